@@ -1,0 +1,7 @@
+// Abstract OS abstraction.
+#pragma once
+
+class COSALInt {
+public:
+    virtual ~COSALInt() = default;
+};
