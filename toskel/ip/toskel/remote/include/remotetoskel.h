@@ -1,0 +1,49 @@
+/*
+ * Remote command client entry of toskel.
+ *
+ * RemoteToskelMain runs first on every command line (after the bare
+ * "version" check).  It scans the options in front of the subcommand; 20
+ * means that no -r was given and the local mode takes over, any other value
+ * is the exit status of the process.
+ */
+#ifndef REMOTETOSKEL_H
+#define REMOTETOSKEL_H
+
+#include <signal.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* No -r on the command line: the local mode runs. */
+#define REMOTE_TOSKEL_NOT_REMOTE 20
+
+/* Option letters scanned in front of the subcommand. */
+#define REMOTE_TOSKEL_OPTIONS "v:l:L:t:iSu:p:r:P:d"
+
+int RemoteToskelMain(int argc, char **argv);
+
+/*
+ * Debug request of the command line ("-d"): trace level and component all,
+ * target standard output.  The flag tells the signal handler that it may
+ * write its trace line.
+ */
+void ToskelTraceEverything(void);
+extern volatile sig_atomic_t g_toskelTraceEverything;
+int RemoteToskelUsage(void);
+
+/*
+ * Option scanner: returns the option character, or -1 at the end of the
+ * options.  Uses the standard optind, optarg and optopt and a position of its
+ * own inside a cluster of single-letter options.  A character that is ':' or
+ * not in the option string is returned as it is.
+ */
+int getopt2(int argc, char **argv, const char *options);
+/* Starts a new scan: optind 1 and the cluster position at the first letter. */
+void getopt2Reset(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* REMOTETOSKEL_H */

@@ -1,0 +1,463 @@
+// Whole-process tests of the toskel program: entry paths, banner, dispatcher
+// and the single-instance guard, against the stand-in host library of the
+// build and with the library absent.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBinDir = QEL_BIN_DIR;
+const std::string kLibDir = QEL_LIB_DIR;
+
+struct RunResult {
+    int exitCode = -1;
+    pid_t pid = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with the given arguments and environment (nothing of the
+// test's own environment is passed on except the sanitizer options), with a
+// bounded wait.
+RunResult RunProgram(const std::vector<std::string> &command, const std::vector<std::string> &env) {
+    RunResult r;
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return r;
+    }
+    std::vector<std::string> envAll = env;
+    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char *v = std::getenv(name)) {
+            envAll.push_back(std::string(name) + "=" + v);
+        }
+    }
+    std::vector<char *> argv, envp;
+    for (const auto &s : command) {
+        argv.push_back(const_cast<char *>(s.c_str()));
+    }
+    argv.push_back(nullptr);
+    for (const auto &s : envAll) {
+        envp.push_back(const_cast<char *>(s.c_str()));
+    }
+    envp.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        close(outPipe[1]);
+        close(errPipe[1]);
+        int devnull = open("/dev/null", O_RDONLY);
+        if (devnull >= 0) {
+            dup2(devnull, 0);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    r.pid = pid;
+    struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    int open = 2;
+    int waitedMs = 0;
+    while (open > 0 && waitedMs < 60000) {
+        int n = poll(fds, 2, 100);
+        if (n == 0) {
+            waitedMs += 100;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP))) {
+                char buf[4096];
+                ssize_t got = read(fds[i].fd, buf, sizeof(buf));
+                if (got <= 0) {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open;
+                } else {
+                    (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(got));
+                }
+            }
+        }
+    }
+    if (open > 0) {
+        ADD_FAILURE() << "program did not finish in time";
+        kill(pid, SIGKILL);
+        for (auto &f : fds) {
+            if (f.fd >= 0) {
+                close(f.fd);
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+std::string ReadFile(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const fs::path &p, const std::string &text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string Repeat(char c, int n) {
+    return std::string(static_cast<size_t>(n), c);
+}
+
+const std::string kVersionBlock = "TOSKEL version 8.5.0\n"
+                                  "Copyright (c) 2003-2026 Zorv Inc.\n"
+                                  "All rights reserved.\n";
+
+const std::string kLocalUsage = "TOSKEL usage syntax:\n\n"
+                                " toskel <subcommand> <options>\n\n"
+                                "Examples:\n\n"
+                                " toskel getsysinfo\n"
+                                " toskel getsysinfo -d\n"
+                                " toskel getniccfg\n"
+                                " toskel setniccfg -d\n"
+                                " toskel setniccfg -s 192.168.0.120 255.255.255.0 192.168.0.1\n"
+                                " toskel getconfig -g cfgLanNetworking\n"
+                                "\n"
+                                "Display a list of available subcommands for the QEL:\n"
+                                "\n"
+                                " toskel help\n"
+                                "\n"
+                                "Display more detailed help for a specific subcommand:\n"
+                                "\n"
+                                " toskel help <subcommand>\n";
+
+const std::string kRemoteUsageFirstLine = "Remote TOSKEL usage syntax:\n\n";
+const std::string kRemoteUsageLastLine = " toskel -r <QEL IP address> -u <username> -p <password> help <subcommand>\n";
+
+const std::string kListing = " help [subcommand]      -- display usage summary for a subcommand\n"
+                             " version                -- display the version info of TOSKEL\n";
+
+const std::string kVersionHelp = "version -- display the version info of TOSKEL\n"
+                                 "\nUsage:\n\n"
+                                 "toskel version\n\n";
+
+const std::string kNoLocalConfig = "ERROR: TOSKEL is unable to process the requested subcommand because there is no\n"
+                                   "local QEL configuration to communicate with.\n\n"
+                                   "Local TOSKEL subcommand execution requires the following:\n\n"
+                                   " 1. A Remote Access Controller (QEL) must be present on the managed server\n"
+                                   " 2. Appropriate managed node software must be installed and running on the\n"
+                                   "    server\n\n";
+
+const std::string kPrivilege = "ERROR: Insufficient privilege level - You do not have\n"
+                               "the required privileges to run this application locally\n";
+
+const std::string kOneInstance =
+    "\nOne Instance of Local TOSKEL is already executing. Exiting the current session.\n\n";
+
+class ToskelProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/toskel-proc-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        fs::create_directories(dir_ / "emu");
+        pidFile_ = dir_ / "local_toskel.pid";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::vector<std::string> Env() const {
+        return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "QEL_EMULATOR_STATE=" + (dir_ / "emu").string(),
+                "TOSKEL_PID_FILE=" + pidFile_.string(), "TOSKEL_STANDALONE_FILE=" + (dir_ / "standalone").string()};
+    }
+
+    // Environment of a run that finds the stand-in of the build.  Under
+    // AddressSanitizer a library loaded by name does not see the program's
+    // run path (the sanitizer's dlopen is the caller), so the sanitized tree
+    // names the library folder explicitly.
+    std::vector<std::string> EnvWithLibrary() const {
+        std::vector<std::string> env = Env();
+#if defined(__SANITIZE_ADDRESS__)
+        env.push_back("LD_LIBRARY_PATH=" + kLibDir);
+#endif
+        return env;
+    }
+
+    static bool HaveStandIn() {
+        return fs::exists(fs::path(kLibDir) / "libqzhipm.so.8");
+    }
+
+    static std::string Toskel() {
+        return kBinDir + "/toskel";
+    }
+
+    // A copy of the program whose run path ../lib holds no host library.
+    std::string ToskelWithoutLibrary() {
+        fs::create_directories(dir_ / "nolib" / "bin");
+        fs::create_directories(dir_ / "nolib" / "lib");
+        fs::path copy = dir_ / "nolib" / "bin" / "toskel";
+        if (!fs::exists(copy)) {
+            fs::copy_file(Toskel(), copy);
+        }
+        return copy.string();
+    }
+
+    RunResult RunToskel(const std::string &binary, std::vector<std::string> args) {
+        const bool withLibrary = binary == Toskel();
+        args.insert(args.begin(), binary);
+        return RunProgram(args, withLibrary ? EnvWithLibrary() : Env());
+    }
+
+    // Runs a copy of the program as an ordinary user.  The copy lives in the
+    // test's own folder, opened up for that user, so that the build tree's
+    // location does not matter; neither path below needs the host library.
+    RunResult RunAsNobody(std::vector<std::string> args) {
+        if (geteuid() != 0) {
+            args.insert(args.begin(), Toskel());
+        } else {
+            std::string binary = ToskelWithoutLibrary();
+            for (const fs::path &p : {dir_, dir_ / "nolib", dir_ / "nolib" / "bin"}) {
+                fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+            }
+            std::vector<std::string> prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                               binary};
+            args.insert(args.begin(), prefix.begin(), prefix.end());
+        }
+        return RunProgram(args, Env());
+    }
+
+    fs::path dir_;
+    fs::path pidFile_;
+};
+
+#define REQUIRE_ROOT()                                                                                                 \
+    if (geteuid() != 0)                                                                                                \
+    GTEST_SKIP() << "needs the super-user"
+#define REQUIRE_STAND_IN()                                                                                             \
+    if (!HaveStandIn())                                                                                                \
+    GTEST_SKIP() << "stand-in host library not built"
+
+TEST_F(ToskelProcess, VersionRunsForAnyUserWithoutTheController) {
+    RunResult r = RunAsNobody({"version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, kVersionBlock);
+    EXPECT_EQ(r.err, "");
+    // No rights check and no object model: the pid file is not touched.
+    EXPECT_FALSE(fs::exists(pidFile_));
+}
+
+TEST_F(ToskelProcess, NonRootGetsThePrivilegeMessage) {
+    for (const auto &args : std::vector<std::vector<std::string>>{{}, {"help"}, {"VERSION"}}) {
+        SCOPED_TRACE(args.empty() ? "bare" : args[0]);
+        RunResult r = RunAsNobody(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, kPrivilege);
+    }
+}
+
+TEST_F(ToskelProcess, WithoutLibraryHelpReportsNoLocalConfiguration) {
+    REQUIRE_ROOT();
+    RunResult r = RunToskel(ToskelWithoutLibrary(), {"help"});
+    EXPECT_EQ(r.exitCode, 16);
+    EXPECT_EQ(r.out.rfind("\n\nIMPORTANT NOTE!\nThe QEL is unable to communicate with the BMC.", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find(kListing), std::string::npos);
+    EXPECT_EQ(r.err, kNoLocalConfig);
+    EXPECT_FALSE(fs::exists(pidFile_));
+}
+
+TEST_F(ToskelProcess, WithoutLibraryBareCallShowsTheRemoteUsageOnly) {
+    REQUIRE_ROOT();
+    RunResult r = RunToskel(ToskelWithoutLibrary(), {});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string bannerHead = "\n" + Repeat('=', 79) + "\n" + kVersionBlock + Repeat('=', 79) + "\n\n";
+    const std::string bannerTail = "\n" + Repeat('-', 79) + "\n\n";
+    size_t note = r.out.find("IMPORTANT NOTE!");
+    size_t head = r.out.find(bannerHead);
+    ASSERT_NE(note, std::string::npos) << r.out;
+    ASSERT_NE(head, std::string::npos) << r.out;
+    EXPECT_LT(note, head);
+    // The remote usage follows the version block directly, and the banner ends the output.
+    EXPECT_EQ(r.out.compare(head + bannerHead.size(), kRemoteUsageFirstLine.size(), kRemoteUsageFirstLine), 0) << r.out;
+    EXPECT_EQ(r.out.find("TOSKEL usage syntax:"), r.out.find("Remote TOSKEL usage syntax:") + 7);
+    const std::string end = kRemoteUsageLastLine + bannerTail;
+    ASSERT_GE(r.out.size(), end.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+}
+
+TEST_F(ToskelProcess, BareCallShowsBothUsages) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    RunResult r = RunToskel(Toskel(), {});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string dashes = "\n" + Repeat('-', 79) + "\n\n";
+    const std::string expectedStart = "\n" + Repeat('=', 79) + "\n" + kVersionBlock + Repeat('=', 79) + "\n\n" +
+                                      kLocalUsage + dashes + kRemoteUsageFirstLine;
+    EXPECT_EQ(r.out.substr(0, expectedStart.size()), expectedStart) << r.out;
+    const std::string end = kRemoteUsageLastLine + dashes;
+    ASSERT_GE(r.out.size(), end.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+    // The bare call never reaches the dispatcher.
+    EXPECT_FALSE(fs::exists(pidFile_));
+}
+
+struct DispatchCase {
+    const char *name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+TEST_F(ToskelProcess, DispatcherPaths) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    const std::string invalid = "ERROR: Invalid subcommand specified.\n";
+    const std::vector<DispatchCase> cases = {
+        {"help lists the local commands", {"help"}, 0, " \n" + kListing + " \n", ""},
+        {"help with -d goes through the help row", {"-d", "help"}, 1, "\n\n" + kListing + "\n\n", ""},
+        {"-d alone", {"-d"}, 2, "", invalid},
+        {"help of a row", {"help", "version"}, 1, kVersionHelp, ""},
+        {"help row found regardless of case", {"HeLp", "version"}, 1, kVersionHelp, ""},
+        {"help compares the subcommand exactly", {"help", "VERSION"}, 1, "", invalid},
+        {"help of an unknown subcommand", {"help", "getsel"}, 1, "", invalid},
+        {"help with too many words",
+         {"help", "version", "x"},
+         1,
+         "",
+         "ERROR: Invalid syntax. Too many options specified.\n"},
+        {"hidden-table help without the row", {"help", "vmkey"}, 1, "", invalid},
+        {"VERSION reaches the version row", {"VERSION"}, 2, " \n" + kVersionBlock + " \n", ""},
+        {"version with an option",
+         {"version", "-x"},
+         2,
+         "",
+         "ERROR: The specified subcommand does not take any options\n"},
+        {"unknown subcommand", {"nosuch"}, 2, "", invalid},
+        {"unknown option before the subcommand", {"-x", "help"}, 2, "", "ERROR: Invalid option -x specified\n"},
+        {"-t is refused", {"-t", "1", "help"}, 2, "", "ERROR: Invalid option -t specified\n"},
+    };
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(tc.name);
+        RunResult r = RunToskel(Toskel(), tc.args);
+        EXPECT_EQ(r.exitCode, tc.exitCode) << r.out << r.err;
+        const bool traced = !tc.args.empty() && tc.args[0] == "-d";
+        if (traced) {
+            // The trace is on and mixes its lines in: every expected line is there.
+            std::istringstream lines(tc.out);
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << r.out;
+            }
+        } else {
+            EXPECT_EQ(r.out, tc.out);
+        }
+        if (traced) {
+            EXPECT_NE(r.err.find(tc.err), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.err, tc.err);
+        }
+    }
+}
+
+TEST_F(ToskelProcess, RemoteModeIsRefusedClearly) {
+    RunResult r = RunToskel(Toskel(), {"-r", "127.0.0.1", "-u", "u", "-p", "p", "getsysinfo"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("ERROR: Remote TOSKEL"), std::string::npos) << r.err;
+}
+
+TEST_F(ToskelProcess, PidFileHoldsThePidWithoutLineEndAndStays) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    // A longer stale content must not leave a tail behind.
+    WriteFile(pidFile_, "4194303999\n");
+    for (int round = 0; round < 2; ++round) {
+        RunResult r = RunToskel(Toskel(), {"help"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_TRUE(fs::exists(pidFile_));
+        EXPECT_EQ(ReadFile(pidFile_), std::to_string(r.pid));
+    }
+}
+
+TEST_F(ToskelProcess, HeldPidFileLockEndsWithTheOneInstanceText) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    WriteFile(pidFile_, "12345");
+    int fd = open(pidFile_.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    RunResult r = RunToskel(Toskel(), {"help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, kOneInstance);
+    EXPECT_EQ(r.err, "");
+    // The running instance's record is left alone.
+    EXPECT_EQ(ReadFile(pidFile_), "12345");
+    close(fd);
+
+    // Once the lock is gone the next run proceeds, whatever id the file names.
+    r = RunToskel(Toskel(), {"help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, " \n" + kListing + " \n");
+    EXPECT_EQ(ReadFile(pidFile_), std::to_string(r.pid));
+}
+
+TEST_F(ToskelProcess, UnopenablePidFileGivesTwo) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    pidFile_ = dir_ / "missing" / "local_toskel.pid";
+    RunResult r = RunToskel(Toskel(), {"help"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "ERROR: Unable to perform the requested operation\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ToskelProcess, PasswordOnTheCommandLineNeverShowsWithFullTrace) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    const std::string secret = "Zq7-pass-word";
+    for (const auto &args : std::vector<std::vector<std::string>>{
+             {"-d", "-u", "root", "-p", secret, "help"},
+             {"-d", "-u", "root", "-p", secret, "-r", "127.0.0.1", "help"},
+             {"-d", "help", "-p", secret},
+         }) {
+        RunResult r = RunToskel(Toskel(), args);
+        EXPECT_EQ(r.out.find(secret), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.find(secret), std::string::npos) << r.err;
+    }
+}
+
+} // namespace
