@@ -1,0 +1,169 @@
+// Entry points of the Vantile support library (libqzsupt.so.8): memory, text, growable strings,
+// name=value parameters, typed-value conversion, INI files, product paths, threads, semaphores,
+// mutexes, export context, ticks and run-time library loading.
+#ifndef QZSUPT_H
+#define QZSUPT_H
+
+#include <stdarg.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int32_t s32;
+typedef uint32_t u32;
+typedef uint16_t u16;
+typedef uint8_t u8;
+typedef int64_t s64;
+typedef uint64_t u64;
+typedef u16 booln;
+
+// Status codes
+#define SM_STATUS_SUCCESS 0
+#define SM_STATUS_TIMEOUT 3
+#define SM_STATUS_FILE_NOT_FOUND 7
+#define SM_STATUS_FAILED 11
+#define SM_STATUS_BUF_TOO_SMALL 16
+#define SM_STATUS_DATA_NOT_FOUND 256
+#define SM_STATUS_INI_NOT_FOUND 260
+#define SM_STATUS_INI_KEY_NOT_FOUND 261
+#define SM_STATUS_INI_NO_SECTIONS 262
+#define SM_STATUS_INI_EMPTY_SECTION 263
+#define SM_STATUS_INI_NOTHING_REMOVED 264
+#define SM_STATUS_NO_RIGHTS 270
+#define SM_STATUS_BAD_VALUE 271
+#define SM_STATUS_NO_MEMORY 272
+#define SM_STATUS_PATH_WARNING 302
+
+// Native value types of the parameter and conversion calls (low 16 bits select the type)
+#define SM_VT_BOOLN 0
+#define SM_VT_S8 1
+#define SM_VT_S16 2
+#define SM_VT_S32 3
+#define SM_VT_S64 4
+#define SM_VT_U8 5
+#define SM_VT_U16 6
+#define SM_VT_U32 7
+#define SM_VT_U64 8
+#define SM_VT_D64 9
+#define SM_VT_LANGID 10
+#define SM_VT_TIMET 11
+#define SM_VT_BINARY 12
+#define SM_VT_STRING 13
+#define SM_VT_USTRING 14
+#define SM_VT_MOD_HEXDUMP 0x100
+#define SM_VT_MOD_HEX 0x400
+
+// INI value types
+#define SM_INI_TYPE_TEXT 1
+#define SM_INI_TYPE_BOOLN 4
+#define SM_INI_TYPE_U32 5
+#define SM_INI_TYPE_S32 6
+
+// Product path types
+#define SM_PATH_TYPE_INST 2
+#define SM_PATH_TYPE_VDAT 4
+#define SM_PATH_TYPE_PLOG 8
+#define SM_PATH_TYPE_CFGT 16
+#define SM_PATH_TYPE_LOG 32
+#define SM_PATH_TYPE_INI 64
+
+// Environment setting naming the install root of every product (default below).
+#define SM_INSTALL_ROOT_ENV "QZSUPT_INSTALL_ROOT"
+#define SM_INSTALL_ROOT_DEFAULT "/opt/vantile"
+
+// Memory
+void *SMAllocMem(size_t size);
+void *SMReAllocMem(void *ptr, size_t size);
+void SMFreeMem(void *ptr);
+void SMFreeGeneric(void *ptr);
+
+// Text
+char *SMUTF8Strdup(const char *text);
+int sprintf_s(char *buffer, size_t size, const char *format, ...) __attribute__((format(printf, 3, 4)));
+int SMsnprintf(char *buffer, size_t size, const char *format, ...) __attribute__((format(printf, 3, 4)));
+int SMvsnprintf(char *buffer, size_t size, const char *format, va_list args);
+// Splits a list separated by `fromSep` into NUL-separated items ended by an empty item (toSep 0).
+// Released with SMFreeGeneric.
+char *SMUTF8ConvertXSVToYSV(const char *text, u32 fromSep, u32 toSep, u32 reserved1, u32 reserved2);
+char *SMUTF8StrUpperCase(char *text);
+char *SMUTF8StrLowerCase(char *text);
+
+// Growable UTF-8 string: the caller may read pStr and length (bytes used, embedded NULs counted).
+typedef struct SMSSUTF8Str {
+    char *pStr;
+    u32 capacity;
+    u32 length;
+} SMSSUTF8Str;
+s32 SMSSUTF8StrAlloc(SMSSUTF8Str *string, u32 initialSize);
+s32 SMSSUTF8StrNCatUTF8Str(SMSSUTF8Str *string, const char *text, u32 bytes);
+void SMSSUTF8StrFree(SMSSUTF8Str *string);
+
+// Name=value parameters; caseInsensitive 1 matches names ignoring case.
+const char *SMNVPGetUTF8ParamValueByUTF8Name(s32 count, char **args, const char *name, s32 caseInsensitive);
+s32 SMNVPUTF8ToTypeValue(s32 count, char **args, const char *name, s32 caseInsensitive, void *value, u32 size,
+                         u32 type);
+typedef struct SMEnum32Row {
+    const char *name;
+    u32 value;
+    u32 reserved;
+} SMEnum32Row;
+// Mask OR-ed from the rows named in a comma list; an absent parameter gives the "default" row's value,
+// a name not in the table the "invalid" row's value (0 when the table has no such row).
+u32 SMNVPGetEnums32Value(s32 count, char **args, const char *name, s32 caseInsensitive, const SMEnum32Row *table,
+                         u32 rows, s32 caseInsensitiveValues);
+
+// Typed-value conversion
+s32 SMXLTTypeValueToUTF8(const void *value, u32 valueSize, char *text, u32 *textSize, u32 type);
+s32 SMXLTUTF8ToTypeValue(const char *text, void *value, u32 *valueSize, u32 type);
+
+// Product paths
+char *SMMakePathFileNameByPIDAndType(s32 productId, u32 type, const char *subFolder, const char *fileName);
+s32 SMGetPathByProductIDandType(s32 productId, u32 type, char *buffer, u32 *size);
+const char *SMProductIDToSID(s32 productId);
+s32 SMProductSIDToID(const char *sid); // -1 ("root") is a valid id; unknown gives SM_PRODUCT_ID_NONE
+#define SM_PRODUCT_ID_NONE (-2)
+
+// INI files
+s32 SMReadINIPathFileValue(const char *section, const char *key, u32 type, void *buffer, u32 *size,
+                           const void *defaultValue, u32 defaultSize, const char *path, s32 flags);
+s32 SMWriteINIPathFileValue(const char *section, const char *key, u32 type, const void *value, u32 size,
+                            const char *path, s32 flags);
+
+// Threads and synchronisation
+typedef void (*SMThreadProc)(void *arg);
+void *SMThreadStart(SMThreadProc proc, void *arg);
+s32 SMThreadStop(void *thread); // waits for the thread to end and releases its handle
+void SMThreadYield(void);
+void *SMMutexCreate(const char *name);
+s32 SMMutexLock(void *mutex, s32 milliseconds); // 0 locked, 3 timed out
+s32 SMMutexUnLock(void *mutex);
+s32 SMMutexDestroy(void *mutex);
+void *SMSemaphoreCreate(const char *name, s32 initialCount);
+s32 SMSemaphoreAcquireWait(void *sem, s32 milliseconds); // 0 acquired, 3 timed out
+s32 SMSemaphoreRelease(void *sem, s32 count, s32 *previousCount);
+s32 SMSemaphoreDestroy(void *sem);
+
+// Export context of a thread: Get takes the current one, Set enters one (returns the one left),
+// Reset goes back to the one Set returned.
+void *SMGetExportContext(void);
+void *SMSetExportContext(void *context);
+void SMResetExportContext(void *previous);
+
+// Ticks in milliseconds
+u64 SMRefTicksGet(void);
+s64 SMRefTicksDiffCheckTimer(u64 start);
+
+// Run-time libraries
+void *SMLibLoad(const char *path);
+void *SMLibLinkToExportFN(void *library, const char *symbol);
+s32 SMLibUnLinkFromExportFN(void *library, const char *symbol);
+s32 SMLibUnLoad(void *library);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

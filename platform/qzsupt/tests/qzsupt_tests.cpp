@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+#include "../../../cmdframework/tests/testutil/run_program.h"
+#include "qzsupt.h"
+
+using testutil::readFile;
+using testutil::TempDir;
+using testutil::writeFile;
+
+namespace {
+
+std::vector<std::string> splitList(const char *buf) {
+    std::vector<std::string> v;
+    for (const char *p = buf; *p != '\0'; p += std::strlen(p) + 1)
+        v.emplace_back(p);
+    return v;
+}
+
+s32 readText(const char *sec, const char *key, const std::string &path, std::string &out) {
+    char buf[512];
+    u32 size = sizeof buf;
+    s32 st = SMReadINIPathFileValue(sec, key, SM_INI_TYPE_TEXT, buf, &size, nullptr, 0, path.c_str(), 1);
+    if (st == 0)
+        out = buf;
+    return st;
+}
+
+s32 writeText(const char *sec, const char *key, const char *value, const std::string &path) {
+    return SMWriteINIPathFileValue(sec, key, SM_INI_TYPE_TEXT, value,
+                                   value ? static_cast<u32>(std::strlen(value) + 1) : 0, path.c_str(), 1);
+}
+
+} // namespace
+
+TEST(SupportIni, ListsSectionsAndKeysWithTheirStatuses) {
+    TempDir dir;
+    std::string ini = dir / "a.ini";
+    writeFile(ini, "; comment\n[One]\nk1 = v1\nk2=v2\n\n[Empty]\n# nothing\n[Two]\nx=1\n");
+    char buf[256];
+    u32 size = sizeof buf;
+    ASSERT_EQ(0, SMReadINIPathFileValue(nullptr, nullptr, 1, buf, &size, nullptr, 0, ini.c_str(), 1));
+    EXPECT_EQ((std::vector<std::string>{"One", "Empty", "Two"}), splitList(buf));
+    EXPECT_EQ(std::strlen("One") + std::strlen("Empty") + std::strlen("Two") + 4, size);
+    size = sizeof buf;
+    ASSERT_EQ(0, SMReadINIPathFileValue("one", nullptr, 1, buf, &size, nullptr, 0, ini.c_str(), 1));
+    EXPECT_EQ((std::vector<std::string>{"k1", "k2"}), splitList(buf));
+    size = sizeof buf;
+    EXPECT_EQ(SM_STATUS_INI_EMPTY_SECTION,
+              SMReadINIPathFileValue("Empty", nullptr, 1, buf, &size, nullptr, 0, ini.c_str(), 1));
+    EXPECT_EQ(SM_STATUS_INI_NOT_FOUND,
+              SMReadINIPathFileValue("Nope", nullptr, 1, buf, &size, nullptr, 0, ini.c_str(), 1));
+    EXPECT_EQ(SM_STATUS_FILE_NOT_FOUND,
+              SMReadINIPathFileValue(nullptr, nullptr, 1, buf, &size, nullptr, 0, (dir / "none.ini").c_str(), 1));
+    writeFile(dir / "blank.ini", "; only a comment\n");
+    EXPECT_EQ(SM_STATUS_INI_NO_SECTIONS,
+              SMReadINIPathFileValue(nullptr, nullptr, 1, buf, &size, nullptr, 0, (dir / "blank.ini").c_str(), 1));
+    // too small: 16 and the size needed
+    size = 2;
+    EXPECT_EQ(SM_STATUS_BUF_TOO_SMALL, SMReadINIPathFileValue("One", "k1", 1, buf, &size, nullptr, 0, ini.c_str(), 1));
+    EXPECT_EQ(3u, size);
+    std::string v;
+    EXPECT_EQ(0, readText("One", "K1", ini, v));
+    EXPECT_EQ("v1", v);
+}
+
+TEST(SupportIni, TypedValuesAndDefaults) {
+    TempDir dir;
+    std::string ini = dir / "t.ini";
+    writeFile(ini, "[S]\nb=false\nu=4000000000\ns=-5\nbad=abc\n");
+    u16 b = 7;
+    u32 size = 2;
+    ASSERT_EQ(0, SMReadINIPathFileValue("S", "b", SM_INI_TYPE_BOOLN, &b, &size, nullptr, 0, ini.c_str(), 1));
+    EXPECT_EQ(0, b);
+    u32 u = 0;
+    size = 4;
+    ASSERT_EQ(0, SMReadINIPathFileValue("S", "u", SM_INI_TYPE_U32, &u, &size, nullptr, 0, ini.c_str(), 1));
+    EXPECT_EQ(4000000000u, u);
+    s32 s = 0;
+    size = 4;
+    ASSERT_EQ(0, SMReadINIPathFileValue("S", "s", SM_INI_TYPE_S32, &s, &size, nullptr, 0, ini.c_str(), 1));
+    EXPECT_EQ(-5, s);
+    size = 4;
+    EXPECT_NE(0, SMReadINIPathFileValue("S", "bad", SM_INI_TYPE_U32, &u, &size, nullptr, 0, ini.c_str(), 1));
+    // a missing key gives the default; a missing section or file does not
+    u16 def = 1;
+    b = 0;
+    size = 2;
+    EXPECT_EQ(0, SMReadINIPathFileValue("S", "missing", SM_INI_TYPE_BOOLN, &b, &size, &def, 2, ini.c_str(), 1));
+    EXPECT_EQ(1, b);
+    EXPECT_EQ(SM_STATUS_INI_NOT_FOUND,
+              SMReadINIPathFileValue("T", "missing", SM_INI_TYPE_BOOLN, &b, &size, &def, 2, ini.c_str(), 1));
+    u32 n = 42;
+    ASSERT_EQ(0, SMWriteINIPathFileValue("S", "n", SM_INI_TYPE_U32, &n, 4, ini.c_str(), 1));
+    u16 t = 1;
+    ASSERT_EQ(0, SMWriteINIPathFileValue("S", "b", SM_INI_TYPE_BOOLN, &t, 2, ini.c_str(), 1));
+    EXPECT_NE(std::string::npos, readFile(ini).find("n=42\n"));
+    EXPECT_NE(std::string::npos, readFile(ini).find("b=true\n"));
+}
+
+TEST(SupportIni, WritesKeepOrderCommentsAndRemoveWhatIsAsked) {
+    TempDir dir;
+    std::string ini = dir / "w.ini";
+    writeFile(ini, "; head\n[A]\nk1=1\n; inside\nk2=2\n\n[B]\nz=9\n");
+    ASSERT_EQ(0, writeText("A", "k3", "3", ini));
+    ASSERT_EQ(0, writeText("A", "k1", "one", ini));
+    ASSERT_EQ(0, writeText("C", "c", "x y", ini));
+    EXPECT_EQ("; head\n[A]\nk1=one\n; inside\nk2=2\nk3=3\n\n[B]\nz=9\n\n[C]\nc=x y\n", readFile(ini));
+    EXPECT_EQ(0, writeText("A", "k2", nullptr, ini));
+    EXPECT_EQ(SM_STATUS_INI_NOTHING_REMOVED, writeText("A", "k2", nullptr, ini));
+    EXPECT_EQ(0, SMWriteINIPathFileValue("B", nullptr, 1, nullptr, 0, ini.c_str(), 1));
+    EXPECT_EQ(SM_STATUS_INI_NOTHING_REMOVED, SMWriteINIPathFileValue("B", nullptr, 1, nullptr, 0, ini.c_str(), 1));
+    EXPECT_EQ("; head\n[A]\nk1=one\n; inside\nk3=3\n\n[C]\nc=x y\n", readFile(ini));
+    // a new file is created on the first write; removing from a missing file removes nothing
+    std::string fresh = dir / "new.ini";
+    EXPECT_EQ(SM_STATUS_INI_NOTHING_REMOVED, writeText("S", "k", nullptr, fresh));
+    ASSERT_EQ(0, writeText("S", "k", "v", fresh));
+    EXPECT_EQ("[S]\nk=v\n", readFile(fresh));
+}
+
+TEST(SupportIni, RefusesTextThatWouldAddLinesOfItsOwn) {
+    TempDir dir;
+    std::string ini = dir / "i.ini";
+    writeFile(ini, "[A]\nk=1\n");
+    EXPECT_EQ(SM_STATUS_BAD_VALUE, writeText("A", "k", "1\n[Evil]\nx=1", ini));
+    EXPECT_EQ(SM_STATUS_BAD_VALUE, writeText("A", "k=x", "1", ini));
+    EXPECT_EQ(SM_STATUS_BAD_VALUE, writeText("A]\n[B", "k", "1", ini));
+    EXPECT_EQ("[A]\nk=1\n", readFile(ini));
+}
+
+TEST(SupportIni, RewriteKeepsTheFileMode) {
+    TempDir dir;
+    std::string ini = dir / "m.ini";
+    writeFile(ini, "[A]\nk=1\n");
+    ASSERT_EQ(0, ::chmod(ini.c_str(), 0640));
+    ASSERT_EQ(0, writeText("A", "k", "2", ini));
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(ini.c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 0777);
+    EXPECT_EQ("[A]\nk=2\n", readFile(ini));
+}
+
+TEST(SupportPaths, ProductPathsFollowTheInstallRoot) {
+    ::setenv(SM_INSTALL_ROOT_ENV, "/tmp/vroot/", 1);
+    char *p = SMMakePathFileNameByPIDAndType(34, SM_PATH_TYPE_INI, "ini", "qzsndy32.ini");
+    ASSERT_NE(nullptr, p);
+    EXPECT_STREQ("/tmp/vroot/zqvantilecore/ini/qzsndy32.ini", p);
+    SMFreeGeneric(p);
+    char buf[64];
+    u32 size = sizeof buf;
+    ASSERT_EQ(0, SMGetPathByProductIDandType(35, SM_PATH_TYPE_VDAT, buf, &size));
+    EXPECT_STREQ("/tmp/vroot/instrumentation", buf);
+    size = 4;
+    EXPECT_EQ(SM_STATUS_BUF_TOO_SMALL, SMGetPathByProductIDandType(35, SM_PATH_TYPE_VDAT, buf, &size));
+    EXPECT_EQ(std::strlen("/tmp/vroot/instrumentation") + 1, size);
+    EXPECT_EQ(nullptr, SMMakePathFileNameByPIDAndType(99, SM_PATH_TYPE_INI, "ini", "x.ini"));
+    ::unsetenv(SM_INSTALL_ROOT_ENV);
+    size = sizeof buf;
+    ASSERT_EQ(0, SMGetPathByProductIDandType(-1, SM_PATH_TYPE_INI, buf, &size));
+    EXPECT_STREQ(SM_INSTALL_ROOT_DEFAULT, buf);
+    EXPECT_STREQ("zqvantilecore", SMProductIDToSID(34));
+    EXPECT_EQ(34, SMProductSIDToID("ZQVantileCore"));
+    EXPECT_EQ(-1, SMProductSIDToID("tarv"));
+    EXPECT_EQ(SM_PRODUCT_ID_NONE, SMProductSIDToID("nothing"));
+}
+
+TEST(SupportParams, LookupsAndConversions) {
+    char a0[] = "prog", a1[] = "Value=12", a2[] = "flag=TRUE", a3[] = "neg=-3", a4[] = "big=4294967296", a5[] = "x=";
+    char *args[] = {a0, a1, a2, a3, a4, a5};
+    EXPECT_STREQ("12", SMNVPGetUTF8ParamValueByUTF8Name(6, args, "value", 1));
+    EXPECT_EQ(nullptr, SMNVPGetUTF8ParamValueByUTF8Name(6, args, "value", 0));
+    EXPECT_STREQ("", SMNVPGetUTF8ParamValueByUTF8Name(6, args, "x", 1));
+    EXPECT_EQ(nullptr, SMNVPGetUTF8ParamValueByUTF8Name(6, args, "val", 1));
+    u32 u = 99;
+    EXPECT_EQ(0, SMNVPUTF8ToTypeValue(6, args, "value", 1, &u, 4, SM_VT_U32));
+    EXPECT_EQ(12u, u);
+    EXPECT_EQ(SM_STATUS_DATA_NOT_FOUND, SMNVPUTF8ToTypeValue(6, args, "absent", 1, &u, 4, SM_VT_U32));
+    EXPECT_EQ(SM_STATUS_BAD_VALUE, SMNVPUTF8ToTypeValue(6, args, "neg", 1, &u, 4, SM_VT_U32));
+    EXPECT_EQ(SM_STATUS_BAD_VALUE, SMNVPUTF8ToTypeValue(6, args, "big", 1, &u, 4, SM_VT_U32));
+    EXPECT_EQ(12u, u) << "a failed conversion leaves the value untouched";
+    s32 s = 0;
+    EXPECT_EQ(0, SMNVPUTF8ToTypeValue(6, args, "neg", 1, &s, 4, SM_VT_S32));
+    EXPECT_EQ(-3, s);
+    u16 b = 0;
+    EXPECT_EQ(0, SMNVPUTF8ToTypeValue(6, args, "flag", 1, &b, 2, SM_VT_BOOLN));
+    EXPECT_EQ(1, b);
+
+    struct Case {
+        const char *text;
+        u32 type;
+        bool ok;
+        uint64_t value;
+    } cases[] = {
+        {"0x3F", SM_VT_U8 | SM_VT_MOD_HEX, true, 63},
+        {"0x100", SM_VT_U8 | SM_VT_MOD_HEX, false, 0},
+        {"63", SM_VT_U8 | SM_VT_MOD_HEX, false, 0},
+        {"255", SM_VT_U8, true, 255},
+        {"256", SM_VT_U8, false, 0},
+        {"-128", SM_VT_S8, true, static_cast<uint8_t>(-128)},
+        {"-129", SM_VT_S8, false, 0},
+        {"", SM_VT_U32, false, 0},
+        {"12a", SM_VT_U32, false, 0},
+        {"+1", SM_VT_U32, false, 0},
+    };
+    for (const Case &c : cases) {
+        uint64_t v = 0;
+        u32 size = sizeof v;
+        s32 st = SMXLTUTF8ToTypeValue(c.text, &v, &size, c.type);
+        EXPECT_EQ(c.ok, st == 0) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(c.value, v) << c.text;
+        }
+    }
+}
+
+TEST(SupportParams, EnumerationMasks) {
+    const SMEnum32Row table[] = {{"invalid", 0, 0}, {"default", 0x1F, 0}, {"sbwe", 1, 0}, {"ddvs", 0x10, 0}};
+    char a0[] = "failures=sbwe,DDVS", a1[] = "other=bogus,sbwe";
+    char *args[] = {a0, a1};
+    EXPECT_EQ(0x11u, SMNVPGetEnums32Value(2, args, "failures", 1, table, 4, 1));
+    EXPECT_EQ(0x1Fu, SMNVPGetEnums32Value(2, args, "absent", 1, table, 4, 1));
+    EXPECT_EQ(0u, SMNVPGetEnums32Value(2, args, "other", 1, table, 4, 1));
+}
+
+TEST(SupportText, FormattingListsAndGrowableStrings) {
+    char buf[4];
+    EXPECT_EQ(3, sprintf_s(buf, sizeof buf, "%s", "abc"));
+    EXPECT_EQ(-1, sprintf_s(buf, sizeof buf, "%s", "abcd"));
+    EXPECT_STREQ("", buf);
+    char *list = SMUTF8ConvertXSVToYSV("a,bc,", ',', 0, 0, 0);
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(0, std::memcmp(list, "a\0bc\0\0", 6));
+    SMFreeGeneric(list);
+    SMSSUTF8Str s{};
+    ASSERT_NE(0, SMSSUTF8StrAlloc(&s, 4));
+    std::string big(1000, 'x');
+    ASSERT_NE(0, SMSSUTF8StrNCatUTF8Str(&s, "ab", 3));
+    ASSERT_NE(0, SMSSUTF8StrNCatUTF8Str(&s, big.c_str(), static_cast<u32>(big.size() + 1)));
+    EXPECT_EQ(1004u, s.length);
+    EXPECT_STREQ("ab", s.pStr);
+    EXPECT_EQ(big, std::string(s.pStr + 3));
+    SMSSUTF8StrFree(&s);
+    EXPECT_EQ(nullptr, s.pStr);
+
+    const unsigned char bytes[18] = {'A', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 'z'};
+    u32 need = 0;
+    ASSERT_EQ(SM_STATUS_BUF_TOO_SMALL, SMXLTTypeValueToUTF8(bytes, 18, nullptr, &need, 268));
+    std::string dump(need, '\0');
+    ASSERT_EQ(0, SMXLTTypeValueToUTF8(bytes, 18, dump.data(), &need, 268));
+    EXPECT_EQ(0u, std::string(dump.c_str()).find("00000000  41 00 01"));
+    EXPECT_NE(std::string::npos, dump.find("\r\n00000010  0F 7A"));
+    EXPECT_LE(need, (18u / 16) * 82 + 82);
+    u32 v = 0xFFFFFFFF, ts = 4;
+    char t[4];
+    EXPECT_EQ(SM_STATUS_BUF_TOO_SMALL, SMXLTTypeValueToUTF8(&v, 4, t, &ts, SM_VT_U32));
+    EXPECT_EQ(11u, ts);
+}
+
+TEST(SupportSync, SemaphoresMutexesAndThreads) {
+    void *sem = SMSemaphoreCreate(nullptr, 0);
+    ASSERT_NE(nullptr, sem);
+    EXPECT_EQ(SM_STATUS_TIMEOUT, SMSemaphoreAcquireWait(sem, 10));
+    EXPECT_NE(0, SMSemaphoreRelease(sem, -1, nullptr));
+    s32 prev = -1;
+    EXPECT_EQ(0, SMSemaphoreRelease(sem, 2, &prev));
+    EXPECT_EQ(0, prev);
+    EXPECT_EQ(0, SMSemaphoreAcquireWait(sem, 0));
+    EXPECT_EQ(0, SMSemaphoreAcquireWait(sem, -1));
+    EXPECT_EQ(SM_STATUS_TIMEOUT, SMSemaphoreAcquireWait(sem, 0));
+
+    void *m = SMMutexCreate(nullptr);
+    ASSERT_EQ(0, SMMutexLock(m, -1));
+    EXPECT_EQ(SM_STATUS_TIMEOUT, SMMutexLock(m, 1)) << "not recursive";
+    struct Arg {
+        void *m, *sem;
+        s32 got;
+    } arg{m, sem, -1};
+    void *t = SMThreadStart(
+        [](void *p) {
+            Arg *a = static_cast<Arg *>(p);
+            a->got = SMMutexLock(a->m, 5000);
+            SMMutexUnLock(a->m);
+            SMSemaphoreRelease(a->sem, 1, nullptr);
+        },
+        &arg);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(SM_STATUS_TIMEOUT, SMSemaphoreAcquireWait(sem, 20));
+    EXPECT_EQ(0, SMMutexUnLock(m));
+    EXPECT_EQ(0, SMSemaphoreAcquireWait(sem, 5000));
+    EXPECT_EQ(0, SMThreadStop(t));
+    EXPECT_EQ(0, arg.got);
+    SMMutexDestroy(m);
+    SMSemaphoreDestroy(sem);
+
+    void *outer = SMGetExportContext();
+    int mine;
+    void *prevCtx = SMSetExportContext(&mine);
+    EXPECT_EQ(&mine, SMGetExportContext());
+    SMResetExportContext(prevCtx);
+    EXPECT_EQ(outer, SMGetExportContext());
+    u64 start = SMRefTicksGet();
+    EXPECT_GE(SMRefTicksDiffCheckTimer(start), 0);
+}
+
+TEST(SupportLibs, LoadsByTheUnversionedName) {
+    void *h = SMLibLoad(QEL_LIB_DIR "/libqzsupt.so");
+    ASSERT_NE(nullptr, h);
+    EXPECT_NE(nullptr, SMLibLinkToExportFN(h, "SMLibLoad"));
+    EXPECT_EQ(nullptr, SMLibLinkToExportFN(h, "NoSuchSymbol"));
+    EXPECT_EQ(0, SMLibUnLinkFromExportFN(h, "SMLibLoad"));
+    EXPECT_EQ(0, SMLibUnLoad(h));
+    EXPECT_EQ(nullptr, SMLibLoad("libdoesnotexist.so"));
+}
