@@ -1,0 +1,281 @@
+// qel-emulator: look at and prepare the emulated controller.
+#include "qel_emulator.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace qelemu;
+
+namespace {
+
+const char kUsage[] = "Usage: qel-emulator COMMAND [ARGS]\n"
+                      "Look at and prepare the emulated controller behind the stand-in host library.\n"
+                      "State directory: $QEL_EMULATOR_STATE (default /var/lib/qel-emulator).\n"
+                      "\n"
+                      "Commands:\n"
+                      "  show [PREFIX]              print the state (key = value), secrets masked\n"
+                      "  get [--reveal] KEY         print one value\n"
+                      "  set KEY VALUE              set one value (numbers, hex bytes or %XX-escaped text)\n"
+                      "  unset KEY                  remove one value\n"
+                      "  reset                      restore the factory state (faults cleared too)\n"
+                      "  type [BYTE]                show or set the controller-type byte (sensor 0x70, default 0x81)\n"
+                      "  service on|off|status      switch the firmware's command service on or off\n"
+                      "  ext TOKEN [INDEX]          show the fields of an extended-configuration group\n"
+                      "  sel list | sel add HEX16 | sel clear\n"
+                      "                             SEL records (16 bytes; a record ID of 0000 is assigned)\n"
+                      "  sdr list | sdr add HEX | sdr clear\n"
+                      "                             SDR records (a record ID of 0000 is assigned; byte 4 is the\n"
+                      "                             length after the 5-byte header)\n"
+                      "  fault list | fault clear\n"
+                      "  fault add ENTRY KIND [--count N] [--value V] [--match M]\n"
+                      "                             inject a fault into the next N calls of ENTRY (an entry-point\n"
+                      "                             name such as QZHIPMGetChannelInfo, or '*'); N 0 = every call.\n"
+                      "                             KIND: timeout (status 3, or V such as 0x10C3), status (completion\n"
+                      "                             code or status word V), null (no answer, status 0), notdone\n"
+                      "                             (QZHIPMCommand result 0), busy (command service status V, default\n"
+                      "                             0xC0, at the start of an exchange), working (0x7E while polled).\n"
+                      "                             M: hex prefix of a raw request (QZHIPMCommand), \"TOKEN\" or\n"
+                      "                             \"TOKEN.INDEX\" (extended configuration); for typed calls the\n"
+                      "                             number they are about: the channel (channel info and access,\n"
+                      "                             alerts, keys), the user (user calls), the parameter (LAN, serial,\n"
+                      "                             SOL, PEF and system-info parameters) or the sensor.\n"
+                      "  journal [--clear]          print (or empty) the request journal\n"
+                      "  --help                     this text\n";
+
+int Fail(const std::string &msg) {
+    fprintf(stderr, "qel-emulator: %s\n", msg.c_str());
+    return 1;
+}
+
+bool Open(Session &ses) {
+    if (!ses.ok()) {
+        Fail(ses.error());
+        return false;
+    }
+    return true;
+}
+
+std::string Shown(const std::string &key, const std::string &value, bool reveal) {
+    if (!reveal && IsSecretKey(key) && !value.empty())
+        return "<secret>";
+    return value;
+}
+
+int AddRecord(Store &s, const char *kind, const std::string &hex, size_t exactLen) {
+    Bytes rec;
+    if (!ParseHex(hex, rec) || rec.size() < 2 || (exactLen && rec.size() != exactLen))
+        return Fail(std::string("bad ") + kind + " record (hex" +
+                    (exactLen ? ", " + std::to_string(exactLen) + " bytes" : "") + ")");
+    if (!strcmp(kind, "sdr") && (rec.size() < 5 || rec[4] != rec.size() - 5))
+        return Fail("bad SDR record: byte 4 must count the bytes after the 5-byte header");
+    std::string next = std::string(kind) + ".nextid";
+    uint32_t id = s.num(next, 1);
+    if (id == 0 || id > 0xFFFE)
+        id = 1;
+    if (rec[0] == 0 && rec[1] == 0) {
+        rec[0] = static_cast<uint8_t>(id);
+        rec[1] = static_cast<uint8_t>(id >> 8);
+    }
+    char key[32];
+    snprintf(key, sizeof key, "%s.%05u", kind, id);
+    s.setBytes(key, rec);
+    s.setNum(next, id + 1);
+    printf("%s\n", Hex(rec).c_str());
+    return 0;
+}
+
+int Records(Store &s, const char *kind, const std::vector<std::string> &a, size_t exactLen) {
+    std::string sub = a.size() > 1 ? a[1] : "list";
+    if (sub == "list") {
+        for (const auto &k : RecordKeys(s, kind))
+            printf("%s\n", s.get(k).c_str());
+        return 0;
+    }
+    if (sub == "clear") {
+        for (const auto &k : RecordKeys(s, kind))
+            s.erase(k);
+        return 0;
+    }
+    if (sub == "add" && a.size() == 3)
+        return AddRecord(s, kind, a[2], exactLen);
+    return Fail(std::string("usage: ") + kind + " list | add HEX | clear");
+}
+
+int FaultCmd(Store &s, const std::vector<std::string> &a) {
+    std::string sub = a.size() > 1 ? a[1] : "list";
+    if (sub == "list") {
+        for (const auto &f : ListFaults(s))
+            printf("%s %s count=%u value=0x%X match=%s\n", f.entry.c_str(), f.kind.c_str(), f.count, f.value,
+                   f.match.empty() ? "-" : f.match.c_str());
+        return 0;
+    }
+    if (sub == "clear") {
+        ClearFaults(s);
+        return 0;
+    }
+    if (sub != "add" || a.size() < 4)
+        return Fail("usage: fault add ENTRY KIND [--count N] [--value V] [--match M]");
+    Fault f;
+    f.entry = a[2];
+    f.kind = a[3];
+    static const char *kinds[] = {"timeout", "status", "null", "notdone", "busy", "working"};
+    bool known = false;
+    for (const char *k : kinds)
+        known = known || f.kind == k;
+    if (!known)
+        return Fail("unknown fault kind " + f.kind);
+    if (f.entry != "*" && f.entry.rfind("QZHIPM", 0) != 0)
+        return Fail("ENTRY must be an entry-point name (QZHIPM...) or '*'");
+    for (size_t i = 4; i < a.size(); ++i) {
+        if (i + 1 >= a.size())
+            return Fail("option " + a[i] + " needs a value");
+        uint64_t v = 0;
+        if (a[i] == "--count" || a[i] == "--value") {
+            if (!ParseNumber(a[i + 1], v) || v > 0xFFFFFFFFu)
+                return Fail("bad number " + a[i + 1]);
+            (a[i] == "--count" ? f.count : f.value) = static_cast<uint32_t>(v);
+        } else if (a[i] == "--match") {
+            f.match = a[i + 1];
+            if (f.match.find(' ') != std::string::npos)
+                return Fail("a match has no spaces");
+        } else {
+            return Fail("unknown option " + a[i]);
+        }
+        ++i;
+    }
+    if (f.kind == "busy" && f.value == 0)
+        f.value = 0xC0;
+    AddFault(s, f);
+    return 0;
+}
+
+int Journal(const std::vector<std::string> &a) {
+    Session ses; // the lock keeps writers out while the journal is read or cleared
+    if (!Open(ses))
+        return 1;
+    std::string path = StateDir() + "/journal";
+    if (a.size() > 1 && a[1] == "--clear") {
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return Fail("cannot clear " + path);
+        close(fd);
+        return 0;
+    }
+    if (a.size() > 1)
+        return Fail("usage: journal [--clear]");
+    FILE *in = fopen(path.c_str(), "r");
+    if (!in)
+        return 0;
+    char buf[8192];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, in)) > 0)
+        fwrite(buf, 1, n, stdout);
+    fclose(in);
+    return 0;
+}
+
+int Run(const std::vector<std::string> &a) {
+    const std::string &cmd = a[0];
+    if (cmd == "journal")
+        return Journal(a);
+    Session ses;
+    if (!Open(ses))
+        return 1;
+    Store &s = ses.store();
+    if (cmd == "show") {
+        std::string prefix = a.size() > 1 ? a[1] : "";
+        for (const auto &k : s.keysWithPrefix(prefix))
+            printf("%s = %s\n", k.c_str(), Shown(k, s.get(k), false).c_str());
+        return 0;
+    }
+    if (cmd == "get") {
+        bool reveal = a.size() == 3 && a[1] == "--reveal";
+        if (a.size() != 2 && !reveal)
+            return Fail("usage: get [--reveal] KEY");
+        const std::string &key = a.back();
+        if (!s.has(key))
+            return Fail("no such key: " + key);
+        printf("%s\n", Shown(key, s.get(key), reveal).c_str());
+        return 0;
+    }
+    if (cmd == "set") {
+        if (a.size() != 3)
+            return Fail("usage: set KEY VALUE");
+        if (a[1].empty() || a[1].find_first_of(" \n=") != std::string::npos)
+            return Fail("bad key: " + a[1]);
+        s.set(a[1], Escape(Unescape(a[2])));
+        return 0;
+    }
+    if (cmd == "unset") {
+        if (a.size() != 2)
+            return Fail("usage: unset KEY");
+        s.erase(a[1]);
+        return 0;
+    }
+    if (cmd == "reset") {
+        s.kv = DefaultState();
+        s.dirty = true;
+        return 0;
+    }
+    if (cmd == "type") {
+        if (a.size() == 1) {
+            printf("0x%02X\n", s.num("qel.type", 0x81));
+            return 0;
+        }
+        uint64_t v = 0;
+        if (a.size() != 2 || !ParseNumber(a[1], v) || v > 0xFF)
+            return Fail("usage: type [BYTE]");
+        char buf[8];
+        snprintf(buf, sizeof buf, "0x%02X", static_cast<unsigned>(v));
+        s.set("qel.type", buf);
+        return 0;
+    }
+    if (cmd == "service") {
+        std::string sub = a.size() > 1 ? a[1] : "status";
+        if (sub == "on" || sub == "off")
+            s.setNum("service.enabled", sub == "on");
+        else if (sub == "status")
+            printf("%s\n", s.num("service.enabled") ? "on" : "off");
+        else
+            return Fail("usage: service on|off|status");
+        return 0;
+    }
+    if (cmd == "ext") {
+        uint64_t t = 0, i = 0;
+        if (a.size() < 2 || a.size() > 3 || !ParseNumber(a[1], t) || t > 255 ||
+            (a.size() == 3 && (!ParseNumber(a[2], i) || i > 255)))
+            return Fail("usage: ext TOKEN [INDEX]");
+        std::string prefix = "ext." + std::to_string(t) + "." + std::to_string(i) + ".";
+        auto keys = s.keysWithPrefix(prefix);
+        if (keys.empty())
+            return Fail("no such group or index");
+        for (const auto &k : keys)
+            printf("%s = %s\n", k.substr(prefix.size()).c_str(), Shown(k, s.get(k), false).c_str());
+        return 0;
+    }
+    if (cmd == "sel")
+        return Records(s, "sel", a, 16);
+    if (cmd == "sdr")
+        return Records(s, "sdr", a, 0);
+    if (cmd == "fault")
+        return FaultCmd(s, a);
+    return Fail("unknown command " + cmd + " (see --help)");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.empty() || a[0] == "--help" || a[0] == "-h" || a[0] == "help") {
+        fputs(kUsage, a.empty() ? stderr : stdout);
+        return a.empty() ? 2 : 0;
+    }
+    int rc = Run(a);
+    if (fflush(stdout) != 0)
+        return 1;
+    return rc;
+}
