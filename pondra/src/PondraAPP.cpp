@@ -1,0 +1,821 @@
+#include "PondraAPP.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace pondra {
+
+std::atomic<PondraAPP *> gApp{nullptr};
+std::atomic<int> signalOnce{0};
+std::atomic<bool> gEchoOff{false};
+
+namespace {
+const char *envOr(const char *name, const char *fallback) {
+    const char *v = getenv(name);
+    return (v && *v) ? v : fallback;
+}
+
+// Largest pre-login body accepted; the reply is a few short elements.
+constexpr long kMaxBody = 1024 * 1024;
+
+void readLine(char *buf, int size) {
+    if (!fgets(buf, size, stdin)) {
+        buf[0] = 0;
+        return;
+    }
+    buf[strcspn(buf, "\r\n")] = 0;
+}
+
+const char *const kSwitches[] = {"-r", "-u", "-p", "-S", "-f", "-c", "-i", "-v", "-h"};
+} // namespace
+
+int secureGets(char *buffer, int size) {
+    bool tty = isatty(STDIN_FILENO);
+    if (tty) {
+        gEchoOff = true;
+        if (system("stty -echo") != 0) {
+        }
+    }
+    char *r = fgets(buffer, size, stdin);
+    if (tty) {
+        if (system("stty echo") != 0) {
+        }
+        gEchoOff = false;
+    }
+    if (!r) {
+        buffer[0] = 0;
+        return 0;
+    }
+    int len = static_cast<int>(strlen(buffer));
+    buffer[strcspn(buffer, "\r\n")] = 0;
+    return len;
+}
+
+// ---------------------------------------------------------------- listeners
+
+void PondraAPPVMListener::loginResponse(int status) {
+    app_.handleLoginResponse(status);
+}
+void PondraAPPVMListener::vdiskListUpdate() {
+    app_.MapDrive();
+}
+
+void VMAPPDeviceManagerListener::remoteDeviceListChanged(DeviceManager &, std::vector<RemoteDevice> &,
+                                                         std::vector<RemoteDevice> &) {
+    app_.fireRemoteDeviceListChanged();
+}
+
+// ---------------------------------------------------------------- construction and command line
+
+PondraAPP::PondraAPP(int argc, const char *const *argv) : vmListener_(*this), dmListener_(*this) {
+    if (argc < 2) {
+        printf("Required arguments are missing!\n\n");
+        PrintHelp(1);
+        ExitClean(0);
+    }
+    if (commandLine_.SplitLine(argc, argv) == 0) {
+        printf("Invalid command arguments!\n\n");
+        PrintHelp(1);
+        ExitClean(0);
+    }
+    try {
+        ValidateOptions(argc, argv);
+        ValidateCommandLine();
+    } catch (...) {
+        printf("Invalid command arguments!");
+        fflush(stdout);
+    }
+}
+
+PondraAPP::~PondraAPP() {
+    delete provider_;
+    delete floppy_;
+    delete cd_;
+}
+
+void PondraAPP::ValidateOptions(int argc, const char *const *argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char *a = argv[i];
+        if (!a || a[0] != '-' || (a[1] >= '0' && a[1] <= '9'))
+            continue;
+        bool known = false;
+        for (const char *s : kSwitches)
+            if (strcmp(a, s) == 0)
+                known = true;
+        if (!known) {
+            printf("Un-supported options %s provided.\n", a);
+            ExitClean(1);
+        }
+    }
+}
+
+void PondraAPP::ValidateCommandLine() {
+    floppyType_ = cdType_ = 0;
+    bool v = commandLine_.HasSwitch("-v"), h = commandLine_.HasSwitch("-h");
+    if (v)
+        PrintVersion();
+    if (h)
+        PrintHelp(0);
+    if (v || h)
+        ExitClean(0);
+    if (commandLine_.HasSwitch("-i"))
+        GetUsrParams();
+    if (commandLine_.HasSwitch("-r"))
+        address_ = commandLine_.GetSafeArgument("-r", 0, "");
+    if (commandLine_.HasSwitch("-r") || commandLine_.HasSwitch("-i")) {
+        serverName_ = BrnkCommandLine::GetServerName(address_);
+        if (serverName_.empty()) {
+            printf("Error: Pelmo server name required, Ex: -r serverName\n");
+            ExitClean(1);
+        }
+        webPort_ = BrnkCommandLine::GetServerPort(address_);
+    }
+    if (commandLine_.HasSwitch("-u")) {
+        user_ = commandLine_.GetSafeArgument("-u", 0, "");
+        if (user_.empty()) {
+            printf("Error: Pelmo user name required\n");
+            ExitClean(1);
+        }
+    }
+    if (commandLine_.HasSwitch("-p")) {
+        password_ = commandLine_.GetSafeArgument("-p", 0, "");
+        if (password_.empty()) {
+            printf("Error: Password is required\n");
+            ExitClean(1);
+        }
+    }
+    if (commandLine_.HasSwitch("-f")) {
+        floppyPath_ = commandLine_.GetSafeArgument("-f", 0, "");
+        if (floppyPath_.empty()) {
+            printf("Error: missing floppy <device-name> or <image-file> in parameter -f\n");
+            ExitClean(1);
+        }
+    }
+    if (commandLine_.HasSwitch("-c")) {
+        cdPath_ = commandLine_.GetSafeArgument("-c", 0, "");
+        if (cdPath_.empty()) {
+            printf("Error: missing CD/DVD <device-name> or <image-file> in parameter -c\n");
+            ExitClean(1);
+        }
+    }
+    if (!commandLine_.HasSwitch("-i")) {
+        if (!commandLine_.HasSwitch("-r")) {
+            printf("Error: Pelmo server name required, Ex: -r serverName\n");
+            ExitClean(1);
+        }
+        if (!commandLine_.HasSwitch("-u")) {
+            printf("Error: Pelmo user name required\n");
+            ExitClean(1);
+        }
+    }
+    if (commandLine_.HasSwitch("-S"))
+        stopOnCertErrors_ = true;
+    if (floppyPath_.empty() && cdPath_.empty()) {
+        printf("Error: -f or -c required in command line!\n");
+        ExitClean(1);
+    }
+    if (password_.empty()) {
+        printf("Password: ");
+        fflush(stdout);
+        char buf[128];
+        secureGets(buf, sizeof buf);
+        password_ = buf;
+        printf("\n");
+    }
+    provider_ = new LinuxVMProvider();
+    if (!floppyPath_.empty()) {
+        int t = checkForFile(floppyPath_);
+        if (t == TYPE_ISO_IMAGE) {
+            printf("Error: invalid device/image for parameter -f: %s: iso images not allowed.\n", floppyPath_.c_str());
+            ExitClean(1);
+        }
+        if (t == TYPE_CD_DVD) {
+            printf("Error: invalid device/image for parameter -f: %s: cdrom/dvd devices not allowed\n",
+                   floppyPath_.c_str());
+            ExitClean(1);
+        }
+        if (t != TYPE_FLOPPY_IMAGE) {
+            t = TYPE_FLOPPY;
+            isDeviceMounted(false, floppyPath_);
+        }
+        floppyType_ = t;
+        provider_->setType(t);
+        long fd = provider_->openDrive(floppyPath_, false, false);
+        if (fd < 1) {
+            printf("Error: cannot open device/image for parameter -f: %s\n", floppyPath_.c_str());
+            ExitClean(1);
+        }
+        provider_->closeDrive(fd);
+        floppyRequested_ = true;
+    }
+    if (!cdPath_.empty()) {
+        int t = checkForFile(cdPath_);
+        if (t == TYPE_FLOPPY_IMAGE) {
+            printf("Error: invalid device type for parameter -c: %s: floppy image not allowed.\n", cdPath_.c_str());
+            ExitClean(1);
+        }
+        if (t != TYPE_ISO_IMAGE) {
+            t = TYPE_CD_DVD;
+            isDeviceMounted(true, cdPath_);
+        }
+        cdType_ = t;
+        provider_->setType(t);
+        long fd = provider_->openDrive(cdPath_, false, false);
+        if (fd < 1) {
+            printf("Error: cannot open local device/image for parameter -c: %s\n", cdPath_.c_str());
+            ExitClean(1);
+        }
+        provider_->closeDrive(fd);
+        cdRequested_ = true;
+    }
+    delete provider_;
+    provider_ = nullptr;
+}
+
+void PondraAPP::GetUsrParams() {
+    char line[256];
+    for (;;) {
+        printf("Please select a choice:\n");
+        printf("1. To continue\n2. To quit\n\n");
+        printf("Enter the choice: ");
+        fflush(stdout);
+        readLine(line, sizeof line);
+        if (line[0] == '2')
+            ExitClean(0);
+        if (line[0] == '1')
+            break;
+        printf("Invalid choice.\n\n");
+    }
+    printf("\nIP Address: ");
+    fflush(stdout);
+    readLine(line, sizeof line);
+    address_ = line;
+    printf("Username: ");
+    fflush(stdout);
+    readLine(line, sizeof line);
+    user_ = line;
+    printf("Password: ");
+    fflush(stdout);
+    secureGets(line, 128);
+    password_ = line;
+    for (;;) {
+        printf("\nSelect the media:\n");
+        printf("1. Redirect Floppy/USB key\n2. Redirect CD/DVD\n");
+        printf("3. Redirect both Floppy/USB key and CD/DVD\n");
+        printf("4. Quit\nEnter the media: ");
+        fflush(stdout);
+        readLine(line, sizeof line);
+        int c = line[0] - '0';
+        if (line[0] && c >= 1 && c <= 3) {
+            printf("\n");
+            if (c != 2) {
+                printf("Floppy/USB key path: ");
+                fflush(stdout);
+                readLine(line, sizeof line);
+                floppyPath_ = line;
+            }
+            if (c != 1) {
+                printf("CD/DVD path: ");
+                fflush(stdout);
+                readLine(line, sizeof line);
+                cdPath_ = line;
+            }
+            break;
+        }
+        if (line[0] == '4')
+            ExitClean(0);
+        printf("Invalid choice.\n");
+    }
+}
+
+void PondraAPP::PrintVersion() {
+    printf("Pelmo Virtual Media Command Line Interface. Version: %s\n", VERSION);
+    printf("Copyright (c) the manufacturer. All rights reserved.\n");
+    printf("This program is provided for use with the manufacturer's systems only.\n");
+}
+
+void PondraAPP::PrintHelp(int synopsisOnly) {
+    printf("Usage:    -r <Pelmo-IP-address>[:<credentials-port>]\n");
+    printf("          -u <Pelmo-user-name> [-p <Pelmo-user-password>]\n");
+    printf("         [-S]\n");
+    printf("         [-f {<device-name> or <image-file-name>} and/or\n");
+    printf("          -c {<device-name> or <image-file-name>}]\n");
+    printf("         [-i] [-v] [-h]\n\n");
+    if (synopsisOnly)
+        return;
+    printf("Options:\n");
+    printf("-r \t<Pelmo-IP-address> is a valid, unique IP address or the Pelmo Dynamic\n");
+    printf("\tDomain Name System (DDNS) name may be used. If <credentials-port> is\n");
+    printf("\tomitted, the existing HTTPS port is used.\n");
+    printf("-u \tPelmo user name that will run Virtual Media\n");
+    printf("-p \tPassword for specified Pelmo user.\n\n");
+    printf("-S \tEnd the program when there is an issue with the server certificate.\n");
+    printf("-f \t<device-name> is a valid drive letter(for Windows) or valid\n");
+    printf("\tdevice file name(for Linux), optionally with a partition number, and\n");
+    printf("\t<image-file> is the file name and path of a valid image file.\n");
+    printf("\t-f /temp/floppy.img (Linux)\n\n\tFor example, a device is specified as:\n");
+    printf("\t-f a:\\ (Windows)\n\t-f /dev/sdb4  4th partition on device /dev/sdb (Linux)\n");
+    printf("\tThis option should also be used for USB devices or USB Image files.\n");
+    printf("-c \t<device-name> is a valid CD/DVD drive letter(Windows systems) or a\n");
+    printf("\tvalid CD/DVD device file name(Linux systems) and <image-file> is the\n");
+    printf("\tfile name and path of a valid ISO-9660 image file.\n\n");
+    printf("\t-c /temp/cd_dvd.iso (Linux)\n\n");
+    printf("\tFor example, a device file is specified as:\n\t-c d:\\ (Windows)\n\t-c /dev/cdrom (Linux)\n");
+    printf("-i\tAllows the IP address, user name, password, and media type to be\n");
+    printf("\tentered interactively.\n\n");
+    printf("-v\tDisplays the program version.\n");
+    printf("-h\tDisplays this help information.\n");
+}
+
+int PondraAPP::checkForFile(const std::string &path) {
+    if (path.rfind("/dev/", 0) == 0) {
+        std::string name = path.substr(5);
+        std::string media = std::string(envOr("PONDRA_PROC_IDE", "/proc/ide")) + "/" + name + "/media";
+        struct stat st {};
+        if (stat(media.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            FILE *f = fopen(media.c_str(), "r");
+            if (f) {
+                char line[16] = {};
+                if (fgets(line, sizeof line, f)) {
+                    fclose(f);
+                    if (strncmp(line, "cdrom", 5) == 0)
+                        return TYPE_CD_DVD;
+                    if (strncmp(line, "disk", 4) == 0)
+                        return TYPE_BLOCK;
+                } else {
+                    fclose(f);
+                }
+            }
+        }
+        if (name.rfind("sd", 0) == 0 && name.size() >= 3 && name[2] >= 'a')
+            return TYPE_BLOCK;
+        if (name.rfind("scd", 0) == 0)
+            return TYPE_CD_DVD;
+    }
+    std::string upper = path;
+    for (auto &c : upper)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    if (upper.find(".IMG") != std::string::npos)
+        return TYPE_FLOPPY_IMAGE;
+    if (upper.find(".ISO") != std::string::npos)
+        return TYPE_ISO_IMAGE;
+    if (upper.find(".BIN") != std::string::npos)
+        return TYPE_FLOPPY_IMAGE;
+    return 0;
+}
+
+void PondraAPP::isDeviceMounted(bool cd, const std::string &path) {
+    FILE *f = fopen(envOr("PONDRA_MTAB", "/etc/mtab"), "r");
+    if (!f)
+        return;
+    char line[256];
+    while (fgets(line, sizeof line, f)) {
+        if (strncmp(line, path.c_str(), path.size()) == 0) {
+            if (cd)
+                printf("%s is mounted and might not eject.\n", path.c_str());
+            else
+                printf("%s is mounted and might not be writable.\n", path.c_str());
+            break;
+        }
+    }
+    fclose(f);
+}
+
+// ---------------------------------------------------------------- pre-login
+
+int PondraAPP::httpGetNext(const char *source, int sourceLength, char *line, int lineLength) {
+    memset(line, 0, lineLength);
+    if (!source || sourceLength < 2)
+        return 0;
+    int i = 0;
+    while (i < sourceLength && source[i] != '\r' && source[i] != '\n')
+        ++i;
+    int copy = std::min(i, lineLength - 1);
+    memcpy(line, source, copy);
+    int count = i;
+    if (count < sourceLength && source[count] == '\r')
+        ++count;
+    if (count < sourceLength && source[count] == '\n')
+        ++count;
+    if (count >= sourceLength)
+        return 0;
+    return count;
+}
+
+void PondraAPP::CleanNode() {
+    memset(&node_, 0, sizeof node_);
+}
+
+void PondraAPP::NextNode(const char *body) {
+    int len = static_cast<int>(strlen(body));
+    int p = node_.pos;
+    if (p < 0 || len - p < 11)
+        return;
+    const char *lt = strchr(body + p, '<');
+    if (!lt)
+        return;
+    int i = static_cast<int>(lt - body);
+    if (body[i + 1] == '!') {
+        strcpy(node_.name, "!");
+        const char *e = strstr(body + i, "->");
+        if (e)
+            node_.pos = static_cast<int>(e - body);
+        return;
+    }
+    while (body[i + 1] == '/') {
+        const char *gt = strchr(body + i, '>');
+        if (!gt)
+            return;
+        const char *next = strchr(gt, '<');
+        if (!next)
+            return;
+        i = static_cast<int>(next - body);
+    }
+    int j = i + 1, n = 0;
+    while (body[j] && body[j] != ' ' && body[j] != '>') {
+        if (body[j] != '/' && n < 19)
+            node_.name[n++] = body[j];
+        ++j;
+    }
+    if (body[j] == ' ') {
+        ++j;
+        int an = 0;
+        while (body[j] && body[j] != '=' && body[j] != '>' && body[j] != '/') {
+            if (an < 19)
+                node_.attrName[an++] = body[j];
+            ++j;
+        }
+        if (body[j] == '=') {
+            ++j;
+            int av = 0;
+            while (body[j] && body[j] != '>') {
+                if (body[j] != '/' && body[j] != '"' && av < 19)
+                    node_.attrValue[av++] = body[j];
+                ++j;
+            }
+        }
+        while (body[j] && body[j] != '>')
+            ++j;
+    }
+    if (body[j] != '>') {
+        node_.pos = j;
+        return;
+    }
+    ++j;
+    int tn = 0;
+    while (body[j] && body[j] != '<') {
+        if (tn < 127)
+            node_.text[tn++] = body[j];
+        ++j;
+    }
+    if (body[j] == '<' && body[j + 1] == '/') {
+        while (body[j] && body[j] != '>')
+            ++j;
+    }
+    node_.pos = j;
+}
+
+PreLoginResult PondraAPP::scanCredentials(const char *body, int length) {
+    PreLoginResult res;
+    int status = 1;
+    int creds = 0;
+    CleanNode();
+    for (;;) {
+        int before = node_.pos;
+        NextNode(body);
+        int after = node_.pos;
+        if (after == before)
+            break;
+        std::string name = node_.name, text = node_.text;
+        CleanNode();
+        node_.pos = after;
+        bool stop = false;
+        if (!text.empty()) {
+            if (name == "status") {
+                status = static_cast<int>(strtol(text.c_str(), nullptr, 10));
+                if (status != 0)
+                    stop = true;
+            } else if (name == "vport") {
+                res.vport = static_cast<int>(strtol(text.c_str(), nullptr, 10));
+            } else if (name == "userName") {
+                res.userName = text;
+                ++creds;
+            } else if (name == "password") {
+                res.password = text;
+                ++creds;
+            }
+        }
+        if (stop || after >= length)
+            break;
+    }
+    if (status == 1)
+        res.outcome = -2;
+    else if (status != 0)
+        res.outcome = status;
+    else if (creds < 2)
+        res.outcome = -1;
+    else
+        res.outcome = 0;
+    return res;
+}
+
+std::string PondraAPP::percentEncode(const std::string &text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+int PondraAPP::getCredentials() {
+    auto report = [this](int outcome) {
+        if (outcome != 0)
+            session_.fireLoginResponse(outcome);
+        return outcome;
+    };
+    std::unique_ptr<ASocket> s(new ASocket(serverName_, webPort_, true));
+    if (!s->sslConnect(true)) {
+        if (const char *err = ASocket::sslGetCertErr()) {
+            printf("Security Alert: Certificate is invalid - %s\n", err);
+            s.reset();
+            printf("Pondra not continuing execution.\n");
+            ExitClean(1);
+        }
+        s->close();
+        return report(-1);
+    }
+    s->setSSLConnection(true);
+    // Name and password travel percent-encoded, so no character of theirs can change the request.
+    std::string request = "GET /data/templogin?user=" + percentEncode(user_) + "&password=" + percentEncode(password_) +
+                          " HTTP/1.0\r\n\r\n";
+    s->writeString(request.c_str());
+
+    // The header block ends at the first empty line; body bytes that came with it count.
+    std::string block;
+    char buf[4096];
+    size_t headerEnd = std::string::npos;
+    while (block.size() < 4096) {
+        int n = s->read(buf, 0, static_cast<int>(std::min<size_t>(sizeof buf, 4096 - block.size())));
+        if (n <= 0)
+            break;
+        block.append(buf, n);
+        headerEnd = block.find("\r\n\r\n");
+        if (headerEnd != std::string::npos)
+            break;
+    }
+    std::string header, already;
+    if (headerEnd != std::string::npos) {
+        header = block.substr(0, headerEnd + 4);
+        already = block.substr(headerEnd + 4);
+    } else {
+        header = block;
+    }
+    long bodyLength = 0;
+    int pos = 0;
+    char line[1024];
+    for (;;) {
+        int n = httpGetNext(header.data() + pos, static_cast<int>(header.size()) - pos, line, sizeof line);
+        if (n == 0)
+            break;
+        if (strncmp(line, "HTTP", 4) == 0 && strlen(line) > 9 && strtol(line + 9, nullptr, 10) != 200) {
+            s->close();
+            return report(-1);
+        }
+        if (strncasecmp(line, "Content-length:", 15) == 0) {
+            bodyLength = strlen(line) > 16 ? strtol(line + 16, nullptr, 10) : 0;
+            break;
+        }
+        pos += n;
+    }
+    if (bodyLength <= 0 || bodyLength > kMaxBody) {
+        s->close();
+        return report(-1);
+    }
+    std::string body(static_cast<size_t>(bodyLength), '\0');
+    size_t have = std::min(already.size(), body.size());
+    memcpy(body.data(), already.data(), have);
+    if (have < body.size() &&
+        s->readFully(body.data(), static_cast<int>(have), static_cast<int>(body.size() - have)) == -1) {
+        s->close();
+        return report(-1);
+    }
+    s->close();
+    s.reset();
+    PreLoginResult r = scanCredentials(body.c_str(), static_cast<int>(strlen(body.c_str())));
+    if (r.vport >= 0)
+        vport_ = r.vport;
+    tempUser_ = r.userName;
+    tempPassword_ = r.password;
+    return report(r.outcome);
+}
+
+// ---------------------------------------------------------------- session
+
+int PondraAPP::Connect() {
+    session_.addListener(&vmListener_);
+    session_.getDeviceManager().addListener(&dmListener_);
+    try {
+        int r = getCredentials();
+        if (r != 0)
+            return r;
+        printf("Connecting to server....");
+        fflush(stdout);
+        session_.connect(serverName_, vport_);
+        if (!tempPassword_.empty())
+            session_.sendLoginUser(tempUser_, tempPassword_);
+        else
+            session_.sendLogin(tempUser_);
+    } catch (const char *e) {
+        printf("Error: %s\n", e);
+        ExitClean(1);
+    } catch (const std::string &e) {
+        printf("Error: %s\n", e.c_str());
+        ExitClean(1);
+    } catch (...) {
+        ExitClean(1);
+    }
+    return 0;
+}
+
+void PondraAPP::handleLoginResponse(int status) {
+    switch (status) {
+    case 0:
+        printf(" Login success.");
+        fflush(stdout);
+        requestVDiskInfo();
+        return;
+    case 1:
+        printf(" NOTE:\nThis controller does not support this virtual media client. Please contact the "
+               "manufacturer's customer service to upgrade the controller.\n");
+        break;
+    case 8:
+        printf(" Virtual Media redirection is already in use by another user.");
+        break;
+    case -1:
+        printf(" Failed to acquire credentials.");
+        break;
+    default:
+        printf(" Login failed : Check your user name, password and user privileges.\n");
+        break;
+    }
+    endThreads();
+    ExitClean(status);
+}
+
+void PondraAPP::CreateLocalDevices() {
+    if (floppy_ || cd_)
+        return;
+    DeviceManager &dm = session_.getDeviceManager();
+    std::string current;
+    try {
+        if (floppyRequested_) {
+            current = floppyPath_;
+            floppy_ = new LocalDevice(dm, dm.getNextLocalDeviceId(), floppyType_, floppyPath_);
+            floppy_->setPath(floppyPath_);
+            dm.addLocalDevice(*floppy_);
+        }
+        if (cdRequested_) {
+            current = cdPath_;
+            cd_ = new LocalDevice(dm, dm.getNextLocalDeviceId(), cdType_, cdPath_);
+            cd_->setPath(cdPath_);
+            dm.addLocalDevice(*cd_);
+        }
+    } catch (const char *e) {
+        printf("Local device %s error: %s\n", current.c_str(), e);
+        ExitClean(1);
+    } catch (const std::string &e) {
+        printf("Local device %s error: %s\n", current.c_str(), e.c_str());
+        ExitClean(1);
+    } catch (...) {
+        ExitClean(1);
+    }
+}
+
+void PondraAPP::MapDrive() {
+    CreateLocalDevices();
+    if ((!floppyRequested_ || floppyMapped_) && (!cdRequested_ || cdMapped_))
+        return;
+    DeviceManager &dm = session_.getDeviceManager();
+    try {
+        std::list<LocalDevice> devices = dm.getLocalDeviceList();
+        for (auto &d : devices) {
+            bool isCd = d.getType() == TYPE_CD_DVD || d.getType() == TYPE_ISO_IMAGE;
+            if (isCd) {
+                if (cdMapped_ || !cd_)
+                    continue;
+                for (RemoteDevice *r : dm.getMatchingRemoteDevices(TYPE_CD_DVD)) {
+                    if (r->isMapped() || r->getDeviceStatus() == 1)
+                        continue;
+                    session_.sendMapRequest(*cd_, *r, true);
+                    r->setDeviceStatus(1);
+                    cdMapped_ = true;
+                    break;
+                }
+            } else {
+                if (floppyMapped_ || !floppy_)
+                    continue;
+                for (RemoteDevice *r : dm.getMatchingRemoteDevices(TYPE_BLOCK)) {
+                    if (r->isMapped() || r->getDeviceStatus() == 1)
+                        continue;
+                    session_.sendMapRequest2(*floppy_, *r, true);
+                    r->setDeviceStatus(1);
+                    floppyMapped_ = true;
+                    break;
+                }
+            }
+        }
+    } catch (const char *e) {
+        printf("Error: %s\n", e);
+        ExitClean(1);
+    } catch (const std::string &e) {
+        printf("Error: %s\n", e.c_str());
+        ExitClean(1);
+    } catch (...) {
+        ExitClean(1);
+    }
+}
+
+void PondraAPP::endThreads() {
+    printf("Terminating");
+    fflush(stdout);
+    terminating_ = true;
+    session_.stopSession();
+}
+
+void PondraAPP::terminate() {
+    terminating_ = true;
+    printf("\nTerminating");
+    fflush(stdout);
+    session_.stopSession();
+}
+
+void PondraAPP::ExitClean(int status) {
+    delete provider_;
+    provider_ = nullptr;
+    delete floppy_;
+    floppy_ = nullptr;
+    delete cd_;
+    cd_ = nullptr;
+    delete gTrace;
+    gTrace = nullptr;
+    fflush(nullptr);
+    // Other threads may still hold the connection; end at once without running destructors.
+    _exit(status);
+}
+
+void PondraAPP::run() {
+    int r = Connect();
+    if (r != 0)
+        ExitClean(r);
+    waiting_ = true;
+    try {
+        int counted = 0;
+        while (!stop_) {
+            printf(".");
+            fflush(stdout);
+            for (int i = 0; i < 5; ++i) {
+                if (session_.isSessionStopped()) {
+                    stop_ = true;
+                    break;
+                }
+                sleepMillis(1000);
+            }
+            if (stop_)
+                break;
+            if (terminating_)
+                continue;
+            if ((floppyRequested_ && !floppyMapped_) || (cdRequested_ && !cdMapped_)) {
+                if (++counted >= 4) {
+                    printf("\nEither Virtual Media is detached or\nVirtual Media redirection for the selected "
+                           "virtual disk drive is already in use.");
+                    stop_ = true;
+                    session_.stopSession();
+                    break;
+                }
+            }
+        }
+    } catch (const char *e) {
+        printf("Error: %s\n", e);
+        ExitClean(0);
+    } catch (...) {
+        printf("Exception Caught in CliAPP::Run()");
+        ExitClean(0);
+    }
+    printf("\n");
+    ExitClean(0);
+}
+
+} // namespace pondra

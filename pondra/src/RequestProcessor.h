@@ -1,0 +1,40 @@
+// Turns each packet from the controller into work on the local devices and into answers.
+#pragma once
+#include <vector>
+
+#include "KlepPacket.h"
+
+namespace pondra {
+
+class KlepSession;
+
+class RequestProcessor {
+public:
+    // Largest read taken from the medium at once; longer requests are served in parts.
+    static constexpr long MAX_READ_CHUNK = 4L * 1024 * 1024;
+
+    explicit RequestProcessor(KlepSession &session);
+    virtual ~RequestProcessor() { freeBuffer(); }
+    void process(KlepPacket &packet);
+    void sendClientStatus(int remoteDiskId, int status);
+    void freeBuffer();
+    void setSilent(bool s) { silent_ = s; }
+
+    static const char *deviceStatusText(int status);
+    static bool deviceStatusUnmaps(int status);
+
+private:
+    void processLogin(LoginResponse &p);
+    void processDiskList(VDiskInfo &p);
+    void processRelease(VDiskRelease &p);
+    void processRead(ReadRequest &p);
+    void processWrite(VDiskWrite &p);
+    void processDeviceStatus(DeviceStatus &p);
+
+    KlepSession &session_;
+    bool silent_;
+    unsigned char *buffer_ = nullptr;
+    long capacity_ = 0;
+};
+
+} // namespace pondra

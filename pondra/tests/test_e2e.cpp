@@ -1,0 +1,414 @@
+// Whole runs of pondra against the emulated controller on 127.0.0.1.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "test_util.h"
+
+using namespace pondra_test;
+
+namespace {
+
+std::string slurp(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+int sh(const std::string &cmd) {
+    return system((cmd + " >/dev/null 2>&1").c_str());
+}
+
+class Certs {
+public:
+    Certs() {
+        const std::string d = dir.path();
+        std::string ext = dir.file("ext.cnf");
+        std::ofstream(ext) << "subjectAltName=IP:127.0.0.1,DNS:localhost\n";
+        std::ofstream(dir.file("other.cnf")) << "subjectAltName=DNS:other.example\n";
+        for (const char *ca : {"ca", "rogue"})
+            sh("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=" + std::string(ca) +
+               " test CA' -keyout " + d + "/" + ca + ".key -out " + d + "/" + ca + ".pem");
+        // srv: trusted and naming this host; bad: from an untrusted CA; wrong: trusted, naming another host.
+        const char *certs[][3] = {{"srv", "ca", "ext.cnf"}, {"bad", "rogue", "ext.cnf"}, {"wrong", "ca", "other.cnf"}};
+        for (auto &c : certs) {
+            std::string srv = c[0], ca = c[1];
+            sh("openssl req -newkey rsa:2048 -nodes -subj '/CN=localhost' -keyout " + d + "/" + srv + ".key -out " + d +
+               "/" + srv + ".csr");
+            sh("openssl x509 -req -days 2 -in " + d + "/" + srv + ".csr -CA " + d + "/" + ca + ".pem -CAkey " + d +
+               "/" + ca + ".key -CAcreateserial -extfile " + d + "/" + c[2] + " -out " + d + "/" + srv + ".pem");
+        }
+    }
+    std::string file(const std::string &n) const { return dir.file(n); }
+
+private:
+    TempDir dir;
+};
+
+Certs *certs = nullptr;
+
+struct Outcome {
+    std::string out; // pondra's standard output and error
+    int rc = -1;     // pondra's exit status
+    std::string emu; // the emulator's log
+    int emuRc = -1;
+};
+
+pid_t spawn(const std::vector<std::string> &args, const std::string &outFile, const std::vector<std::string> &env,
+            const std::string &inFile = "/dev/null") {
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        FILE *f = fopen(outFile.c_str(), "w");
+        dup2(fileno(f), 1);
+        dup2(fileno(f), 2);
+        int devnull = open(inFile.c_str(), O_RDONLY);
+        dup2(devnull, 0);
+        for (const auto &e : env)
+            putenv(strdup(e.c_str()));
+        std::vector<char *> argv;
+        for (const auto &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int waitFor(pid_t pid, int seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int st = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &st, WNOHANG) == pid)
+            return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(-pid, SIGKILL);
+    waitpid(pid, &st, 0);
+    return -2;
+}
+
+struct Scenario {
+    Scenario(std::vector<std::string> emu, std::vector<std::string> args, bool interrupt = false,
+             std::string speed = "", std::string h = "127.0.0.1")
+        : emuArgs(std::move(emu)), pondraArgs(std::move(args)), sendInterrupt(interrupt), speedUp(std::move(speed)),
+          host(std::move(h)) {}
+    std::vector<std::string> emuArgs;
+    std::vector<std::string> pondraArgs; // after -r host:port
+    bool sendInterrupt;                  // Ctrl-C once the medium was read
+    std::string speedUp;                 // faketime speed-up for pondra, e.g. "x20"
+    std::string host;
+    std::string input; // standard input; "{WEB}" stands for the web port
+};
+
+class PondraE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!certs)
+            certs = new Certs();
+    }
+    static void TearDownTestSuite() {
+        delete certs;
+        certs = nullptr;
+    }
+    void SetUp() override {
+        iso = pattern(300 * 2048 + 0, 11);
+        writeFile(dir.file("cd.iso"), iso);
+        floppy = pattern(2880 * 512, 12);
+        floppy[0] = 0xEB;
+        floppy[24] = 18;
+        floppy[25] = 0;
+        floppy[26] = 2;
+        floppy[27] = 0;
+        writeFile(dir.file("fd.img"), floppy);
+    }
+
+    Outcome run(const Scenario &s) {
+        Outcome r;
+        ++runs;
+        const std::string tag = std::to_string(runs);
+        std::string ports = dir.file("ports" + tag);
+        unlink(ports.c_str());
+        std::vector<std::string> emu{std::string(QEL_BIN_DIR) + "/vmedia_emu",
+                                     "--cert",
+                                     certs->file("srv.pem"),
+                                     "--key",
+                                     certs->file("srv.key"),
+                                     "--port-file",
+                                     ports,
+                                     "--timeout-ms",
+                                     "20000"};
+        emu.insert(emu.end(), s.emuArgs.begin(), s.emuArgs.end());
+        pid_t epid = spawn(emu, dir.file("emu.log" + tag), {});
+        std::string line;
+        for (int i = 0; i < 500 && line.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            line = slurp(ports);
+        }
+        int web = 0, wesp = 0;
+        std::istringstream(line) >> web >> wesp;
+        EXPECT_GT(web, 0) << "emulator did not start: " << slurp(dir.file("emu.log" + tag));
+        std::vector<std::string> args;
+        if (!s.speedUp.empty())
+            args = {"faketime", "-f", "+0 " + s.speedUp};
+        args.push_back(std::string(QEL_BIN_DIR) + "/pondra");
+        std::string input = s.input;
+        if (input.empty()) {
+            args.push_back("-r");
+            args.push_back(s.host + ":" + std::to_string(web));
+        } else {
+            input.replace(input.find("{WEB}"), 5, std::to_string(web));
+        }
+        std::ofstream(dir.file("stdin" + tag)) << input;
+        args.insert(args.end(), s.pondraArgs.begin(), s.pondraArgs.end());
+        std::vector<std::string> env{"SSL_CERT_FILE=" + certs->file("ca.pem"), "SSL_CERT_DIR=" + dir.path(),
+                                     "PONDRA_SSL_ERROR_LOG=" + dir.file("sslError.log")};
+        // The time library is preloaded ahead of a sanitizer runtime; let the sanitizer accept that.
+        if (!s.speedUp.empty())
+            env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+        pid_t ppid = spawn(args, dir.file("pondra.out" + tag), env, dir.file("stdin" + tag));
+        if (s.sendInterrupt) {
+            for (int i = 0; i < 1000 && slurp(dir.file("emu.log" + tag)).find("identical") == std::string::npos; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            kill(ppid, SIGINT);
+        }
+        r.rc = waitFor(ppid, 60);
+        r.emuRc = waitFor(epid, 30);
+        r.out = slurp(dir.file("pondra.out" + tag));
+        r.emu = slurp(dir.file("emu.log" + tag));
+        return r;
+    }
+
+    std::vector<std::string> login() const { return {"-u", "root", "-p", "secret"}; }
+    std::vector<std::string> with(std::vector<std::string> a, std::initializer_list<std::string> more) const {
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    }
+
+    TempDir dir;
+    Bytes iso, floppy;
+    int runs = 0;
+};
+
+#define EXPECT_HAS(text, part)                                                                                         \
+    EXPECT_NE((text).find(part), std::string::npos) << "missing: " << (part) << "\n" << (text)
+
+TEST_F(PondraE2E, CdImageOverTls) {
+    Outcome r =
+        run({{"--cd-image", dir.file("cd.iso"), "--edge", "--unknown-packet", "--read-n", "100", "--read-m", "7"},
+             with(login(), {"-c", dir.file("cd.iso")})});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+    EXPECT_HAS(r.emu, "Wesp offer 4 grant 4");
+    EXPECT_HAS(r.out, "Connecting to server....  Connecting to 127.0.0.1\n");
+    EXPECT_HAS(r.out, " Login success.");
+    EXPECT_HAS(r.out, "\nMapping " + dir.file("cd.iso") + " to Remote Device[0] as Read Only. Success.\n");
+    EXPECT_HAS(r.out, "\n" + dir.file("cd.iso") + " Released.\nAll Virtual Media Released.\nTerminating.\n");
+}
+
+TEST_F(PondraE2E, FloppyAndCdWithWritesOverPlainAfterGrantZero) {
+    Outcome r =
+        run({{"--cd-image", dir.file("cd.iso"), "--fd-image", dir.file("fd.img"), "--fd-chs", "80,2,18", "--write",
+              "--disks", "3,4,2", "--grant", "0", "--grant2", "1", "--random-len", "16", "--split-http"},
+             with(login(), {"-f", dir.file("fd.img"), "-c", dir.file("cd.iso")})});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+    EXPECT_HAS(r.emu, "Wesp offer 1 grant 1");
+    EXPECT_HAS(r.out, "to Remote Device[1] as Read/Write. Success.");
+    EXPECT_HAS(r.out, "to Remote Device[2] as Read Only. Success.");
+    EXPECT_HAS(r.out, "All Virtual Media Released.");
+    Bytes now = readFile(dir.file("fd.img"));
+    ASSERT_EQ(now.size(), floppy.size());
+    for (uint32_t blk : {3u, 2879u}) {
+        for (uint32_t i = 0; i < 512; ++i)
+            ASSERT_EQ(now[blk * 512 + i], uint8_t((blk * 7 + i) & 0xFF)) << blk;
+    }
+    EXPECT_EQ(Bytes(now.begin(), now.begin() + 3 * 512), Bytes(floppy.begin(), floppy.begin() + 3 * 512));
+}
+
+TEST_F(PondraE2E, NewPortAndNameCheckedCertificate) {
+    Outcome r = run({{"--cd-image", dir.file("cd.iso"), "--new-port", "--random-len", "0"},
+                     with(login(), {"-c", dir.file("cd.iso")}),
+                     false,
+                     "",
+                     "localhost"});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+    EXPECT_HAS(r.out, "       connecting to localhost\n  Connected\n");
+}
+
+TEST_F(PondraE2E, PlainGrantToTlsOfferIsRetriedAsPlain) {
+    Outcome r = run({{"--cd-image", dir.file("cd.iso"), "--grant", "1", "--grant2", "1"},
+                     with(login(), {"-c", dir.file("cd.iso")})});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+}
+
+TEST_F(PondraE2E, Refusals) {
+    const struct {
+        const char *what;
+        std::vector<std::string> emu;
+        int rc;
+        const char *text;
+    } cases[] = {
+        {"in use",
+         {"--login-status", "8", "--expect-maps", "0"},
+         8,
+         " Virtual Media redirection is already in use by another user."},
+        {"unsupported", {"--login-status", "1", "--expect-maps", "0"}, 1, " NOTE:"},
+        {"other login status",
+         {"--login-status", "3", "--expect-maps", "0"},
+         3,
+         " Login failed : Check your user name"},
+        {"pre-login status", {"--prelogin-status", "5"}, 5, " Login failed : Check your user name"},
+        {"wrong password", {"--password", "other"}, 254, " Login failed : Check your user name"},
+        {"no grant", {"--grant", "0"}, 1, "Error: Connection failed.\n"},
+    };
+    for (const auto &c : cases) {
+        Outcome r = run({c.emu, with(login(), {"-c", dir.file("cd.iso")})});
+        EXPECT_EQ(r.rc, c.rc) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.emuRc, 0) << c.what << "\n" << r.emu;
+        EXPECT_HAS(r.out, c.text);
+    }
+}
+
+TEST_F(PondraE2E, BadCertificates) {
+    Outcome r = run({{"--expect-web-tls-fail", "--cert", certs->file("bad.pem"), "--key", certs->file("bad.key")},
+                     with(login(), {"-c", dir.file("cd.iso")})});
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_HAS(r.out, "Security Alert: Certificate is invalid - ");
+    EXPECT_HAS(r.out, "Pondra not continuing execution.");
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+
+    r = run({{"--expect-klep-tls-fail", "--klep-cert", certs->file("bad.pem"), "--klep-key", certs->file("bad.key")},
+             with(login(), {"-c", dir.file("cd.iso")})});
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_HAS(r.out, "Error: Connection failed.\n");
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+
+    // A certificate of a trusted CA that names another host.
+    for (const char *host : {"127.0.0.1", "localhost"}) {
+        r = run({{"--expect-web-tls-fail", "--cert", certs->file("wrong.pem"), "--key", certs->file("wrong.key")},
+                 with(login(), {"-c", dir.file("cd.iso")}),
+                 false,
+                 "",
+                 host});
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_HAS(r.out, "Security Alert: Certificate is invalid - ");
+        EXPECT_EQ(r.emuRc, 0) << r.emu;
+    }
+}
+
+TEST_F(PondraE2E, ControllerEndsOrUnmaps) {
+    Outcome r = run({{"--cd-image", dir.file("cd.iso"), "--close-mid"}, with(login(), {"-c", dir.file("cd.iso")})});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_HAS(r.out, "Error: Socket Closed by peer.\n");
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+
+    r = run({{"--cd-image", dir.file("cd.iso"), "--device-status", "8"}, with(login(), {"-c", dir.file("cd.iso")})});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_HAS(r.out, "  Attempting to unmap device due to errors.");
+    EXPECT_HAS(r.out, "Error: Socket Closed by peer.\n");
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+
+    r = run({{"--cd-image", dir.file("cd.iso"), "--device-status", "5"}, with(login(), {"-c", dir.file("cd.iso")})});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+}
+
+TEST_F(PondraE2E, MalformedControllerPackets) {
+    Outcome r = run({{"--cd-image", dir.file("cd.iso"), "--bad-packet"}, with(login(), {"-c", dir.file("cd.iso")})});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_HAS(r.out, "Error: Protocol error, bad KLEP packet length.\n");
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+
+    r = run({{"--wesp-short"}, with(login(), {"-c", dir.file("cd.iso")})});
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_HAS(r.out, "Error: Protocol error, bad packet length.\n");
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+}
+
+TEST_F(PondraE2E, InterruptEndsCleanly) {
+    Outcome r = run({{"--cd-image", dir.file("cd.iso"), "--hold"}, with(login(), {"-c", dir.file("cd.iso")}), true});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_HAS(r.out, "\nTerminating");
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+}
+
+TEST_F(PondraE2E, HeartbeatsAndNoFreeDisk) {
+    // The waits take a minute in real time; the time library runs them faster.
+    if (sh("command -v faketime") != 0)
+        GTEST_SKIP() << "faketime is not installed";
+    Outcome r = run({{"--cd-image", dir.file("cd.iso"), "--min-heartbeats", "2"},
+                     with(login(), {"-c", dir.file("cd.iso")}),
+                     false,
+                     "x10"});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+
+    r = run({{"--disks", "2", "--disk-status", "1", "--expect-maps", "0"},
+             with(login(), {"-c", dir.file("cd.iso")}),
+             false,
+             "x20"});
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_HAS(r.out,
+               "...\nEither Virtual Media is detached or\nVirtual Media redirection for the selected virtual disk "
+               "drive is already in use.\n");
+    // dots: "server....", the address, "success.", four waits, "in use."
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '.'), 4 + 3 + 1 + 4 + 1) << r.out;
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+}
+
+TEST_F(PondraE2E, InteractiveEntry) {
+    Scenario sc({"--cd-image", dir.file("cd.iso")}, {"-i"});
+    sc.input = "x\n1\n127.0.0.1:{WEB}\nroot\nsecret\n7\n2\n" + dir.file("cd.iso") + "\n";
+    Outcome r = run(sc);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+    EXPECT_HAS(r.out, "Enter the choice: Invalid choice.\n\nPlease select a choice:\n");
+    EXPECT_HAS(r.out, "4. Quit\nEnter the media: Invalid choice.\n");
+    EXPECT_HAS(r.out, "\nCD/DVD path: ");
+    EXPECT_HAS(r.out, "All Virtual Media Released.");
+
+    const std::string quit = dir.file("quit.txt");
+    std::ofstream(quit) << "2\n";
+    pid_t pid = spawn({std::string(QEL_BIN_DIR) + "/pondra", "-i"}, dir.file("quit.out"), {}, quit);
+    EXPECT_EQ(waitFor(pid, 20), 0);
+}
+
+TEST_F(PondraE2E, CommandLineRefusals) {
+    const struct {
+        std::vector<std::string> args;
+        int rc;
+        const char *text;
+    } cases[] = {
+        {{"-x"}, 1, "Un-supported options -x provided.\n"},
+        {{"-u", "root", "-p", "pw", "-f", "disk.iso"}, 1, ": iso images not allowed.\n"},
+        {{"-u", "root", "-p", "pw", "-c", "cd.bin"}, 1, "floppy image not allowed.\n"},
+        {{"-u", "root", "-p", "pw", "-c", "/nonexistent/cd.iso"},
+         1,
+         "Error: cannot open local device/image for parameter -c"},
+        {{"-u", "root", "-p", "pw"}, 1, "Error: -f or -c required in command line!\n"},
+        {{"-u", "-p", "pw", "-c", "x.iso"}, 1, "Error: Pelmo user name required\n"},
+        {{"-v", "-h"}, 0, "Options:\n"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args{std::string(QEL_BIN_DIR) + "/pondra", "-r", "127.0.0.1:1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        pid_t pid = spawn(args, dir.file("cl.out"), {});
+        EXPECT_EQ(waitFor(pid, 20), c.rc) << c.args[0];
+        EXPECT_HAS(slurp(dir.file("cl.out")), c.text);
+    }
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "PondraAPP.h"
+#include "test_util.h"
+
+using namespace pondra;
+using namespace pondra_test;
+
+namespace {
+
+class PondraPreLoginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(dir.file("cd.iso"), Bytes(4096, 0));
+        iso = dir.file("cd.iso");
+        const char *argv[] = {"pondra", "-r", "127.0.0.1", "-u", "root", "-p", "pw", "-c", iso.c_str()};
+        app = std::make_unique<PondraAPP>(9, argv);
+    }
+    TempDir dir;
+    std::string iso;
+    std::unique_ptr<PondraAPP> app;
+};
+
+TEST_F(PondraPreLoginTest, BodyOutcomes) {
+    const struct {
+        const char *body;
+        int outcome, vport;
+        const char *user, *password;
+    } cases[] = {
+        {"<r><status>0</status><vport>5900</vport><userName>t</userName><password>x</password></r>", 0, 5900, "t", "x"},
+        {"<status>0</status><userName>t</userName><password></password>", -1, -1, "t", ""},
+        {"<status>5</status><userName>t</userName><password>x</password>", 5, -1, "", ""},
+        {"<userName>t</userName><password>x</password>", -2, -1, "t", "x"},
+        {"<status></status><userName>t</userName><password>x</password>", -2, -1, "t", "x"},
+        {"<status>1</status><userName>t</userName><password>x</password>", -2, -1, "", ""},
+        {"<?xml version=\"1.0\"?><!-- note --><a x=\"1\"><status>0</status><userName>u2</userName>"
+         "<password>p/w</password><e/></a>",
+         0, -1, "u2", "p/w"},
+        {"<status>8</status>", 8, -1, "", ""},
+        {"", -2, -1, "", ""},
+        {"<<<<<<<<<<<<<<<", -2, -1, "", ""},
+        {"<status>0<status>0</status><userName>ab", -1, -1, "", ""},
+    };
+    for (const auto &c : cases) {
+        PreLoginResult r = app->scanCredentials(c.body, int(strlen(c.body)));
+        EXPECT_EQ(r.outcome, c.outcome) << c.body;
+        EXPECT_EQ(r.vport, c.vport) << c.body;
+        if (c.outcome == 0 || c.outcome == -2) {
+            EXPECT_EQ(r.userName, c.user) << c.body;
+            EXPECT_EQ(r.password, c.password) << c.body;
+        }
+    }
+}
+
+TEST_F(PondraPreLoginTest, LongElementsAreCut) {
+    std::string body = "<status>0</status><userName>" + std::string(200, 'u') + "</userName><password>p</password>";
+    PreLoginResult r = app->scanCredentials(body.c_str(), int(body.size()));
+    EXPECT_EQ(r.outcome, 0);
+    EXPECT_EQ(r.userName, std::string(127, 'u'));
+}
+
+TEST(PondraPreLogin, HeaderLines) {
+    char line[8];
+    const char *src = "HTTP/1.0 200 OK\r\nX: y\n\r\n";
+    int n = PondraAPP::httpGetNext(src, int(strlen(src)), line, sizeof line);
+    EXPECT_EQ(n, 17);
+    EXPECT_STREQ(line, "HTTP/1.");
+    EXPECT_EQ(PondraAPP::httpGetNext(src + 17, int(strlen(src)) - 17, line, sizeof line), 5);
+    EXPECT_STREQ(line, "X: y");
+    EXPECT_EQ(PondraAPP::httpGetNext("a\n", 2, line, sizeof line), 0);
+    EXPECT_EQ(PondraAPP::httpGetNext("a", 1, line, sizeof line), 0);
+}
+
+TEST(PondraPreLogin, QueryValuesAreEncoded) {
+    EXPECT_EQ(PondraAPP::percentEncode("root"), "root");
+    EXPECT_EQ(PondraAPP::percentEncode("a-b_c.d~e"), "a-b_c.d~e");
+    EXPECT_EQ(PondraAPP::percentEncode("p&w=1 #\r\n%"), "p%26w%3D1%20%23%0D%0A%25");
+    EXPECT_EQ(PondraAPP::percentEncode("\xC3\xA9"), "%C3%A9");
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "ProtocolWesp.h"
+#include "test_util.h"
+
+using namespace pondra;
+using namespace pondra_test;
+
+namespace {
+
+int listenOn(int &port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    EXPECT_EQ(listen(fd, 2), 0);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+int acceptWithin(int lfd, int ms = 5000) {
+    pollfd p{lfd, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0)
+        return -1;
+    return accept(lfd, nullptr, nullptr);
+}
+
+bool readAll(int fd, unsigned char *b, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0)
+            return false;
+        ssize_t r = ::read(fd, b + got, n - got);
+        if (r <= 0)
+            return false;
+        got += size_t(r);
+    }
+    return true;
+}
+
+// One scripted controller connection: takes the request, sends the reply as given.
+struct WespPeer {
+    explicit WespPeer(Bytes reply) : reply_(std::move(reply)) {
+        lfd = listenOn(port);
+        thread = std::thread([this] {
+            int fd = acceptWithin(lfd);
+            if (fd < 0)
+                return;
+            request.resize(53);
+            gotRequest = readAll(fd, request.data(), 53);
+            if (!reply_.empty() && ::write(fd, reply_.data(), reply_.size()) < 0) {
+            }
+            // Nothing more comes from this side: a reply cut short ends in end of stream.
+            ::shutdown(fd, SHUT_WR);
+            unsigned char b;
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 5000) > 0)
+                closedByClient = ::read(fd, &b, 1) == 0;
+            ::close(fd);
+        });
+    }
+    ~WespPeer() {
+        thread.join();
+        ::close(lfd);
+    }
+    Bytes reply_;
+    int lfd = -1, port = 0;
+    std::thread thread;
+    Bytes request;
+    bool gotRequest = false;
+    std::atomic<bool> closedByClient{false};
+};
+
+Bytes wespReply(int caps, int newPort, const Bytes &random, int lengthOverride = INT32_MIN, int type = 0x8100) {
+    Bytes r{'W', 'E', 'S', 'P'};
+    Bytes l = be32(lengthOverride != INT32_MIN ? lengthOverride : 21 + int(random.size()));
+    r.insert(r.end(), l.begin(), l.end());
+    r.push_back(uint8_t(type >> 8));
+    r.push_back(uint8_t(type));
+    Bytes zero = be32(0), c = be32(caps);
+    r.insert(r.end(), zero.begin(), zero.end());
+    r.insert(r.end(), c.begin(), c.end());
+    r.push_back(uint8_t(newPort >> 8));
+    r.push_back(uint8_t(newPort));
+    r.push_back(uint8_t(random.size()));
+    r.insert(r.end(), random.begin(), random.end());
+    return r;
+}
+
+struct Outcome {
+    std::unique_ptr<ASocket> socket;
+    std::string error;
+    Bytes random;
+    int granted = -1;
+};
+
+Outcome runExchange(WespPeer &peer, int offer) {
+    Outcome o;
+    ProtocolWesp w("127.0.0.1", peer.port);
+    w.setSilent(true);
+    w.setConnectionCapabilities(offer);
+    try {
+        o.socket.reset(w.getSocket(2));
+    } catch (const char *e) {
+        o.error = e;
+    }
+    o.random.assign(w.getRandomData(), w.getRandomData() + w.getRandomDataLength());
+    o.granted = w.getGrantedCapabilities();
+    if (o.socket)
+        o.socket->close();
+    return o;
+}
+
+TEST(PondraWesp, RequestIsFiftyThreeFixedBytesAndFreshRandom) {
+    Bytes firstRandom;
+    for (int round = 0; round < 2; ++round) {
+        WespPeer peer(wespReply(1, 0, {}));
+        Outcome o = runExchange(peer, ProtocolWesp::CAP_TLS);
+        peer.thread.join();
+        peer.thread = std::thread([] {});
+        ASSERT_TRUE(peer.gotRequest);
+        Bytes head(peer.request.begin(), peer.request.begin() + 21);
+        EXPECT_EQ(head, (Bytes{'W', 'E', 'S', 'P', 0, 0, 0, 0x35, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 4, 0x20}));
+        Bytes rnd(peer.request.begin() + 21, peer.request.end());
+        EXPECT_NE(rnd, Bytes(32, 0));
+        EXPECT_NE(rnd, firstRandom);
+        // R = 0 keeps the client's own initial random data, which is not the per-request one.
+        EXPECT_EQ(o.random.size(), 32u);
+        EXPECT_NE(o.random, rnd);
+        firstRandom = rnd;
+    }
+}
+
+TEST(PondraWesp, GrantDecides) {
+    const struct {
+        int offer, grant;
+        bool connected;
+        int granted;
+    } cases[] = {
+        {5, 5, true, 5}, // both granted: plain wins
+        {5, 1, true, 1},  {1, 1, true, 1},
+        {4, 1, false, 0}, // plain granted though only TLS was offered: nothing usable
+        {5, 2, false, 0}, {5, 0, false, 0},
+    };
+    for (const auto &c : cases) {
+        WespPeer peer(wespReply(c.grant, 0, {}));
+        Outcome o = runExchange(peer, c.offer);
+        EXPECT_EQ(o.socket != nullptr, c.connected) << c.offer << "/" << c.grant << " " << o.error;
+        EXPECT_EQ(o.granted, c.granted);
+        if (!c.connected) {
+            peer.thread.join();
+            peer.thread = std::thread([] {});
+            EXPECT_TRUE(peer.closedByClient) << "unusable connection is closed";
+        }
+    }
+}
+
+TEST(PondraWesp, ControllerRandomReplacesClientRandom) {
+    for (size_t len : {16u, 32u}) {
+        Bytes rnd = pattern(len, unsigned(len));
+        WespPeer peer(wespReply(1, 0, rnd));
+        Outcome o = runExchange(peer, 5);
+        ASSERT_TRUE(o.socket) << o.error;
+        EXPECT_EQ(o.random, rnd);
+    }
+}
+
+TEST(PondraWesp, NewPortReconnectsAndClosesTheFirst) {
+    int port2;
+    int lfd2 = listenOn(port2);
+    std::atomic<bool> secondSeen{false};
+    std::thread second([&] {
+        int fd = acceptWithin(lfd2);
+        if (fd >= 0) {
+            secondSeen = true;
+            unsigned char b;
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 5000) > 0 && ::read(fd, &b, 1) < 0) {
+            }
+            ::close(fd);
+        }
+    });
+    WespPeer peer(wespReply(1, port2, {}));
+    Outcome o = runExchange(peer, 5);
+    ASSERT_TRUE(o.socket) << o.error;
+    second.join();
+    ::close(lfd2);
+    peer.thread.join();
+    peer.thread = std::thread([] {});
+    EXPECT_TRUE(secondSeen);
+    EXPECT_TRUE(peer.closedByClient);
+}
+
+TEST(PondraWesp, RefusesMalformedReplies) {
+    Bytes badMagic = wespReply(1, 0, {});
+    badMagic[0] = 'X';
+    Bytes pastEnd = wespReply(1, 0, Bytes(8, 1), 25);
+    const struct {
+        const char *what;
+        Bytes reply;
+        const char *error;
+    } cases[] = {
+        {"bad magic", badMagic, "Protocol error, bad packet signature."},
+        {"wrong type", wespReply(1, 0, {}, INT32_MIN, 0x8200),
+         "Protocol error, expecting packet of with type id 0x8100."},
+        {"too short", dropLast(wespReply(1, 0, {}, 20), 1), WESP_BAD_LENGTH},
+        {"negative length", wespReply(1, 0, {}, -3), WESP_BAD_LENGTH},
+        {"random past length", pastEnd, WESP_BAD_LENGTH},
+        {"cut short", dropLast(wespReply(1, 0, Bytes(8, 1)), 4), WESP_BAD_LENGTH},
+        {"no reply", {}, "Protocol error, bad packet signature."},
+    };
+    for (const auto &c : cases) {
+        WespPeer peer(c.reply);
+        Outcome o = runExchange(peer, 5);
+        EXPECT_EQ(o.error, c.error) << c.what;
+        EXPECT_FALSE(o.socket);
+    }
+}
+
+// Random damage to a valid reply never crashes the parser.
+TEST(PondraWesp, SurvivesDamagedReplies) {
+    std::mt19937 rng(99);
+    for (int round = 0; round < 300; ++round) {
+        Bytes r = wespReply(int(rng() % 8), 0, Bytes(rng() % 33, 7));
+        for (int e = 0; e < 3; ++e)
+            r[rng() % r.size()] = uint8_t(rng());
+        r.resize(rng() % (r.size() + 1));
+        if (r.size() >= 20)
+            r[18] = r[19] = 0;
+        WespPeer peer(r);
+        Outcome o = runExchange(peer, 1);
+    }
+}
+
+} // namespace
