@@ -1,0 +1,159 @@
+// Helpers of the trevin tests: temporary folders, small images, packets and free loopback ports.
+#pragma once
+
+#include "IUSBPacket.h"
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tt {
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char tmpl[] = "/tmp/trevin-test.XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() {
+        std::string cmd = "rm -rf '" + path + "'";
+        if (system(cmd.c_str()) != 0) {
+        }
+    }
+    std::string operator/(const std::string &name) const { return path + "/" + name; }
+};
+
+inline void WriteFile(const std::string &path, const std::vector<uint8_t> &data) {
+    FILE *f = fopen(path.c_str(), "wb");
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+}
+
+inline std::vector<uint8_t> ReadFile(const std::string &path) {
+    std::vector<uint8_t> out;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return out;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.insert(out.end(), buf, buf + n);
+    fclose(f);
+    return out;
+}
+
+inline std::string ReadText(const std::string &path) {
+    auto v = ReadFile(path);
+    return std::string(v.begin(), v.end());
+}
+
+inline std::vector<uint8_t> Pattern(size_t n, uint32_t seed) {
+    std::vector<uint8_t> v(n);
+    uint32_t x = seed * 2654435761u + 1;
+    for (auto &b : v) {
+        x = x * 1103515245u + 12345u;
+        b = uint8_t(x >> 16);
+    }
+    return v;
+}
+
+// An ISO 9660 image of the given number of 2048-byte blocks (volume descriptor in sector 16).
+inline std::vector<uint8_t> MakeIso(uint32_t blocks, uint32_t seed = 1) {
+    auto v = Pattern(size_t(blocks) * 2048, seed);
+    const uint8_t vd[] = {1, 'C', 'D', '0', '0', '1', 1};
+    memcpy(v.data() + 32768, vd, sizeof vd);
+    return v;
+}
+
+// A 1.44 MB floppy image with a FAT boot sector (media descriptor 0xF0, 2880 sectors, 18 per track, 2 heads).
+inline std::vector<uint8_t> MakeFloppy(uint32_t seed = 2) {
+    auto v = Pattern(1474560, seed);
+    v[11] = 0x00, v[12] = 0x02; // 512 bytes per sector
+    v[19] = 0x40, v[20] = 0x0B; // 2880 sectors
+    v[21] = 0xF0;
+    v[24] = 18, v[25] = 0;
+    v[26] = 2, v[27] = 0;
+    v[38] = 0x29; // FAT12/16 extended boot signature
+    v[66] = 0;
+    return v;
+}
+
+// A request packet with the given command block and data.
+inline std::unique_ptr<IUSB_SCSI_PACKET> Request(const std::vector<uint8_t> &cdb,
+                                                 const std::vector<uint8_t> &data = {}) {
+    auto p = std::make_unique<IUSB_SCSI_PACKET>();
+    memset(p->raw, 0, sizeof p->raw);
+    memcpy(p->raw, "IUSB    ", 8);
+    memcpy(p->raw + 41, cdb.data(), cdb.size());
+    if (!data.empty())
+        memcpy(p->raw + 61, data.data(), data.size());
+    iusb_put_le32(p->raw + 12, uint32_t(29 + data.size()));
+    iusb_put_le32(p->raw + 57, uint32_t(data.size()));
+    return p;
+}
+
+inline std::vector<uint8_t> Cdb10(uint8_t op, uint32_t lba, uint16_t count, uint8_t b1 = 0, uint8_t b6 = 0) {
+    return {op,
+            b1,
+            uint8_t(lba >> 24),
+            uint8_t(lba >> 16),
+            uint8_t(lba >> 8),
+            uint8_t(lba),
+            b6,
+            uint8_t(count >> 8),
+            uint8_t(count),
+            0,
+            0,
+            0};
+}
+
+struct Sense {
+    int status, key, asc, ascq;
+    bool operator==(const Sense &o) const {
+        return status == o.status && key == o.key && asc == o.asc && ascq == o.ascq;
+    }
+};
+inline Sense SenseOf(const IUSB_SCSI_PACKET &res) {
+    return {res.raw[53], res.raw[54], res.raw[55], res.raw[56]};
+}
+inline void PrintTo(const Sense &s, std::ostream *os) {
+    *os << s.status << " " << s.key << "/0x" << std::hex << s.asc << "/" << s.ascq << std::dec;
+}
+
+inline uint32_t Be32(const uint8_t *p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// A free loopback TCP port p such that p + 1 is free too.
+inline int FreePortPair() {
+    for (int tries = 0; tries < 200; ++tries) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+        int port = ntohs(a.sin_port);
+        close(fd);
+        if (port >= 65000)
+            continue;
+        int fd2 = socket(AF_INET, SOCK_STREAM, 0);
+        a.sin_port = htons(uint16_t(port + 1));
+        bool ok = bind(fd2, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+        close(fd2);
+        if (ok)
+            return port;
+    }
+    return 0;
+}
+
+} // namespace tt
