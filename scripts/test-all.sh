@@ -31,6 +31,9 @@ mapfile -t fuzz_targets < <(ninja -C build-fuzz -t targets all | sed -n 's/^\(fu
 if [ ${#fuzz_targets[@]} -gt 0 ]; then
   ninja -C build-fuzz -j "$jobs" "${fuzz_targets[@]}"
 fi
+# scratch corpora live in the build tree, out of reach of anything else in /tmp
+export TMPDIR="$top/build-fuzz/tmp"
+rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
 for runner in $(find . -path ./build\* -prune -o -path '*/fuzz/run.sh' -print | sort); do
   echo "+ $runner"
   bash "$runner" "$top/build-fuzz" "$fuzz_seconds"

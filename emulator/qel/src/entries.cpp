@@ -425,9 +425,13 @@ uint32_t ChassisControl(uint8_t rsv, uint8_t control, uint32_t) {
         case 3:
             st[0] |= 0x01;
             break;
+        case 5: // soft shutdown: the host's operating system turns the power off
+            st[0] &= 0xFE;
+            break;
+        case 4: // diagnostic interrupt: the power stays as it is
+            break;
         default:
-            if (control > 5)
-                return ST_INVALID;
+            return ST_INVALID;
         }
         s.setBytes("chassis.status", st);
         s.setNum("chassis.lastcontrol", control);

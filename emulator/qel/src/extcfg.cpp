@@ -21,7 +21,7 @@ enum Kind : uint8_t { U8, U16, U32, I32, IP4, RAW, S8, S16 };
 enum : uint8_t {
     RO = 1,         // never taken from a write image
     READ_IMAGE = 2, // only in the read image
-    WRITE_IMAGE = 4 // only in the write image (its bytes are not kept)
+    WRITE_IMAGE = 4 // only in the write image (kept when selected and writable, never read back)
 };
 
 struct FieldDef {
@@ -58,10 +58,13 @@ const FieldDef kUserPriv[] = {{"Privilege", U32, 0, 0x01, 0, "0"}};
 const FieldDef kSnmp[] = {{"Enabled", U8, 0, 0x01, 0, "1"},
                           {"CommunityName", S8, 32, 0x02, 0, "public"},
                           {"SetCommunityName", S8, 32, 0x04, 0, ""}};
-const FieldDef kDns[] = {{"DhcpEnabled", U8, 0, 0x01, 0, "0"},         {"Server1", IP4, 0, 0x02, 0, "0.0.0.0"},
-                         {"Server2", IP4, 0, 0x04, 0, "0.0.0.0"},      {"Enabled", U8, 0, 0x08, 0, "0"},
-                         {"QelName", S8, 64, 0x10, 0, "qel-emulated"}, {"DomainNameDhcp", U8, 0, 0x20, 0, "0"},
-                         {"DomainName", S8, 256, 0x40, 0, ""}};
+const FieldDef kDns[] = {{"DhcpEnabled", U8, 0, 0x01, 0, "0"},
+                         {"Server1", IP4, 0, 0x02, 0, "192.168.0.2"},
+                         {"Server2", IP4, 0, 0x04, 0, "192.168.0.3"},
+                         {"Enabled", U8, 0, 0x08, 0, "1"},
+                         {"QelName", S8, 64, 0x10, 0, "qel-emulated"},
+                         {"DomainNameDhcp", U8, 0, 0x20, 0, "0"},
+                         {"DomainName", S8, 256, 0x40, 0, "lab.example.com"}};
 const FieldDef kAd[] = {{"Enabled", U8, 0, 0x0001, 0, "0"},
                         {"Timeout", U32, 0, 0x0002, 0, "120"},
                         {"UncarriedText", S8, 256, 0x0004, 0, ""},
@@ -120,9 +123,9 @@ const FieldDef kFwUpdate[] = {{"FirmwareVersion", S8, 17, 0x01, 0, "1.00.00"},
                               {"BuildVersion", S8, 32, 0x02, 0, "01"},
                               {"TftpEnabled", U8, 0, 0x04, 0, "0"},
                               {"Word52", U32, 0, 0x08, 0, "0"},
-                              {"TftpPath", S8, 256, 0x10, 0, ""},
-                              {"FirmwareUpdated", S8, 32, 0x20, 0, ""},
-                              {"TftpIpAddress", S8, 40, 0x40, 0, ""}};
+                              {"TftpPath", S8, 256, 0x10, 0, "firmimg.qel"},
+                              {"FirmwareUpdated", S8, 32, 0x20, 0, "Mon Dec 14 09:30:00 2026"},
+                              {"TftpIpAddress", S8, 40, 0x40, 0, "192.168.0.5"}};
 const FieldDef kSerialShell[] = {{"Enabled", U8, 0, 0x0001, 0, "1"},         {"ShellType", U8, 0, 0x0002, 0, "1"},
                                  {"RedirectEnabled", U8, 0, 0x0004, 0, "1"}, {"IdleTimeout", U32, 0, 0x0008, 0, "300"},
                                  {"BaudRate", U32, 0, 0x0010, 0, "57600"},   {"AuthDisabled", U8, 0, 0x0020, 0, "0"},
@@ -132,7 +135,7 @@ const FieldDef kMisc[] = {{"Enabled", U8, 0, 0x0001, 0, "1"},
                           {"Word1", U32, 0, 0x0002, 0, "0"},
                           {"MaxSessions", U8, 0, 0x0004, 0, "5"},
                           {"IdleTimeout", U32, 0, 0x0008, 0, "1800"},
-                          {"SmtpServerIpAddress", S8, 256, 0x0010, 0, "0.0.0.0"},
+                          {"SmtpServerIpAddress", S8, 256, 0x0010, 0, "192.168.0.25"},
                           {"Text267", S8, 256, 0x0020, 0, ""},
                           {"JqdriveEnable", U8, 0, 0x0040, 0, "0"}};
 const FieldDef kOob[] = {
@@ -193,7 +196,8 @@ const FieldDef kIke[] = {{"FilterPolicyName", S8, 20, 0x001, 0, ""},
                          {"RemoteAddress", S8, 40, 0x002, 0, ""},
                          {"RemotePrefix", U8, 0, 0x004, 0, "0"},
                          {"SAlifetime", U16, 0, 0x008, 0, "0"},
-                         {"PFSmode", U8, 0, 0x010, 0, "0"},
+                         // taken from a write, never sent back: the read image has no PFS byte
+                         {"PFSmode", U8, 0, 0x010, WRITE_IMAGE, "0"},
                          {"DHgroup", U8, 0, 0x020, 0, "0"},
                          {"Authentication", U8, 0, 0x040, 0, "0"},
                          {"Encryption", U8, 0, 0x080, 0, "0"},
@@ -206,10 +210,10 @@ const FieldDef kVmShare[] = {{"Enabled", U8, 0, 0x0001, 0, "0"},
                              {"UserName", S8, 255, 0x0004, 0, ""},
                              {"Password", S8, 255, 0x0008, 0, ""},
                              {"ShareName", S16, 512, 0x0010, 0, ""}};
-const FieldDef kSysLog[] = {{"Enabled", U8, 0, 0x01, 0, "0"},
+const FieldDef kSysLog[] = {{"Enabled", U8, 0, 0x01, 0, "1"},
                             {"Port", U16, 0, 0x02, 0, "514"},
-                            {"Server1", S16, 512, 0x04, 0, ""},
-                            {"Server2", S16, 512, 0x08, 0, ""},
+                            {"Server1", S16, 512, 0x04, 0, "192.168.0.30"},
+                            {"Server2", S16, 512, 0x08, 0, "syslog.lab.example.com"},
                             {"Server3", S16, 512, 0x10, 0, ""}};
 const FieldDef kLdap[] = {{"Enabled", U8, 0, 0x0001, 0, "0"},
                           {"ServerName", S16, 1025, 0x0002, 0, ""},

@@ -182,11 +182,12 @@ TEST_F(QelEmulatorTool, ConcurrentToolRunsLoseNoChange) {
 TEST(EmulatorTables, GroupLayoutsFitTheHostRecords) {
     // every field layout carries exactly the host's record, except the
     // Active Directory group whose image has two bytes the record lacks and
-    // whose record has three bytes the image lacks
+    // whose record has three bytes the image lacks, and the IKE group whose
+    // read image leaves out the PFS byte that a write carries
     for (uint8_t token : qelemu::ExtGroupTokens()) {
         size_t record = 0;
         size_t image = qelemu::ExtMaxReadPayload(token, record);
-        if (token == 7)
+        if (token == 7 || token == 34)
             EXPECT_EQ(image, record - 1) << int(token);
         else
             EXPECT_EQ(image, record) << "token " << int(token);

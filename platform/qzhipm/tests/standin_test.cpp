@@ -165,7 +165,7 @@ TEST_F(StandIn, MaskedWritesTakeOnlyTheSelectedFields) {
          0,
          0x12,
          Cat({Bytes{0, 10, 0, 0, 1, 0, 0, 0, 0, 0}, S8("bmc7"), Bytes{0}, Bytes{0}}),
-         {{"Server1", "10.0.0.1"}, {"QelName", "bmc7"}, {"Server2", "0.0.0.0"}}},
+         {{"Server1", "10.0.0.1"}, {"QelName", "bmc7"}, {"Server2", "192.168.0.3"}}},
         {"indexed group keeps other indexes",
          27,
          3,
@@ -208,7 +208,8 @@ TEST_F(StandIn, MaskedWritesTakeOnlyTheSelectedFields) {
     Bytes p;
     uint32_t st = 1;
     ASSERT_TRUE(ExtReadAll(6, 0, p, st));
-    EXPECT_EQ(p, Cat({Bytes{0, 10, 0, 0, 1, 0, 0, 0, 0, 0}, S8("bmc7"), Bytes{0}, S8("example.com")}));
+    // (Server2 and the registration flag keep their factory values)
+    EXPECT_EQ(p, Cat({Bytes{0, 10, 0, 0, 1, 192, 168, 0, 3, 1}, S8("bmc7"), Bytes{0}, S8("example.com")}));
 }
 
 TEST_F(StandIn, RefusedWritesChangeNothing) {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <utility>
 
+#include "qelext_records.h"
 #include "qelipmi_table.h"
 #include "qelipmi_types.h"
 #include "qzhipm.h"
@@ -103,7 +104,7 @@ struct QelIpmiPrivateData {
     uint8_t serialChan;         /* 0 unless discovery finds one */
     uint8_t presentChan;        /* 0x0E */
     uint8_t systemChan;         /* 0x0F */
-    /* group and log caches of the extended features come here */
+    QelExtCacheStore extCache;   /* group caches of the extended features */
     uint32_t lastControllerCode; /* last controller code (tokens 43 and 46) */
 };
 
@@ -199,6 +200,10 @@ QelIpmiStatus getNumbOfSelEntries(QelIpmiInterface *table, uint16_t *count);
 QelIpmiStatus getFirstSelRecordID(QelIpmiInterface *table, uint16_t *index);
 QelIpmiStatus getSel(QelIpmiInterface *table, uint16_t index, uint8_t *record, uint16_t *nextIndex);
 QelIpmiStatus clearSel(QelIpmiInterface *table);
+/* Slot 13: time text, message and severity of one 16-byte SEL record
+ * (through the SEL decoder); 4 for a missing pointer, 14 when decoding fails. */
+QelIpmiStatus convertSelToString(QelIpmiInterface *table, const uint8_t *selRecord, char *message, uint16_t messageLen,
+                                 char *timeText, uint16_t timeLen, uint8_t *severity);
 
 QelIpmiStatus attachSdrCache(QelIpmiPrivateData *priv);
 QelIpmiStatus attachSelCache(QelIpmiPrivateData *priv);

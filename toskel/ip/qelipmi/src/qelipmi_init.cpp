@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "cslf.h"
+#include "qelext.h"
 #include "qelipmi.h"
 #include "qelipmi_internal.h"
+#include "qelipmi_ops.h"
 
 QelIpmiPrivateData *g_pPrivateData = nullptr;
 uint16_t g_sdrIndexSel = 0;
@@ -43,6 +45,61 @@ void FreePrivateData(QelIpmiPrivateData *priv) {
 // The operations built so far; every other slot stays empty and the table
 // guard answers 11 for it.
 void FillSlots(QelIpmiInterface *table) {
+    // watchdog, chassis, BMC and system information
+    table->getSysInfo = getSysInfo;
+    table->getBiosVersion = getBiosVersion;
+    table->getHostname = getHostname;
+    table->getOsName = getOsName;
+    table->getBmcInfo = getBmcInfo;
+    table->getWatchdogTimer = getWatchdogTimer;
+    table->getChassisStatus = getChassisStatus;
+    table->executeChassisCtrl = executeChassisCtrl;
+    // LAN channel access
+    table->setLanChanState = setLanChanState;
+    table->getLanChanState = getLanChanState;
+    table->setLanChanPrivLimit = setLanChanPrivLimit;
+    table->getLanChanPrivLimit = getLanChanPrivLimit;
+    // event filters, alert policies, PET alerting
+    table->setPetState = setPetState;
+    table->getPetState = getPetState;
+    table->getPefTblEntry = getPefTblEntry;
+    table->setPefTblEntryAction = setPefTblEntryAction;
+    table->getPefTblEntryAction = getPefTblEntryAction;
+    table->setPefTblEntryState = setPefTblEntryState;
+    table->getPefTblEntryState = getPefTblEntryState;
+    table->setPefAlertPolicyTblEntryState = setPefAlertPolicyTblEntryState;
+    table->getPefAlertPolicyTblEntryState = getPefAlertPolicyTblEntryState;
+    table->initiatePetAlertImmed = initiatePetAlertImmed;
+    table->setLanPetCommunityName = setLanPetCommunityName;
+    table->getLanPetCommunityName = getLanPetCommunityName;
+    table->setPetAlertDest = setPetAlertDest;
+    table->getPetAlertDest = getPetAlertDest;
+    // LAN configuration parameters and the channel key
+    table->setNicGateway = setNicGateway;
+    table->getNicGateway = getNicGateway;
+    table->setNicIpAddr = setNicIpAddr;
+    table->getNicIpAddr = getNicIpAddr;
+    table->getNicMacAddr = getNicMacAddr;
+    table->setNicSubnetMask = setNicSubnetMask;
+    table->getNicSubnetMask = getNicSubnetMask;
+    table->setNicUseDhcpState = setNicUseDhcpState;
+    table->getNicUseDhcpState = getNicUseDhcpState;
+    table->setNicVlanState = setNicVlanState;
+    table->getNicVlanState = getNicVlanState;
+    table->setNicVlanID = setNicVlanID;
+    table->getNicVlanID = getNicVlanID;
+    table->setNicVlanPriority = setNicVlanPriority;
+    table->getNicVlanPriority = getNicVlanPriority;
+    table->setChanSecurityKey = setChanSecurityKey;
+    table->getChanSecurityKey = getChanSecurityKey;
+    // raw OEM requests
+    table->getQelSensorRedundancyPolicy = getQelSensorRedundancyPolicy;
+    table->setQelSensorRedundancyPolicy = setQelSensorRedundancyPolicy;
+    table->getQelSensorRedundancyCap = getQelSensorRedundancyCap;
+    table->getQelSensorRedundancyStatus = getQelSensorRedundancyStatus;
+    table->getNicSelection = getNicSelection;
+    table->getLOMStatus = getLOMStatus;
+    // SDR and SEL
     table->getNumbOfSdrEntries = getNumbOfSdrEntries;
     table->getFirstSdrRecordNum = getFirstSdrRecordNum;
     table->getSdr = getSdr;
@@ -50,10 +107,12 @@ void FillSlots(QelIpmiInterface *table) {
     table->getNumbOfSelEntries = getNumbOfSelEntries;
     table->getFirstSelRecordID = getFirstSelRecordID;
     table->getSel = getSel;
+    table->convertSelToString = convertSelToString;
     table->clearSel = clearSel;
     table->getQelStatus = getQelStatus;
     table->KcsPtQelCheckMw = KcsPtQelCheckMw;
     table->KcsPtSetDebug = KcsPtSetDebug;
+    QelExtFillSlots(table);
 }
 
 const CslfSdrCallbacks kSdrCallbacks = {getFirstSDR, getNextSDR, nullptr};

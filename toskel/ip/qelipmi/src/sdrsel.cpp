@@ -2,6 +2,7 @@
 // iterator of the SEL decoder.
 #include <cstring>
 
+#include "cslf.h"
 #include "qelipmi.h"
 #include "qelipmi_internal.h"
 
@@ -204,10 +205,43 @@ QelIpmiStatus clearSel(QelIpmiInterface *table) {
     return QELIPMI_SUCCESS;
 }
 
+QelIpmiStatus convertSelToString(QelIpmiInterface *table, const uint8_t *selRecord, char *message, uint16_t messageLen,
+                                 char *timeText, uint16_t timeLen, uint8_t *severity) {
+    QEL_TRACE_START("convertSelToString");
+    if (table == nullptr || selRecord == nullptr || message == nullptr || timeText == nullptr || severity == nullptr) {
+        QEL_TRACE_RC("convertSelToString", QELIPMI_INVALID_PARAM);
+        return QELIPMI_INVALID_PARAM;
+    }
+    if (CSLFSELEntryToStr(selRecord, 0, timeText, &timeLen, message, &messageLen, severity, 0) != 0) {
+        QEL_ERROR("CSLFSELEntryToStr failed\n");
+        QEL_TRACE_RC("convertSelToString", QELIPMI_SEL_CONVERSION);
+        return QELIPMI_SEL_CONVERSION;
+    }
+    return QELIPMI_SUCCESS;
+}
+
 namespace {
 // Handle at a position of the handle list: u16 LE from byte 4 on.
 uint16_t HandleAt(const uint8_t *list, uint16_t position) {
     return QelGetLe16(list + 4 + 2u * position);
+}
+
+// The record the iterator hands to the decoder: the library's answer copied
+// up to the record's own end (5 + its length byte, at most 64 bytes) and
+// zero behind it.  The library's answer is released at once; the buffer
+// stays valid until the next iterator call.
+uint8_t g_sdrIterRecord[QEL_SDR_RECORD_SIZE];
+
+uint8_t *HandOut(HapiFunctionTable *hapi, uint8_t *answer) {
+    if (answer == nullptr) {
+        return nullptr;
+    }
+    const unsigned end = 5u + answer[4];
+    const unsigned n = end < QEL_SDR_RECORD_SIZE ? end : QEL_SDR_RECORD_SIZE;
+    std::memset(g_sdrIterRecord, 0, sizeof(g_sdrIterRecord));
+    std::memcpy(g_sdrIterRecord, answer, n);
+    hapi->QZHIPMIFreeGeneric(answer);
+    return g_sdrIterRecord;
 }
 } // namespace
 
@@ -228,7 +262,7 @@ uint8_t *getFirstSDR(uint32_t /*context*/) {
         record = hapi->QZHIPMGetSDR(HandleAt(list, 0));
     }
     hapi->QZHIPMIFreeGeneric(list);
-    return record;
+    return HandOut(hapi, record);
 }
 
 uint8_t *getNextSDR(const uint8_t * /*previous*/, uint32_t /*context*/) {
@@ -249,5 +283,5 @@ uint8_t *getNextSDR(const uint8_t * /*previous*/, uint32_t /*context*/) {
         g_sdrIndexSel = hapi->QZHIPMGetNumSDREntries(); // stays at the end
     }
     hapi->QZHIPMIFreeGeneric(list);
-    return record;
+    return HandOut(hapi, record);
 }

@@ -190,7 +190,7 @@ TEST_F(LibraryPresent, StartUpDetectsTheControllerAndTearsDown) {
     EXPECT_EQ(table.pPrivateData, g_pPrivateData);
     EXPECT_NE(table.pPrivateData->pHapi->hLibrary, nullptr);
     EXPECT_EQ(g_IpmiQelRSSA, 0x20u);
-    EXPECT_EQ(table.convertSelToString, nullptr) << "comes with the SEL decoder";
+    EXPECT_EQ(table.convertSelToString, convertSelToString);
     EXPECT_EQ(CSLFGetAttached()->firstSdr, getFirstSDR);
     EXPECT_EQ(CSLFGetAttached()->nextSdr, getNextSDR);
 

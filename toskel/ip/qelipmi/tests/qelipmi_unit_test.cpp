@@ -323,7 +323,6 @@ TEST_F(QelIpmiTest, SdrIteratorWalksTheHandleListAndEnds) {
     std::vector<uint8_t> seen;
     for (uint8_t *rec = getFirstSDR(0); rec != nullptr; rec = getNextSDR(rec, 0)) {
         seen.push_back(rec[0]);
-        hapi.QZHIPMIFreeGeneric(rec); // the decoder hands the records back
         ASSERT_LT(seen.size(), 10u);
     }
     EXPECT_EQ(seen, (std::vector<uint8_t>{0x10, 0x11, 0x12}));

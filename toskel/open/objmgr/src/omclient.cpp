@@ -84,6 +84,20 @@ const QualifierRecord *FindQualifier(const PropertyRecord *prop, const char *nam
     return nullptr;
 }
 
+/* Numbers reach the provider in plain decimal: 0x1F as 31, 007 as 7; other types unchanged. */
+std::string NormalisedValue(PropertyType type, const char *value) {
+    char number[16];
+    if (IsUnsignedType(type)) {
+        std::snprintf(number, sizeof(number), "%u", StrToUINT32(value));
+        return number;
+    }
+    if (IsSignedType(type)) {
+        std::snprintf(number, sizeof(number), "%d", StrToINT32(value));
+        return number;
+    }
+    return value;
+}
+
 void Step(int n) {
     TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: %d...\n", kModule, __LINE__, n);
 }
@@ -188,8 +202,11 @@ CIM_STATUS ObjMgrModifyInstance(ObjMgrHandle *handle, const char *objectPath, co
      * Every pair is validated before the provider sees the list.  The list
      * ends where no further item exists; a pair that cannot be read (a name
      * or value too long, a malformed pair) is refused rather than skipped,
-     * so that no pair after it reaches the provider unvalidated.
+     * so that no pair after it reaches the provider unvalidated.  The
+     * provider receives the validated pairs with their numbers normalised as
+     * ObjMgrSetProperty does (0x1ff reaches a "%d" setter as 511, not 0).
      */
+    std::string forwarded;
     for (uint16_t i = 0;; ++i) {
         char name[kModifyNameBuf];
         std::string value(kModifyValueBuf, '\0');
@@ -204,6 +221,16 @@ CIM_STATUS ObjMgrModifyInstance(ObjMgrHandle *handle, const char *objectPath, co
         if (s != CIM_STATUS_SUCCESS) {
             return s;
         }
+        const PropertyRecord *prop = ObjMgrFindClassProperty(cls.text, name);
+        if (prop == nullptr) {
+            return CIM_STATUS_NOT_FOUND;
+        }
+        if (!forwarded.empty()) {
+            forwarded += ',';
+        }
+        forwarded += name;
+        forwarded += '=';
+        forwarded += NormalisedValue(prop->type, value.c_str());
         remembered = CIM_STATUS_SUCCESS;
         if (i == UINT16_MAX) {
             break;
@@ -213,7 +240,7 @@ CIM_STATUS ObjMgrModifyInstance(ObjMgrHandle *handle, const char *objectPath, co
         return remembered;
     }
     record->rights = handle->rights;
-    return record->ModifyInstance(record, objectPath, nvList);
+    return record->ModifyInstance(record, objectPath, nvList == nullptr ? nullptr : forwarded.c_str());
 }
 
 CIM_STATUS ObjMgrEnumerateInstances(ObjMgrHandle *handle, const char *className, uint32_t flags, InstanceList *list) {
@@ -297,17 +324,7 @@ CIM_STATUS ObjMgrSetProperty(ObjMgrHandle *handle, const char *objectPath, const
     if (prop == nullptr) {
         return CIM_STATUS_NOT_FOUND;
     }
-    /* Numbers reach the provider in plain decimal: 0x1F as 31, 007 as 7. */
-    char number[16];
-    const char *normalised = value;
-    if (IsUnsignedType(prop->type)) {
-        std::snprintf(number, sizeof(number), "%u", StrToUINT32(value));
-        normalised = number;
-    } else if (IsSignedType(prop->type)) {
-        std::snprintf(number, sizeof(number), "%d", StrToINT32(value));
-        normalised = number;
-    }
-    std::string work(normalised);
+    std::string work = NormalisedValue(prop->type, value);
     record->rights = handle->rights;
     return record->SetProperty(record, objectPath, propertyName, work.c_str());
 }

@@ -374,26 +374,33 @@ TEST_F(ClientTest, ModifyInstanceValidatesEveryPairFirst) {
     struct Case {
         const char *list;
         CIM_STATUS want;
+        const char *forwarded; /* the list the provider receives */
     };
     const Case cases[] = {
-        {"Enable=1,Port=70000", CIM_STATUS_INVALID_PARAMETER},
-        {"Enable=1,Nope=3", CIM_STATUS_NOT_FOUND},
-        {"Enable=1,Port=80,Choice=7", 0},
-        {"Enable=1,Port=0x50", 0},
-        {"", 0},
-        {"Enable=1,", 0},
+        {"Enable=1,Port=70000", CIM_STATUS_INVALID_PARAMETER, nullptr},
+        {"Enable=1,Nope=3", CIM_STATUS_NOT_FOUND, nullptr},
+        {"Enable=1,Port=80,Choice=7", 0, "Enable=1,Port=80,Choice=7"},
+        /* numbers are normalised as a single set would hand them on */
+        {"Enable=1,Port=0x50", 0, "Enable=1,Port=80"},
+        {"Port=080,Offset=-007,Text=0x10", 0, "Port=80,Offset=-7,Text=0x10"},
+        {"Offset=0x1ff,U8=0xff", 0, "Offset=511,U8=255"},
+        {"", 0, ""},
+        {"Enable=1,", 0, "Enable=1"},
         /* A pair that cannot be read is refused, so nothing after it slips through unchecked. */
-        {"Enable=1,Port,Choice=9", CIM_STATUS_INVALID_PARAMETER},
-        {"Enable=1=2,Choice=9", CIM_STATUS_INVALID_PARAMETER},
+        {"Enable=1,Port,Choice=9", CIM_STATUS_INVALID_PARAMETER, nullptr},
+        {"Enable=1=2,Choice=9", CIM_STATUS_INVALID_PARAMETER, nullptr},
     };
     for (const Case &c : cases) {
         rec.calls.clear();
         EXPECT_EQ(om->ObjMgrModifyInstance(h, "OEM_TEST_Widget.Index=1", c.list), c.want) << c.list;
         EXPECT_EQ(rec.calls.size(), c.want == 0 ? 1u : 0u) << c.list;
         if (c.want == 0) {
-            EXPECT_EQ(rec.nvList, c.list) << "the provider gets the list unchanged";
+            EXPECT_EQ(rec.nvList, c.forwarded) << c.list;
         }
     }
+    rec.calls.clear();
+    EXPECT_EQ(om->ObjMgrModifyInstance(h, kClass, nullptr), 0u);
+    EXPECT_EQ(rec.nvList, "(null)");
     std::string longValue = "Text=" + std::string(1025, 'a');
     EXPECT_EQ(om->ObjMgrModifyInstance(h, kClass, longValue.c_str()), CIM_STATUS_INVALID_PARAMETER);
 }

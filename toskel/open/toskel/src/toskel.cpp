@@ -296,10 +296,11 @@ int ToskelCheckBMCConnectivity(ExecutionContext *ctx) {
     if (ctx->iface != nullptr && ctx->iface->ObjMgrSetAuthContext != nullptr) {
         ctx->iface->ObjMgrSetAuthContext(ctx->handle, pAuthContext);
     }
-    // Interim: the controller counts as reachable.  This becomes a read of
-    // "PowerStatus" of OEM_ZORV_System (ObjMgrGetProperty into a zeroed
-    // 32-byte buffer) once that class is in the registry.
-    int status = 0;
+    char power[32] = {0};
+    CIM_STATUS status = CIM_STATUS_FAILED;
+    if (ctx->iface != nullptr && ctx->iface->ObjMgrGetProperty != nullptr) {
+        status = ctx->iface->ObjMgrGetProperty(ctx->handle, "OEM_ZORV_System", "PowerStatus", sizeof(power), power);
+    }
     if (status == 2) {
         ToskelError("Insufficient user privileges to perform operation.");
         return 9;

@@ -160,6 +160,13 @@ const std::string kRemoteUsageFirstLine = "Remote TOSKEL usage syntax:\n\n";
 const std::string kRemoteUsageLastLine = " toskel -r <QEL IP address> -u <username> -p <password> help <subcommand>\n";
 
 const std::string kListing = " help [subcommand]      -- display usage summary for a subcommand\n"
+                             " clrqellog              -- clear the QEL log\n"
+                             " clrsel                 -- clear the System Event Log (SEL)\n"
+                             " config                 -- modify QEL configuration properties\n"
+                             " getconfig              -- display QEL configuration properties\n"
+                             " getqellog              -- display the QEL log\n"
+                             " getsel                 -- display records from the System Event Log (SEL)\n"
+                             " gettracelog            -- display the QEL diagnostic trace log\n"
                              " version                -- display the version info of TOSKEL\n";
 
 const std::string kVersionHelp = "version -- display the version info of TOSKEL\n"
@@ -350,7 +357,7 @@ TEST_F(ToskelProcess, DispatcherPaths) {
         {"help of a row", {"help", "version"}, 1, kVersionHelp, ""},
         {"help row found regardless of case", {"HeLp", "version"}, 1, kVersionHelp, ""},
         {"help compares the subcommand exactly", {"help", "VERSION"}, 1, "", invalid},
-        {"help of an unknown subcommand", {"help", "getsel"}, 1, "", invalid},
+        {"help of an unknown subcommand", {"help", "nosuch"}, 1, "", invalid},
         {"help with too many words",
          {"help", "version", "x"},
          1,
@@ -458,6 +465,170 @@ TEST_F(ToskelProcess, PasswordOnTheCommandLineNeverShowsWithFullTrace) {
         EXPECT_EQ(r.out.find(secret), std::string::npos) << r.out;
         EXPECT_EQ(r.err.find(secret), std::string::npos) << r.err;
     }
+}
+
+} // namespace
+
+// ---- configuration commands against the emulated controller ----
+namespace {
+
+// Value of "object=value" (or "# object=value") in a display, or "<none>".
+std::string ValueOf(const std::string &text, const std::string &object) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::string body = line.rfind("# ", 0) == 0 ? line.substr(2) : line;
+        if (body.rfind(object + "=", 0) == 0) {
+            return body.substr(object.size() + 1);
+        }
+    }
+    return "<none>";
+}
+
+TEST_F(ToskelProcess, GetconfigShowsGroupsOfTheController) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    RunResult r = RunToskel(Toskel(), {"getconfig", "-g", "cfgLanNetworking"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ValueOf(r.out, "cfgNicIpAddress"), "192.168.0.120") << r.out;
+    EXPECT_EQ(ValueOf(r.out, "cfgNicNetmask"), "255.255.255.0");
+    EXPECT_EQ(ValueOf(r.out, "cfgNicGateway"), "192.168.0.1");
+    EXPECT_EQ(ValueOf(r.out, "cfgDNSServer1"), "192.168.0.2");
+    EXPECT_NE(r.out.find("# cfgNicMacAddress="), std::string::npos) << r.out;
+    // One object=value line per object, nothing else.
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.find('='), std::string::npos) << line;
+    }
+
+    r = RunToskel(Toskel(), {"getconfig", "-h"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("cfgActiveDirectory\ncfgEmailAlert\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\ncfgLanNetworking\n"), std::string::npos);
+
+    struct Case {
+        const char *group;
+        const char *object;
+        const char *value;
+    } cases[] = {
+        {"cfgOobSnmp", "cfgOobSnmpAgentCommunity", "public"},
+        {"cfgRemoteHosts", "cfgRhostsSyslogPort", "514"},
+        {"cfgRemoteHosts", "cfgRhostsSyslogServer1", "192.168.0.30"},
+        {"cfgRemoteHosts", "cfgRhostsSmtpServerIpAddr", "192.168.0.25"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.object);
+        r = RunToskel(Toskel(), {"getconfig", "-g", c.group});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ValueOf(r.out, c.object), c.value) << r.out;
+    }
+    r = RunToskel(Toskel(), {"getconfig", "-g", "idQelInfo"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(ValueOf(r.out, "idQelName"), "<none>") << r.out;
+    EXPECT_NE(ValueOf(r.out, "idQelVersionInfo"), "<none>") << r.out;
+}
+
+TEST_F(ToskelProcess, ConfigChangesAValueSeenByTheNextRun) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    RunResult r = RunToskel(Toskel(), {"config", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress", "10.1.2.3"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Object value modified successfully\n");
+    r = RunToskel(Toskel(), {"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "10.1.2.3\n");
+
+    // With DHCP on the address is refused.
+    r = RunToskel(Toskel(), {"config", "-g", "cfgLanNetworking", "-o", "cfgNicUseDhcp", "1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    r = RunToskel(Toskel(), {"config", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress", "10.1.2.4"});
+    EXPECT_EQ(r.exitCode, 12);
+    EXPECT_EQ(r.err, "ERROR: The requested object is not allowed to be configured if DHCP \nis enabled.\n");
+    r = RunToskel(Toskel(), {"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicUseDhcp"});
+    EXPECT_EQ(r.out, "1\n");
+}
+
+TEST_F(ToskelProcess, ExportedFileReappliesAndEditsApply) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    const fs::path file = dir_ / "out.ini";
+    RunResult r = RunToskel(Toskel(), {"getconfig", "-f", file.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("QEL configuration saved to file successfully\n"), std::string::npos) << r.out;
+    const std::string exported = ReadFile(file);
+    EXPECT_NE(exported.find("[cfgLanNetworking]\n"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("\ncfgNicIpAddress=192.168.0.120\n"), std::string::npos) << exported;
+
+    r = RunToskel(Toskel(), {"config", "-f", file.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("QEL configuration from file completed successfully\n"), std::string::npos) << r.out;
+
+    // Edited: a new address and a community holding the word "password"
+    // (a secret line for -p).
+    std::string edited = exported;
+    edited.replace(edited.find("cfgNicIpAddress=192.168.0.120"), 29, "cfgNicIpAddress=10.7.7.7");
+    size_t community = edited.find("cfgOobSnmpAgentCommunity=");
+    ASSERT_NE(community, std::string::npos) << edited;
+    edited.replace(community, edited.find('\n', community) - community, "cfgOobSnmpAgentCommunity=password7");
+    const fs::path editedFile = dir_ / "edited.ini";
+    WriteFile(editedFile, edited);
+    r = RunToskel(Toskel(), {"config", "-f", editedFile.string(), "-p"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("QEL configuration from file completed successfully\n"), std::string::npos) << r.out;
+    r = RunToskel(Toskel(), {"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress"});
+    EXPECT_EQ(r.out, "10.7.7.7\n");
+    r = RunToskel(Toskel(), {"getconfig", "-g", "cfgOobSnmp", "-o", "cfgOobSnmpAgentCommunity"});
+    EXPECT_EQ(r.out, "password7\n");
+    // -p removed the secret line and nothing else.
+    std::string expected = edited;
+    size_t secret = expected.find("cfgOobSnmpAgentCommunity=password7\n");
+    expected.erase(secret, std::string("cfgOobSnmpAgentCommunity=password7\n").size());
+    EXPECT_EQ(ReadFile(editedFile), expected);
+
+    // A bad value in a later section: nothing of the file is applied.
+    std::string bad = exported;
+    bad.replace(bad.find("cfgNicIpAddress=192.168.0.120"), 29, "cfgNicIpAddress=10.8.8.8");
+    bad.replace(bad.find("cfgOobSnmpAgentEnable=1"), 23, "cfgOobSnmpAgentEnable=7");
+    WriteFile(dir_ / "bad.ini", bad);
+    r = RunToskel(Toskel(), {"config", "-f", (dir_ / "bad.ini").string()});
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_NE(r.err.find("Invalid value in config file. \nGroup: cfgOobSnmp, Object: cfgOobSnmpAgentEnable, "
+                         "Value: \"7\""),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("completed successfully"), std::string::npos);
+    r = RunToskel(Toskel(), {"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress"});
+    EXPECT_EQ(r.out, "10.7.7.7\n");
+}
+
+TEST_F(ToskelProcess, FailingCommandChecksTheControllerForReal) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    const std::string emulator = kBinDir + "/qel-emulator";
+    if (!fs::exists(emulator)) {
+        GTEST_SKIP() << "emulator tool not built";
+    }
+    // A failing handler: the power state is read, the controller answers,
+    // and nothing is added to the handler's own output.
+    RunResult r = RunToskel(Toskel(), {"getconfig", "-g", "cfgNoSuchGroup"});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_EQ(r.err, "ERROR: Invalid group name specified.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(ReadFile(dir_ / "emu" / "journal").find("QZHIPMGetChassisStatus"), std::string::npos);
+
+    // The power state cannot be read: the note follows, the exit code stays.
+    RunResult f =
+        RunProgram({emulator, "fault", "add", "QZHIPMGetChassisStatus", "status", "--count", "0", "--value", "0xC3"},
+                   EnvWithLibrary());
+    ASSERT_EQ(f.exitCode, 0) << f.err;
+    r = RunToskel(Toskel(), {"getconfig", "-g", "cfgNoSuchGroup"});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_NE(r.out.find("IMPORTANT NOTE!\nThe QEL is unable to communicate with the BMC."), std::string::npos)
+        << r.out;
+    // A successful command makes no check.
+    r = RunToskel(Toskel(), {"getconfig", "-g", "cfgOobSnmp"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.find("IMPORTANT NOTE!"), std::string::npos) << r.out;
 }
 
 } // namespace

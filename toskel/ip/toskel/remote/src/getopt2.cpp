@@ -37,8 +37,8 @@ extern "C" int getopt2(int argc, char **argv, const char *options) {
     unsigned char c = static_cast<unsigned char>(word[optpos]);
     optopt = c;
 
-    const char *spec = (c == ':') ? nullptr : std::strchr(options, c);
-    bool takesArgument = spec != nullptr && spec[1] == ':';
+    const char *optEntry = (c == ':') ? nullptr : std::strchr(options, c);
+    bool takesArgument = optEntry != nullptr && optEntry[1] == ':';
 
     if (takesArgument) {
         if (word[optpos + 1] != '\0') {
@@ -55,7 +55,7 @@ extern "C" int getopt2(int argc, char **argv, const char *options) {
         return c;
     }
 
-    if (spec != nullptr) {
+    if (optEntry != nullptr) {
         optarg = nullptr;
     }
     // Next letter of the cluster, or the next word.

@@ -4,6 +4,7 @@
 #include "map.h"
 #include "memmgr.h"
 #include "objmgr_provider.h"
+#include "oem_classes.h"
 #include "ostime_hook.h"
 
 namespace objmgr_test {
@@ -53,3 +54,29 @@ SyscoreStatus FwcoreUninit(void) {
     objmgr_test::fwcore.uninitCalls++;
     return SYSCORE_SUCCESS;
 }
+
+/*
+ * The rest of what the controller-access start-up defines, so that a settings
+ * accessor linked in by accident never drags the real start-up in beside the
+ * double above.  No controller is reached in these tests.
+ */
+QelIpmiInterface *g_pQelIpmi = nullptr;
+uint8_t *fwcoreConfig = nullptr;
+
+uint32_t QelMwCheckAvail(void) {
+    return 1;
+}
+
+uint32_t QelMwSetDebug(void) {
+    return 0;
+}
+
+/*
+ * An empty class registry for the tests that bring the object model up with
+ * classes of their own.  It is weak so that a test with a registry of its own
+ * replaces it, and it keeps the product's registry (and with it every
+ * provider and settings accessor) out of these test programs.
+ */
+__attribute__((weak)) extern const ClassRegistryEntry ClassRegistry[] = {
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};

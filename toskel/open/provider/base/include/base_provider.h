@@ -50,6 +50,9 @@ CIM_STATUS MeCommonPropertyValidate(ProviderRecord *record, const char *classNam
 CIM_STATUS MeInit(void);
 CIM_STATUS MeUninit(ProviderRecord *record);
 
+/* 1 when an item of the name=value list is named exactly `name`, else 0 (also for NULL arguments). */
+int MeNvListHasName(const char *nvList, const char *name);
+
 /* Rights test of the base operations: 1 when the record has no AuthContext or grants `right`. */
 int MeHasRight(const ProviderRecord *record, uint32_t right);
 

@@ -19,8 +19,13 @@ SyscoreStatus SshGetPortNumber(char *buffer, uint16_t length);
 SyscoreStatus VirtMedGetPortNumber(char *buffer, uint16_t length);
 SyscoreStatus VirtMediaGetSslPortNumber(char *buffer, uint16_t length);
 
-/* Console-redirection switches: exactly "1" (off) or "0" (on). */
-SyscoreStatus PostConsredDisable(const char *value);
-SyscoreStatus LocalConsredDisable(const char *value);
+/*
+ * Console-redirection switches: exactly "1" (off) or "0" (on).  They belong
+ * to the console-redirection settings, which a program may be built without:
+ * the references are weak, and a switch that is not linked in answers as not
+ * supported (the console-redirection provider links that settings family in).
+ */
+__attribute__((weak)) SyscoreStatus PostConsredDisable(const char *value);
+__attribute__((weak)) SyscoreStatus LocalConsredDisable(const char *value);
 
 #endif

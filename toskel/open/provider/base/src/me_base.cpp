@@ -37,6 +37,23 @@ CIM_STATUS Unsupported(const ProviderRecord *record, uint32_t right) {
 
 } // namespace
 
+int MeNvListHasName(const char *nvList, const char *name) {
+    if (nvList == nullptr || name == nullptr) {
+        return 0;
+    }
+    for (uint16_t i = 0;; ++i) {
+        char item[UINT8_MAX];
+        const uint32_t rc = NvPairListGetName(nvList, i, sizeof(item), item);
+        if (rc == NVPAIR_OK && std::strcmp(item, name) == 0) {
+            return 1;
+        }
+        /* An item too long for the buffer cannot be a map row's name; go on with the next. */
+        if ((rc != NVPAIR_OK && rc != NVPAIR_TOO_LONG) || i == UINT16_MAX) {
+            return 0;
+        }
+    }
+}
+
 int MeHasRight(const ProviderRecord *record, uint32_t right) {
     if (record == nullptr) {
         return 0;
@@ -161,7 +178,7 @@ CIM_STATUS MeModifyInstance(ProviderRecord *record, const char *objectPath, cons
     }
     bool set = false;
     for (const PropertyMapRow *row = record->map; row->name != nullptr; ++row) {
-        if (std::strstr(nvList, row->name) == nullptr) {
+        if (!MeNvListHasName(nvList, row->name)) {
             continue;
         }
         char value[kValueBuf];

@@ -203,8 +203,11 @@ TEST_F(BaseProviderTest, ModifyInstance) {
         /* map order, not list order */
         {"Enable=0,Name=new", 0, {"set Name=new", "set Enable=0"}},
         {"Nothing=1", CIM_STATUS_FAILED, {}},
-        /* the row "Enable" occurs inside "EnableX=1" but has no pair of its own */
-        {"EnableX=1", CIM_STATUS_INVALID_PARAMETER, {}},
+        /* rows are taken by exact pair name: "Enable" inside "EnableX" is not a pair of its own */
+        {"EnableX=1", 0, {"set EnableX=1"}},
+        {"PortNumber=5", CIM_STATUS_FAILED, {}},
+        {"Port=5,PortX=6", 0, {"set Port=5"}},
+        {"XName=a,Name=b", 0, {"set Name=b"}},
         {"Name=" + std::string(254, 'n'), 0, {"set Name=" + std::string(254, 'n')}},
         {"Name=" + std::string(255, 'n'), CIM_STATUS_INVALID_PARAMETER, {}},
         {"ReadOnly=1", CIM_STATUS_NOT_SUPPORTED, {}},

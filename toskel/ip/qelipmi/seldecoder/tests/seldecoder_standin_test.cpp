@@ -1,0 +1,155 @@
+// SEL records decoded end to end: records and SDRs seeded in the emulated
+// controller through its tool, read and decoded through the start-up, the
+// table, the stand-in host library and the layer's SDR iterator.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ostime_hook.h"
+#include "qelipmi.h"
+#include "sel_fixture.h"
+
+using namespace selfix;
+
+namespace {
+
+void NoSleep(unsigned) {}
+
+std::string Hex(const Bytes &b) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t v : b) {
+        out += digits[v >> 4];
+        out += digits[v & 15];
+    }
+    return out;
+}
+
+// The record itself, without the buffer's filler.
+Bytes Trimmed(Bytes sdr) {
+    sdr.resize(5u + sdr[4]);
+    return sdr;
+}
+
+// Runs the emulator's tool; its exit status.
+int Tool(const std::vector<std::string> &args) {
+    const std::string tool = std::string(QEL_BIN_DIR) + "/qel-emulator";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(tool.c_str()));
+        for (const std::string &a : args) {
+            argv.push_back(const_cast<char *>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            dup2(devnull, 1);
+        }
+        execv(tool.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class DecodeStandIn : public ::testing::Test {
+protected:
+    std::string dir_;
+    QelIpmiInterface table{};
+    bool up_ = false;
+
+    void SetUp() override {
+        if (access((std::string(QEL_BIN_DIR) + "/qel-emulator").c_str(), X_OK) != 0) {
+            GTEST_SKIP() << "emulator tool not built";
+        }
+        char tmpl[] = "/tmp/seldecoder-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
+        OSSetSleepHook(NoSleep);
+    }
+    void Start() {
+        const uint8_t settings[QEL_STARTUP_SETTINGS_SIZE] = {};
+        const QelIpmiStatus st = QelIpmiInit(&table, settings);
+        if (st == QELIPMI_LOAD_FAILED) {
+            GTEST_SKIP() << "stand-in host library not built";
+        }
+        ASSERT_EQ(st, 0u);
+        up_ = true;
+    }
+    void TearDown() override {
+        if (up_) {
+            EXPECT_EQ(QelIpmiUninit(&table), 0u);
+        }
+        OSSetSleepHook(nullptr);
+        if (!dir_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir_, ec);
+        }
+    }
+};
+
+TEST_F(DecodeStandIn, SeededRecordsDecodeWithTheirSensorNames) {
+    const Bytes sdrs[] = {
+        Fru(0x07, 1, "Planar"),
+        Full(0x20, 0x30, 0x01, 0x01, 0x07, 1, 0x08, "Inlet Temp"),
+        Compact(0x20, 0x40, 2, 0x08, 0x6F, 0x0A, 2, "PS Status"),
+    };
+    ASSERT_EQ(Tool({"sdr", "clear"}), 0);
+    ASSERT_EQ(Tool({"sel", "clear"}), 0);
+    for (const Bytes &sdr : sdrs) {
+        ASSERT_EQ(Tool({"sdr", "add", Hex(Trimmed(sdr))}), 0);
+    }
+    const struct {
+        Bytes sel;
+        const char *time;
+        const char *message;
+        int severity;
+    } cases[] = {
+        {Sel(0x02, 0x5F5E1000, 0x20, 0x01, 0x30, 0x81, 0x09), "20200913122640.000000",
+         "The planar Inlet temperature is greater than the upper warning threshold.", 3},
+        {Sel(0x02, 0x00000100, 0x20, 0x08, 0x41, 0x6F, 0x01), "System Boot", "Power supply 2 PS failed.", 4},
+        {Sel(0xE1, 0, 0x20, 0, 0, 0, 0), "Not Applicable", "This is an OEM record.", 2},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(Tool({"sel", "add", Hex(c.sel)}), 0);
+    }
+    Start();
+    if (!up_) {
+        return;
+    }
+    uint16_t count = 0;
+    ASSERT_EQ(QelIpmiCall(&table, &QelIpmiInterface::getNumbOfSelEntries, &count), 0u);
+    ASSERT_EQ(count, 3u);
+    uint16_t index = 0;
+    for (const auto &c : cases) {
+        uint8_t record[16];
+        uint16_t next = 0;
+        ASSERT_EQ(QelIpmiCall(&table, &QelIpmiInterface::getSel, index, record, &next), 0u);
+        char message[256];
+        char time[64];
+        uint8_t severity = 0;
+        ASSERT_EQ(QelIpmiCall(&table, &QelIpmiInterface::convertSelToString, static_cast<const uint8_t *>(record),
+                              message, 256, time, 64, &severity),
+                  0u);
+        EXPECT_STREQ(time, c.time);
+        EXPECT_STREQ(message, c.message);
+        EXPECT_EQ(severity, c.severity) << c.message;
+        index = next;
+    }
+    EXPECT_EQ(index, 0xFFFF);
+}
+
+} // namespace

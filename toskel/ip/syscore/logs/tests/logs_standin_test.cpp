@@ -1,0 +1,165 @@
+// Controller and trace logs, e-mail alerts and the SEL through the whole
+// controller-access layer, the stand-in host library and the emulated
+// controller, which each test prepares with its tool on a state of its own.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fwcore.h"
+#include "ostime_hook.h"
+#include "syscore_alerts.h"
+#include "syscore_logs.h"
+
+namespace {
+
+void NoSleep(unsigned) {}
+
+// Runs the emulator's tool with the given arguments; its exit status.
+int Tool(const std::vector<std::string> &args) {
+    const std::string tool = std::string(QEL_BIN_DIR) + "/qel-emulator";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            dup2(devnull, STDOUT_FILENO);
+        }
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(tool.c_str()));
+        for (const std::string &a : args) {
+            argv.push_back(const_cast<char *>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(tool.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+class LogsStandIn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/syscore-logs-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
+        OSSetSleepHook(NoSleep);
+        const SyscoreStatus st = FwcoreInit();
+        if (st == SYSCORE_NO_LIBRARY) {
+            GTEST_SKIP() << "stand-in host library not built";
+        }
+        ASSERT_EQ(st, 0u);
+        up_ = true;
+    }
+    void TearDown() override {
+        if (up_) {
+            EXPECT_EQ(FwcoreUninit(), 0u);
+        }
+        OSSetSleepHook(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    // Restarts the layer, so that nothing is served from this run's caches.
+    void Restart() {
+        ASSERT_EQ(FwcoreUninit(), 0u);
+        ASSERT_EQ(FwcoreInit(), 0u);
+    }
+
+private:
+    std::string dir_;
+    bool up_ = false;
+};
+
+TEST_F(LogsStandIn, ControllerLogIsReadOnceAndClearedOnTheController) {
+    ASSERT_EQ(Tool({"set", "blob.21.1",
+                    "Dec 15 07:11:12 qel-host app: 2012 User root logged in%0A"
+                    "Dec 15 07:11:13 qel-host kernel: 1970 Booting%0A"
+                    "Dec 15 07:11:14 qel-host last message repeated 2 times%0A"
+                    "Dec 15 07:11:15 qel-host broken line without colon%0A"}),
+              0);
+    ASSERT_EQ(Tool({"set", "blob.21.3", "Dec 15 08:00:00 qel-host tracer: 2012 step one%0A"}), 0);
+
+    uint16_t n = 0;
+    ASSERT_EQ(QellogGetNumRecords(&n), 0u);
+    EXPECT_EQ(n, 4u);
+    LogTextRecord recs[4];
+    n = 4;
+    ASSERT_EQ(QellogGetRecords(1, &n, recs), 0u);
+    ASSERT_EQ(n, 3u);
+    EXPECT_STREQ(recs[0].timestamp, "Dec 15 07:11:12");
+    EXPECT_STREQ(recs[0].source, "app");
+    EXPECT_STREQ(recs[0].message, "User root logged in");
+    EXPECT_STREQ(recs[1].timestamp, "System Boot 07:11:13");
+    EXPECT_STREQ(recs[2].source, "logger");
+
+    // The controller's log changes behind this run's back: still the cache.
+    ASSERT_EQ(Tool({"set", "blob.21.1", "Dec 16 01:00:00 h app: 2012 new%0A"}), 0);
+    ASSERT_EQ(QellogGetNumRecords(&n), 0u);
+    EXPECT_EQ(n, 4u);
+
+    ASSERT_EQ(QellogClear(), 0u);
+    ASSERT_EQ(QellogGetNumRecords(&n), 0u);
+    EXPECT_EQ(n, 0u) << "the cleared log is read again";
+
+    ASSERT_EQ(TracelogGetNumRecords(&n), 0u);
+    ASSERT_EQ(n, 1u);
+    n = 1;
+    ASSERT_EQ(TracelogGetRecords(1, &n, recs), 0u);
+    ASSERT_EQ(n, 1u);
+    EXPECT_STREQ(recs[0].message, "2012 step one");
+    EXPECT_EQ(TracelogClear(), 2u);
+}
+
+TEST_F(LogsStandIn, EmailAlertsRoundTrip) {
+    ASSERT_EQ(AlertSetEmailAddress(2, "ops@example.com"), 0u);
+    ASSERT_EQ(AlertSetCustomMessage(2, "rack 7"), 0u);
+    ASSERT_EQ(AlertEnable(2, "1"), 0u);
+    ASSERT_EQ(AlertSetEmailAddress(4, std::string(65, 'a').c_str()), 9u);
+    Restart();
+    char buf[80];
+    ASSERT_EQ(AlertGetEmailAddress(2, buf, sizeof buf), 0u);
+    EXPECT_STREQ(buf, "ops@example.com");
+    ASSERT_EQ(AlertGetCustomMessage(2, buf, sizeof buf), 0u);
+    EXPECT_STREQ(buf, "rack 7");
+    ASSERT_EQ(AlertEnabled(2, buf, sizeof buf), 0u);
+    EXPECT_STREQ(buf, "1");
+
+    // Setting one field leaves the others of the alert alone.
+    ASSERT_EQ(AlertEnable(2, "0"), 0u);
+    Restart();
+    ASSERT_EQ(AlertGetEmailAddress(2, buf, sizeof buf), 0u);
+    EXPECT_STREQ(buf, "ops@example.com");
+    ASSERT_EQ(AlertEnabled(2, buf, sizeof buf), 0u);
+    EXPECT_STREQ(buf, "0");
+}
+
+TEST_F(LogsStandIn, SelEntriesAndClear) {
+    ASSERT_EQ(Tool({"sel", "clear"}), 0);
+    ASSERT_EQ(Tool({"sel", "add", "0000020000006020000410726f02ffff"}), 0);
+    ASSERT_EQ(Tool({"sel", "add", "0000020000006120000401016f010203"}), 0);
+    Restart();
+    uint16_t n = 0;
+    ASSERT_EQ(SelGetNumberOfEntries(&n), 0u);
+    ASSERT_EQ(n, 2u);
+    uint8_t rec[SEL_RECORD_SIZE] = {};
+    uint16_t next = 0;
+    ASSERT_EQ(SelGetData(2, rec, &next), 0u);
+    EXPECT_EQ(rec[2], 0x02) << "record type of the second entry";
+    EXPECT_EQ(rec[7], 0x20);
+    EXPECT_EQ(rec[15], 0x03);
+    ASSERT_EQ(SelClear(), 0u);
+    ASSERT_EQ(SelGetNumberOfEntries(&n), 0u);
+    EXPECT_EQ(n, 0u);
+}
+
+} // namespace

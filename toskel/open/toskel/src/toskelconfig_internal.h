@@ -1,0 +1,40 @@
+// Helpers shared by the configuration commands.
+#ifndef TOSKELCONFIG_INTERNAL_H
+#define TOSKELCONFIG_INTERNAL_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "toskelconfig.h"
+
+#define TOSKEL_CFG_VALUE_SIZE 1026
+#define TOSKEL_CFG_PROBE_SIZE 256
+
+// Group row by name (without case), NULL when unknown.
+const ConfigGroupEntry *ToskelCfgFindGroup(const char *group);
+// First mapping row of a group (without case), NULL when none.
+const ConfigMappingEntry *ToskelCfgFindFirstRow(const char *group);
+// Mapping row of (group, object) (without case), NULL when none.
+const ConfigMappingEntry *ToskelCfgFindRow(const char *group, const char *object);
+
+// Object-manager calls through the context's client interface.
+CIM_STATUS ToskelCfgGetProperty(ExecutionContext *ctx, const char *path, const char *property, uint16_t len, char *buf);
+int ToskelCfgHasQualifier(ExecutionContext *ctx, const char *className, const char *property, const char *qualifier);
+// 1 when the class has a definition that holds the property (its class and
+// provider are built); configuration objects of classes still to come are
+// treated as absent.
+int ToskelCfgPropertyBuilt(ExecutionContext *ctx, const char *className, const char *property);
+
+// "%s.%s=%d" path of an indexed group's instance.
+void ToskelCfgIndexedPath(char *out, size_t size, const char *className, const char *indexName, unsigned index);
+
+// "\r", 77 blanks, "\r" without a line end.
+void ToskelCfgClearLine(void);
+
+// Slot probe of the export: 1 used, 0 not used, -1 the read failed (status in *failed).
+int ToskelCfgSlotUsed(ExecutionContext *ctx, const char *group, uint16_t index, uint32_t *failed);
+
+// Index of an -i option: the parsed value when it lies in 1..65535, else 0xFFFE.
+uint16_t ToskelCfgIndexFromOption(int parsed);
+
+#endif

@@ -1,0 +1,234 @@
+// getconfig -f: writes the controller's configuration as a configuration
+// file, one section per group and per used index of an indexed group.
+#include "toskelconfig.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "syscore_qel.h"
+#include "toskelout.h"
+#include "tracelog.h"
+#include "toskelconfig_internal.h"
+
+namespace {
+
+const char kModule[] = "toskelgetconfigfile";
+
+bool SameNoCase(const char *a, const char *b) {
+    return a != nullptr && b != nullptr && strcasecmp(a, b) == 0;
+}
+
+// 1 when at least one listed object of the group has its class built.
+bool GroupHasBuiltObject(ExecutionContext *ctx, const char *group) {
+    for (const ConfigMappingEntry *row = ToskelCfgFindFirstRow(group);
+         row != nullptr && row->group != nullptr && std::strcmp(row->group, group) == 0; ++row) {
+        if (row->supportMask == TOSKEL_CFG_MASK_NOT_LISTED) {
+            continue;
+        }
+        if (ToskelCfgPropertyBuilt(ctx, row->className, row->classProperty)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int ToskelCfgSlotUsed(ExecutionContext *ctx, const char *group, uint16_t index, uint32_t *failed) {
+    *failed = 0;
+    char path[TOSKEL_CFG_PROBE_SIZE];
+    char value[TOSKEL_CFG_PROBE_SIZE];
+    if (std::strcmp(group, "cfgMirrinSD") == 0) {
+        CIM_STATUS status = ToskelCfgGetProperty(ctx, "OEM_ZORV_MirrinSD", "MirrinSDSize", sizeof(value), value);
+        return status == CIM_STATUS_ALREADY_REPORTED ? 0 : 1;
+    }
+    if (index == 0) {
+        return 1;
+    }
+    if (std::strcmp(group, "cfgMirrinPartition") == 0) {
+        ToskelCfgIndexedPath(path, sizeof(path), "OEM_ZORV_MirrinPartition", "MirrinPartitionIndex", index);
+        CIM_STATUS status = ToskelCfgGetProperty(ctx, path, "MirrinPartitionSize", sizeof(value), value);
+        if (status == CIM_STATUS_ALREADY_REPORTED) {
+            return 0;
+        }
+        // Otherwise the key of the slot decides, as for the other groups.
+    } else if (std::strcmp(group, "cfgUserAdmin") == 0) {
+        ToskelCfgIndexedPath(path, sizeof(path), "OEM_ZORV_User", "UserID", index);
+        CIM_STATUS status = ToskelCfgGetProperty(ctx, path, "UserName", sizeof(value), value);
+        if (status == CIM_STATUS_NOT_FOUND) {
+            return 0;
+        }
+        if (status != CIM_STATUS_SUCCESS) {
+            *failed = status;
+            return -1;
+        }
+        return value[0] != '\0' ? 1 : 0;
+    }
+
+    const char *className = ToskelObjTableGetClassNameFromGroupName(group);
+    const char *keyName = ToskelGetConfigGetKeyName(group);
+    const char *indexName = ToskelGetConfigGetIndexName(group);
+    const char *emptyValue = ToskelGetConfigGetEmptyValue(group);
+    if (className == nullptr || keyName == nullptr || indexName == nullptr || emptyValue == nullptr) {
+        TRACE_ASSERT(kModule);
+        return 1;
+    }
+    ToskelCfgIndexedPath(path, sizeof(path), className, indexName, index);
+    CIM_STATUS status = ToskelCfgGetProperty(ctx, path, keyName, sizeof(value), value);
+    if (status == CIM_STATUS_NOT_FOUND) {
+        return 0; // beyond the entries the controller holds
+    }
+    if (status != CIM_STATUS_SUCCESS) {
+        *failed = status;
+        return -1;
+    }
+    if (std::strcmp(value, emptyValue) != 0) {
+        return 1;
+    }
+    const bool emptyMeansUnused = std::strcmp(group, "cfgUserAdmin") == 0 || std::strcmp(group, "cfgIpmiPet") == 0 ||
+                                  std::strcmp(group, "cfgEmailAlert") == 0;
+    return emptyMeansUnused ? 0 : 1;
+}
+
+int ToskelGetConfigIsEmptyGroup(ExecutionContext *ctx, const char *group, uint16_t index) {
+    if (ctx == nullptr || group == nullptr || index == 0) {
+        return 0;
+    }
+    const char *className = ToskelObjTableGetClassNameFromGroupName(group);
+    const char *keyName = ToskelGetConfigGetKeyName(group);
+    const char *indexName = ToskelGetConfigGetIndexName(group);
+    const char *emptyValue = ToskelGetConfigGetEmptyValue(group);
+    if (className == nullptr || keyName == nullptr || indexName == nullptr || emptyValue == nullptr) {
+        TRACE_ASSERT(kModule);
+        return 0;
+    }
+    char path[TOSKEL_CFG_PROBE_SIZE];
+    char value[TOSKEL_CFG_PROBE_SIZE];
+    ToskelCfgIndexedPath(path, sizeof(path), className, indexName, index);
+    ToskelCfgGetProperty(ctx, path, keyName, sizeof(value), value);
+    if (std::strcmp(value, emptyValue) != 0) {
+        return 0;
+    }
+    return (std::strcmp(group, "cfgUserAdmin") == 0 || std::strcmp(group, "cfgIpmiPet") == 0 ||
+            std::strcmp(group, "cfgEmailAlert") == 0)
+               ? 1
+               : 0;
+}
+
+int ToskelGetconfigToFile(ExecutionContext *ctx, const char *path, const char *groupFilter) {
+    if (ctx == nullptr || path == nullptr) {
+        TRACE_ASSERT(kModule);
+        return 2;
+    }
+    char qelName[256] = {0};
+    char qelFirmware[256] = {0};
+    if (QelGetName(qelName, 255) != 0) {
+        qelName[0] = '\0';
+    }
+    if (QelGetFirmwareVersion(qelFirmware, 255) != 0) {
+        qelFirmware[0] = '\0';
+    }
+    const bool pelmo = std::strcmp(qelName, "Pelmo") == 0;
+    const bool pelmoOld = pelmo && std::strcmp(qelFirmware, "02.10") == 0;
+
+    FILE *fp = std::fopen(path, "wb");
+    if (fp == nullptr) {
+        ToskelError("Unable to open file %s for writing", path);
+        file_flag_getconfig = 0;
+        return 1;
+    }
+    ctx->outputFile = reinterpret_cast<uintptr_t>(fp);
+
+    int result = 0;
+    bool writeFailed = false;
+    char lastGroup[64] = {0};
+    for (const ConfigMappingEntry *row = toskelConfigMappingTable; row->group != nullptr; ++row) {
+        if (std::strcmp(row->group, lastGroup) == 0) {
+            continue;
+        }
+        const char *group = row->group;
+        const uint16_t groupMask = ToskelGetGroupSupportMask(group);
+        if (!ToskelConfigMiddlewareOk(groupMask)) {
+            continue;
+        }
+        if (pelmoOld && (std::strcmp(group, "cfgLDAP") == 0 || std::strcmp(group, "cfgLdapRoleGroup") == 0 ||
+                         std::strcmp(group, "cfgSensorRedundancy") == 0)) {
+            continue;
+        }
+        uint16_t count = 0;
+        if (ToskelGetConfigGetKeyName(group) != nullptr) {
+            count = (std::strcmp(group, "cfgIpmiPef") == 0 && pelmo) ? 9 : ToskelObjTableGetMaxGroupIndex(group);
+        }
+        if (std::strlen(group) >= sizeof(lastGroup)) {
+            TRACE_ASSERT(kModule);
+            result = 1;
+            continue;
+        }
+        std::snprintf(lastGroup, sizeof(lastGroup), "%s", group);
+
+        if (groupFilter != nullptr && !SameNoCase(groupFilter, group)) {
+            continue;
+        }
+        if (ctx->interfaceMask == TOSKEL_INTERFACE_LOCAL && !ToskelConfigGroupSupported(ctx, groupMask)) {
+            continue;
+        }
+        // A group none of whose objects is built yet gets no section and no probe.
+        if (!GroupHasBuiltObject(ctx, group)) {
+            continue;
+        }
+        for (unsigned j = 0; j <= count; ++j) {
+            if (j == 0 && count != 0) {
+                continue;
+            }
+            if (ctx->interfaceMask == TOSKEL_INTERFACE_LOCAL) {
+                ToskelCfgClearLine();
+                ToskelPrintNoNewline("[%s]", group);
+            }
+            file_flag_getconfig = 1;
+            uint32_t failed = 0;
+            int used = ToskelCfgSlotUsed(ctx, group, static_cast<uint16_t>(j), &failed);
+            if (used < 0) {
+                ToskelCfgClearLine();
+                ToskelError("Failed to get object value.");
+                TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: probe of %s index %u failed: %u\n", kModule, __LINE__,
+                                group, j, failed);
+                result = 1;
+                break;
+            }
+            if (used == 0) {
+                continue;
+            }
+            if (std::fprintf(fp, "[%s]\n", group) < 0) {
+                writeFailed = true;
+                break;
+            }
+            result = ToskelGetConfigDisplayGroup(ctx, group, static_cast<uint16_t>(j), 0);
+            if (std::fputc('\n', fp) == EOF || std::ferror(fp) != 0) {
+                writeFailed = true;
+                break;
+            }
+            if (result != 0 && result != 11) {
+                break;
+            }
+        }
+        if (writeFailed || (result != 0 && result != 11)) {
+            break;
+        }
+    }
+    if (std::fclose(fp) != 0) {
+        writeFailed = true;
+    }
+    ctx->outputFile = 0;
+    if (writeFailed) {
+        ToskelCfgClearLine();
+        ToskelError("Unable to write file %s", path);
+        result = 1;
+    }
+    if (result == 0) {
+        ToskelCfgClearLine();
+        ToskelPrint("QEL configuration saved to file successfully");
+    }
+    file_flag_getconfig = 0;
+    return result;
+}

@@ -1,0 +1,322 @@
+// Whole toskel runs of the log commands against the emulated controller:
+// SEL records decoded and listed, clearing, the controller log, and --more
+// paging on a pseudo-terminal and with standard input at its end.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBinDir = QEL_BIN_DIR;
+const std::string kLibDir = QEL_LIB_DIR;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::vector<char *> Pointers(const std::vector<std::string> &words) {
+    std::vector<char *> p;
+    for (const auto &w : words) {
+        p.push_back(const_cast<char *>(w.c_str()));
+    }
+    p.push_back(nullptr);
+    return p;
+}
+
+int WaitExit(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs a program with standard input from /dev/null, bounded to 60 seconds.
+RunResult RunProgram(const std::vector<std::string> &command, const std::vector<std::string> &env) {
+    RunResult r;
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return r;
+    }
+    std::vector<char *> argv = Pointers(command), envp = Pointers(env);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        int devnull = open("/dev/null", O_RDONLY);
+        if (devnull >= 0) {
+            dup2(devnull, 0);
+        }
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
+            close(fd);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    int open = 2;
+    for (int waited = 0; open > 0 && waited < 60000;) {
+        int n = poll(fds, 2, 100);
+        if (n == 0) {
+            waited += 100;
+            continue;
+        }
+        if (n < 0) {
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP))) {
+                char buf[4096];
+                ssize_t got = read(fds[i].fd, buf, sizeof(buf));
+                if (got <= 0) {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open;
+                } else {
+                    (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(got));
+                }
+            }
+        }
+    }
+    if (open > 0) {
+        ADD_FAILURE() << "program did not finish in time";
+        kill(pid, SIGKILL);
+        for (auto &f : fds) {
+            if (f.fd >= 0) {
+                close(f.fd);
+            }
+        }
+    }
+    r.exitCode = WaitExit(pid);
+    return r;
+}
+
+class LogProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(fs::path(kLibDir) / "libqzhipm.so.8")) {
+            GTEST_SKIP() << "no stand-in host library in this build";
+        }
+        char tmpl[] = "/tmp/toskellog-proc-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        fs::create_directories(dir_ / "emu");
+        Emulator({"sel", "clear"});
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::vector<std::string> Env() const {
+        return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "QEL_EMULATOR_STATE=" + (dir_ / "emu").string(),
+                "TOSKEL_PID_FILE=" + (dir_ / "local_toskel.pid").string(),
+                "TOSKEL_STANDALONE_FILE=" + (dir_ / "standalone").string(),
+                // A sanitized program's dlopen does not see its run path.
+                "LD_LIBRARY_PATH=" + kLibDir};
+    }
+
+    RunResult Emulator(std::vector<std::string> args) {
+        args.insert(args.begin(), kBinDir + "/qel-emulator");
+        RunResult r = RunProgram(args, Env());
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r;
+    }
+
+    RunResult Toskel(std::vector<std::string> args) {
+        args.insert(args.begin(), kBinDir + "/toskel");
+        return RunProgram(args, Env());
+    }
+
+    // Adds `n` "Log cleared." records (sensor type 0x10, offset 2).
+    void AddLogCleared(int n) {
+        for (int i = 0; i < n; ++i) {
+            Emulator({"sel", "add", "0000020000006020000410726f02ffff"});
+        }
+    }
+
+    static int Count(const std::string &text, const std::string &what) {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+            ++n;
+        }
+        return n;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(LogProcess, SelRecordsAreDecodedAndListed) {
+    Emulator({"sel", "add", "0000020000000020000410726f02ffff"}); // time stamp of the boot (0)
+    Emulator({"sel", "add", "02000210000060200004010e0157525a"}); // temperature above its upper warning
+    Emulator({"sel", "add", "0000020000006020000410726f02ffff"});
+
+    RunResult r = Toskel({"getsel", "-i"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Total Records: 3\n");
+    r = Toskel({"getsel", "-i", "-A"});
+    EXPECT_EQ(r.out, "3\n");
+
+    r = Toskel({"getsel"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Record:      1\nDate/Time:   <System Boot>\nSource:      system\nSeverity:    Ok\n"
+                          "Description: Log cleared.\n" +
+                              std::string(79, '-') + "\nRecord:      2\n",
+                          0),
+              0u)
+        << r.out;
+    EXPECT_NE(r.out.find("Severity:    Non-Critical\nDescription: "), std::string::npos) << r.out;
+    EXPECT_EQ(Count(r.out, std::string(79, '-')), 3);
+
+    r = Toskel({"getsel", "-s", "3", "-o", "-E"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // The raw bytes follow on a line of their own; the record ID is the controller's.
+    const std::string rawTail = " 0x00 0x60 0x20 0x00 0x04 0x10 0x72 0x6f 0x02 0xff 0xff\n";
+    ASSERT_GT(r.out.size(), rawTail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - rawTail.size()), rawTail) << r.out;
+    EXPECT_NE(r.out.find(" system Ok Log cleared.\n0x"), std::string::npos) << r.out;
+    r = Toskel({"getsel", "-R", "-c", "1"});
+    EXPECT_EQ(r.out.size(), 16u * 5u) << r.out; // 16 "0x%02x" words, blanks between, the line end
+    const std::string eventTail = " 0x10 0x72 0x6f 0x02 0xff 0xff\n";
+    EXPECT_EQ(r.out.substr(r.out.size() - eventTail.size()), eventTail) << r.out;
+
+    r = Toskel({"getsel", "-s", "4"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ERROR: Starting record specified exceeds number of records available.\n");
+}
+
+TEST_F(LogProcess, ClrselEmptiesTheLogAndRefusesOptions) {
+    AddLogCleared(2);
+    RunResult r = Toskel({"clrsel", "extra"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "ERROR: Invalid syntax. The specified subcommand does not require any options.\n");
+    EXPECT_EQ(Toskel({"getsel", "-i", "-A"}).out, "2\n");
+
+    r = Toskel({"clrsel"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "The SEL was cleared successfully\n");
+    r = Toskel({"getsel"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "There are no records available to display.\n");
+}
+
+TEST_F(LogProcess, ControllerLogIsParsedIntoRecordsAndCleared) {
+    Emulator({"set", "blob.21.1",
+              "Jan 14 08:25:36 qelhost login[812]: session opened for root%0A"
+              "Jan 14 08:26:01 qelhost sshd[90]: connection closed%0A"});
+    RunResult r = Toskel({"getqellog"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string sep(79, '-');
+    EXPECT_EQ(r.out, "Record:      1\nDate/Time:   Jan 14 08:25:36\nSource:      login[812]\n"
+                     "Description: session opened for root\n" +
+                         sep + "\nRecord:      2\nDate/Time:   Jan 14 08:26:01\nSource:      sshd[90]\n"
+                               "Description: connection closed\n" +
+                         sep + "\n");
+    r = Toskel({"getqellog", "-E"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "ERROR: The -E option is not valid for the specified log.\n");
+
+    r = Toskel({"clrqellog"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "The QEL log was cleared successfully\n");
+    EXPECT_EQ(Toskel({"getqellog", "-i"}).out, "Total Records: 0\n");
+}
+
+TEST_F(LogProcess, TraceLogIsListed) {
+    Emulator({"set", "blob.21.3", "Jan 14 08:25:36 qelhost kernel: eth0 link up%0A"});
+    RunResult r = Toskel({"gettracelog", "-o"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Jan 14 08:25:36 kernel eth0 link up\n");
+}
+
+TEST_F(LogProcess, MoreRunsToTheEndWhenInputIsAtItsEnd) {
+    AddLogCleared(9); // 5 counted lines each: a pause after records 4 and 8
+    RunResult r = Toskel({"getsel", "--more"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Count(r.out, "Record:      "), 9);
+    EXPECT_EQ(Count(r.out, "[more]"), 2);
+}
+
+// Runs toskel on a pseudo-terminal; at each "[more]" prompt the next key of
+// `keys` is typed.  The whole screen output and the exit code.
+RunResult RunOnTerminal(const std::vector<std::string> &command, const std::vector<std::string> &env,
+                        const std::string &keys) {
+    RunResult r;
+    std::vector<char *> argv = Pointers(command), envp = Pointers(env);
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) {
+        ADD_FAILURE() << "forkpty: " << std::strerror(errno);
+        return r;
+    }
+    if (pid == 0) {
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    size_t typed = 0;
+    size_t prompts = 0;
+    for (int waited = 0; waited < 60000;) {
+        struct pollfd fd = {master, POLLIN, 0};
+        int n = poll(&fd, 1, 100);
+        if (n == 0) {
+            waited += 100;
+            continue;
+        }
+        if (n < 0) {
+            continue;
+        }
+        char buf[4096];
+        ssize_t got = read(master, buf, sizeof(buf));
+        if (got <= 0) {
+            break; // the program has ended (EIO on the master)
+        }
+        r.out.append(buf, static_cast<size_t>(got));
+        for (size_t at = r.out.find("[more]"); at != std::string::npos; at = r.out.find("[more]", at + 6)) {
+            if (++prompts > typed && typed < keys.size()) {
+                EXPECT_EQ(write(master, &keys[typed], 1), 1);
+                ++typed;
+            }
+        }
+        prompts = 0;
+    }
+    close(master);
+    r.exitCode = WaitExit(pid);
+    return r;
+}
+
+TEST_F(LogProcess, MorePausesEveryTwentyLinesAndQEnds) {
+    AddLogCleared(10);
+    RunResult r = RunOnTerminal({kBinDir + "/toskel", "getsel", "--more"}, Env(), " q");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(Count(r.out, "[more]"), 2) << r.out;
+    EXPECT_NE(r.out.find("Record:      8"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Record:      9"), std::string::npos) << r.out;
+    // The first pause comes after the fourth record, and the prompt is wiped.
+    size_t firstPrompt = r.out.find("[more]");
+    EXPECT_LT(r.out.find("Record:      4"), firstPrompt);
+    EXPECT_GT(r.out.find("Record:      5"), firstPrompt);
+    EXPECT_NE(r.out.find("\r" + std::string(77, ' ') + "\r"), std::string::npos);
+
+    // With -o a record counts as one line.
+    r = RunOnTerminal({kBinDir + "/toskel", "getsel", "--more", "-o"}, Env(), "q");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(Count(r.out, "[more]"), 0) << "ten one-line records fill no page";
+}
+
+} // namespace
