@@ -12,5 +12,5 @@ sudo_cmd=""
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd="sudo"; fi
 # The emulated controller keeps its state in QEL_EMULATOR_STATE
 # (default /var/lib/qel-emulator); build/bin/qel-emulator shows and resets it.
-echo "+ toskel help"
-$sudo_cmd build/bin/toskel help
+echo "+ toskel getconfig -g cfgLanNetworking"
+$sudo_cmd build/bin/toskel getconfig -g cfgLanNetworking

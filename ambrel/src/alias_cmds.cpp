@@ -1,6 +1,7 @@
 // Alias commands: registrations of data populators, MIB implementers and event plug-in implementers.
 #include "ambrel.h"
 #include "valias.h"
+#include "vncmd_util.h"
 
 #include <cstring>
 #include <string>
@@ -113,11 +114,6 @@ bool readText(const char *section, const char *key, const char *path, std::strin
         return false;
     out = buf.data();
     return true;
-}
-
-s32 writeText(const char *section, const char *key, const char *value, const char *path) {
-    return SMWriteINIPathFileValue(section, key, SM_INI_TYPE_TEXT, value, static_cast<u32>(std::strlen(value) + 1),
-                                   path, 1);
 }
 
 void printDetails(CmdControl *c, const char *alias, const char *path) {
@@ -243,7 +239,7 @@ s32 AddPrecedingVAliasEntry(CmdControl *c, const VAliasDescriptor *d, const VAli
         size_t k = slots[j];
         if (values[k] == order[j])
             continue;
-        st = writeText(d->pListSection, keys[k].c_str(), order[j].c_str(), path);
+        st = VnCmdWriteINIText(d->pListSection, keys[k].c_str(), order[j].c_str(), path);
         if (st != 0)
             return st;
     }
@@ -265,7 +261,7 @@ s32 AddVAliasEntry(CmdControl *c, const VAliasDescriptor *d, const VAliasEntry *
     } else {
         char key[64];
         std::snprintf(key, sizeof key, "%s.0x%02X", d->pKeyPrefix, static_cast<unsigned>(ordinal));
-        st = writeText(d->pListSection, key, e->pAliasName, path);
+        st = VnCmdWriteINIText(d->pListSection, key, e->pAliasName, path);
         if (st == 0 && e->pLoadBefore != nullptr)
             st = AddPrecedingVAliasEntry(c, d, e, path);
         const char *startup = nullptr;
@@ -287,7 +283,7 @@ s32 AddVAliasEntry(CmdControl *c, const VAliasDescriptor *d, const VAliasEntry *
             if (st != 0)
                 break;
             if (a.key != nullptr && a.value != nullptr)
-                st = writeText(e->pAliasName, a.key, a.value, path);
+                st = VnCmdWriteINIText(e->pAliasName, a.key, a.value, path);
         }
     }
     SMFreeGeneric(path);
@@ -396,7 +392,7 @@ s32 CMDAddEPIAlias(CmdControl *c, s32 n, char **p) {
     if (path == nullptr)
         return -1;
     const char *alias = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "aliasname", 1);
-    st = writeText(alias, kMsgPathKey, msgPath, path);
+    st = VnCmdWriteINIText(alias, kMsgPathKey, msgPath, path);
     // the platform's event log keeps no message-file registration to add
     (void)OSEvtLogRegKeyExist(alias);
     SMFreeGeneric(path);

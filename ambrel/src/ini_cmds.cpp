@@ -1,6 +1,7 @@
 // INI editing and copying, file preparation, data-accessor registry, request privilege levels and
 // device events.
 #include "ambrel.h"
+#include "vncmd_util.h"
 
 #include <cctype>
 #include <cerrno>
@@ -110,16 +111,6 @@ char *coreIniPath(const char *file) {
     return SMMakePathFileNameByPIDAndType(AMBREL_PRODUCT_CORE, SM_PATH_TYPE_INI, "ini", file);
 }
 
-s32 prologue(CmdControl *c, s32 n, char **p, const CmdHelpRecord *help, bool *done) {
-    *done = true;
-    if (VnCmdPrintHelpCmdParamList(c, help))
-        return 0;
-    if (!VnCmdValidateInputParameter(c, n, p, help))
-        return SM_STATUS_VNCMD_INVALID_PARAM;
-    *done = false;
-    return 0;
-}
-
 // Exclusive, waiting lock on the whole file.
 s32 OSSuptLockFileByFD(int fd) {
     if (::lseek(fd, 0, SEEK_SET) < 0)
@@ -197,7 +188,7 @@ s32 INISetKeyValue(CmdControl *c, const char *path, const char *section, const c
 
 s32 CMDIniSetData(CmdControl *c, s32 n, char **p) {
     bool done;
-    s32 st = prologue(c, n, p, &kIniSetHelp, &done);
+    s32 st = VnCmdPrologue(c, n, p, &kIniSetHelp, &done);
     if (done)
         return st;
     std::string path;
@@ -236,7 +227,7 @@ s32 CMDIniSetData(CmdControl *c, s32 n, char **p) {
 
 s32 CMDIniCopyData(CmdControl *c, s32 n, char **p) {
     bool done;
-    s32 st = prologue(c, n, p, &kIniCopyHelp, &done);
+    s32 st = VnCmdPrologue(c, n, p, &kIniCopyHelp, &done);
     if (done)
         return st;
     const char *src = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "srcpfname", 1);
@@ -314,7 +305,7 @@ s32 CMDIniCopyData(CmdControl *c, s32 n, char **p) {
 
 s32 CMDPrepFileAccess(CmdControl *c, s32 n, char **p) {
     bool done;
-    s32 st = prologue(c, n, p, &kPrepHelp, &done);
+    s32 st = VnCmdPrologue(c, n, p, &kPrepHelp, &done);
     if (done)
         return st;
     const char *dir = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "dirpath", 1);
@@ -408,7 +399,7 @@ s32 CMDPropSetData(CmdControl *, s32, char **) {
 
 s32 CMDAddDAReg(CmdControl *c, s32 n, char **p) {
     bool done;
-    s32 st = prologue(c, n, p, &kAddDARegHelp, &done);
+    s32 st = VnCmdPrologue(c, n, p, &kAddDARegHelp, &done);
     if (done)
         return st;
     const char *prefix = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "prefix", 1);
@@ -436,7 +427,7 @@ s32 CMDAddDAReg(CmdControl *c, s32 n, char **p) {
 
 s32 CMDRemoveDAReg(CmdControl *c, s32 n, char **p) {
     bool done;
-    s32 st = prologue(c, n, p, &kRemoveDARegHelp, &done);
+    s32 st = VnCmdPrologue(c, n, p, &kRemoveDARegHelp, &done);
     if (done)
         return st;
     const char *prefix = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "prefix", 1);
@@ -452,7 +443,7 @@ s32 CMDRemoveDAReg(CmdControl *c, s32 n, char **p) {
 
 s32 CMDSetSMILReqGlobalRPL(CmdControl *c, s32 n, char **p) {
     bool done;
-    s32 st = prologue(c, n, p, &kGlobalRplHelp, &done);
+    s32 st = VnCmdPrologue(c, n, p, &kGlobalRplHelp, &done);
     if (done)
         return st;
     const char *level = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "privlevel", 1);
@@ -468,7 +459,7 @@ s32 CMDSetSMILReqGlobalRPL(CmdControl *c, s32 n, char **p) {
 
 s32 CMDSetSMILReqTypeRPL(CmdControl *c, s32 n, char **p) {
     bool done;
-    s32 st = prologue(c, n, p, &kTypeRplHelp, &done);
+    s32 st = VnCmdPrologue(c, n, p, &kTypeRplHelp, &done);
     if (done)
         return st;
     u32 type = 0;
@@ -489,7 +480,7 @@ s32 CMDSetSMILReqTypeRPL(CmdControl *c, s32 n, char **p) {
 
 s32 CMDSetSMILReqSubtypeRPL(CmdControl *c, s32 n, char **p) {
     bool done;
-    s32 st = prologue(c, n, p, &kSubtypeRplHelp, &done);
+    s32 st = VnCmdPrologue(c, n, p, &kSubtypeRplHelp, &done);
     if (done)
         return st;
     u32 type = 0;
@@ -533,7 +524,7 @@ s32 CMDSetSMILReqSubtypeRPL(CmdControl *c, s32 n, char **p) {
 
 s32 CMDDeviceEvt(CmdControl *c, s32 n, char **p) {
     bool done;
-    s32 st = prologue(c, n, p, &kDeviceEvtHelp, &done);
+    s32 st = VnCmdPrologue(c, n, p, &kDeviceEvtHelp, &done);
     if (done)
         return st;
     const char *data = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "evtdata", 1);

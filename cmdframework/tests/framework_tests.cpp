@@ -10,6 +10,7 @@
 #include "test_cdt.h"
 #include "testutil/run_program.h"
 #include "vncmd.h"
+#include "vncmd_util.h"
 
 using testutil::readFile;
 using testutil::TempDir;
@@ -233,6 +234,40 @@ TEST(Help, BlockLayoutAndValidation) {
     EXPECT_EQ(0, VnCmdValidateInputParameter(nullptr, 0, nullptr, &none));
     VnCmdControlDetach(&c);
     EXPECT_STREQ("D64", VnCmdSMNativeVTypeToStr(0x10000 | 40));
+}
+
+TEST(Help, HandlerPrologueStopsOnHelpOrBadParameters) {
+    const CmdParamRecord params[] = {{"rc", SM_VT_S32, 0, "two"}};
+    const CmdHelpRecord help = {"Sum", nullptr, params, 1};
+    CmdControl c{};
+    char *argv[] = {const_cast<char *>("prog"), const_cast<char *>("command=sum")};
+    ASSERT_EQ(0, VnCmdControlAttach(2, argv, &c, nullptr));
+    char good[] = "rc=1", bad[] = "rcx=1";
+    char *goodParams[] = {good};
+    char *badParams[] = {bad};
+    struct Case {
+        bool helpAsked;
+        char **params;
+        s32 status;
+        bool done;
+    } cases[] = {
+        {false, goodParams, 0, false},
+        {false, badParams, SM_STATUS_VNCMD_INVALID_PARAM, true},
+        {true, badParams, 0, true}, // help wins over validation
+    };
+    for (const Case &k : cases) {
+        if (k.helpAsked)
+            c.flags |= VNCMD_FLAG_HELP;
+        else
+            c.flags &= ~VNCMD_FLAG_HELP;
+        bool done = !k.done;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(k.status, VnCmdPrologue(&c, 1, k.params, &help, &done));
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(k.done, done);
+        EXPECT_EQ(k.helpAsked, out.find("COMMAND:") != std::string::npos) << out;
+    }
+    VnCmdControlDetach(&c);
 }
 
 TEST(Help, ArgumentHelpers) {

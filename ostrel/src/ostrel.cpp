@@ -12,6 +12,7 @@
 #include "qzship.h"
 #include "valias.h"
 #include "vncmd.h"
+#include "vncmd_util.h"
 
 const VnCmdUtilityInfo gVnCmdUtilityInfo = {"Instrumentation Configuration Utility", "8.4.0 (BLD_2193)"};
 
@@ -111,9 +112,6 @@ s32 writeU32(const char *section, const char *key, u32 v, const char *path) {
 s32 writeS32(const char *section, const char *key, s32 v, const char *path) {
     return SMWriteINIPathFileValue(section, key, SM_INI_TYPE_S32, &v, sizeof v, path, 1);
 }
-s32 writeText(const char *section, const char *key, const char *v, const char *path) {
-    return SMWriteINIPathFileValue(section, key, SM_INI_TYPE_TEXT, v, static_cast<u32>(std::strlen(v) + 1), path, 1);
-}
 
 bool getS32(s32 n, char **p, const char *name, s32 *v) {
     return SMNVPUTF8ToTypeValue(n, p, name, 1, v, sizeof *v, SM_VT_S32) == 0;
@@ -137,7 +135,7 @@ s32 addListEntry(CmdControl *c, const char *listSection, const char *keyFormat, 
     char key[32];
     if (sprintf_s(key, sizeof key, keyFormat, static_cast<unsigned>(ordinal)) < 0)
         return -1;
-    return writeText(listSection, key, name, path);
+    return VnCmdWriteINIText(listSection, key, name, path);
 }
 
 // Removes the type's entry of one list and that list's keys of the type's section; the section goes when it is
@@ -190,20 +188,10 @@ s32 RemoveLRAEntry(CmdControl *c, s32 type, const char *listSection, const char 
     return removed ? 0 : SM_STATUS_INI_NOTHING_REMOVED;
 }
 
-s32 prologue(CmdControl *c, s32 n, char **p, const CmdHelpRecord *help, bool *done) {
-    *done = true;
-    if (VnCmdPrintHelpCmdParamList(c, help))
-        return 0;
-    if (!VnCmdValidateInputParameter(c, n, p, help))
-        return SM_STATUS_VNCMD_INVALID_PARAM;
-    *done = false;
-    return 0;
-}
-
 s32 removeCommand(CmdControl *c, s32 n, char **p, const CmdHelpRecord *help, const char *listSection,
                   const char *const *keys, size_t keyCount) {
     bool done;
-    s32 st = prologue(c, n, p, help, &done);
+    s32 st = VnCmdPrologue(c, n, p, help, &done);
     if (done)
         return st;
     s32 type = 0;
@@ -246,7 +234,7 @@ const char *const kPasswordNames[] = {"newpw", "oldpw", nullptr};
 
 s32 CMDAddLRARespConfig(CmdControl *c, s32 n, char **p) {
     bool done;
-    s32 st = prologue(c, n, p, &kAddRespHelp, &done);
+    s32 st = VnCmdPrologue(c, n, p, &kAddRespHelp, &done);
     if (done)
         return st;
     s32 type = 0;
@@ -264,14 +252,14 @@ s32 CMDAddLRARespConfig(CmdControl *c, s32 n, char **p) {
     if (st == 0)
         st = writeU32(name, "settings", settings, path);
     if (st == 0)
-        st = writeText(name, "epfName", epf, path);
+        st = VnCmdWriteINIText(name, "epfName", epf, path);
     SMFreeGeneric(path);
     return st;
 }
 
 s32 CMDAddLRAProtConfig(CmdControl *c, s32 n, char **p) {
     bool done;
-    s32 st = prologue(c, n, p, &kAddProtHelp, &done);
+    s32 st = VnCmdPrologue(c, n, p, &kAddProtHelp, &done);
     if (done)
         return st;
     s32 type = 0, activate = 0, recheck = 0;
@@ -403,7 +391,7 @@ ChildList asList(void *raw) {
 
 s32 CMDClearMemFailures(CmdControl *c, s32 n, char **p) {
     bool done;
-    s32 st = prologue(c, n, p, &kMemFailHelp, &done);
+    s32 st = VnCmdPrologue(c, n, p, &kMemFailHelp, &done);
     if (done)
         return st;
     const char *listText = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "listonly", 1);

@@ -1,43 +1,18 @@
 // Stand-in of the event-configuration library: answers from a fixture file and records each call.
 #include "qzecfl.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include "cfl_fixture.h"
+
 #include <string>
 
 namespace {
 
-// Value of "key=value" in the fixture file, or the fallback.
 long fixture(const char *key, long fallback) {
-    const char *path = std::getenv(QZECFL_FIXTURE_ENV);
-    if (path == nullptr)
-        return fallback;
-    FILE *f = std::fopen(path, "r");
-    if (f == nullptr)
-        return fallback;
-    char line[256];
-    long v = fallback;
-    size_t kl = std::strlen(key);
-    while (std::fgets(line, sizeof line, f) != nullptr) {
-        if (std::strncmp(line, key, kl) == 0 && line[kl] == '=') {
-            v = std::strtol(line + kl + 1, nullptr, 10);
-            break;
-        }
-    }
-    std::fclose(f);
-    return v;
+    return cfl_standin::fixture(QZECFL_FIXTURE_ENV, key, fallback);
 }
 
 void record(const std::string &text) {
-    const char *path = std::getenv(QZECFL_LOG_ENV);
-    if (path == nullptr)
-        return;
-    FILE *f = std::fopen(path, "a");
-    if (f == nullptr)
-        return;
-    std::fprintf(f, "%s\n", text.c_str());
-    std::fclose(f);
+    cfl_standin::record(QZECFL_LOG_ENV, text);
 }
 
 } // namespace

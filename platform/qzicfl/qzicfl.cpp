@@ -1,47 +1,21 @@
 // Stand-in of the instrumentation-configuration library: answers from a fixture file and records each call.
 #include "qzicfl.h"
 
+#include "cfl_fixture.h"
+
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <openssl/evp.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 long fixture(const char *key, long fallback) {
-    const char *path = std::getenv(QZICFL_FIXTURE_ENV);
-    if (path == nullptr)
-        return fallback;
-    FILE *f = std::fopen(path, "r");
-    if (f == nullptr)
-        return fallback;
-    char line[256];
-    long v = fallback;
-    size_t kl = std::strlen(key);
-    while (std::fgets(line, sizeof line, f) != nullptr) {
-        if (std::strncmp(line, key, kl) == 0 && line[kl] == '=') {
-            v = std::strtol(line + kl + 1, nullptr, 10);
-            break;
-        }
-    }
-    std::fclose(f);
-    return v;
+    return cfl_standin::fixture(QZICFL_FIXTURE_ENV, key, fallback);
 }
 
 void record(const std::string &text) {
-    const char *path = std::getenv(QZICFL_LOG_ENV);
-    if (path == nullptr)
-        return;
-    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT, 0600);
-    if (fd < 0)
-        return;
-    std::string line = text + "\n";
-    ssize_t n = ::write(fd, line.data(), line.size());
-    (void)n;
-    ::close(fd);
+    cfl_standin::record(QZICFL_LOG_ENV, text);
 }
 
 std::string digest(const char *text) {

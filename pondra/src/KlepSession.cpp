@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "ProtocolWesp.h"
 
@@ -253,6 +254,17 @@ void KlepSession::sendHeartbeatMsg() {
     sendRequest(new Heartbeat());
 }
 
+void KlepSession::completeMapRequest(LocalDevice &local, RemoteDevice &remote, std::unique_ptr<KlepPacket> request) {
+    if (!silent_)
+        printf("\nMapping %s to Remote Device[%i] as %s.", local.getPath().c_str(), remote.getId(),
+               local.isWritable() ? "Read/Write" : "Read Only");
+    deviceManager_.map(local, remote);
+    sendRequest(request.release());
+    ++mapped_;
+    printf(" Success.\n");
+    fflush(stdout);
+}
+
 void KlepSession::sendMapRequest(LocalDevice &local, RemoteDevice &remote, bool) {
     if (shuttingDown_)
         return;
@@ -269,14 +281,7 @@ void KlepSession::sendMapRequest(LocalDevice &local, RemoteDevice &remote, bool)
     if (toc && tocLength > 0)
         req->setTOC(toc, 0, tocLength);
     local.openDevice();
-    if (!silent_)
-        printf("\nMapping %s to Remote Device[%i] as %s.", local.getPath().c_str(), remote.getId(),
-               local.isWritable() ? "Read/Write" : "Read Only");
-    deviceManager_.map(local, remote);
-    sendRequest(req.release());
-    ++mapped_;
-    printf(" Success.\n");
-    fflush(stdout);
+    completeMapRequest(local, remote, std::move(req));
 }
 
 void KlepSession::sendMapRequest2(LocalDevice &local, RemoteDevice &remote, bool) {
@@ -293,14 +298,7 @@ void KlepSession::sendMapRequest2(LocalDevice &local, RemoteDevice &remote, bool
     req->setSectors(local.getSectors());
     req->setDriveFlags(local.isWritable() ? 0 : 1);
     req->setRequestBlockLimit(255);
-    if (!silent_)
-        printf("\nMapping %s to Remote Device[%i] as %s.", local.getPath().c_str(), remote.getId(),
-               local.isWritable() ? "Read/Write" : "Read Only");
-    deviceManager_.map(local, remote);
-    sendRequest(req.release());
-    ++mapped_;
-    printf(" Success.\n");
-    fflush(stdout);
+    completeMapRequest(local, remote, std::move(req));
 }
 
 void KlepSession::sendResponseData(RemoteDevice &remote, LocalDevice &local, long first, int maxBlocks,

@@ -103,6 +103,8 @@ public:
 private:
     void stopThreads();
     void checkLoginName(const std::string &user) const;
+    // Announces the mapping, records it and queues its built request.
+    void completeMapRequest(LocalDevice &local, RemoteDevice &remote, std::unique_ptr<KlepPacket> request);
 
     std::atomic<bool> silent_{false};
     std::atomic<bool> stopped_{false};

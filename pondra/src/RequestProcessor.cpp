@@ -131,21 +131,28 @@ void RequestProcessor::processRelease(VDiskRelease &p) {
     }
 }
 
+LocalDevice *RequestProcessor::mappedDrive(int id, RemoteDevice *&remote, const char *caller, const char *request) {
+    remote = session_.getDeviceManager().getRemoteDeviceForId(id);
+    if (!remote || !remote->isMapped()) {
+        PTRACE(1, "%s %s request for unknown or unmapped vdisk with id: %i\n", caller, request, id);
+        sendClientStatus(id, 7);
+        return nullptr;
+    }
+    LocalDevice *l = remote->getLocalDevice();
+    if (!l) {
+        PTRACE(1, "%s %s request for unmapped drive: %i\n", caller, request, id);
+        sendClientStatus(id, 7);
+    }
+    return l;
+}
+
 void RequestProcessor::processRead(ReadRequest &p) {
     int id = p.getRemoteDiskId();
     DeviceManager &dm = session_.getDeviceManager();
-    RemoteDevice *r = dm.getRemoteDeviceForId(id);
-    if (!r || !r->isMapped()) {
-        PTRACE(1, "%s Read request for unknown or unmapped vdisk with id: %i\n", "RequestProcessor::processRead", id);
-        sendClientStatus(id, 7);
+    RemoteDevice *r = nullptr;
+    LocalDevice *l = mappedDrive(id, r, "RequestProcessor::processRead", "Read");
+    if (!l)
         return;
-    }
-    LocalDevice *l = r->getLocalDevice();
-    if (!l) {
-        PTRACE(1, "%s Read request for unmapped drive: %i\n", "RequestProcessor::processRead", id);
-        sendClientStatus(id, 7);
-        return;
-    }
     long first = p.getFirstBlock();
     long count = p.getBlockCount();
     int bs = l->getBlockSize();
@@ -209,18 +216,10 @@ void RequestProcessor::processRead(ReadRequest &p) {
 void RequestProcessor::processWrite(VDiskWrite &p) {
     int id = p.getRemoteDiskId();
     DeviceManager &dm = session_.getDeviceManager();
-    RemoteDevice *r = dm.getRemoteDeviceForId(id);
-    if (!r || !r->isMapped()) {
-        PTRACE(1, "%s write request for unknown or unmapped vdisk with id: %i\n", "RequestProcessor::processWrite", id);
-        sendClientStatus(id, 7);
+    RemoteDevice *r = nullptr;
+    LocalDevice *l = mappedDrive(id, r, "RequestProcessor::processWrite", "write");
+    if (!l)
         return;
-    }
-    LocalDevice *l = r->getLocalDevice();
-    if (!l) {
-        PTRACE(1, "%s write request for unmapped drive: %i\n", "RequestProcessor::processWrite", id);
-        sendClientStatus(id, 7);
-        return;
-    }
     if (!l->isWritable()) {
         PTRACE(1, "%s write request for read only drive: %i\n", "RequestProcessor::processWrite", id);
         sendClientStatus(id, 7);

@@ -7,6 +7,8 @@
 namespace pondra {
 
 class KlepSession;
+class LocalDevice;
+class RemoteDevice;
 
 class RequestProcessor {
 public:
@@ -30,6 +32,9 @@ private:
     void processRead(ReadRequest &p);
     void processWrite(VDiskWrite &p);
     void processDeviceStatus(DeviceStatus &p);
+    // The local drive mapped to the remote disk of a read or write; on none, traces it, answers the
+    // controller with status 7 and returns nullptr.
+    LocalDevice *mappedDrive(int id, RemoteDevice *&remote, const char *caller, const char *request);
 
     KlepSession &session_;
     bool silent_;

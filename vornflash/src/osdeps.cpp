@@ -104,7 +104,10 @@ bool TrustedScript(const std::string &path) {
 
 int RunProgram(const std::string &path, const char *arg1, const char *arg2, bool checkOwner) {
     if (checkOwner && !TrustedScript(path)) {
-        Trace("Refusing to run %s: it or its folder may be changed by others\n", path.c_str());
+        std::fprintf(stderr,
+                     "Refusing to run %s: it or its folder is not owned by root or this user, or others "
+                     "may change it\n",
+                     path.c_str());
         return -1;
     }
     std::fflush(stdout);

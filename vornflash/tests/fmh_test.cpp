@@ -55,7 +55,7 @@ Result Validate(const std::vector<uint8_t> &img) {
 
 struct Case {
     const char *name;
-    ImageSpec spec;
+    ImageSpec imageShape;
     int rc;
     int major, minor, build, model, gen; // -1: not checked
 };
@@ -101,7 +101,7 @@ TEST(ImageValidation, Cases) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Result r = Validate(BuildImage(c.spec));
+        Result r = Validate(BuildImage(c.imageShape));
         EXPECT_EQ(r.rc, c.rc);
         if (c.major >= 0) {
             EXPECT_EQ(r.major, c.major);

@@ -359,6 +359,14 @@ TEST_F(Flasher, FailureTable) {
             if (text)
                 args.insert(args.begin(), "-noxml");
             Outcome r = Start(args);
+            std::string j = Journal();
+            size_t opened = 0, closed = 0;
+            for (size_t at = j.find("session scsidev"); at != std::string::npos; at = j.find("session scsidev", at + 1))
+                ++opened;
+            for (size_t at = j.find("close\n"); at != std::string::npos; at = j.find("close\n", at + 1))
+                ++closed;
+            EXPECT_LE(closed, 1u) << j;
+            EXPECT_EQ(closed == 1, opened > 0 && std::string(c.name) != "no session on any device") << j;
             if (text) {
                 EXPECT_EQ(r.exit, c.textExit) << r.out;
                 if (*c.textLine) {
@@ -387,7 +395,7 @@ TEST_F(Flasher, HardwareRefusalCarriesTheWholeText) {
                          "firmware. Firmware update is aborted !</Message>"),
               std::string::npos);
     std::string j = Journal();
-    EXPECT_NE(j.find("exit\nreset\nclose\n"), std::string::npos) << j;
+    EXPECT_NE(j.find("exit env=0x000c0000\nreset\nclose\n"), std::string::npos) << j;
     EXPECT_EQ(j.find("start"), std::string::npos);
 }
 
@@ -472,6 +480,7 @@ TEST_F(Flasher, RefusesScriptsOthersCanChange) {
     chmod((helpers / "hapi/tamselinstall.sh").c_str(), 0775);
     Outcome r = Start({"-noxml", "-f", "-i=firmimg.img"});
     EXPECT_EQ(r.exit, 9);
+    EXPECT_NE(r.out.find("Refusing to run " + (helpers / "hapi/tamselinstall.sh").string()), std::string::npos);
     EXPECT_EQ(Journal().find("tamselinstall"), std::string::npos);
     chmod((helpers / "hapi/tamselinstall.sh").c_str(), 0755);
     chmod((helpers / "hapi").c_str(), 0777);
@@ -513,6 +522,26 @@ TEST_F(Flasher, CommandLine) {
         EXPECT_EQ(r.out.find(kUsageFirstRow) != std::string::npos, c.usage) << r.out;
     }
     EXPECT_TRUE(fs::is_empty(state)) << "no option error reaches the controller";
+}
+
+TEST_F(Flasher, OptionsReachTheControllerAndTracesTheLog) {
+    Outcome r = Start({"-noxml", "-f", "-nopresconfig", "-upuboot", "-zorvdebug", "-l=trace.log", "-i=firmimg.img"});
+    EXPECT_EQ(r.exit, 0) << r.out;
+    EXPECT_NE(Journal().find("init retain=0 uboot=1"), std::string::npos);
+    std::string log = ReadText(work / "trace.log");
+    for (const char *line : {"No Preserve Config Option is Selected\n", "Update Uboot Option is Selected\n",
+                             "Erase Block Size        = 0x00010000\n", "Env Start address       = 0x20100000\n",
+                             "This is the last block of current sector\n", "\nFlash Update Completed\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    // progress and session lines are for the screen only
+    EXPECT_EQ(log.find("Firmware Upgrade in Progress"), std::string::npos);
+    EXPECT_NE(r.out.find("Firmware Upgrade in Progress : 75% done   \r"), std::string::npos);
+}
+
+TEST_F(Flasher, PromptWaitsForEnter) {
+    Outcome r = Start({"-noxml", "-f", "-prompt", "-i=firmimg.img"}, "\n");
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_NE(r.out.find("Hit Enter Key to start the Flash Update\n\nDetecting USB Device"), std::string::npos);
 }
 
 TEST_F(Flasher, UsageScreensHaveFixedRows) {

@@ -196,8 +196,8 @@ uint16_t CloseSession() {
     return 0;
 }
 
-uint16_t InitFlash(uint8_t &cc, std::vector<uint8_t> &params) {
-    Journal("init");
+uint16_t InitFlash(uint8_t &cc, std::vector<uint8_t> &params, unsigned retain, unsigned uboot) {
+    Journal("init retain=" + std::to_string(retain) + " uboot=" + std::to_string(uboot));
     if (Counter("session") == 0)
         return 0x02;
     cc = static_cast<uint8_t>(Setting("init_cc", 0));
@@ -254,8 +254,10 @@ uint16_t UpgradeBlock(uint32_t &offset, const uint8_t *data, uint32_t crc, uint8
     return 0;
 }
 
-uint16_t ExitFlash(uint8_t &cc) {
-    Journal("exit");
+uint16_t ExitFlash(uint8_t &cc, uint32_t envStart) {
+    char line[48];
+    std::snprintf(line, sizeof line, "exit env=0x%08x", envStart);
+    Journal(line);
     cc = static_cast<uint8_t>(Setting("exit_cc", 0));
     return 0;
 }

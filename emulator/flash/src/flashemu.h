@@ -33,10 +33,12 @@ bool RawRequest(uint8_t netFn, uint8_t cmd, uint8_t &cc, std::vector<uint8_t> &d
 // Vendor library operations, each returning the library status (0 good).
 uint16_t CreateSession();
 uint16_t CloseSession();
-uint16_t InitFlash(uint8_t &cc, std::vector<uint8_t> &params48);
+// retain / uboot: the request's retain-configuration and boot-loader bytes.
+uint16_t InitFlash(uint8_t &cc, std::vector<uint8_t> &params48, unsigned retain, unsigned uboot);
 // data: the block's data field (32,768 bytes); offset may be rewritten.
 uint16_t UpgradeBlock(uint32_t &offset, const uint8_t *data, uint32_t crc, uint8_t last);
-uint16_t ExitFlash(uint8_t &cc);
+// envStart: the environment address the flasher sends with Exit Flash.
+uint16_t ExitFlash(uint8_t &cc, uint32_t envStart);
 uint16_t StartUpdate(uint8_t &cc);
 uint16_t UpdateStatus(uint8_t &cc, std::string &text1, std::string &text2, uint32_t &state);
 uint16_t ResetCard(uint8_t &cc);

@@ -96,7 +96,9 @@ uint32_t NowSeconds(); /* the emulator's one clock read */
 /* ---- faults ----
  * kinds: timeout (status 3 or the given value), status (a completion code or
  * a full status word), null (no answer, status 0), notdone (QZHIPMCommand
- * result 0), busy (pass-through status byte 0xC0/0xFF), working (0x7E). */
+ * result 0), busy (pass-through status byte 0xC0/0xFF, or another value, at
+ * the start of an exchange), noid (status 0 but no command ID at the start of
+ * an exchange), working (0x7E, to a poll unless a match says otherwise). */
 struct Fault {
     std::string entry;
     std::string kind;
@@ -122,6 +124,41 @@ bool ExtKnownToken(uint8_t token);
  * largest read payload of one next to the size of the host's record. */
 std::vector<uint8_t> ExtGroupTokens();
 size_t ExtMaxReadPayload(uint8_t token, size_t &recordSize);
+
+/* ---- event log ----
+ * The controller log (token 21 index 1) and the trace log (index 3) are texts
+ * of lines "Mmm dd hh:mm:ss HOST SOURCE: MESSAGE"; controller-log messages
+ * begin with the year and a blank (1970 until the controller's clock is set).
+ * A log travels as one image with a 16-bit total length, so it holds at most
+ * kLogMaxBytes; appending drops the oldest lines to stay within that. */
+constexpr uint8_t kControllerLog = 1;
+constexpr uint8_t kTraceLog = 3;
+constexpr size_t kLogMaxBytes = 65530;
+std::string LogKey(uint8_t index); /* "blob.21.INDEX", an escaped text */
+std::string LogLine(uint8_t index, uint32_t seconds, const std::string &host, const std::string &source,
+                    const std::string &message);
+/* Adds a line (and its newline when missing); false when the line alone is too long. */
+bool AppendLogLine(Store &s, uint8_t index, std::string line);
+/* The controller's clock (the SEL time), seconds since 1970 UTC. */
+uint32_t ControllerClock(const Store &s);
+/* A sample repository (full and compact sensor records, FRU, controller and
+ * entity-association records) and SEL records of events of those sensors,
+ * BIOS POST codes and OEM records; SeedEventLog replaces the stored SDR and
+ * SEL records with them (record IDs from 1). */
+std::vector<Bytes> SampleSdrRecords();
+std::vector<Bytes> SampleSelRecords();
+void SeedEventLog(Store &s);
+
+/* ---- the firmware's command service ----
+ * RunServiceCommand runs one "toskel ..." line from the service's own command
+ * table and returns the reply text; shown is the line as the journal may show
+ * it (no values).  A "ptreply.SUBCOMMAND" text in the state answers in place of
+ * the built-in reply.  ServiceFileForHost gives the file of a transfer type the
+ * host asks for, with its terminating NUL (an empty file has none);
+ * ServiceFileFromHost keeps a file the host sent ("ptfile.TYPE"). */
+std::string RunServiceCommand(Store &s, const std::string &line, std::string &shown);
+Bytes ServiceFileForHost(Store &s, uint8_t type);
+void ServiceFileFromHost(Store &s, uint8_t type, const Bytes &file);
 
 /* ---- raw requests ---- */
 uint16_t RawCommand(Session &ses, const char *entry, RawIpmiCommand *req, RawIpmiCommand *rsp);

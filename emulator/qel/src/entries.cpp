@@ -371,8 +371,7 @@ uint32_t SetSELTime(uint8_t rsv, uint32_t seconds, uint32_t) {
 
 uint8_t *GetSELTime(uint8_t rsv, uint32_t *status, uint32_t) {
     return Reading("QZHIPMGetSELTime", K(" rsv=%u", rsv), "", status, 4, true, [](Store &s, Bytes &out) {
-        int64_t off = strtoll(s.get("sel.time.offset", "0").c_str(), nullptr, 10);
-        auto t = static_cast<uint32_t>(static_cast<int64_t>(NowSeconds()) + off);
+        uint32_t t = ControllerClock(s);
         for (int i = 0; i < 4; ++i)
             out.push_back(static_cast<uint8_t>(t >> (8 * i)));
         return 0u;

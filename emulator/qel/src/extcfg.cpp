@@ -509,10 +509,15 @@ void ExtDefaults(std::map<std::string, std::string> &kv) {
                     kv[FieldKey(g.token, static_cast<uint8_t>(i), g.fields[f].name)] = g.fields[f].def;
     // the built-in administrator holds every controller right
     kv[FieldKey(4, 2, "Privilege")] = "0x000001FF";
-    kv["blob.21.1"] = Escape("Mon Dec 21 10:00:00 2026 controller started\nMon Dec 21 10:00:05 2026 network "
-                             "link up\n");
+    // the logs as the controller leaves them after its first start: lines
+    // logged before its clock was set carry the year 1970
+    kv["blob.21.1"] = Escape("Jan  1 00:00:05 qel-emulated kernel: 1970 controller started\n"
+                             "Jan  1 00:00:09 qel-emulated netd: 1970 eth0 link up\n"
+                             "Dec 21 10:00:00 qel-emulated clockd: 2026 time set from the managed system\n"
+                             "Dec 21 10:00:05 qel-emulated webd: 2026 web server started\n");
     kv["blob.21.2"] = "";
-    kv["blob.21.3"] = Escape("Mon Dec 21 10:00:00 2026 trace started\n");
+    kv["blob.21.3"] = Escape("Jan  1 00:00:05 qel-emulated tracer: trace started\n"
+                             "Dec 21 10:00:00 qel-emulated tracer: clock set, offset 0\n");
     kv["csr.status"] = "14";
     kv["initstatus"] = "1";
     kv["fwupdate.state"] = "0x40060009";

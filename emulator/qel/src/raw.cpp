@@ -26,10 +26,11 @@ struct Exchange {
     bool toController = true;
     uint8_t type = 0;
     size_t total = 0;
-    Bytes data; // command text or file bytes
+    Bytes data; // command text or file bytes from the host
     size_t received = 0;
-    bool done = false;
-    Bytes reply; // reply text or the file handed to the host
+    size_t lastLen = 0; // length of the host's last data request
+    bool done = false;  // command run (a command) or file complete
+    Bytes reply;        // reply text or the file for the host, with its terminator
 };
 
 // Exchanges live in the controller's memory for one operation of one process.
@@ -55,105 +56,19 @@ uint8_t NewExchangeId(Store &s) {
     return static_cast<uint8_t>(id);
 }
 
-std::vector<std::string> SplitCommandLine(const std::string &line) {
-    std::vector<std::string> args;
-    std::string cur;
-    bool inQuote = false, any = false;
-    for (char c : line) {
-        if (c == '"') {
-            inQuote = !inQuote;
-            any = true;
-        } else if (c == ' ' && !inQuote) {
-            if (any)
-                args.push_back(cur);
-            cur.clear();
-            any = false;
-        } else {
-            cur.push_back(c);
-            any = true;
-        }
-    }
-    if (any)
-        args.push_back(cur);
-    return args;
-}
-
-bool IsPasswordObject(const std::string &object) {
-    std::string l;
-    for (char c : object)
-        l.push_back(static_cast<char>(tolower(static_cast<unsigned char>(c))));
-    return l.find("password") != std::string::npos;
-}
-
-// Runs one "toskel getconfig/config" line the way the firmware does; returns
-// the reply text and a journal form of the line without the value.
-std::string RunCommand(Store &s, const std::string &line, std::string &shown) {
-    auto args = SplitCommandLine(line);
-    shown = args.empty() ? "" : args[0];
-    std::string sub = args.size() > 1 ? args[1] : "";
-    std::string group, object, index, value;
-    bool haveValue = false;
-    for (size_t i = 2; i < args.size(); ++i) {
-        if ((args[i] == "-g" || args[i] == "-o" || args[i] == "-i") && i + 1 < args.size()) {
-            std::string &dst = args[i] == "-g" ? group : args[i] == "-o" ? object : index;
-            dst = args[++i];
-        } else if (!haveValue) {
-            value = args[i];
-            haveValue = true;
-        }
-    }
-    shown += " " + sub + (group.empty() ? "" : " -g " + group) + (index.empty() ? "" : " -i " + index) +
-             (object.empty() ? "" : " -o " + object) +
-             (haveValue ? " <value: " + std::to_string(value.size()) + " bytes>" : "");
-    if (sub != "getconfig" && sub != "config")
-        return "ERROR: The subcommand is not available in the firmware's command service.\r\n";
-    if (group.empty() || object.empty())
-        return "ERROR: Invalid syntax.\r\n";
-    std::string key = "pt." + group + "." + (index.empty() ? "" : index + ".") + object;
-    if (!s.has(key))
-        return "ERROR: Invalid object name specified.\r\n";
-    if (sub == "getconfig")
-        return (IsPasswordObject(object) ? "" : s.text(key)) + "\r\n";
-    if (!haveValue)
-        return "ERROR: Invalid syntax. A value is missing.\r\n";
-    if (IsPasswordObject(object))
-        s.set(key, HashSecret(Bytes(value.begin(), value.end())));
-    else
-        s.setText(key, value);
-    return "Object value modified successfully\r\n";
-}
-
-Bytes FileForHost(Store &s, uint8_t type) {
-    std::string t;
-    if (type == 6)
-        t = s.has("blob.22.3")
-                ? s.text("blob.22.3")
-                : "-----BEGIN CERTIFICATE REQUEST-----\n" + s.text("pt.cfgQelSecurityData.cfgQelSecCsrCommonName") +
-                      "\n-----END CERTIFICATE REQUEST-----\n";
-    else if (type == 0)
-        t = s.text("blob.22.1");
-    else if (type == 5)
-        t = s.text("ptfile.5");
-    return Bytes(t.begin(), t.end());
-}
-
-void FileFromHost(Store &s, uint8_t type, const Bytes &f) {
-    std::string t(f.begin(), f.end());
-    switch (type) {
-    case 0:
-        s.setText("blob.22.1", t);
-        break;
-    case 1: // keytab and private key: kept as length and digest only
-    case 2: {
-        std::string k = type == 1 ? "blob.22.9" : "blob.22.7";
-        s.setNum(k + ".length", static_cast<uint32_t>(f.size()));
-        s.set(k + ".sha256", HashSecret(f));
-        break;
-    }
-    default:
-        s.setText("ptfile." + std::to_string(type), t);
-        break;
-    }
+// Runs the command text that arrived; the reply is counted with its
+// terminating NUL (an empty reply has length 0).
+void RunExchange(Store &s, Exchange &x, std::string &note) {
+    std::string shown;
+    size_t n = x.received < x.total ? x.received : x.total;
+    std::string reply = RunServiceCommand(s, std::string(x.data.begin(), x.data.begin() + static_cast<long>(n)), shown);
+    if (reply.size() > 65534)
+        reply.resize(65534);
+    x.reply.assign(reply.begin(), reply.end());
+    if (!x.reply.empty())
+        x.reply.push_back(0);
+    x.done = true;
+    note = "# command service ran: " + shown;
 }
 
 struct PtContext {
@@ -163,6 +78,177 @@ struct PtContext {
     bool haveFault = false;
 };
 
+// The status byte a fault forces at the start of an exchange (0: none).
+bool StartFault(const PtContext &c, uint8_t &status) {
+    if (!c.haveFault)
+        return false;
+    status = c.fault.kind == "noid"      ? PT_OK
+             : c.fault.kind == "working" ? PT_WORKING
+                                         : static_cast<uint8_t>(c.fault.value ? c.fault.value : 0xC0);
+    return true;
+}
+
+// Sub-command 0: the command text, a start request and then chunks in order.
+uint8_t CommandText(PtContext &c, Bytes &out, std::string &note) {
+    Store &s = c.ses.store();
+    const Bytes &d = c.d;
+    if (d.size() < 6)
+        return CC_LENGTH;
+    size_t len = Get16(d, 1), off = Get16(d, 3);
+    uint8_t id = d[5];
+    if (id == 0) {
+        uint8_t forced = 0;
+        if (d.size() != 6 || off != 0) {
+            out = {PT_ERROR, d[1], d[2], d[3], d[4], 0};
+        } else if (StartFault(c, forced)) {
+            out = {forced, d[1], d[2], d[3], d[4], 0};
+        } else {
+            id = NewExchangeId(s);
+            Exchange &x = g_exchanges[id];
+            x.total = len;
+            x.data.assign(len, 0);
+            out = {PT_OK, d[1], d[2], d[3], d[4], id};
+        }
+        return CC_OK;
+    }
+    auto it = g_exchanges.find(id);
+    // chunks come in order, each at the offset of the bytes sent so far
+    if (it == g_exchanges.end() || it->second.file || it->second.done || d.size() != 6 + len || len > 32 ||
+        off != it->second.received || off + len > it->second.total) {
+        out = {PT_ERROR, d[1], d[2], d[3], d[4], id};
+        return CC_OK;
+    }
+    Exchange &x = it->second;
+    std::copy(d.begin() + 6, d.end(), x.data.begin() + static_cast<long>(off));
+    x.received += len;
+    if (x.received == x.total)
+        RunExchange(s, x, note);
+    out = {c.haveFault ? c.fault.kind == "working" ? PT_WORKING : static_cast<uint8_t>(c.fault.value) : PT_OK,
+           d[1],
+           d[2],
+           d[3],
+           d[4],
+           id};
+    return CC_OK;
+}
+
+// Sub-command 1: polls (no count, no offset), then reads from exactly the offset asked.
+uint8_t CommandReply(PtContext &c, Bytes &out, std::string &note) {
+    Store &s = c.ses.store();
+    const Bytes &d = c.d;
+    if (d.size() != 6)
+        return CC_LENGTH;
+    size_t cnt = Get16(d, 1), off = Get16(d, 3);
+    uint8_t id = d[5];
+    auto it = g_exchanges.find(id);
+    if (it == g_exchanges.end() || it->second.file) {
+        out = {PT_ERROR, 0, 0, 0, 0, id};
+        return CC_OK;
+    }
+    Exchange &x = it->second;
+    if (cnt == 0 && off == 0) {
+        if (c.haveFault) {
+            out = {c.fault.kind == "working" ? PT_WORKING : static_cast<uint8_t>(c.fault.value), 0, 0, 0, 0, id};
+            return CC_OK;
+        }
+        if (!x.done) // the host stopped sending after a "still working" answer: run what arrived
+            RunExchange(s, x, note);
+        out = {PT_OK};
+        Le16(out, x.reply.size());
+        out.insert(out.end(), {0, 0, id});
+        return CC_OK;
+    }
+    if (!x.done || cnt > 30 || off + cnt > x.reply.size()) {
+        out = {PT_ERROR, 0, 0, d[3], d[4], id};
+        return CC_OK;
+    }
+    out = {PT_OK, static_cast<uint8_t>(cnt), 0, d[3], d[4], id};
+    out.insert(out.end(), x.reply.begin() + static_cast<long>(off), x.reply.begin() + static_cast<long>(off + cnt));
+    return CC_OK;
+}
+
+// Sub-command 2: a file to the controller (start with the first bytes, data
+// requests, end request) or from it (start, chunks, end request).
+uint8_t FileTransfer(PtContext &c, Bytes &out, std::string &note) {
+    Store &s = c.ses.store();
+    const Bytes &d = c.d;
+    if (d.size() < 7)
+        return CC_LENGTH;
+    uint8_t id = d[1], flags = d[2];
+    size_t cnt = Get16(d, 3), off = Get16(d, 5);
+    uint8_t type = flags >> 3;
+    bool fromController = flags & 1;
+    uint8_t phase = flags & 6;
+    Bytes payload(d.begin() + 7, d.end());
+    Bytes refused = {PT_ERROR, id, flags, d[3], d[4], d[5], d[6]};
+    if (phase == 0) {
+        uint8_t forced = 0;
+        if (id != 0 || off != 0 || payload.size() != cnt || (fromController ? cnt != 0 : cnt > 31)) {
+            out = refused;
+        } else if (StartFault(c, forced)) {
+            out = {forced, 0, flags, d[3], d[4], d[5], d[6]};
+        } else {
+            id = NewExchangeId(s);
+            Exchange &x = g_exchanges[id];
+            x.file = true;
+            x.type = type;
+            x.toController = !fromController;
+            if (fromController) {
+                x.reply = ServiceFileForHost(s, type);
+                out = {PT_OK, id, flags};
+                Le16(out, x.reply.size());
+                out.insert(out.end(), {0, 0});
+            } else {
+                x.data = payload;
+                x.lastLen = cnt;
+                out = {PT_OK, id, flags, d[3], d[4], d[5], d[6]};
+            }
+        }
+        return CC_OK;
+    }
+    auto it = g_exchanges.find(id);
+    if (phase == 2 || it == g_exchanges.end() || !it->second.file || it->second.toController == fromController ||
+        it->second.type != type || it->second.done) {
+        out = refused;
+        return CC_OK;
+    }
+    Exchange &x = it->second;
+    if (phase == 4) {
+        if (fromController) {
+            if (!payload.empty() || cnt > 29 || off + cnt > x.reply.size()) {
+                out = refused;
+                return CC_OK;
+            }
+            out = {PT_OK, id, flags, static_cast<uint8_t>(cnt), 0, d[5], d[6]};
+            out.insert(out.end(), x.reply.begin() + static_cast<long>(off),
+                       x.reply.begin() + static_cast<long>(off + cnt));
+            return CC_OK;
+        }
+        // data requests follow on from the bytes sent so far
+        if (payload.size() != cnt || cnt > 31 || off != (x.data.size() & 0xFFFF) || x.data.size() + cnt > 65536) {
+            out = refused;
+            return CC_OK;
+        }
+        x.data.insert(x.data.end(), payload.begin(), payload.end());
+        x.lastLen = cnt;
+        out = {c.haveFault ? PT_WORKING : PT_OK, id, flags, d[3], d[4], d[5], d[6]};
+        return CC_OK;
+    }
+    // end request: no data; a send names the last data request's length and the bytes sent
+    if (!payload.empty() || (!fromController && (cnt != x.lastLen || off != (x.data.size() & 0xFFFF)))) {
+        out = refused;
+        return CC_OK;
+    }
+    if (!fromController) {
+        ServiceFileFromHost(s, x.type, x.data);
+        note = "# command service took file type " + std::to_string(x.type) + ", " + std::to_string(x.data.size()) +
+               " bytes";
+    }
+    g_exchanges.erase(it);
+    out = {PT_OK, id, flags, d[3], d[4], d[5], d[6]};
+    return CC_OK;
+}
+
 // The command service; d = request data, out = response data after the cc.
 uint8_t PassThrough(PtContext &c, Bytes &out, std::string &note) {
     Store &s = c.ses.store();
@@ -171,159 +257,23 @@ uint8_t PassThrough(PtContext &c, Bytes &out, std::string &note) {
         return CC_LENGTH;
     uint8_t sub = d[0];
     if (sub == 3) {
-        out = {PT_OK, static_cast<uint8_t>(s.num("service.enabled") ? 1 : 0)};
+        if (d.size() != 2)
+            return CC_LENGTH;
+        out = {PT_OK, static_cast<uint8_t>(s.num("service.enabled") && d[1] == 2 ? 1 : 0)};
         return CC_OK;
     }
     if (!s.num("service.enabled"))
         return CC_INVALID_CMD;
-    uint8_t forced = 0;
-    if (c.haveFault)
-        forced = c.fault.kind == "working" ? PT_WORKING : static_cast<uint8_t>(c.fault.value ? c.fault.value : 0xC0);
-    if (sub == 0) {
-        if (d.size() < 6)
-            return CC_LENGTH;
-        size_t len = Get16(d, 1), off = Get16(d, 3);
-        uint8_t id = d[5];
-        if (id == 0) {
-            if (forced) {
-                out = {forced, d[1], d[2], d[3], d[4], 0};
-                return CC_OK;
-            }
-            id = NewExchangeId(s);
-            Exchange &x = g_exchanges[id];
-            x.total = len;
-            x.data.assign(len, 0);
-            out = {PT_OK, d[1], d[2], d[3], d[4], id};
-            return CC_OK;
-        }
-        auto it = g_exchanges.find(id);
-        if (it == g_exchanges.end() || it->second.file || d.size() != 6 + len || off + len > it->second.total) {
-            out = {PT_ERROR, d[1], d[2], d[3], d[4], id};
-            return CC_OK;
-        }
-        Exchange &x = it->second;
-        std::copy(d.begin() + 6, d.end(), x.data.begin() + static_cast<long>(off));
-        x.received += len;
-        if (x.received >= x.total && !x.done) {
-            std::string shown;
-            std::string reply = RunCommand(s, std::string(x.data.begin(), x.data.end()), shown);
-            x.reply.assign(reply.begin(), reply.end());
-            x.done = true;
-            note = "# command service ran: " + shown;
-        }
-        out = {forced ? forced : PT_OK, d[1], d[2], d[3], d[4], id};
-        return CC_OK;
+    switch (sub) {
+    case 0:
+        return CommandText(c, out, note);
+    case 1:
+        return CommandReply(c, out, note);
+    case 2:
+        return FileTransfer(c, out, note);
+    default:
+        return CC_INVALID;
     }
-    if (sub == 1) {
-        if (d.size() < 6)
-            return CC_LENGTH;
-        size_t cnt = Get16(d, 1), off = Get16(d, 3);
-        uint8_t id = d[5];
-        auto it = g_exchanges.find(id);
-        if (it == g_exchanges.end() || it->second.file) {
-            out = {PT_ERROR, 0, 0, 0, 0, id};
-            return CC_OK;
-        }
-        Exchange &x = it->second;
-        if (!x.done) { // the host stopped sending: run what arrived
-            std::string shown;
-            std::string reply =
-                RunCommand(s,
-                           std::string(x.data.begin(),
-                                       x.data.begin() + static_cast<long>(x.received < x.total ? x.received : x.total)),
-                           shown);
-            x.reply.assign(reply.begin(), reply.end());
-            x.done = true;
-            note = "# command service ran: " + shown;
-        }
-        if (cnt == 0 && off == 0) {
-            out = {forced ? forced : PT_OK};
-            Le16(out, x.reply.size());
-            out.push_back(0);
-            out.push_back(0);
-            out.push_back(id);
-            return CC_OK;
-        }
-        if (cnt > 30)
-            cnt = 30;
-        size_t n = off < x.reply.size() ? std::min(cnt, x.reply.size() - off) : 0;
-        out = {PT_OK, static_cast<uint8_t>(n), 0, d[3], d[4], id};
-        out.insert(out.end(), x.reply.begin() + static_cast<long>(off), x.reply.begin() + static_cast<long>(off + n));
-        return CC_OK;
-    }
-    if (sub == 2) {
-        if (d.size() < 7)
-            return CC_LENGTH;
-        uint8_t id = d[1], flags = d[2];
-        size_t cnt = Get16(d, 3), off = Get16(d, 5);
-        uint8_t type = flags >> 3;
-        bool fromController = flags & 1;
-        uint8_t phase = flags & 6;
-        Bytes payload(d.begin() + 7, d.end());
-        if (phase == 0) {
-            if (forced && forced != PT_WORKING) {
-                out = {forced, 0, flags, d[3], d[4], d[5], d[6]};
-                return CC_OK;
-            }
-            id = NewExchangeId(s);
-            Exchange &x = g_exchanges[id];
-            x.file = true;
-            x.type = type;
-            x.toController = !fromController;
-            if (fromController) {
-                x.reply = FileForHost(s, type);
-                out = {PT_OK, id, flags};
-                Le16(out, x.reply.size());
-                out.push_back(0);
-                out.push_back(0);
-                return CC_OK;
-            }
-            if (payload.size() != cnt || off != 0) {
-                out = {PT_ERROR, id, flags, d[3], d[4], d[5], d[6]};
-                return CC_OK;
-            }
-            x.data = payload;
-            out = {PT_OK, id, flags, d[3], d[4], d[5], d[6]};
-            return CC_OK;
-        }
-        auto it = g_exchanges.find(id);
-        if (it == g_exchanges.end() || !it->second.file || it->second.toController == fromController) {
-            out = {PT_ERROR, id, flags, d[3], d[4], d[5], d[6]};
-            return CC_OK;
-        }
-        Exchange &x = it->second;
-        if (phase == 4) {
-            if (fromController) {
-                if (cnt > 29)
-                    cnt = 29;
-                size_t n = off < x.reply.size() ? std::min(cnt, x.reply.size() - off) : 0;
-                out = {PT_OK, id, flags, static_cast<uint8_t>(n), 0, d[5], d[6]};
-                out.insert(out.end(), x.reply.begin() + static_cast<long>(off),
-                           x.reply.begin() + static_cast<long>(off + n));
-                return CC_OK;
-            }
-            if (payload.size() != cnt || off != x.data.size() || x.data.size() + cnt > 65535) {
-                out = {PT_ERROR, id, flags, d[3], d[4], d[5], d[6]};
-                return CC_OK;
-            }
-            x.data.insert(x.data.end(), payload.begin(), payload.end());
-            out = {forced ? forced : PT_OK, id, flags, d[3], d[4], d[5], d[6]};
-            return CC_OK;
-        }
-        if (phase == 6) {
-            if (!fromController) {
-                FileFromHost(s, x.type, x.data);
-                note = "# command service took file type " + std::to_string(x.type) + ", " +
-                       std::to_string(x.data.size()) + " bytes";
-            }
-            g_exchanges.erase(it);
-            out = {PT_OK, id, flags, d[3], d[4], d[5], d[6]};
-            return CC_OK;
-        }
-        out = {PT_ERROR, id, flags, d[3], d[4], d[5], d[6]};
-        return CC_OK;
-    }
-    return CC_INVALID;
 }
 
 uint8_t SystemInfoGet(Store &s, const Bytes &d, Bytes &out) {
@@ -555,10 +505,10 @@ uint16_t RawCommand(Session &ses, const char *entry, RawIpmiCommand *req, RawIpm
     if (!statusFault && pt && data.size() >= 6) {
         bool start = (data[0] == 0 && data[5] == 0) || (data[0] == 2 && data[1] == 0);
         bool poll = data[0] == 1 && Get16(data, 1) == 0 && Get16(data, 3) == 0;
-        c.haveFault = TakeFault(s, name, {"busy", "working"}, reqHex, c.fault, [&](const Fault &x) {
+        c.haveFault = TakeFault(s, name, {"busy", "noid", "working"}, reqHex, c.fault, [&](const Fault &x) {
             if (!x.match.empty())
                 return true;
-            return x.kind == "busy" ? start : poll;
+            return x.kind == "working" ? poll : start;
         });
     }
 

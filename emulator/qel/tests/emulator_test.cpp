@@ -143,8 +143,10 @@ TEST_F(QelEmulatorTool, SelAndSdrRecords) {
 TEST_F(QelEmulatorTool, FaultsAreListedAndCleared) {
     EXPECT_EQ(Run("fault add QZHIPMGetChannelInfo timeout --count 3 --value 0x10C3 --match 2"), 0);
     EXPECT_EQ(Run("fault add QZHIPMCommand busy"), 0);
+    EXPECT_EQ(Run("fault add QZHIPMCommand noid --count 30"), 0);
     EXPECT_EQ(Out("fault list"), "QZHIPMGetChannelInfo timeout count=3 value=0x10C3 match=2\n"
-                                 "QZHIPMCommand busy count=1 value=0xC0 match=-");
+                                 "QZHIPMCommand busy count=1 value=0xC0 match=-\n"
+                                 "QZHIPMCommand noid count=30 value=0x0 match=-");
     EXPECT_EQ(Run("fault clear"), 0);
     EXPECT_EQ(Out("fault list"), "");
 }

@@ -30,6 +30,20 @@ const char kUsage[] = "Usage: qel-emulator COMMAND [ARGS]\n"
                       "  sdr list | sdr add HEX | sdr clear\n"
                       "                             SDR records (a record ID of 0000 is assigned; byte 4 is the\n"
                       "                             length after the 5-byte header)\n"
+                      "  seed                       replace the SDR and SEL records with a sample set: full and\n"
+                      "                             compact sensor records, FRU and controller locators, and\n"
+                      "                             events of those sensors, POST codes and OEM records\n"
+                      "  log controller|trace [show]\n"
+                      "                             print the controller log or the trace log\n"
+                      "  log LOG set TEXT           replace the log (%XX escapes, %0A a line feed)\n"
+                      "  log LOG load FILE          replace the log with the bytes of FILE ('-': standard input)\n"
+                      "  log LOG append [--time SECONDS] [--host NAME] SOURCE MESSAGE\n"
+                      "                             add a line \"Mmm dd hh:mm:ss HOST SOURCE: MESSAGE\" (controller\n"
+                      "                             log: the year before MESSAGE); time: the controller's clock\n"
+                      "  log LOG append --raw LINE  add LINE as it stands\n"
+                      "  log LOG clear              empty the log\n"
+                      "                             A log holds at most 65530 bytes: appending drops the oldest\n"
+                      "                             lines, a longer set or load is refused.\n"
                       "  fault list | fault clear\n"
                       "  fault add ENTRY KIND [--count N] [--value V] [--match M]\n"
                       "                             inject a fault into the next N calls of ENTRY (an entry-point\n"
@@ -37,7 +51,9 @@ const char kUsage[] = "Usage: qel-emulator COMMAND [ARGS]\n"
                       "                             KIND: timeout (status 3, or V such as 0x10C3), status (completion\n"
                       "                             code or status word V), null (no answer, status 0), notdone\n"
                       "                             (QZHIPMCommand result 0), busy (command service status V, default\n"
-                      "                             0xC0, at the start of an exchange), working (0x7E while polled).\n"
+                      "                             0xC0, at the start of an exchange), noid (status 0 without a\n"
+                      "                             command ID at the start of an exchange), working (0x7E while\n"
+                      "                             polled).\n"
                       "                             M: hex prefix of a raw request (QZHIPMCommand), \"TOKEN\" or\n"
                       "                             \"TOKEN.INDEX\" (extended configuration); for typed calls the\n"
                       "                             number they are about: the channel (channel info and access,\n"
@@ -105,6 +121,75 @@ int Records(Store &s, const char *kind, const std::vector<std::string> &a, size_
     return Fail(std::string("usage: ") + kind + " list | add HEX | clear");
 }
 
+bool ReadAll(const std::string &path, std::string &out) {
+    FILE *in = path == "-" ? stdin : fopen(path.c_str(), "rb");
+    if (!in)
+        return false;
+    char buf[8192];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, in)) > 0) {
+        out.append(buf, n);
+        if (out.size() > kLogMaxBytes)
+            break;
+    }
+    bool ok = !ferror(in);
+    if (in != stdin)
+        fclose(in);
+    return ok;
+}
+
+int LogCmd(Store &s, const std::vector<std::string> &a) {
+    const char *usage = "usage: log controller|trace [show | set TEXT | load FILE | clear |\n"
+                        "       append [--time SECONDS] [--host NAME] SOURCE MESSAGE | append --raw LINE]";
+    if (a.size() < 2 || (a[1] != "controller" && a[1] != "trace"))
+        return Fail(usage);
+    uint8_t index = a[1] == "controller" ? kControllerLog : kTraceLog;
+    std::string sub = a.size() > 2 ? a[2] : "show";
+    if (sub == "show" && a.size() <= 3) {
+        std::string text = s.text(LogKey(index));
+        fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
+    if (sub == "clear" && a.size() == 3) {
+        s.setText(LogKey(index), "");
+        return 0;
+    }
+    if ((sub == "set" || sub == "load") && a.size() == 4) {
+        std::string text;
+        if (sub == "set")
+            text = Unescape(a[3]);
+        else if (!ReadAll(a[3], text))
+            return Fail("cannot read " + a[3]);
+        if (text.size() > kLogMaxBytes)
+            return Fail("a log holds at most " + std::to_string(kLogMaxBytes) + " bytes");
+        s.setText(LogKey(index), text);
+        return 0;
+    }
+    if (sub != "append")
+        return Fail(usage);
+    if (a.size() == 5 && a[3] == "--raw") {
+        if (a[4].find('\n') != std::string::npos && a[4].find('\n') + 1 != a[4].size())
+            return Fail("one line at a time");
+        return AppendLogLine(s, index, a[4]) ? 0 : Fail("line too long");
+    }
+    uint32_t seconds = ControllerClock(s);
+    std::string host = "qel-emulated";
+    size_t i = 3;
+    for (; i + 1 < a.size() && a[i].rfind("--", 0) == 0; i += 2) {
+        uint64_t v = 0;
+        if (a[i] == "--time" && ParseNumber(a[i + 1], v) && v <= 0xFFFFFFFFu)
+            seconds = static_cast<uint32_t>(v);
+        else if (a[i] == "--host" && !a[i + 1].empty() && a[i + 1].find_first_of(" \t\n") == std::string::npos)
+            host = a[i + 1];
+        else
+            return Fail("bad option " + a[i] + " " + a[i + 1]);
+    }
+    if (a.size() != i + 2 || a[i].empty() || a[i].find_first_of(" \t\n:") != std::string::npos ||
+        a[i + 1].find('\n') != std::string::npos)
+        return Fail(usage);
+    return AppendLogLine(s, index, LogLine(index, seconds, host, a[i], a[i + 1])) ? 0 : Fail("line too long");
+}
+
 int FaultCmd(Store &s, const std::vector<std::string> &a) {
     std::string sub = a.size() > 1 ? a[1] : "list";
     if (sub == "list") {
@@ -122,7 +207,7 @@ int FaultCmd(Store &s, const std::vector<std::string> &a) {
     Fault f;
     f.entry = a[2];
     f.kind = a[3];
-    static const char *kinds[] = {"timeout", "status", "null", "notdone", "busy", "working"};
+    static const char *kinds[] = {"timeout", "status", "null", "notdone", "busy", "noid", "working"};
     bool known = false;
     for (const char *k : kinds)
         known = known || f.kind == k;
@@ -261,6 +346,14 @@ int Run(const std::vector<std::string> &a) {
         return Records(s, "sel", a, 16);
     if (cmd == "sdr")
         return Records(s, "sdr", a, 0);
+    if (cmd == "seed") {
+        if (a.size() != 1)
+            return Fail("usage: seed");
+        SeedEventLog(s);
+        return 0;
+    }
+    if (cmd == "log")
+        return LogCmd(s, a);
     if (cmd == "fault")
         return FaultCmd(s, a);
     return Fail("unknown command " + cmd + " (see --help)");

@@ -59,7 +59,7 @@ uint16_t IPMICMD_ZylInitFlash(uint8_t *session, const uint8_t *flashParams, uint
         return 0x10;
     uint8_t cc = 0;
     std::vector<uint8_t> params;
-    uint16_t st = flashemu::InitFlash(cc, params);
+    uint16_t st = flashemu::InitFlash(cc, params, flashParams[46], flashParams[47]);
     if (st != 0)
         return st;
     response[0] = cc;
@@ -88,7 +88,12 @@ static uint16_t OneByte(uint8_t *session, const uint8_t *params, uint8_t *respon
 }
 
 uint16_t IPMICMD_ZylExitFlash(uint8_t *session, const uint8_t *flashParams, uint8_t *response, int) {
-    return OneByte(session, flashParams, response, flashemu::ExitFlash);
+    if (!Open(session) || flashParams == nullptr || response == nullptr)
+        return 0x10;
+    uint8_t cc = 0;
+    uint16_t st = flashemu::ExitFlash(cc, Le32(flashParams + 16));
+    response[0] = cc;
+    return st;
 }
 
 uint16_t IPMICMD_ZylStartFirmwareUpdate(uint8_t *session, const uint8_t *flashParams, uint8_t *response, int) {

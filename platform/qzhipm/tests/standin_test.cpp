@@ -641,6 +641,9 @@ protected:
                 offsets->push_back(std::to_string(off));
             counted += want;
         }
+        // The reply length counts the text's terminating NUL.
+        if (!reply.empty() && reply.back() == '\0')
+            reply.pop_back();
         return reply;
     }
     void SetUp() override {
@@ -674,7 +677,7 @@ TEST_F(CommandService, RunsGetconfigAndConfig) {
     // the journal names the command but shows no text bytes
     std::string journal = ToolOut("journal");
     EXPECT_NE(journal.find("# command service ran: toskel config -g cfgQelSecurityData -o "
-                           "cfgQelSecCsrCommonName <value: 100 bytes>"),
+                           "cfgQelSecCsrCommonName <100 bytes>"),
               std::string::npos);
     EXPECT_EQ(journal.find("vvvv"), std::string::npos);
 }
@@ -692,19 +695,22 @@ TEST_F(CommandService, FilesBothWays) {
     EXPECT_EQ(D(r, 0), 0);
     ASSERT_EQ(Raw(0xC0, 0xD2, {2, id, 6, 0, 0, 10, 0}, 10, r), 1);
     EXPECT_EQ(D(r, 0), 0);
-    EXPECT_EQ(ToolOut("get blob.22.1"), "CERT-BYTES");
+    // a file from the host is kept by type until a command installs it
+    EXPECT_EQ(ToolOut("get ptfile.0"), "CERT-BYTES");
 
-    // receive it back (type 0 from the controller), chunks of 29 at 0 then counted - 1
+    // receive the server certificate (type 0 from the controller); its length counts the terminator
+    ASSERT_EQ(Tool("set blob.22.1 CERT-BYTES"), 0);
     ASSERT_EQ(Raw(0xC0, 0xD2, {2, 0, 1, 0, 0, 0, 0}, 10, r), 1);
     id = D(r, 1);
     size_t len = static_cast<size_t>(D(r, 3) | D(r, 4) << 8);
-    ASSERT_EQ(len, 10u);
-    ASSERT_EQ(Raw(0xC0, 0xD2, {2, id, 5, 29, 0, 0, 0}, 39, r), 1);
+    ASSERT_EQ(len, 11u);
+    ASSERT_EQ(Raw(0xC0, 0xD2, {2, id, 5, 11, 0, 0, 0}, 39, r), 1);
     std::string got;
-    for (size_t i = 0; i < len; ++i)
+    for (size_t i = 0; i + 1 < len; ++i)
         got.push_back(static_cast<char>(D(r, 7 + i)));
     EXPECT_EQ(got, "CERT-BYTES");
-    ASSERT_EQ(Raw(0xC0, 0xD2, {2, id, 7, 10, 0, 0, 0}, 10, r), 1);
+    EXPECT_EQ(D(r, 7 + 10), 0);
+    ASSERT_EQ(Raw(0xC0, 0xD2, {2, id, 7, 11, 0, 0, 0}, 10, r), 1);
     EXPECT_EQ(D(r, 0), 0);
 }
 

@@ -114,6 +114,30 @@ QelIpmiStatus getQelPostResult(QelIpmiInterface *table, uint8_t *result251);
 /* Not in the table; no readiness gate. */
 QelIpmiStatus getQelInitStatus(QelIpmiInterface *table, uint32_t *status);
 
+/* Directory-service and user groups.  User privilege: user 0-16, not
+ * cached; standard-schema role groups and LDAP role groups 1-5; user
+ * domains 1-40. */
+QelIpmiStatus setQelUserPriv(QelIpmiInterface *table, uint8_t user, uint32_t privilege);
+QelIpmiStatus getQelUserPriv(QelIpmiInterface *table, uint8_t user, uint32_t *privilege);
+QelIpmiStatus setQelAdCfg(QelIpmiInterface *table, uint16_t mask, const QelAdCfg *rec);
+QelIpmiStatus getQelAdCfg(QelIpmiInterface *table, QelAdCfg *rec);
+QelIpmiStatus setQelAdSrvLookUp(QelIpmiInterface *table, uint16_t mask, const QelAdSrvLookUp *rec);
+QelIpmiStatus getQelAdSrvLookUp(QelIpmiInterface *table, QelAdSrvLookUp *rec);
+QelIpmiStatus setQelSsadCfg(QelIpmiInterface *table, uint8_t index, uint16_t mask, const QelSsadCfg *rec);
+QelIpmiStatus getQelSsadCfg(QelIpmiInterface *table, uint8_t index, QelSsadCfg *rec);
+QelIpmiStatus setQelUdCfg(QelIpmiInterface *table, uint8_t index, uint16_t mask, const QelUdCfg *rec);
+QelIpmiStatus getQelUdCfg(QelIpmiInterface *table, uint8_t index, QelUdCfg *rec);
+QelIpmiStatus setQelSmartCardCfg(QelIpmiInterface *table, uint16_t mask, const QelSmartCardCfg *rec);
+QelIpmiStatus getQelSmartCardCfg(QelIpmiInterface *table, QelSmartCardCfg *rec);
+/* The bind password is never traced. */
+QelIpmiStatus setQelLDAPCfg(QelIpmiInterface *table, uint16_t mask, const QelLDAPCfg *rec);
+QelIpmiStatus getQelLDAPCfg(QelIpmiInterface *table, QelLDAPCfg *rec);
+QelIpmiStatus setQelLDAPRoleGroupCfg(QelIpmiInterface *table, uint8_t index, uint16_t mask,
+                                     const QelLDAPRoleGroupCfg *rec);
+QelIpmiStatus getQelLDAPRoleGroupCfg(QelIpmiInterface *table, uint8_t index, QelLDAPRoleGroupCfg *rec);
+/* Stores the operations above into their slots (called by QelExtFillSlots). */
+void QelExtDirectoryFillSlots(QelIpmiInterface *table);
+
 /* Controller actions (one-byte writes of token 20). */
 QelIpmiStatus qelHardReset(QelIpmiInterface *table);
 QelIpmiStatus qelSoftReset(QelIpmiInterface *table);

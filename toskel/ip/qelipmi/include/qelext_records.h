@@ -393,6 +393,89 @@ struct QelSessionCloseRequest {
 constexpr uint16_t QEL_SESSION_CLOSE_BY_ID = 0x0001;
 constexpr uint16_t QEL_SESSION_CLOSE_BY_NAME = 0x0002;
 
+/* Token 4: controller privilege of user 0-16 (not cached). */
+constexpr unsigned QEL_USERPRIV_SIZE = 4;
+constexpr unsigned QEL_USERPRIV_MAX_USER = 16;
+struct QelUserPriv {
+    uint32_t QelPrivilege; /* 0x0001 */
+};
+
+/* Token 7: Active Directory. */
+constexpr unsigned QEL_ADCFG_SIZE = 2324;
+struct QelAdCfg {
+    uint8_t Enabled;                   /* 0x0001 */
+    uint32_t Timeout;                  /* 0x0002 */
+    uint8_t UncarriedLength;           /* 0x0004: its characters are not carried (zero) */
+    QelText8<256> QelDomain;           /* 0x0008 */
+    QelText8<256> QelName;             /* 0x0010 */
+    uint8_t Type;                      /* 0x0020 */
+    uint8_t SSOEnabled;                /* 0x0100 */
+    uint8_t IpmiLanFlag;               /* record offset 778, read by the IPMI-over-LAN switch; not carried, 0 */
+    uint8_t Reserved779[2];            /* not carried, 0 */
+    QelText8<256> DomainController[3]; /* 0x0200, 0x0400, 0x0800 */
+    QelText8<256> GlobalCatalog[3];    /* 0x1000, 0x2000, 0x4000 */
+    uint8_t CertValidEnabled;          /* 0x8000 */
+};
+
+/* Token 45: Active Directory server look-up. */
+constexpr unsigned QEL_ADSRVLOOKUP_SIZE = 517;
+struct QelAdSrvLookUp {
+    uint8_t ADDSrvLookUpEnabled;          /* 0x01 */
+    uint8_t ADDSrvLookUpUserDomain;       /* 0x02 */
+    QelText8<256> ADDSrvLookUpDomainName; /* 0x04 */
+    uint8_t GSrvLookUpEnabled;            /* 0x08 */
+    QelText8<256> GSrvRootDomainName;     /* 0x10 */
+};
+
+/* Token 27: standard-schema role group 1-5. */
+constexpr unsigned QEL_SSADCFG_SIZE = 518;
+constexpr unsigned QEL_SSAD_COUNT = 5;
+struct QelSsadCfg {
+    QelText8<256> RoleGroupName;   /* 0x01 */
+    QelText8<256> RoleGroupDomain; /* 0x02 */
+    uint32_t RoleGroupPrivilge;    /* 0x04 */
+};
+
+/* Token 36: user domain 1-40. */
+constexpr unsigned QEL_UDCFG_SIZE = 257;
+constexpr unsigned QEL_UD_COUNT = 40;
+struct QelUdCfg {
+    QelText8<256> UserDomainName; /* 0x01 */
+};
+
+/* Token 37: smart card (sent as its two bytes). */
+constexpr unsigned QEL_SMARTCARD_SIZE = 2;
+struct QelSmartCardCfg {
+    uint8_t SCLEnabled; /* 0x01: 0, 1 or 2 */
+    uint8_t CRLEnabled; /* 0x02 */
+};
+
+/* Token 41: LDAP.  The bind password travels in both directions and is
+ * never traced. */
+constexpr unsigned QEL_LDAPCFG_SIZE = 3344;
+constexpr unsigned QEL_LDAP_LONG_TEXT_MAX = 1025;
+struct QelLDAPCfg {
+    uint8_t Enabled;               /* 0x0001 */
+    QelText16<1025> ServerName;    /* 0x0002: at most 1025 */
+    uint16_t Port;                 /* 0x0004 */
+    QelText8<256> BaseDN;          /* 0x0008 */
+    QelText8<256> UserAttribute;   /* 0x0010 */
+    QelText8<256> GroupAttribute;  /* 0x0020 */
+    uint8_t GroupAttrIsDN;         /* 0x0040 */
+    QelText8<256> BindDN;          /* 0x0080 */
+    QelText8<256> BindPassword;    /* 0x0100: write-only for the accessors */
+    QelText16<1025> SearchFilter;  /* 0x0200: at most 1025 */
+    uint8_t CertValidationEnabled; /* 0x0400 */
+};
+
+/* Token 42: LDAP role group 1-5. */
+constexpr unsigned QEL_LDAPROLEGROUP_SIZE = 1031;
+constexpr unsigned QEL_LDAPROLE_COUNT = 5;
+struct QelLDAPRoleGroupCfg {
+    QelText16<1025> LDAPRoleGroupDN; /* 0x01: at most 1025 */
+    uint32_t LDAPRoleGroupPrivilege; /* 0x02 */
+};
+
 /* Token 240: POST result, not interpreted. */
 constexpr unsigned QEL_POSTRESULT_SIZE = 251;
 
@@ -433,6 +516,13 @@ struct QelExtCacheStore {
     QelGroupCache<QelIPv6URLGroup> ipv6Url;
     QelGroupCache<QelVMediaSharingGroup> vmediaSharing;
     QelGroupCache<QelRemoteSysLogGroup> remoteSysLog;
+    QelGroupCache<QelAdCfg> adCfg;
+    QelGroupCache<QelAdSrvLookUp> adSrvLookUp;
+    QelGroupCache<QelSsadCfg> ssad[QEL_SSAD_COUNT];
+    QelGroupCache<QelUdCfg> userDomain[QEL_UD_COUNT];
+    QelGroupCache<QelSmartCardCfg> smartCard;
+    QelGroupCache<QelLDAPCfg> ldap;
+    QelGroupCache<QelLDAPRoleGroupCfg> ldapRoleGroup[QEL_LDAPROLE_COUNT];
     /* valid words of the controller-log (type 1) and trace-log (type 3) caches */
     uint32_t qellogCacheValid;
     uint32_t tracelogCacheValid;

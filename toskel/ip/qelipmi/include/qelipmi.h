@@ -252,6 +252,14 @@ QelIpmiStatus setQelExtCfgParam(QelIpmiPrivateData *priv, QelExtCfgToken token, 
 extern uint8_t debug_flag;
 QelIpmiStatus KcsPtQelCheckMw(QelIpmiInterface *table, uint32_t *notAvailable);
 QelIpmiStatus KcsPtSetDebug(QelIpmiInterface *table);
+/* Command and file exchanges (slots 300-302): 0, 11 (a call failed, the
+ * controller never finished, the start was refused 30 times, or the reply or
+ * file does not fit the capacity), or the busy status byte 0xC0 / 0xFF when
+ * the exchange could not be started.  The reply and receive buffers are
+ * cleared by the caller; the bytes that arrive are written, no terminator. */
+QelIpmiStatus KcsPtQelProcessCmd(QelIpmiInterface *table, const char *command, char *reply, uint32_t capacity);
+QelIpmiStatus KcsPtQelTransferFile(QelIpmiInterface *table, const uint8_t *data, uint8_t fileType, uint32_t count);
+QelIpmiStatus KcsPtQelReceiveFile(QelIpmiInterface *table, uint8_t *buffer, uint8_t fileType, uint32_t capacity);
 /* kind 1 request, 2 response. */
 void QelPrintDebugInfo(const uint8_t *buffer, uint32_t length, int kind);
 

@@ -231,4 +231,33 @@ QelIpmiStatus copyString(char *out, uint32_t encoding, const uint8_t *source);
  * its own length into the rest of the area). */
 QelIpmiStatus decodeString(const uint8_t *field, const uint8_t *areaEnd, char *out64);
 
+/* ---------------------------------------------------------------------------
+ * IPMI users and sessions.  User IDs pass through as their low 8 bits; the
+ * callers check the range.  Out-words are valid only with status 0.
+ * ------------------------------------------------------------------------- */
+QelIpmiStatus getNumbActiveSessions(QelIpmiInterface *table, uint32_t *count);
+QelIpmiStatus getMaxActiveSessions(QelIpmiInterface *table, uint32_t *count);
+/* operation: 1 enable, 0 disable (Set User Password operation code). */
+QelIpmiStatus setUserState(QelIpmiInterface *table, uint8_t userId, uint32_t operation);
+/* 1 when the LAN or, failing that, the serial channel counts the user enabled. */
+QelIpmiStatus getUserState(QelIpmiInterface *table, uint8_t userId, uint32_t *state);
+QelIpmiStatus getUserIpmiLanState(QelIpmiInterface *table, uint8_t userId, uint32_t *state);
+/* Exactly 1 enables IPMI messaging on the LAN channel, anything else disables. */
+QelIpmiStatus setUserIpmiLanState(QelIpmiInterface *table, uint8_t userId, uint32_t state);
+QelIpmiStatus getUserIpmiLanPriv(QelIpmiInterface *table, uint8_t userId, uint32_t *privLevel);
+QelIpmiStatus setUserIpmiLanPriv(QelIpmiInterface *table, uint8_t userId, uint8_t privLevel);
+QelIpmiStatus getUserIpmiSerialPriv(QelIpmiInterface *table, uint8_t userId, uint32_t *privLevel);
+QelIpmiStatus setUserIpmiSerialPriv(QelIpmiInterface *table, uint8_t userId, uint8_t privLevel);
+QelIpmiStatus getUserIpmiSolState(QelIpmiInterface *table, uint8_t userId, uint32_t *state);
+/* Non-zero enables the serial-over-LAN payload, 0 disables it. */
+QelIpmiStatus setUserIpmiSolState(QelIpmiInterface *table, uint8_t userId, uint32_t state);
+/* name16: at least 16 bytes; a 16-character name carries no terminator. */
+QelIpmiStatus getUsername(QelIpmiInterface *table, uint8_t userId, uint8_t *name16);
+QelIpmiStatus setUsername(QelIpmiInterface *table, uint8_t userId, const char *name);
+/* The password is never traced. */
+QelIpmiStatus setPassword(QelIpmiInterface *table, uint8_t userId, const char *password);
+/* 0 when the name matches and the password tests good; 15 when not; 11 when
+ * the name cannot be read. */
+QelIpmiStatus validateUser(QelIpmiInterface *table, uint8_t userId, const char *name, const char *password);
+
 #endif /* QELIPMI_OPS_H */

@@ -688,10 +688,14 @@ typedef QelIpmiStatus (*QelIpmiFn_setQelSessionClose)(QelIpmiInterface *table, u
 typedef QelIpmiStatus (*QelIpmiFn_getNicSelection)(QelIpmiInterface *table, uint8_t *selection);
 typedef QelIpmiStatus (*QelIpmiFn_getLOMStatus)(QelIpmiInterface *table, uint8_t *portStatus);
 typedef QelIpmiStatus (*QelIpmiFn_KcsPtQelCheckMw)(QelIpmiInterface *table, uint32_t *notAvailable);
-typedef QelIpmiStatus (*QelIpmiFn_KcsPtQelProcessCmd)(QelIpmiInterface *table, const char *command, char *reply);
+/* The reply and receive buffers come with their capacity: a reply or file
+ * longer than it is refused (11) and nothing is written past it. */
+typedef QelIpmiStatus (*QelIpmiFn_KcsPtQelProcessCmd)(QelIpmiInterface *table, const char *command, char *reply,
+                                                      uint32_t capacity);
 typedef QelIpmiStatus (*QelIpmiFn_KcsPtQelTransferFile)(QelIpmiInterface *table, const uint8_t *data, uint8_t fileType,
                                                         uint32_t count);
-typedef QelIpmiStatus (*QelIpmiFn_KcsPtQelReceiveFile)(QelIpmiInterface *table, uint8_t *buffer, uint8_t fileType);
+typedef QelIpmiStatus (*QelIpmiFn_KcsPtQelReceiveFile)(QelIpmiInterface *table, uint8_t *buffer, uint8_t fileType,
+                                                       uint32_t capacity);
 typedef QelIpmiStatus (*QelIpmiFn_KcsPtSetDebug)(QelIpmiInterface *table);
 
 struct QelIpmiInterface {

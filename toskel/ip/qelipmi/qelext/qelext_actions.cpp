@@ -190,5 +190,6 @@ void QelExtFillSlots(QelIpmiInterface *table) {
     table->QelSetQelLocalConfigDisable = QelSetQelLocalConfigDisable;
     table->QelGetQelLocalConfigDisable = QelGetQelLocalConfigDisable;
     table->setQelSessionClose = setQelSessionClose;
+    QelExtDirectoryFillSlots(table);
     QelLogFillSlots(table);
 }

@@ -127,6 +127,17 @@ QelIpmiStatus QelExtUnpack(const QelGroupLayout &layout, const uint8_t *image, u
             ++taken;
             break;
         }
+        case QEL_F_SKIP8: {
+            const unsigned n = image[pos];
+            if (pos + 1 + n > length) {
+                result = QELIPMI_BAD_FORMAT;
+                break;
+            }
+            dst[0] = static_cast<uint8_t>(n);
+            pos += 1 + n;
+            ++taken;
+            break;
+        }
         }
     }
     if (consumed != nullptr) {
@@ -190,6 +201,16 @@ QelIpmiStatus QelExtPack(const QelGroupLayout &layout, const void *record, uint1
             pos += ls + n;
             break;
         }
+        case QEL_F_SKIP8: {
+            const unsigned n = selected ? src[0] : 0u;
+            if (pos + 1 + n > capacity) {
+                return QELIPMI_BUFFER_TOO_SMALL;
+            }
+            image[pos] = static_cast<uint8_t>(n);
+            std::memset(image + pos + 1, 0, n);
+            pos += 1 + n;
+            break;
+        }
         }
     }
     *length = static_cast<uint16_t>(pos);
@@ -219,6 +240,12 @@ constexpr QelFieldDesc Text(QelFieldKind kind, size_t lenOff, size_t lenSize, si
         throw "text field does not match its kind";
     }
     return QelFieldDesc{kind, static_cast<uint16_t>(lenOff), static_cast<uint16_t>(capacity), mask, limit, flags};
+}
+constexpr QelFieldDesc Skip8(size_t off, size_t fieldSize, uint16_t mask) {
+    if (fieldSize != 1) {
+        throw "skipped-text length is one byte";
+    }
+    return QelFieldDesc{QEL_F_SKIP8, static_cast<uint16_t>(off), 0, mask, 0, 0};
 }
 constexpr QelFieldDesc Pad(uint16_t width) {
     return QelFieldDesc{QEL_F_PAD, 0, width, 0, 0, 0};
@@ -550,6 +577,74 @@ constexpr QelFieldDesc kFwUpdateStatus[] = {
 };
 constexpr QelFieldDesc kRollback[] = {QF_U8(QelActionRecord, code, 0x01)};
 
+// Token 4: the privilege word of one user.
+constexpr QelFieldDesc kUserPriv[] = {QF_U32(QelUserPriv, QelPrivilege, 0x0001)};
+
+// Token 7: the text under 0x0004 travels as its length and that many bytes
+// the record does not keep; the two bytes of bits 0x0040 and 0x0080 are not
+// kept either and always go out as zero.
+constexpr QelFieldDesc kAdCfg[] = {
+    QF_U8(QelAdCfg, Enabled, 0x0001),
+    QF_U32(QelAdCfg, Timeout, 0x0002),
+    Skip8(offsetof(QelAdCfg, UncarriedLength), sizeof(QelAdCfg::UncarriedLength), 0x0004),
+    QF_T8(QelAdCfg, QelDomain, 0x0008, 0),
+    QF_T8(QelAdCfg, QelName, 0x0010, 0),
+    QF_U8(QelAdCfg, Type, 0x0020),
+    Pad(2),
+    QF_U8(QelAdCfg, SSOEnabled, 0x0100),
+    QF_T8(QelAdCfg, DomainController[0], 0x0200, 0),
+    QF_T8(QelAdCfg, DomainController[1], 0x0400, 0),
+    QF_T8(QelAdCfg, DomainController[2], 0x0800, 0),
+    QF_T8(QelAdCfg, GlobalCatalog[0], 0x1000, 0),
+    QF_T8(QelAdCfg, GlobalCatalog[1], 0x2000, 0),
+    QF_T8(QelAdCfg, GlobalCatalog[2], 0x4000, 0),
+    QF_U8(QelAdCfg, CertValidEnabled, 0x8000),
+};
+
+// Token 27.
+constexpr QelFieldDesc kSsadCfg[] = {
+    QF_T8(QelSsadCfg, RoleGroupName, 0x01, 0),
+    QF_T8(QelSsadCfg, RoleGroupDomain, 0x02, 0),
+    QF_U32(QelSsadCfg, RoleGroupPrivilge, 0x04),
+};
+
+// Token 36.
+constexpr QelFieldDesc kUdCfg[] = {QF_T8(QelUdCfg, UserDomainName, 0x01, 0)};
+
+// Token 37.
+constexpr QelFieldDesc kSmartCardCfg[] = {
+    QF_U8(QelSmartCardCfg, SCLEnabled, 0x01),
+    QF_U8(QelSmartCardCfg, CRLEnabled, 0x02),
+};
+
+// Token 41.
+constexpr QelFieldDesc kLDAPCfg[] = {
+    QF_U8(QelLDAPCfg, Enabled, 0x0001),
+    QF_T16(QelLDAPCfg, ServerName, 0x0002, QEL_LDAP_LONG_TEXT_MAX),
+    QF_U16(QelLDAPCfg, Port, 0x0004),
+    QF_T8(QelLDAPCfg, BaseDN, 0x0008, 0),
+    QF_T8(QelLDAPCfg, UserAttribute, 0x0010, 0),
+    QF_T8(QelLDAPCfg, GroupAttribute, 0x0020, 0),
+    QF_U8(QelLDAPCfg, GroupAttrIsDN, 0x0040),
+    QF_T8(QelLDAPCfg, BindDN, 0x0080, 0),
+    QF_T8(QelLDAPCfg, BindPassword, 0x0100, 0),
+    QF_T16(QelLDAPCfg, SearchFilter, 0x0200, QEL_LDAP_LONG_TEXT_MAX),
+    QF_U8(QelLDAPCfg, CertValidationEnabled, 0x0400),
+};
+
+// Token 42.
+constexpr QelFieldDesc kLDAPRoleGroup[] = {
+    QF_T16(QelLDAPRoleGroupCfg, LDAPRoleGroupDN, 0x01, QEL_LDAP_LONG_TEXT_MAX),
+    QF_U32(QelLDAPRoleGroupCfg, LDAPRoleGroupPrivilege, 0x02),
+};
+
+// Token 45: the look-up domain name travels before the byte of offset 3.
+constexpr QelFieldDesc kAdSrvLookUp[] = {
+    QF_U8(QelAdSrvLookUp, ADDSrvLookUpEnabled, 0x01),       QF_U8(QelAdSrvLookUp, ADDSrvLookUpUserDomain, 0x02),
+    QF_T8(QelAdSrvLookUp, ADDSrvLookUpDomainName, 0x04, 0), QF_U8(QelAdSrvLookUp, GSrvLookUpEnabled, 0x08),
+    QF_T8(QelAdSrvLookUp, GSrvRootDomainName, 0x10, 0),
+};
+
 } // namespace
 
 const QelGroupLayout kQelIpv6Layout = QF_LAYOUT(QelIpv6Group, 1, QEL_LAYOUT_WHOLE, QEL_IPV6_SIZE, 0x00FF, kIpv6, kIpv6);
@@ -614,3 +709,19 @@ const QelGroupLayout kQelPostResultLayout =
 const QelGroupLayout kQelFwUpdateStatusLayout =
     QF_LAYOUT_RO(QelFwUpdateStatus, 241, QEL_LAYOUT_WHOLE, QEL_FWUPDATESTATUS_SIZE, kFwUpdateStatus);
 const QelGroupLayout kQelRollbackLayout = QF_LAYOUT_WO(QelActionRecord, 241, QEL_LAYOUT_COMPACT, 1, kRollback);
+const QelGroupLayout kQelUserPrivLayout =
+    QF_LAYOUT(QelUserPriv, 4, QEL_LAYOUT_WHOLE, QEL_USERPRIV_SIZE, 0xFFFF, kUserPriv, kUserPriv);
+const QelGroupLayout kQelAdCfgLayout =
+    QF_LAYOUT(QelAdCfg, 7, QEL_LAYOUT_COMPACT, QEL_ADCFG_SIZE, 0xFFFF, kAdCfg, kAdCfg);
+const QelGroupLayout kQelSsadCfgLayout =
+    QF_LAYOUT(QelSsadCfg, 27, QEL_LAYOUT_COMPACT, QEL_SSADCFG_SIZE, 0xFFFF, kSsadCfg, kSsadCfg);
+const QelGroupLayout kQelUdCfgLayout =
+    QF_LAYOUT(QelUdCfg, 36, QEL_LAYOUT_COMPACT, QEL_UDCFG_SIZE, 0xFFFF, kUdCfg, kUdCfg);
+const QelGroupLayout kQelSmartCardCfgLayout =
+    QF_LAYOUT(QelSmartCardCfg, 37, QEL_LAYOUT_COMPACT, QEL_SMARTCARD_SIZE, 0xFFFF, kSmartCardCfg, kSmartCardCfg);
+const QelGroupLayout kQelLDAPCfgLayout =
+    QF_LAYOUT(QelLDAPCfg, 41, QEL_LAYOUT_COMPACT, QEL_LDAPCFG_SIZE, 0xFFFF, kLDAPCfg, kLDAPCfg);
+const QelGroupLayout kQelLDAPRoleGroupLayout = QF_LAYOUT(
+    QelLDAPRoleGroupCfg, 42, QEL_LAYOUT_COMPACT, QEL_LDAPROLEGROUP_SIZE, 0xFFFF, kLDAPRoleGroup, kLDAPRoleGroup);
+const QelGroupLayout kQelAdSrvLookUpLayout =
+    QF_LAYOUT(QelAdSrvLookUp, 45, QEL_LAYOUT_COMPACT, QEL_ADSRVLOOKUP_SIZE, 0xFFFF, kAdSrvLookUp, kAdSrvLookUp);

@@ -20,6 +20,8 @@ enum QelFieldKind : uint8_t {
     QEL_F_TEXT8,     // u8 length, then exactly that many characters
     QEL_F_TEXT16,    // u16 LE length, then exactly that many characters
     QEL_F_PAD,       // width bytes: skipped on a read (record stays 0), zero in a write
+    QEL_F_SKIP8,     // u8 length n kept in the record; the n characters that follow are skipped
+                     // on a read and sent as zeros in a write
 };
 
 // Text flag: a received length above the capacity is cut to the capacity
@@ -100,6 +102,14 @@ extern const QelGroupLayout kQelSessionCloseLayout;   // token 46
 extern const QelGroupLayout kQelPostResultLayout;     // token 240
 extern const QelGroupLayout kQelFwUpdateStatusLayout; // token 241, read
 extern const QelGroupLayout kQelRollbackLayout;       // token 241, write
+extern const QelGroupLayout kQelUserPrivLayout;       // token 4
+extern const QelGroupLayout kQelAdCfgLayout;          // token 7
+extern const QelGroupLayout kQelSsadCfgLayout;        // token 27
+extern const QelGroupLayout kQelUdCfgLayout;          // token 36
+extern const QelGroupLayout kQelSmartCardCfgLayout;   // token 37
+extern const QelGroupLayout kQelLDAPCfgLayout;        // token 41
+extern const QelGroupLayout kQelLDAPRoleGroupLayout;  // token 42
+extern const QelGroupLayout kQelAdSrvLookUpLayout;    // token 45
 
 // Records of the one-value groups (action code, init status, rollback byte,
 // POST result) that the layouts above describe.

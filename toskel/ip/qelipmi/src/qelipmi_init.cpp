@@ -99,6 +99,23 @@ void FillSlots(QelIpmiInterface *table) {
     table->getQelSensorRedundancyStatus = getQelSensorRedundancyStatus;
     table->getNicSelection = getNicSelection;
     table->getLOMStatus = getLOMStatus;
+    // IPMI users and sessions
+    table->setUserIpmiLanState = setUserIpmiLanState;
+    table->getUserIpmiLanState = getUserIpmiLanState;
+    table->setUserIpmiLanPriv = setUserIpmiLanPriv;
+    table->getUserIpmiLanPriv = getUserIpmiLanPriv;
+    table->setUserIpmiSerialPriv = setUserIpmiSerialPriv;
+    table->getUserIpmiSerialPriv = getUserIpmiSerialPriv;
+    table->setUsername = setUsername;
+    table->getUsername = getUsername;
+    table->setPassword = setPassword;
+    table->validateUser = validateUser;
+    table->setUserState = setUserState;
+    table->getUserState = getUserState;
+    table->setUserIpmiSolState = setUserIpmiSolState;
+    table->getUserIpmiSolState = getUserIpmiSolState;
+    table->getMaxActiveSessions = getMaxActiveSessions;
+    table->getNumbActiveSessions = getNumbActiveSessions;
     // SDR and SEL
     table->getNumbOfSdrEntries = getNumbOfSdrEntries;
     table->getFirstSdrRecordNum = getFirstSdrRecordNum;
@@ -111,6 +128,9 @@ void FillSlots(QelIpmiInterface *table) {
     table->clearSel = clearSel;
     table->getQelStatus = getQelStatus;
     table->KcsPtQelCheckMw = KcsPtQelCheckMw;
+    table->KcsPtQelProcessCmd = KcsPtQelProcessCmd;
+    table->KcsPtQelTransferFile = KcsPtQelTransferFile;
+    table->KcsPtQelReceiveFile = KcsPtQelReceiveFile;
     table->KcsPtSetDebug = KcsPtSetDebug;
     QelExtFillSlots(table);
 }

@@ -72,5 +72,18 @@ void FreeTokens(TokenList *list);
 uint32_t QelMwCheckAvail(void);
 /* Switches on the header dumps of the pass-through exchanges; 0. */
 uint32_t QelMwSetDebug(void);
+/* Runs one command line in the firmware's command service and puts the reply
+ * text into `reply` (cleared by the caller, `capacity` bytes).  0 the reply is
+ * there (an empty reply arrives as " "); 11 a transfer failed, no answer came
+ * in time or the reply does not fit; 192 / 255 the firmware stayed busy. */
+uint32_t QelMwProcessCmd(const char *commandText, char *reply, uint32_t capacity);
+/* Sends a file to the command service under its type (0 certificate, 1
+ * keytab, 2 private key, 5 SSH key file); `context` is carried along and not
+ * read.  0, 11, or the busy status. */
+uint32_t KcsPtSendFile(const uint8_t *data, uint8_t fileType, uint32_t count, void *context = nullptr);
+/* Receives a file of a type (0 certificate, 6 signing request) into a cleared
+ * buffer of `capacity` bytes.  0, 11 (also when it does not fit), or the busy
+ * status. */
+uint32_t KcsPtReceiveFile(uint8_t *buffer, uint8_t fileType, uint32_t capacity, void *context = nullptr);
 
 #endif /* FWCORE_H */

@@ -85,3 +85,25 @@ uint32_t QelMwSetDebug(void) {
     QelIpmiCall(g_pQelIpmi, &QelIpmiInterface::KcsPtSetDebug);
     return 0;
 }
+
+uint32_t QelMwProcessCmd(const char *commandText, char *reply, uint32_t capacity) {
+    // The command text is not traced: it may carry a PIN or a password.
+    if (g_pQelIpmi == nullptr) {
+        return QELIPMI_CMD_FAILED;
+    }
+    return QelIpmiCall(g_pQelIpmi, &QelIpmiInterface::KcsPtQelProcessCmd, commandText, reply, capacity);
+}
+
+uint32_t KcsPtSendFile(const uint8_t *data, uint8_t fileType, uint32_t count, void * /*context*/) {
+    if (g_pQelIpmi == nullptr) {
+        return QELIPMI_CMD_FAILED;
+    }
+    return QelIpmiCall(g_pQelIpmi, &QelIpmiInterface::KcsPtQelTransferFile, data, fileType, count);
+}
+
+uint32_t KcsPtReceiveFile(uint8_t *buffer, uint8_t fileType, uint32_t capacity, void * /*context*/) {
+    if (g_pQelIpmi == nullptr) {
+        return QELIPMI_CMD_FAILED;
+    }
+    return QelIpmiCall(g_pQelIpmi, &QelIpmiInterface::KcsPtQelReceiveFile, buffer, fileType, capacity);
+}

@@ -7,16 +7,23 @@
  * name without a row answers as an unknown class.
  */
 #include "me_alert.h"
+#include "me_directory.h"
 #include "me_dns.h"
+#include "me_ipmilan.h"
+#include "me_ipsec.h"
+#include "me_ipv6.h"
+#include "me_ldap.h"
 #include "me_msglog.h"
 #include "me_nic.h"
 #include "me_qel.h"
 #include "me_remotesyslog.h"
 #include "me_sellogging.h"
 #include "me_serverinfo.h"
+#include "me_services.h"
 #include "me_smtp.h"
 #include "me_snmp.h"
 #include "me_system.h"
+#include "me_user.h"
 #include "oem_class_defs.h"
 #include "oem_classes.h"
 
@@ -25,12 +32,32 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_System", OemSystemInit, OemSystemUninit, MeSystemInit, MeSystemUninit},
     {"OEM_ZORV_NIC", OemNicInit, OemNicUninit, MeNicInit, MeNicUninit},
     {"OEM_ZORV_DNS", OemDnsInit, OemDnsUninit, MeDnsInit, MeDnsUninit},
+    {"OEM_ZORV_ActiveDirectory", OemAdInit, OemAdUninit, MeAdInit, MeAdUninit},
+    {"OEM_ZORV_LDAP", OemLDAPInit, OemLDAPUninit, MeLDAPInit, MeLDAPUninit},
+    {"OEM_ZORV_LDAP_ROLE", OemLDAPRoleInit, OemLDAPRoleUninit, MeLDAPRoleInit, MeLDAPRoleUninit},
+    {"OEM_ZORV_SSAD", OemSsadInit, OemSsadUninit, MeSsadInit, MeSsadUninit},
     {"OEM_ZORV_Alert", OemAlertInit, OemAlertUninit, MeAlertInit, MeAlertUninit},
+    {"OEM_ZORV_Toskel", OemToskelInit, OemToskelUninit, MeToskelInit, MeToskelUninit},
+    {"OEM_ZORV_Security", OemSecurityInit, OemSecurityUninit, MeSecurityInit, MeSecurityUninit},
+    {"OEM_ZORV_SMCLP", OemSmclpInit, OemSmclpUninit, MeSmclpInit, MeSmclpUninit},
     {"OEM_ZORV_SMTP", OemSmtpInit, OemSmtpUninit, MeSmtpInit, MeSmtpUninit},
     {"OEM_ZORV_SNMP", OemSnmpInit, OemSnmpUninit, MeSnmpInit, MeSnmpUninit},
+    {"OEM_ZORV_SSH", OemSshInit, OemSshUninit, MeSshInit, MeSshUninit},
+    {"OEM_ZORV_Telnet", OemTelnetInit, OemTelnetUninit, MeTelnetInit, MeTelnetUninit},
+    {"OEM_ZORV_User", OemUserInit, OemUserUninit, MeUserInit, MeUserUninit},
+    {"OEM_ZORV_Webserver", OemWebServerInit, OemWebServerUninit, MeWebServerInit, MeWebServerUninit},
+    {"OEM_ZORV_IPMILan", OemIpmiLanInit, OemIpmiLanUninit, MeIpmiLanInit, MeIpmiLanUninit},
     {"OEM_ZORV_MessageLog", OemMessageLogInit, OemMessageLogUninit, MeMessageLogInit, MeMessageLogUninit},
     {"OEM_ZORV_LogRecord", OemLogRecordInit, OemLogRecordUninit, MeLogRecordInit, MeLogRecordUninit},
+    {"OEM_ZORV_IPv6LanNetworking", OemIPv6Init, OemIPv6Uninit, MeIPv6Init, MeIPv6Uninit},
+    {"OEM_ZORV_IPSec", OemIPSecInit, OemIPSecUninit, MeIPSecInit, MeIPSecUninit},
+    {"OEM_ZORV_Ike", OemIkeInit, OemIkeUninit, MeIkeInit, MeIkeUninit},
+    {"OEM_ZORV_IPv6URL", OemIPv6URLInit, OemIPv6URLUninit, MeIPv6URLInit, MeIPv6URLUninit},
+    {"OEM_ZORV_UserDomain", OemUdInit, OemUdUninit, MeUdInit, MeUdUninit},
+    {"OEM_ZORV_SmartCard", OemSmartCardInit, OemSmartCardUninit, MeSmartCardInit, MeSmartCardUninit},
     {"OEM_ZORV_RemoteSyslog", OemRemoteSyslogInit, OemRemoteSyslogUninit, MeRemoteSyslogInit, MeRemoteSyslogUninit},
+    {"OEM_ZORV_LocalConfig", OemLocalConfigurityInit, OemLocalConfigurityUninit, MeLocalConfigInit,
+     MeLocalConfigUninit},
     {"OEM_ZORV_ServerInfo", OemServerInfoInit, OemServerInfoUninit, MeServerInfoInit, MeServerInfoUninit},
     {"OEM_ZORV_SELLogging", OemSELLoggingInit, OemSELLoggingUninit, MeSELLoggingInit, MeSELLoggingUninit},
     {nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -38,6 +38,46 @@ CIM_STATUS OemMessageLogUninit(void);
 CIM_STATUS OemLogRecordInit(void);
 CIM_STATUS OemLogRecordUninit(void);
 
+CIM_STATUS OemIPv6Init(void);
+CIM_STATUS OemIPv6Uninit(void);
+CIM_STATUS OemIPv6URLInit(void);
+CIM_STATUS OemIPv6URLUninit(void);
+CIM_STATUS OemWebServerInit(void);
+CIM_STATUS OemWebServerUninit(void);
+CIM_STATUS OemTelnetInit(void);
+CIM_STATUS OemTelnetUninit(void);
+CIM_STATUS OemSshInit(void);
+CIM_STATUS OemSshUninit(void);
+CIM_STATUS OemSmclpInit(void);
+CIM_STATUS OemSmclpUninit(void);
+CIM_STATUS OemToskelInit(void);
+CIM_STATUS OemToskelUninit(void);
+CIM_STATUS OemSecurityInit(void);
+CIM_STATUS OemSecurityUninit(void);
+CIM_STATUS OemIPSecInit(void);
+CIM_STATUS OemIPSecUninit(void);
+CIM_STATUS OemIkeInit(void);
+CIM_STATUS OemIkeUninit(void);
+CIM_STATUS OemIpmiLanInit(void);
+CIM_STATUS OemIpmiLanUninit(void);
+
+CIM_STATUS OemUserInit(void);
+CIM_STATUS OemUserUninit(void);
+CIM_STATUS OemAdInit(void);
+CIM_STATUS OemAdUninit(void);
+CIM_STATUS OemSsadInit(void);
+CIM_STATUS OemSsadUninit(void);
+CIM_STATUS OemUdInit(void);
+CIM_STATUS OemUdUninit(void);
+CIM_STATUS OemLDAPInit(void);
+CIM_STATUS OemLDAPUninit(void);
+CIM_STATUS OemLDAPRoleInit(void);
+CIM_STATUS OemLDAPRoleUninit(void);
+CIM_STATUS OemSmartCardInit(void);
+CIM_STATUS OemSmartCardUninit(void);
+CIM_STATUS OemLocalConfigurityInit(void);
+CIM_STATUS OemLocalConfigurityUninit(void);
+
 /* The static tables, for those who read a class's definition (tests among them). */
 extern const QualifierRow oemQelClassPropQualifierTable[];
 extern const ClassPropertyRow oemQelClassPropertyTable[];
@@ -64,6 +104,48 @@ extern const QualifierRow oemMessageLogClassPropQualifierTable[];
 extern const ClassPropertyRow oemMessageLogClassPropertyTable[];
 extern const QualifierRow oemLogRecordClassPropQualifierTable[];
 extern const ClassPropertyRow oemLogRecordClassPropertyTable[];
+
+extern const QualifierRow oemIPv6ClassQualifierTable[];
+extern const ClassPropertyRow oemIPv6ClassPropertyTable[];
+extern const QualifierRow oemIPv6URLClassQualifierTable[];
+extern const ClassPropertyRow oemIPv6URLClassPropertyTable[];
+extern const QualifierRow oemWebserverClassPropQualifierTable[];
+extern const ClassPropertyRow oemWebserverClassPropertyTable[];
+extern const QualifierRow oemTelnetClassPropQualifierTable[];
+extern const ClassPropertyRow oemTelnetClassPelmoPropertyTable[];
+extern const ClassPropertyRow oemTelnetClassTirn5PropertyTable[];
+extern const QualifierRow oemSshClassPropQualifierTable[];
+extern const ClassPropertyRow oemSshClassPelmoPropertyTable[];
+extern const ClassPropertyRow oemSshClassTirn5PropertyTable[];
+extern const QualifierRow oemSmclpClassPropQualifierTable[];
+extern const ClassPropertyRow oemSmclpClassPropertyTable[];
+extern const QualifierRow oemToskelClassPropQualifierTable[];
+extern const ClassPropertyRow oemToskelClassPropertyTable[];
+extern const QualifierRow oemSecClassPropQualifierTable[];
+extern const ClassPropertyRow oemSecClassPropertyTable[];
+extern const QualifierRow oemIpSecClassQualifierTable[];
+extern const ClassPropertyRow oemIpSecClassPropertyTable[];
+extern const QualifierRow oemIkeClassQualifierTable[];
+extern const ClassPropertyRow oemIkeClassPropertyTable[];
+extern const QualifierRow oemIpmiLanClassPropQualifierTable[];
+extern const ClassPropertyRow oemIpmiLanClassPropertyTable[];
+
+extern const QualifierRow oemUserClassPropQualifierTable[];
+extern const ClassPropertyRow oemUserClassPropertyTable[];
+extern const QualifierRow oemAdClassQualifierTable[];
+extern const ClassPropertyRow oemAdClassPropertyTable[];
+extern const QualifierRow oemSsadClassQualifierTable[];
+extern const ClassPropertyRow oemSsadClassPropertyTable[];
+extern const QualifierRow oemUdClassQualifierTable[];
+extern const ClassPropertyRow oemUdClassPropertyTable[];
+extern const QualifierRow oemLDAPClassQualifierTable[];
+extern const ClassPropertyRow oemLDAPClassPropertyTable[];
+extern const QualifierRow oemLDAPRoleClassQualifierTable[];
+extern const ClassPropertyRow oemLDAPRoleClassPropertyTable[];
+extern const QualifierRow oemSmartCardClassQualifierTable[];
+extern const ClassPropertyRow oemSmartCardClassPropertyTable[];
+extern const QualifierRow oemLocalConfigClassPropQualifierTable[];
+extern const ClassPropertyRow oemLocalConfigClassPropertyTable[];
 
 #ifdef __cplusplus
 }

@@ -537,7 +537,8 @@ int ToskelConfigSetObjectValue(ExecutionContext *ctx, const char *group, const c
             return 5;
         case CIM_STATUS_ALREADY_EXISTS:
             if (SameNoCase(object, "cfgUserAdminUserName")) {
-                return Refuse(ctx, 14, kDuplicateUser);
+                // a duplicate user name stays quiet while a file is applied
+                return fileMode ? 14 : Refuse(ctx, 14, kDuplicateUser);
             }
             [[fallthrough]];
         default:
@@ -573,7 +574,11 @@ int ToskelConfigSetObjectValue(ExecutionContext *ctx, const char *group, const c
         return 2;
     }
     if (status == CIM_STATUS_ALREADY_EXISTS) {
-        return Refuse(ctx, 14, SameNoCase(object, "cfgUserAdminUserName") ? kDuplicateUser : kDuplicateValue);
+        if (SameNoCase(object, "cfgUserAdminUserName")) {
+            // a duplicate user name stays quiet while a file is applied
+            return fileMode ? 14 : Refuse(ctx, 14, kDuplicateUser);
+        }
+        return Refuse(ctx, 14, kDuplicateValue);
     }
     if (status == CIM_STATUS_NOT_FOUND) {
         if (index >= 1 && index <= 254) {
@@ -603,9 +608,7 @@ int ToskelConfigSetObjectValue(ExecutionContext *ctx, const char *group, const c
         return 1;
     }
     if (SameNoCase(groupRow->group, "cfgUserAdmin") && fileMode) {
-        // Not applied; reported with its section by the file walk.
-        Refuse(ctx, 1,
-               (status == CIM_STATUS_NOT_SUPPORTED && userClass) ? kBlankUser : "Failed to set the object value.");
+        // The user accounts' remaining refusals are tolerated, silently, while a file is applied.
         return 0;
     }
     return 1;

@@ -163,6 +163,7 @@ const std::string kListing = " help [subcommand]      -- display usage summary f
                              " clrqellog              -- clear the QEL log\n"
                              " clrsel                 -- clear the System Event Log (SEL)\n"
                              " config                 -- modify QEL configuration properties\n"
+                             " fwupdate               -- update the QEL firmware\n"
                              " getconfig              -- display QEL configuration properties\n"
                              " getqellog              -- display the QEL log\n"
                              " getsel                 -- display records from the System Event Log (SEL)\n"

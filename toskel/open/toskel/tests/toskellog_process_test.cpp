@@ -225,8 +225,9 @@ TEST_F(LogProcess, ControllerLogIsParsedIntoRecordsAndCleared) {
     const std::string sep(79, '-');
     EXPECT_EQ(r.out, "Record:      1\nDate/Time:   Jan 14 08:25:36\nSource:      login[812]\n"
                      "Description: session opened for root\n" +
-                         sep + "\nRecord:      2\nDate/Time:   Jan 14 08:26:01\nSource:      sshd[90]\n"
-                               "Description: connection closed\n" +
+                         sep +
+                         "\nRecord:      2\nDate/Time:   Jan 14 08:26:01\nSource:      sshd[90]\n"
+                         "Description: connection closed\n" +
                          sep + "\n");
     r = Toskel({"getqellog", "-E"});
     EXPECT_EQ(r.exitCode, 2);

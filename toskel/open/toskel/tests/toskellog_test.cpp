@@ -66,26 +66,27 @@ CIM_STATUS FakeGetInstance(ObjMgrHandle *, const char *path, const char *, Insta
     return 0;
 }
 
-CIM_STATUS FakeInvoke(ObjMgrHandle *, const char *path, const char *method, const char *in, uint32_t outLen,
-                      char *out, uint32_t *methodStatus) {
-    fake.paths.push_back(std::string(path) + " " + method + (in == nullptr && outLen == 0 && out == nullptr ? "" : " +"));
+CIM_STATUS FakeInvoke(ObjMgrHandle *, const char *path, const char *method, const char *in, uint32_t outLen, char *out,
+                      uint32_t *methodStatus) {
+    fake.paths.push_back(std::string(path) + " " + method +
+                         (in == nullptr && outLen == 0 && out == nullptr ? "" : " +"));
     *methodStatus = fake.methodStatus;
     return fake.invokeStatus;
 }
 
 Record SelRecord(unsigned n, const char *severity, const char *description) {
-    return {{"LogName", "SEL"},
-            {"RecordNum", std::to_string(n)},
-            {"Timestamp", "01/14/2021 08:25:36"},
-            {"Source", "system"},
-            {"Severity", severity},
-            {"Description", description},
+    return {{"LogName", "SEL"},           {"RecordNum", std::to_string(n)}, {"Timestamp", "01/14/2021 08:25:36"},
+            {"Source", "system"},         {"Severity", severity},           {"Description", description},
             {"LogData", "0x01 0x00 0x02"}};
 }
 
 Record TextRecord(unsigned n, const char *log) {
-    return {{"LogName", log},           {"RecordNum", std::to_string(n)}, {"Timestamp", "Jan 14 08:25:36"},
-            {"Source", "login[812]"},   {"Severity", "255"},              {"Description", "session opened"}};
+    return {{"LogName", log},
+            {"RecordNum", std::to_string(n)},
+            {"Timestamp", "Jan 14 08:25:36"},
+            {"Source", "login[812]"},
+            {"Severity", "255"},
+            {"Description", "session opened"}};
 }
 
 struct Output {
@@ -292,8 +293,8 @@ TEST_F(LogCommandTest, SeverityWords) {
         const char *severity;
         const char *word; // nullptr: no severity line
     } rows[] = {
-        {"0", "Unknown"},  {"1", "Informational"},   {"2", "Ok"},      {"3", "Non-Critical"}, {"4", "Critical"},
-        {"5", "Non-Recoverable"}, {"6", "Unknown"},  {"25", "Unknown"}, {"", "Unknown"},      {"255", nullptr},
+        {"0", "Unknown"},         {"1", "Informational"}, {"2", "Ok"},       {"3", "Non-Critical"}, {"4", "Critical"},
+        {"5", "Non-Recoverable"}, {"6", "Unknown"},       {"25", "Unknown"}, {"", "Unknown"},       {"255", nullptr},
     };
     for (const auto &r : rows) {
         fake.logs["SEL"] = {SelRecord(1, r.severity, "x")};
@@ -374,7 +375,8 @@ TEST_F(LogCommandTest, HelpTexts) {
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(ToskelClrqellogHelp(&ctx_), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "clrqellog -- clear the QEL log\n\nUsage:\n\ntoskel clrqellog\n\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "clrqellog -- clear the QEL log\n\nUsage:\n\ntoskel clrqellog\n\n");
 }
 
 } // namespace

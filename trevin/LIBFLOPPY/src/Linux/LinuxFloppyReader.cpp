@@ -71,6 +71,24 @@ template <typename F> bool ForEachLine(const char *command, size_t maxLen, F &&o
     g_floppyDeviceOps.pclose(p);
     return true;
 }
+
+// Moves want bytes through a read or write operation, retrying interrupted calls; returns the bytes moved
+// (fewer when the medium ends first) or -1 on an I/O error.
+template <typename Op, typename Byte> ssize_t TransferAll(Op op, int fd, Byte *data, size_t want) {
+    size_t done = 0;
+    while (done < want) {
+        ssize_t n = op(fd, data + done, want - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += size_t(n);
+    }
+    return ssize_t(done);
+}
 } // namespace
 
 FloppyDeviceOps g_floppyDeviceOps = kDefaultOps;
@@ -262,19 +280,9 @@ int CLinuxFloppyReader::ReadFloppy(uint32_t firstBlock, uint32_t count, uint32_t
         return 0;
     if (g_floppyDeviceOps.lseek(m_fd, off_t(uint64_t(firstBlock) * m_blockLength), SEEK_SET) < 0)
         return -1;
-    size_t want = size_t(count) * m_blockLength;
-    size_t done = 0;
-    while (done < want) {
-        ssize_t n = g_floppyDeviceOps.read(m_fd, data + done, want - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -4;
-        }
-        if (n == 0)
-            break;
-        done += size_t(n);
-    }
+    ssize_t done = TransferAll(g_floppyDeviceOps.read, m_fd, data, size_t(count) * m_blockLength);
+    if (done < 0)
+        return -4;
     if (done == 0)
         return -1;
     *length = uint32_t(done);
@@ -291,19 +299,9 @@ int CLinuxFloppyReader::WriteFloppy(uint32_t firstBlock, uint32_t count, const u
         return 0;
     if (g_floppyDeviceOps.lseek(m_fd, off_t(uint64_t(firstBlock) * m_blockLength), SEEK_SET) < 0)
         return -1;
-    size_t want = size_t(count) * m_blockLength;
-    size_t done = 0;
-    while (done < want) {
-        ssize_t n = g_floppyDeviceOps.write(m_fd, data + done, want - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -4;
-        }
-        if (n == 0)
-            break;
-        done += size_t(n);
-    }
+    ssize_t done = TransferAll(g_floppyDeviceOps.write, m_fd, data, size_t(count) * m_blockLength);
+    if (done < 0)
+        return -4;
     return done > 0 ? 0 : -1;
 }
 

@@ -560,6 +560,17 @@ TEST_F(DecoderTest, DecodingMethodGatesMakerLocations) {
     EXPECT_EQ(CSLFGetDecodingMethod(nullptr), 1);
 }
 
+TEST_F(DecoderTest, FindEntityLocator) {
+    const Bytes sensor = Full(0x20, 0x30, 0x01, 0x01, 0x0A, 2, 0x00, "PS2 Temp");
+    g_repo = {Fru(0x0A, 1, "PSU1"), Full(0x20, 0x31, 0x01, 0x01, 0x0A, 2, 0x00, "Other"), Fru(0x0A, 2, "PSU2")};
+    const uint8_t *fru = CSSFindEntitySDRRecord(RepoFirst, RepoNext, nullptr, sensor.data(), 0x1234);
+    ASSERT_NE(fru, nullptr);
+    EXPECT_EQ(fru, g_repo[2].data());
+    const Bytes elsewhere = Full(0x20, 0x30, 0x01, 0x01, 0x0A, 3, 0x00, "PS3 Temp");
+    EXPECT_EQ(CSSFindEntitySDRRecord(RepoFirst, RepoNext, nullptr, elsewhere.data(), 0x1234), nullptr);
+    EXPECT_EQ(CSSFindEntitySDRRecord(nullptr, RepoNext, nullptr, sensor.data(), 0x1234), nullptr);
+}
+
 TEST_F(DecoderTest, NotAttachedUsesTheTablesAlone) {
     CSLFDetach();
     g_repo = {Full(0x20, 0x30, 0x01, 0x01, 0x07, 1, 0x00, "Inlet")};

@@ -28,6 +28,24 @@ struct SyscoreSampleValues {
     char szDnsPrimaryServerAddress[32];
     char szDnsSecondaryServerAddress[32];
     char szDnsDomainName[32];
+    char szWebserverMaxConnections[64];
+    char szWebserverActiveConnections[64];
+    char szWebserverIdleTimeout[64];
+    char szWebserverHttpPortNumber[64];
+    char szWebserverHttpsPortNumber[64];
+    char szTelnetMaxConnections[64];
+    char szTelnetActiveConnections[64];
+    char szTelnetIdleTimeout[64];
+    char szTelnetPortNumber[64];
+    char szSshMaxConnections[64];
+    char szSshActiveConnections[64];
+    char szSshIdleTimeout[64];
+    char szSshPortNumber[64];
+    char szToskelMaxConnections[64];
+    char szToskelIdleTimeout[64];
+    char szSmclpMaxConnections[64];
+    char szSmclpActiveConnections[64];
+    char szSmclpIdleTimeout[64];
 };
 extern const SyscoreSampleValues syscoreSampleValues;
 

@@ -21,8 +21,8 @@ SyscoreStatus AlertSetEmailAddress(uint32_t index, const char *value);          
 SyscoreStatus AlertGetCustomMessage(uint32_t index, char *buffer, uint16_t length); /* buffer of at least 33 */
 SyscoreStatus AlertSetCustomMessage(uint32_t index, const char *value);             /* over 32 characters: 9 */
 
-/* System Event Log; entries are numbered from 1.  A missing destination or
- * buffer gives 2, a failed controller call 11. */
+/* System Event Log; entries are numbered from 1 (entry 0 gives 2).  A missing
+ * destination or buffer gives 2, a failed controller call 11. */
 constexpr unsigned SEL_RECORD_SIZE = 16;
 SyscoreStatus SelGetNumberOfEntries(uint16_t *count);
 /* The 16 raw bytes of entry n and the number of the next record. */

@@ -19,7 +19,8 @@ constexpr char kObjectCircular[] = "cfgLoggingSELCircularLogging";
 // Runs one command line; the reply is always terminated inside its buffer.
 SyscoreStatus RunCommand(const char *command, char *reply) {
     std::memset(reply, 0, kReplySize);
-    if (QelIpmiCall(g_pQelIpmi, &QelIpmiInterface::KcsPtQelProcessCmd, command, reply) != QELIPMI_SUCCESS) {
+    if (QelIpmiCall(g_pQelIpmi, &QelIpmiInterface::KcsPtQelProcessCmd, command, reply,
+                    static_cast<uint32_t>(kReplySize - 1)) != QELIPMI_SUCCESS) {
         return SYSCORE_FAIL(SYSCORE_CONTROLLER_FAILED);
     }
     reply[kReplySize - 1] = '\0';

@@ -306,7 +306,7 @@ protected:
     void SetUp() override {
         AccessorTableTest::SetUp();
         g_cmd = CmdCalls{};
-        Table().KcsPtQelProcessCmd = [](QelIpmiInterface *, const char *command, char *reply) {
+        Table().KcsPtQelProcessCmd = [](QelIpmiInterface *, const char *command, char *reply, uint32_t) {
             g_cmd.commands.push_back(command);
             std::memcpy(reply, g_cmd.reply.data(), g_cmd.reply.size());
             return g_cmd.status;

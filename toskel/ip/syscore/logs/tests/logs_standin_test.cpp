@@ -157,6 +157,15 @@ TEST_F(LogsStandIn, SelEntriesAndClear) {
     EXPECT_EQ(rec[2], 0x02) << "record type of the second entry";
     EXPECT_EQ(rec[7], 0x20);
     EXPECT_EQ(rec[15], 0x03);
+    // The same entry as text, through the decoder.
+    char message[256] = {}, timeText[64] = {};
+    uint8_t severity = 0xFF;
+    ASSERT_EQ(SelGetTextByIndex(2, message, sizeof message, timeText, sizeof timeText, &severity, rec), 0u);
+    EXPECT_EQ(rec[15], 0x03);
+    EXPECT_NE(message[0], '\0');
+    EXPECT_NE(timeText[0], '\0');
+    EXPECT_LE(severity, 5u);
+
     ASSERT_EQ(SelClear(), 0u);
     ASSERT_EQ(SelGetNumberOfEntries(&n), 0u);
     EXPECT_EQ(n, 0u);

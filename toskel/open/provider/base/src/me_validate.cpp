@@ -27,20 +27,40 @@ bool InPortTable(const char *className, const char *propertyName) {
     return false;
 }
 
-/* 11 when another service already uses the port text `value`, else 0. */
+/* The port number a text names (decimal, or hexadecimal after "0x"); false when it names none. */
+bool PortNumberOf(const char *text, uint32_t *port) {
+    if (!StrIsUINT32(text)) {
+        return false;
+    }
+    *port = StrToUINT32(text);
+    return true;
+}
+
+/*
+ * 11 when another service already uses the port that `value` names, else 0.
+ * Ports are compared as numbers, so "080" or "0x50" clash with a service on
+ * 80; a text that names no number clashes with nothing.  A row whose service
+ * is not built into this program (no getter) is skipped.
+ */
 CIM_STATUS CheckDuplicatePort(const char *className, const char *propertyName, const char *value) {
     TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Checking for duplicate ports...\n", kModule, __LINE__);
-    for (const ServicePortRow *row = servicePortTable; row->className != nullptr; ++row) {
+    uint32_t wanted = 0;
+    const bool numeric = PortNumberOf(value, &wanted);
+    for (const ServicePortRow *row = servicePortTable; numeric && row->className != nullptr; ++row) {
         if (Equal(row->className, className) && Equal(row->propertyName, propertyName)) {
             continue;
         }
+        if (row->getter == nullptr) {
+            continue;
+        }
         char port[kPortBuf] = {};
-        if (row->getter == nullptr || row->getter(port, kPortBuf) != 0) {
+        if (row->getter(port, kPortBuf) != 0) {
             TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Unable to get port info!\n", kModule, __LINE__);
             return CIM_STATUS_SUCCESS;
         }
         port[kPortBuf - 1] = '\0';
-        if (Equal(port, value)) {
+        uint32_t held = 0;
+        if (PortNumberOf(port, &held) && held == wanted) {
             TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Duplicate port exists!\n", kModule, __LINE__);
             return CIM_STATUS_ALREADY_EXISTS;
         }

@@ -289,7 +289,13 @@ TEST_F(BaseProviderTest, ServicePortsAndIdleTimeouts) {
     const Case cases[] = {
         {"OEM_ZORV_Telnet", "PortNumber", "22", CIM_STATUS_ALREADY_EXISTS},
         {"OEM_ZORV_Telnet", "PortNumber", "23", 0},  /* its own current port */
-        {"OEM_ZORV_Telnet", "PortNumber", "023", 0}, /* texts are compared */
+        {"OEM_ZORV_Telnet", "PortNumber", "023", 0}, /* its own port, however written */
+        /* Ports are compared as numbers: another way of writing a held port clashes too. */
+        {"OEM_ZORV_SSH", "PortNumber", "023", CIM_STATUS_ALREADY_EXISTS},
+        {"OEM_ZORV_Telnet", "PortNumber", "0x50", CIM_STATUS_ALREADY_EXISTS},
+        {"OEM_ZORV_Webserver", "HttpsPortNumber", "080", CIM_STATUS_ALREADY_EXISTS},
+        {"OEM_ZORV_Webserver", "HttpsPortNumber", "0x16", CIM_STATUS_ALREADY_EXISTS},
+        {"OEM_ZORV_Telnet", "PortNumber", "twenty-two", 0}, /* names no port: the setter refuses it */
         {"OEM_ZORV_SSH", "PortNumber", "443", CIM_STATUS_ALREADY_EXISTS},
         {"OEM_ZORV_Webserver", "HttpPortNumber", "443", CIM_STATUS_ALREADY_EXISTS},
         {"OEM_ZORV_Webserver", "HttpPortNumber", "8080", 0},
@@ -321,6 +327,12 @@ TEST_F(BaseProviderTest, ServicePortsAndIdleTimeouts) {
     EXPECT_EQ(MeCommonPropertyValidate(nullptr, "OEM_ZORV_SSH", "PortNumber", "22", kMap), 0u);
     EXPECT_EQ(MeCommonPropertyValidate(nullptr, "OEM_ZORV_SSH", "PortNumber", "80", kMap), CIM_STATUS_ALREADY_EXISTS)
         << "rows before the failing one are still checked";
+    /* A held port text that names no number clashes with nothing, and the walk goes on. */
+    failing.clear();
+    stored["http"] = "eighty";
+    EXPECT_EQ(MeCommonPropertyValidate(nullptr, "OEM_ZORV_Telnet", "PortNumber", "80", kMap), 0u);
+    EXPECT_EQ(MeCommonPropertyValidate(nullptr, "OEM_ZORV_Telnet", "PortNumber", "22", kMap),
+              CIM_STATUS_ALREADY_EXISTS);
 }
 
 TEST_F(BaseProviderTest, ValidatorRunsInsideTheObjectManager) {

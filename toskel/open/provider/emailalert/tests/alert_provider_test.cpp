@@ -60,10 +60,8 @@ TEST_F(AlertTest, EmailAddressValidation) {
         std::string value;
         CIM_STATUS expected;
     } rows[] = {
-        {"ops@example.com", 0},
-        {"", 0}, // clears the destination
-        {"ops.example.com", 4},
-        {"@example.com", 4},
+        {"ops@example.com", 0},     {"", 0}, // clears the destination
+        {"ops.example.com", 4},     {"@example.com", 4},
         {longAddress, 4}, // passes the validator, refused by MaxLen
         {longAddress.substr(1), 0},
     };
@@ -80,8 +78,7 @@ TEST_F(AlertTest, EmailAddressValidation) {
     EXPECT_EQ(MeAlertPropertyValidate(nullptr, "OEM_ZORV_SMTP", "EmailAddress", "a@b.com", nullptr), 4u);
     EXPECT_EQ(MeAlertPropertyValidate(nullptr, "OEM_ZORV_Alert", "CustomMessage", "no at sign", nullptr), 0u);
     EXPECT_EQ(MeAlertPropertyValidate(nullptr, "OEM_ZORV_Alert", nullptr, "x", nullptr), 1u);
-    EXPECT_EQ(om->ObjMgrSetProperty(h, "OEM_ZORV_Alert.AlertID=1", "CustomMessage", std::string(33, 'm').c_str()),
-              4u);
+    EXPECT_EQ(om->ObjMgrSetProperty(h, "OEM_ZORV_Alert.AlertID=1", "CustomMessage", std::string(33, 'm').c_str()), 4u);
 }
 
 } // namespace

@@ -195,8 +195,8 @@ TEST_F(MessageLogTest, SelTimestampForms) {
             continue;
         }
         EXPECT_EQ(s, 0u) << r.stamp;
-        EXPECT_NE(inst.find(std::string(";Timestamp=") + r.expected + ";"), std::string::npos) << r.stamp << ": "
-                                                                                             << inst;
+        EXPECT_NE(inst.find(std::string(";Timestamp=") + r.expected + ";"), std::string::npos)
+            << r.stamp << ": " << inst;
     }
 }
 

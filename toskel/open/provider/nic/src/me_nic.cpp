@@ -7,6 +7,7 @@
 #include "me_nic.h"
 #include "strlib.h"
 #include "syscore_nic.h"
+#include "syscore_teaming.h"
 #include "tracelog.h"
 
 namespace {
@@ -61,11 +62,6 @@ const NicMethod kMethods[] = {
 
 } // namespace
 
-/*
- * The NIC teaming accessors are not part of the settings layer yet: their
- * rows stand in the map (so that the names are known) and answer as not
- * supported until the accessors are bound.
- */
 const PropertyMapRow oemNicPropertyTable[] = {
     {"Enabled", NicIsEnabled, NicEnable},
     {"IPv4Enabled", IPv4IsEnabled, IPv4Enable},
@@ -90,15 +86,15 @@ const PropertyMapRow oemNicPropertyTable[] = {
     {"VLanEnabled", NicVLanEnabled, NicVLanEnable},
     {"VLanId", NicGetVLanId, NicSetVLanId},
     {"VLanPriority", NicGetVLanPriority, NicSetVLanPriority},
-    {"TeamingMode", nullptr, nullptr},
-    {"TeamingPollMode", nullptr, nullptr},
-    {"TeamingArpInterval", nullptr, nullptr},
-    {"TeamingArpTarget", nullptr, nullptr},
-    {"TeamingLacpRate", nullptr, nullptr},
-    {"TeamingDownDelay", nullptr, nullptr},
-    {"TeamingUpDelay", nullptr, nullptr},
-    {"TeamingMiiMon", nullptr, nullptr},
-    {"TeamingPrimary", nullptr, nullptr},
+    {"TeamingMode", NicGetTeamingMode, NicSetTeamingMode},
+    {"TeamingPollMode", NicGetTeamingPollMode, NicSetTeamingPollMode},
+    {"TeamingArpInterval", NicGetTeamingArpInterval, NicSetTeamingArpInterval},
+    {"TeamingArpTarget", NicGetTeamingArpIpTarget, NicSetTeamingArpIpTarget},
+    {"TeamingLacpRate", NicGetTeamingLacpRate, NicSetTeamingLacpRate},
+    {"TeamingDownDelay", NicGetTeamingDownDelay, NicSetTeamingDownDelay},
+    {"TeamingUpDelay", NicGetTeamingUpDelay, NicSetTeamingUpDelay},
+    {"TeamingMiiMon", NicGetTeamingMiiMon, NicSetTeamingMiiMon},
+    {"TeamingPrimary", NicGetTeamingPrimary, NicSetTeamingPrimary},
     {"NicSelection", NicGetNicSelection, nullptr},
     {"ActiveLOM", NicGetActiveLOM, nullptr},
     {"LOMLinkStatus", NicGetLOMLinkStatus, nullptr},

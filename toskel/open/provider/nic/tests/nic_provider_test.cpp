@@ -131,7 +131,9 @@ TEST_F(NicTest, SetChecksAddressesMasksAndDhcp) {
         {"Speed", "2", "0", CIM_STATUS_INVALID_PARAMETER, nullptr},
         {"Enabled", "yes", "0", CIM_STATUS_INVALID_PARAMETER, nullptr},
         {"MacAddress", "00:11:22:33:44:55", "0", CIM_STATUS_NOT_SUPPORTED, nullptr},
-        {"TeamingMode", "1", "0", CIM_STATUS_NOT_SUPPORTED, nullptr},
+        {"TeamingMode", "7", "0", CIM_STATUS_INVALID_PARAMETER, nullptr},
+        {"TeamingMode", "6", "0", 0, "NicSetTeamingMode=6"},
+        {"TeamingArpTarget", "10.0.0.1,10.0.0.2", "0", 0, "NicSetTeamingArpIpTarget=10.0.0.1,10.0.0.2"},
         {"NoSuchProperty", "1", "0", CIM_STATUS_NOT_FOUND, nullptr},
     };
     for (const Case &c : cases) {
@@ -177,8 +179,9 @@ TEST_F(NicTest, GetAndInstanceFollowTheMap) {
     state.failing["NicGetSubnetMask"] = SYSCORE_CONTROLLER_FAILED;
     Get(kNic, "SubnetMask", &s);
     EXPECT_EQ(s, CIM_STATUS_FAILED);
-    Get(kNic, "TeamingMiiMon", &s);
-    EXPECT_EQ(s, CIM_STATUS_NOT_SUPPORTED);
+    state.values["NicGetTeamingMiiMon"] = "500";
+    EXPECT_EQ(Get(kNic, "TeamingMiiMon", &s), "500");
+    EXPECT_EQ(s, 0u);
     Get(kNic, "Bogus", &s);
     EXPECT_EQ(s, CIM_STATUS_NOT_FOUND);
 

@@ -421,22 +421,43 @@ TEST_F(Fwupdate, LocalUpdateResults) {
 }
 
 #ifdef FWUPDATE_WITH_FLASHER
+#include "image_builder.h"
+
 TEST_F(Fwupdate, LocalUpdateRunsTheRealFlasher) {
-    // the image is not valid, so the flasher stops after identifying the
-    // controller and reports "not recognised" (5) in text mode
-    fs::path state = dir / "state";
+    fs::path state = dir / "state", helpers = dir / "helpers";
     fs::create_directories(state);
-    std::ofstream(dir / "firmimg.nuv") << std::string(65536, 'z');
+    fs::create_directories(helpers / "hapi");
+    chmod(helpers.c_str(), 0755);
+    chmod((helpers / "hapi").c_str(), 0755);
+    fs::path bin = fs::path(QEL_SOURCE_DIR) / "emulator/flash/bin";
+    for (const char *f : {"finddev.sh", "modprobe", "hapi/tamselinstall.sh"}) {
+        fs::copy_file(bin / f, helpers / f);
+        chmod((helpers / f).c_str(), 0755);
+    }
+    WriteFile((dir / "firmimg.nuv").string(), BuildImage(ImageSpec{}));
     setenv("PATH", (std::string(QEL_BIN_DIR) + ":" + savedPath).c_str(), 1);
     setenv("FLASH_EMULATOR_STATE", state.c_str(), 1);
     setenv("LD_LIBRARY_PATH", QEL_LIB_DIR "/qzhipm9", 1);
+    setenv("VORNFLASH_HELPER_DIR", helpers.c_str(), 1);
+    setenv("VORNFLASH_MODPROBE", (helpers / "modprobe").c_str(), 1);
+    setenv("VORNFLASH_SLEEP_DIVISOR", "2000", 1);
     fake.statuses = {"Status=7,PercentComplete=0"};
-    Result r = Run({"-p", "-u", "-d", dir.string()});
-    unsetenv("LD_LIBRARY_PATH");
-    unsetenv("FLASH_EMULATOR_STATE");
-    EXPECT_EQ(r.rc, 5) << r.out << r.err;
-    EXPECT_NE(r.out.find("Pelmo6 Firmware Upgrade Utility"), std::string::npos) << r.out;
-    EXPECT_NE(Slurp(state / "journal").find("raw netfn=0x06"), std::string::npos);
+    // the flasher writes "scsidev" in its working folder
+    fs::path home = fs::current_path();
+    fs::current_path(dir);
+    Result ok = Run({"-p", "-u", "-d", dir.string()});
+    EXPECT_EQ(ok.rc, 0) << ok.out << ok.err;
+    EXPECT_NE(ok.out.find("\nFirmware Updated Successfully\n"), std::string::npos) << ok.out;
+    EXPECT_EQ(Slurp(state / "image.bin"), Slurp(dir / "firmimg.nuv"));
+
+    // an image the flasher does not recognise: its exit status 5 is the command's
+    std::ofstream(dir / "firmimg.nuv", std::ios::trunc) << std::string(65536, 'z');
+    Result bad = Run({"-p", "-u", "-d", dir.string()});
+    EXPECT_EQ(bad.rc, 5) << bad.out << bad.err;
+    fs::current_path(home);
+    for (const char *v : {"LD_LIBRARY_PATH", "FLASH_EMULATOR_STATE", "VORNFLASH_HELPER_DIR", "VORNFLASH_MODPROBE",
+                          "VORNFLASH_SLEEP_DIVISOR"})
+        unsetenv(v);
 }
 #endif
 

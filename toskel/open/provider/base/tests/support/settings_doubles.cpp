@@ -6,6 +6,7 @@
 
 #include "syscore_netsvc.h"
 #include "syscore_nic.h"
+#include "syscore_teaming.h"
 #include "syscore_qel.h"
 #include "syscore_qelsession.h"
 #include "syscore_system.h"
@@ -259,3 +260,16 @@ int getQelType(void);
 int getQelType(void) {
     return state.qelType;
 }
+
+/* NIC teaming accessors. */
+// clang-format off
+GETTER(NicGetTeamingMode) SETTER(NicSetTeamingMode)
+GETTER(NicGetTeamingPollMode) SETTER(NicSetTeamingPollMode)
+GETTER(NicGetTeamingArpInterval) SETTER(NicSetTeamingArpInterval)
+GETTER(NicGetTeamingArpIpTarget) SETTER(NicSetTeamingArpIpTarget)
+GETTER(NicGetTeamingLacpRate) SETTER(NicSetTeamingLacpRate)
+GETTER(NicGetTeamingDownDelay) SETTER(NicSetTeamingDownDelay)
+GETTER(NicGetTeamingUpDelay) SETTER(NicSetTeamingUpDelay)
+GETTER(NicGetTeamingMiiMon) SETTER(NicSetTeamingMiiMon)
+GETTER(NicGetTeamingPrimary) SETTER(NicSetTeamingPrimary)
+// clang-format on

@@ -199,8 +199,8 @@ SyscoreStatus LoggingSELSLEnable(const char *value) {
 SyscoreStatus SelGetNumberOfEntries(uint16_t *count) {
     return Count("SelGetNumberOfEntries", state.sel.size(), count);
 }
-SyscoreStatus SelGetTextByIndex(uint16_t entry, char *message, uint16_t messageSize, char *timeText,
-                                uint16_t timeSize, uint8_t *severity, uint8_t *record) {
+SyscoreStatus SelGetTextByIndex(uint16_t entry, char *message, uint16_t messageSize, char *timeText, uint16_t timeSize,
+                                uint8_t *severity, uint8_t *record) {
     state.calls.push_back("SelGetTextByIndex " + std::to_string(entry));
     uint32_t s = 0;
     if (Fails("SelGetTextByIndex", &s)) {

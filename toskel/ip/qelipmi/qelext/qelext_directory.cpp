@@ -1,0 +1,110 @@
+// Directory-service and user groups: user privilege (token 4), Active
+// Directory (7) and its server look-up (45), standard-schema role groups
+// (27), user domains (36), smart card (37), LDAP (41) and LDAP role groups
+// (42).
+#include <cstring>
+
+#include "../src/qelipmi_internal.h"
+#include "qelext_access.h"
+
+using qelext::Gate;
+using qelext::Store;
+
+namespace {
+
+// A group with index 0 and one cache.
+#define QEL_DIR_CACHED_PAIR(getName, setName, Rec, layout, member)                                                     \
+    QelIpmiStatus getName(QelIpmiInterface *table, Rec *rec) {                                                         \
+        QelExtCacheStore *s = Store(table);                                                                            \
+        return qelext::Get(table, #getName, layout, 0, s != nullptr ? &s->member : nullptr, rec);                      \
+    }                                                                                                                  \
+    QelIpmiStatus setName(QelIpmiInterface *table, uint16_t mask, const Rec *rec) {                                    \
+        QelExtCacheStore *s = Store(table);                                                                            \
+        return qelext::Set(table, #setName, layout, 0, mask, rec, s != nullptr ? &s->member : nullptr);                \
+    }
+
+// A group with one cache per index 1..count; the index is tested before the
+// readiness gate.
+#define QEL_DIR_INDEXED_PAIR(getName, setName, Rec, layout, member, count)                                             \
+    QelIpmiStatus getName(QelIpmiInterface *table, uint8_t index, Rec *rec) {                                          \
+        if (table == nullptr || rec == nullptr || index == 0 || index > (count)) {                                     \
+            return qelext::Failed(#getName, QELIPMI_INVALID_PARAM);                                                    \
+        }                                                                                                              \
+        QelExtCacheStore *s = Store(table);                                                                            \
+        return qelext::Get(table, #getName, layout, index, s != nullptr ? &s->member[index - 1] : nullptr, rec);       \
+    }                                                                                                                  \
+    QelIpmiStatus setName(QelIpmiInterface *table, uint8_t index, uint16_t mask, const Rec *rec) {                     \
+        if (table == nullptr || rec == nullptr || index == 0 || index > (count)) {                                     \
+            return qelext::Failed(#setName, QELIPMI_INVALID_PARAM);                                                    \
+        }                                                                                                              \
+        QelExtCacheStore *s = Store(table);                                                                            \
+        return qelext::Set(table, #setName, layout, index, mask, rec, s != nullptr ? &s->member[index - 1] : nullptr); \
+    }
+
+} // namespace
+
+QEL_DIR_CACHED_PAIR(getQelAdCfg, setQelAdCfg, QelAdCfg, kQelAdCfgLayout, adCfg)
+QEL_DIR_CACHED_PAIR(getQelAdSrvLookUp, setQelAdSrvLookUp, QelAdSrvLookUp, kQelAdSrvLookUpLayout, adSrvLookUp)
+QEL_DIR_INDEXED_PAIR(getQelSsadCfg, setQelSsadCfg, QelSsadCfg, kQelSsadCfgLayout, ssad, QEL_SSAD_COUNT)
+QEL_DIR_INDEXED_PAIR(getQelUdCfg, setQelUdCfg, QelUdCfg, kQelUdCfgLayout, userDomain, QEL_UD_COUNT)
+QEL_DIR_CACHED_PAIR(getQelSmartCardCfg, setQelSmartCardCfg, QelSmartCardCfg, kQelSmartCardCfgLayout, smartCard)
+QEL_DIR_CACHED_PAIR(getQelLDAPCfg, setQelLDAPCfg, QelLDAPCfg, kQelLDAPCfgLayout, ldap)
+QEL_DIR_INDEXED_PAIR(getQelLDAPRoleGroupCfg, setQelLDAPRoleGroupCfg, QelLDAPRoleGroupCfg, kQelLDAPRoleGroupLayout,
+                     ldapRoleGroup, QEL_LDAPROLE_COUNT)
+
+// The privilege word of a user is never cached.  A transfer that fails is
+// reported with its status and leaves the caller's word as it was.
+QelIpmiStatus getQelUserPriv(QelIpmiInterface *table, uint8_t user, uint32_t *privilege) {
+    static const char kOp[] = "getQelUserPriv";
+    QEL_TRACE_START(kOp);
+    if (table == nullptr || privilege == nullptr || user > QEL_USERPRIV_MAX_USER) {
+        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+    }
+    QelIpmiStatus status = qelext::RunGate(table, Gate::Ready);
+    if (status != QELIPMI_SUCCESS) {
+        return qelext::Failed(kOp, status);
+    }
+    QelUserPriv rec{};
+    status = qelext::ReadGroup(table, kQelUserPrivLayout, user, &rec, sizeof(rec));
+    if (status == QELIPMI_SUCCESS) {
+        *privilege = rec.QelPrivilege;
+    }
+    return qelext::Failed(kOp, status);
+}
+
+QelIpmiStatus setQelUserPriv(QelIpmiInterface *table, uint8_t user, uint32_t privilege) {
+    static const char kOp[] = "setQelUserPriv";
+    QEL_TRACE_START(kOp);
+    if (table == nullptr || user > QEL_USERPRIV_MAX_USER) {
+        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+    }
+    QelIpmiStatus status = qelext::RunGate(table, Gate::Ready);
+    if (status != QELIPMI_SUCCESS) {
+        return qelext::Failed(kOp, status);
+    }
+    const QelUserPriv rec{privilege};
+    status = qelext::WriteGroup(table, kQelUserPrivLayout, user, 0x0001, &rec);
+    return qelext::Failed(kOp, status);
+}
+
+void QelExtDirectoryFillSlots(QelIpmiInterface *table) {
+    if (table == nullptr) {
+        return;
+    }
+    table->getQelUserPriv = getQelUserPriv;
+    table->setQelUserPriv = setQelUserPriv;
+    table->getQelAdCfg = getQelAdCfg;
+    table->setQelAdCfg = setQelAdCfg;
+    table->getQelAdSrvLookUp = getQelAdSrvLookUp;
+    table->setQelAdSrvLookUp = setQelAdSrvLookUp;
+    table->getQelSsadCfg = getQelSsadCfg;
+    table->setQelSsadCfg = setQelSsadCfg;
+    table->getQelUdCfg = getQelUdCfg;
+    table->setQelUdCfg = setQelUdCfg;
+    table->getQelSmartCardCfg = getQelSmartCardCfg;
+    table->setQelSmartCardCfg = setQelSmartCardCfg;
+    table->getQelLDAPCfg = getQelLDAPCfg;
+    table->setQelLDAPCfg = setQelLDAPCfg;
+    table->getQelLDAPRoleGroupCfg = getQelLDAPRoleGroupCfg;
+    table->setQelLDAPRoleGroupCfg = setQelLDAPRoleGroupCfg;
+}

@@ -1,0 +1,105 @@
+// IPsec and IKE entry accessors against the emulated controller, each test
+// on a fresh controller state.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "fwcore.h"
+#include "ostime_hook.h"
+#include "syscore_ipsec.h"
+
+namespace {
+
+void NoSleep(unsigned) {}
+
+class StandIn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/syscore-sec-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
+        OSSetSleepHook(NoSleep);
+        const SyscoreStatus st = FwcoreInit();
+        if (st == SYSCORE_NO_LIBRARY) {
+            GTEST_SKIP() << "stand-in host library not built";
+        }
+        ASSERT_EQ(st, 0u);
+        up_ = true;
+    }
+    void TearDown() override {
+        if (up_) {
+            EXPECT_EQ(FwcoreUninit(), 0u);
+        }
+        OSSetSleepHook(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    // Restarts the layer, so that nothing is served from this run's caches.
+    void Restart() {
+        ASSERT_EQ(FwcoreUninit(), 0u);
+        ASSERT_EQ(FwcoreInit(), 0u);
+    }
+
+private:
+    std::string dir_;
+    bool up_ = false;
+};
+
+using IndexedGet = SyscoreStatus (*)(uint32_t, char *, uint16_t);
+std::string Get(IndexedGet get, uint32_t index) {
+    char buf[64] = {};
+    const SyscoreStatus st = get(index, buf, sizeof(buf));
+    return st == 0 ? std::string(buf) : "<" + std::to_string(st) + ">";
+}
+
+TEST_F(StandIn, IpsecEntriesKeepTheirOwnFields) {
+    ASSERT_EQ(IPSecSetFrPlyName(16, "vpn-west"), 0u);
+    ASSERT_EQ(IPSecSetRemoteAddr(16, "2001:db8::/32"), 0u);
+    ASSERT_EQ(IPSecSetRemotePrefix(16, "32"), 0u);
+    ASSERT_EQ(IPSecSetLocalPort(16, "0x1F4"), 0u);
+    ASSERT_EQ(IPSecSetLocalPortDir(16, "1"), 0u);
+    ASSERT_EQ(IPSecSetTrnfmGrp(16, "2"), 0u);
+    ASSERT_EQ(IPSecSetTrnfmGrpSet(16, "10"), 0u);
+    ASSERT_EQ(IPSecSetTunnelAddr(16, "192.0.2.1"), 0u);
+    ASSERT_EQ(IPSecSetTunnelTrnfmGrpSet(16, "20"), 0u);
+    ASSERT_EQ(IPSecSetFrPlyName(1, "other"), 0u);
+    Restart();
+    EXPECT_EQ(Get(IPSecGetFrPlyName, 16), "vpn-west");
+    EXPECT_EQ(Get(IPSecGetRemoteAddr, 16), "2001:db8::/32");
+    EXPECT_EQ(Get(IPSecGetRemotePrefix, 16), "32");
+    EXPECT_EQ(Get(IPSecGetLocalPort, 16), "500");
+    EXPECT_EQ(Get(IPSecGetLocalPortDir, 16), "1");
+    EXPECT_EQ(Get(IPSecGetRemotePortDir, 16), "0");
+    EXPECT_EQ(Get(IPSecGetTrnfmGrp, 16), "2");
+    EXPECT_EQ(Get(IPSecGetTrnfmGrpSet, 16), "10");
+    EXPECT_EQ(Get(IPSecGetTunnelAddr, 16), "192.0.2.1");
+    EXPECT_EQ(Get(IPSecGetTunnelTrnfmGrpSet, 16), "20");
+    EXPECT_EQ(Get(IPSecGetFrPlyName, 1), "other");
+    EXPECT_EQ(Get(IPSecGetInstanceID, 16), "16");
+}
+
+TEST_F(StandIn, IkeReadImageCarriesNoPfsMode) {
+    ASSERT_EQ(IkeSetFrPlyName(4, "ike-4"), 0u);
+    ASSERT_EQ(IkeSetSaLifetime(4, "28800"), 0u);
+    ASSERT_EQ(IkeSetPfsMode(4, "2"), 0u);
+    ASSERT_EQ(IkeSetDhGrp(4, "1"), 0u);
+    ASSERT_EQ(IkeSetAuth(4, "2"), 0u);
+    ASSERT_EQ(IkeSetEncryption(4, "1"), 0u);
+    ASSERT_EQ(IkeSetHash(4, "1"), 0u);
+    Restart();
+    EXPECT_EQ(Get(IkeGetFrPlyName, 4), "ike-4");
+    EXPECT_EQ(Get(IkeGetSaLifetime, 4), "28800");
+    EXPECT_EQ(Get(IkeGetPfsMode, 4), "0") << "the mode is sent but never read back";
+    EXPECT_EQ(Get(IkeGetDhGrp, 4), "1");
+    EXPECT_EQ(Get(IkeGetAuth, 4), "2");
+    EXPECT_EQ(Get(IkeGetEncryption, 4), "1");
+    EXPECT_EQ(Get(IkeGetHash, 4), "1");
+    EXPECT_EQ(Get(IkeGetHash, 1), "0");
+}
+
+} // namespace
