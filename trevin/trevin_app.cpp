@@ -531,7 +531,9 @@ void GetUserName(TrevinSettings &s) {
     ReadWord(word, sizeof word, 1023);
     if (strlen(word) > 31)
         PrintErr(8, " Invalid Username Length..");
-    snprintf(s.g_usr_name, sizeof s.g_usr_name, "%s", word);
+    size_t n = strnlen(word, sizeof s.g_usr_name - 1);
+    memcpy(s.g_usr_name, word, n);
+    s.g_usr_name[n] = '\0';
 }
 
 void GetPassword(TrevinSettings &s) {
