@@ -7,7 +7,7 @@ seconds=${2:?seconds}
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
 found=0
-for target in "$build"/bin/fuzz_*; do
+for target in "$build"/bin/fuzz_iusb_*; do
     [ -x "$target" ] || continue
     found=1
     name=$(basename "$target")
@@ -22,5 +22,5 @@ for target in "$build"/bin/fuzz_*; do
     fi
     rm -rf "$work"
 done
-[ "$found" = 1 ] || { echo "no fuzz_* targets in $build/bin"; exit 1; }
+[ "$found" = 1 ] || { echo "no fuzz_iusb_* targets in $build/bin"; exit 1; }
 exit $status
