@@ -7,12 +7,21 @@
 #include "qelext_records.h"
 #include "qelipmi.h"
 #include "syscore_accessor.h"
+#include "syscore_group.h"
 #include "syscore_directory.h"
 #include "syscore_numtext.h"
 
+template <> struct SyscoreGroup<QelAdCfg> {
+    static constexpr auto get = &QelIpmiInterface::getQelAdCfg;
+    static constexpr auto set = &QelIpmiInterface::setQelAdCfg;
+};
+template <> struct SyscoreGroup<QelAdSrvLookUp> {
+    static constexpr auto get = &QelIpmiInterface::getQelAdSrvLookUp;
+    static constexpr auto set = &QelIpmiInterface::setQelAdSrvLookUp;
+};
+
 namespace {
 
-constexpr uint16_t kBoolMin = 2;
 constexpr uint16_t kTextMin = 257;
 constexpr uint16_t kTimeoutMin = 4;
 constexpr uint16_t kTypeMin = 2;
@@ -37,68 +46,10 @@ constexpr uint16_t kSrvDomainName = 0x04;
 constexpr uint16_t kSrvGcEnabled = 0x08;
 constexpr uint16_t kSrvRootDomain = 0x10;
 
-// The group operations of one record type.
-template <typename R> struct Group;
-template <> struct Group<QelAdCfg> {
-    static constexpr auto get = &QelIpmiInterface::getQelAdCfg;
-    static constexpr auto set = &QelIpmiInterface::setQelAdCfg;
-};
-template <> struct Group<QelAdSrvLookUp> {
-    static constexpr auto get = &QelIpmiInterface::getQelAdSrvLookUp;
-    static constexpr auto set = &QelIpmiInterface::setQelAdSrvLookUp;
-};
-
-// Getter: reads the whole group and lets show() format one field.
-template <typename R, typename Show>
-SyscoreStatus GetField(char *buffer, uint16_t length, uint16_t minimum, Show show) {
-    if (buffer == nullptr || length < minimum) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    auto rec = SyscoreNewRecord<R>();
-    if (!rec) {
-        return SYSCORE_FAIL(SYSCORE_NO_MEMORY);
-    }
-    if (QelIpmiCall(g_pQelIpmi, Group<R>::get, rec.get()) != QELIPMI_SUCCESS) {
-        return SYSCORE_FAIL(SYSCORE_CONTROLLER_FAILED);
-    }
-    const SyscoreStatus status = show(static_cast<const R &>(*rec));
-    if (status != SYSCORE_SUCCESS) {
-        return SYSCORE_FAIL(status);
-    }
-    return SYSCORE_SUCCESS;
-}
-
-// Setter: a zeroed record, fill() puts the field in, written under mask.
-template <typename R, typename Fill> SyscoreStatus SetField(uint16_t mask, Fill fill) {
-    auto rec = SyscoreNewRecord<R>();
-    if (!rec) {
-        return SYSCORE_FAIL(SYSCORE_NO_MEMORY);
-    }
-    fill(*rec);
-    if (QelIpmiCall(g_pQelIpmi, Group<R>::set, mask, static_cast<const R *>(rec.get())) != QELIPMI_SUCCESS) {
-        return SYSCORE_FAIL(SYSCORE_CONTROLLER_FAILED);
-    }
-    return SYSCORE_SUCCESS;
-}
-
-template <typename R> SyscoreStatus GetFlag(char *buffer, uint16_t length, uint8_t R::*field) {
-    return GetField<R>(buffer, length, kBoolMin, [&](const R &rec) {
-        SyscoreWriteBool(buffer, rec.*field == 1);
-        return SYSCORE_SUCCESS;
-    });
-}
-
-template <typename R> SyscoreStatus SetFlag(const char *value, uint8_t R::*field, uint16_t mask) {
-    if (!ValidateBooleanValue(value)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    const uint8_t on = value[0] == '1' ? 1 : 0;
-    return SetField<R>(mask, [&](R &rec) { rec.*field = on; });
-}
 
 // A text field is chosen by a function so that array members work too.
 template <typename R, typename Pick> SyscoreStatus GetText(char *buffer, uint16_t length, Pick pick) {
-    return GetField<R>(buffer, length, kTextMin,
+    return SyscoreGetField<R>(buffer, length, kTextMin,
                        [&](const R &rec) { return SyscoreCopyField(buffer, length, pick(rec)); });
 }
 
@@ -111,7 +62,7 @@ SyscoreStatus SetText(const char *value, uint16_t mask, SyscoreStatus tooLong, P
     if (n > kTextMax) {
         return SYSCORE_FAIL(tooLong);
     }
-    return SetField<R>(mask, [&](R &rec) { SyscoreStoreField(pick(rec), value, n); });
+    return SyscoreSetField<R>(mask, [&](R &rec) { SyscoreStoreField(pick(rec), value, n); });
 }
 
 // Number setters: a text shorter than 256 characters holding an unsigned
@@ -137,46 +88,46 @@ SyscoreStatus ScanNumber(const char *value, uint32_t max, uint32_t *number) {
 // ---- flags ----------------------------------------------------------------
 
 SyscoreStatus AdEnabled(char *buffer, uint16_t length) {
-    return GetFlag(buffer, length, &QelAdCfg::Enabled);
+    return SyscoreGetFlag(buffer, length, &QelAdCfg::Enabled);
 }
 SyscoreStatus AdEnable(const char *value) {
-    return SetFlag(value, &QelAdCfg::Enabled, kAdEnabled);
+    return SyscoreSetFlag(value, &QelAdCfg::Enabled, kAdEnabled);
 }
 SyscoreStatus AdCertValidationEnabled(char *buffer, uint16_t length) {
-    return GetFlag(buffer, length, &QelAdCfg::CertValidEnabled);
+    return SyscoreGetFlag(buffer, length, &QelAdCfg::CertValidEnabled);
 }
 SyscoreStatus AdCertValidationEnable(const char *value) {
-    return SetFlag(value, &QelAdCfg::CertValidEnabled, kAdCertValid);
+    return SyscoreSetFlag(value, &QelAdCfg::CertValidEnabled, kAdCertValid);
 }
 SyscoreStatus AdSSOEnabled(char *buffer, uint16_t length) {
-    return GetFlag(buffer, length, &QelAdCfg::SSOEnabled);
+    return SyscoreGetFlag(buffer, length, &QelAdCfg::SSOEnabled);
 }
 SyscoreStatus AdSSOEnable(const char *value) {
-    return SetFlag(value, &QelAdCfg::SSOEnabled, kAdSso);
+    return SyscoreSetFlag(value, &QelAdCfg::SSOEnabled, kAdSso);
 }
 SyscoreStatus AdLookUpEnabled(char *buffer, uint16_t length) {
-    return GetFlag(buffer, length, &QelAdSrvLookUp::ADDSrvLookUpEnabled);
+    return SyscoreGetFlag(buffer, length, &QelAdSrvLookUp::ADDSrvLookUpEnabled);
 }
 SyscoreStatus AdLookUpEnable(const char *value) {
-    return SetFlag(value, &QelAdSrvLookUp::ADDSrvLookUpEnabled, kSrvDcEnabled);
+    return SyscoreSetFlag(value, &QelAdSrvLookUp::ADDSrvLookUpEnabled, kSrvDcEnabled);
 }
 SyscoreStatus AdUserDomainLookUpEnabled(char *buffer, uint16_t length) {
-    return GetFlag(buffer, length, &QelAdSrvLookUp::ADDSrvLookUpUserDomain);
+    return SyscoreGetFlag(buffer, length, &QelAdSrvLookUp::ADDSrvLookUpUserDomain);
 }
 SyscoreStatus AdUserDomainLookUpEnable(const char *value) {
-    return SetFlag(value, &QelAdSrvLookUp::ADDSrvLookUpUserDomain, kSrvByUserDomain);
+    return SyscoreSetFlag(value, &QelAdSrvLookUp::ADDSrvLookUpUserDomain, kSrvByUserDomain);
 }
 SyscoreStatus AdGlbLookUpEnabled(char *buffer, uint16_t length) {
-    return GetFlag(buffer, length, &QelAdSrvLookUp::GSrvLookUpEnabled);
+    return SyscoreGetFlag(buffer, length, &QelAdSrvLookUp::GSrvLookUpEnabled);
 }
 SyscoreStatus AdGlbLookUpEnable(const char *value) {
-    return SetFlag(value, &QelAdSrvLookUp::GSrvLookUpEnabled, kSrvGcEnabled);
+    return SyscoreSetFlag(value, &QelAdSrvLookUp::GSrvLookUpEnabled, kSrvGcEnabled);
 }
 
 // ---- numbers --------------------------------------------------------------
 
 SyscoreStatus AdGetTimeout(char *buffer, uint16_t length) {
-    return GetField<QelAdCfg>(buffer, length, kTimeoutMin,
+    return SyscoreGetField<QelAdCfg>(buffer, length, kTimeoutMin,
                               [&](const QelAdCfg &rec) { return SyscoreFormat(buffer, length, "%u", rec.Timeout); });
 }
 
@@ -186,11 +137,11 @@ SyscoreStatus AdSetTimeout(const char *value) {
     if (status != SYSCORE_SUCCESS) {
         return status;
     }
-    return SetField<QelAdCfg>(kAdTimeout, [&](QelAdCfg &rec) { rec.Timeout = number; });
+    return SyscoreSetField<QelAdCfg>(kAdTimeout, [&](QelAdCfg &rec) { rec.Timeout = number; });
 }
 
 SyscoreStatus AdGetType(char *buffer, uint16_t length) {
-    return GetField<QelAdCfg>(buffer, length, kTypeMin, [&](const QelAdCfg &rec) {
+    return SyscoreGetField<QelAdCfg>(buffer, length, kTypeMin, [&](const QelAdCfg &rec) {
         return SyscoreFormat(buffer, length, "%u", static_cast<unsigned>(rec.Type));
     });
 }
@@ -201,7 +152,7 @@ SyscoreStatus AdSetType(const char *value) {
     if (status != SYSCORE_SUCCESS) {
         return status;
     }
-    return SetField<QelAdCfg>(kAdType, [&](QelAdCfg &rec) { rec.Type = static_cast<uint8_t>(number); });
+    return SyscoreSetField<QelAdCfg>(kAdType, [&](QelAdCfg &rec) { rec.Type = static_cast<uint8_t>(number); });
 }
 
 // ---- texts ----------------------------------------------------------------

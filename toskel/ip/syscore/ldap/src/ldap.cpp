@@ -8,12 +8,21 @@
 #include "qelext_records.h"
 #include "qelipmi.h"
 #include "syscore_accessor.h"
+#include "syscore_group.h"
 #include "syscore_ldap.h"
 #include "syscore_numtext.h"
 
+template <> struct SyscoreGroup<QelLDAPCfg> {
+    static constexpr auto get = &QelIpmiInterface::getQelLDAPCfg;
+    static constexpr auto set = &QelIpmiInterface::setQelLDAPCfg;
+};
+template <> struct SyscoreGroup<QelSmartCardCfg> {
+    static constexpr auto get = &QelIpmiInterface::getQelSmartCardCfg;
+    static constexpr auto set = &QelIpmiInterface::setQelSmartCardCfg;
+};
+
 namespace {
 
-constexpr uint16_t kBoolMin = 2;
 constexpr uint16_t kIdMin = 4;
 constexpr uint16_t kLongTextMin = 1026;
 constexpr uint16_t kTextMin = 257;
@@ -54,67 +63,9 @@ constexpr uint16_t kCrl = 0x02;
 
 // ---- plain groups (LDAP, smart card) -------------------------------------
 
-template <typename R> struct Group;
-template <> struct Group<QelLDAPCfg> {
-    static constexpr auto get = &QelIpmiInterface::getQelLDAPCfg;
-    static constexpr auto set = &QelIpmiInterface::setQelLDAPCfg;
-};
-template <> struct Group<QelSmartCardCfg> {
-    static constexpr auto get = &QelIpmiInterface::getQelSmartCardCfg;
-    static constexpr auto set = &QelIpmiInterface::setQelSmartCardCfg;
-};
-
-template <typename R, typename Show>
-SyscoreStatus GetField(char *buffer, uint16_t length, uint16_t minimum, Show show) {
-    if (buffer == nullptr || length < minimum) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    auto rec = SyscoreNewRecord<R>();
-    if (!rec) {
-        return SYSCORE_FAIL(SYSCORE_NO_MEMORY);
-    }
-    if (QelIpmiCall(g_pQelIpmi, Group<R>::get, rec.get()) != QELIPMI_SUCCESS) {
-        return SYSCORE_FAIL(SYSCORE_CONTROLLER_FAILED);
-    }
-    const SyscoreStatus status = show(static_cast<const R &>(*rec));
-    if (status != SYSCORE_SUCCESS) {
-        return SYSCORE_FAIL(status);
-    }
-    return SYSCORE_SUCCESS;
-}
-
-template <typename R, typename Fill> SyscoreStatus SetField(uint16_t mask, Fill fill) {
-    auto rec = SyscoreNewRecord<R>();
-    if (!rec) {
-        return SYSCORE_FAIL(SYSCORE_NO_MEMORY);
-    }
-    fill(*rec);
-    const QelIpmiStatus status = QelIpmiCall(g_pQelIpmi, Group<R>::set, mask, static_cast<const R *>(rec.get()));
-    // The record may hold the bind password: wipe it before it is released.
-    explicit_bzero(rec.get(), sizeof(R));
-    if (status != QELIPMI_SUCCESS) {
-        return SYSCORE_FAIL(SYSCORE_CONTROLLER_FAILED);
-    }
-    return SYSCORE_SUCCESS;
-}
-
-template <typename R> SyscoreStatus GetFlag(char *buffer, uint16_t length, uint8_t R::*field) {
-    return GetField<R>(buffer, length, kBoolMin, [&](const R &rec) {
-        SyscoreWriteBool(buffer, rec.*field == 1);
-        return SYSCORE_SUCCESS;
-    });
-}
-
-template <typename R> SyscoreStatus SetFlag(const char *value, uint8_t R::*field, uint16_t mask) {
-    if (!ValidateBooleanValue(value)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    const uint8_t on = value[0] == '1' ? 1 : 0;
-    return SetField<R>(mask, [&](R &rec) { rec.*field = on; });
-}
 
 template <typename F> SyscoreStatus GetLdapText(char *buffer, uint16_t length, uint16_t minimum, F QelLDAPCfg::*field) {
-    return GetField<QelLDAPCfg>(buffer, length, minimum,
+    return SyscoreGetField<QelLDAPCfg>(buffer, length, minimum,
                                 [&](const QelLDAPCfg &rec) { return SyscoreCopyField(buffer, length, rec.*field); });
 }
 
@@ -126,7 +77,7 @@ template <typename F> SyscoreStatus SetLdapText(const char *value, size_t limit,
     if (n > limit) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
-    return SetField<QelLDAPCfg>(mask, [&](QelLDAPCfg &rec) { SyscoreStoreField(rec.*field, value, n); });
+    return SyscoreSetField<QelLDAPCfg>(mask, [&](QelLDAPCfg &rec) { SyscoreStoreField(rec.*field, value, n); });
 }
 
 // ---- indexed groups (role groups, standard schema, user domains) ---------
@@ -269,10 +220,10 @@ template <typename R> SyscoreStatus GetEntryId(uint32_t index, char *buffer, uin
 // ---- LDAP -----------------------------------------------------------------
 
 SyscoreStatus LDAPEnabled(char *buffer, uint16_t length) {
-    return GetFlag(buffer, length, &QelLDAPCfg::Enabled);
+    return SyscoreGetFlag(buffer, length, &QelLDAPCfg::Enabled);
 }
 SyscoreStatus LDAPEnable(const char *value) {
-    return SetFlag(value, &QelLDAPCfg::Enabled, kLdapEnabled);
+    return SyscoreSetFlag(value, &QelLDAPCfg::Enabled, kLdapEnabled);
 }
 SyscoreStatus LDAPGetServerName(char *buffer, uint16_t length) {
     return GetLdapText(buffer, length, kLongTextMin, &QelLDAPCfg::ServerName);
@@ -282,7 +233,7 @@ SyscoreStatus LDAPSetServerName(const char *value) {
 }
 
 SyscoreStatus LDAPGetPort(char *buffer, uint16_t length) {
-    return GetField<QelLDAPCfg>(buffer, length, kPortMin, [&](const QelLDAPCfg &rec) {
+    return SyscoreGetField<QelLDAPCfg>(buffer, length, kPortMin, [&](const QelLDAPCfg &rec) {
         return SyscoreFormat(buffer, length, "%u", static_cast<unsigned>(rec.Port));
     });
 }
@@ -301,7 +252,7 @@ SyscoreStatus LDAPSetPort(const char *value) {
     case SYSCORE_SCAN_NOT_NUMBER:
         return SYSCORE_FAIL(SYSCORE_FORMAT_ERROR);
     }
-    return SetField<QelLDAPCfg>(kLdapPort, [&](QelLDAPCfg &rec) { rec.Port = static_cast<uint16_t>(port); });
+    return SyscoreSetField<QelLDAPCfg>(kLdapPort, [&](QelLDAPCfg &rec) { rec.Port = static_cast<uint16_t>(port); });
 }
 
 SyscoreStatus LDAPGetBaseDN(char *buffer, uint16_t length) {
@@ -323,10 +274,10 @@ SyscoreStatus LDAPSetGroupAttribute(const char *value) {
     return SetLdapText(value, kTextMax, &QelLDAPCfg::GroupAttribute, kLdapGroupAttr);
 }
 SyscoreStatus LDAPGetGroupAttrIsDN(char *buffer, uint16_t length) {
-    return GetFlag(buffer, length, &QelLDAPCfg::GroupAttrIsDN);
+    return SyscoreGetFlag(buffer, length, &QelLDAPCfg::GroupAttrIsDN);
 }
 SyscoreStatus LDAPSetGroupAttrIsDN(const char *value) {
-    return SetFlag(value, &QelLDAPCfg::GroupAttrIsDN, kLdapGroupAttrIsDn);
+    return SyscoreSetFlag(value, &QelLDAPCfg::GroupAttrIsDN, kLdapGroupAttrIsDn);
 }
 SyscoreStatus LDAPGetBindDN(char *buffer, uint16_t length) {
     return GetLdapText(buffer, length, kTextMin, &QelLDAPCfg::BindDN);
@@ -344,10 +295,10 @@ SyscoreStatus LDAPSetFilter(const char *value) {
     return SetLdapText(value, kLongTextMax, &QelLDAPCfg::SearchFilter, kLdapFilter);
 }
 SyscoreStatus LDAPGetCertValidationEnabled(char *buffer, uint16_t length) {
-    return GetFlag(buffer, length, &QelLDAPCfg::CertValidationEnabled);
+    return SyscoreGetFlag(buffer, length, &QelLDAPCfg::CertValidationEnabled);
 }
 SyscoreStatus LDAPSetCertValidationEnable(const char *value) {
-    return SetFlag(value, &QelLDAPCfg::CertValidationEnabled, kLdapCertValid);
+    return SyscoreSetFlag(value, &QelLDAPCfg::CertValidationEnabled, kLdapCertValid);
 }
 
 // ---- LDAP role groups -----------------------------------------------------
@@ -417,7 +368,7 @@ SyscoreStatus UdSetDomainName(uint32_t index, const char *value) {
 // ---- smart card -----------------------------------------------------------
 
 SyscoreStatus SCLEnabled(char *buffer, uint16_t length) {
-    return GetField<QelSmartCardCfg>(buffer, length, kSclMin, [&](const QelSmartCardCfg &rec) {
+    return SyscoreGetField<QelSmartCardCfg>(buffer, length, kSclMin, [&](const QelSmartCardCfg &rec) {
         return SyscoreFormat(buffer, length, "%u", static_cast<unsigned>(rec.SCLEnabled));
     });
 }
@@ -430,12 +381,12 @@ SyscoreStatus SCLEnable(const char *value) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
     const uint8_t logon = static_cast<uint8_t>(value[0] - '0');
-    return SetField<QelSmartCardCfg>(kScl, [&](QelSmartCardCfg &rec) { rec.SCLEnabled = logon; });
+    return SyscoreSetField<QelSmartCardCfg>(kScl, [&](QelSmartCardCfg &rec) { rec.SCLEnabled = logon; });
 }
 
 SyscoreStatus CRLEnabled(char *buffer, uint16_t length) {
-    return GetFlag(buffer, length, &QelSmartCardCfg::CRLEnabled);
+    return SyscoreGetFlag(buffer, length, &QelSmartCardCfg::CRLEnabled);
 }
 SyscoreStatus CRLEnable(const char *value) {
-    return SetFlag(value, &QelSmartCardCfg::CRLEnabled, kCrl);
+    return SyscoreSetFlag(value, &QelSmartCardCfg::CRLEnabled, kCrl);
 }
