@@ -98,6 +98,9 @@ IniSection *inifileAddNewSection(IniFile *file, const char *name);
 int inifileSetKeyValueByHandle(IniSection *section, const char *key, const char *value);
 int inifileSetKeyValueByName(IniFile *file, const char *section, const char *key, const char *value);
 int inifileRemoveKey(IniSection *section, IniKey *key);
+/* Appends a key at the end of the section, keeping duplicates (as a reader
+ * does); NULL for a bad section or out of memory. */
+IniKey *inifileAppendKey(IniSection *section, const char *name, const char *value, int32_t lineNumber);
 
 /* In-place text helpers (blank = the space character). */
 void inifileTrimLeft(char *text);

@@ -32,6 +32,9 @@ int OSIsAdmin(void);
 int OSFileExists(const char *path);
 
 void OSSleep(unsigned milliseconds);
+/* The factor every wait of the run is divided by: TOSKEL_SLEEP_DIVISOR (a
+ * whole number from 1, for tests), else 1. */
+unsigned OSSleepDivisor(void);
 uint32_t OSGetTickCount(void);
 uint32_t OSGetTimeDiff(unsigned start);
 

@@ -478,3 +478,10 @@ extern "C" void QelIniFileTrimLeft(char *text) {
         memmove(text, text + skip, strlen(text + skip) + 1);
     }
 }
+
+extern "C" IniKey *inifileAppendKey(IniSection *section, const char *name, const char *value, int32_t lineNumber) {
+    if (section == nullptr || section->magic != INISECTION_MAGIC || name == nullptr || value == nullptr) {
+        return nullptr;
+    }
+    return AppendKey(section, name, value, lineNumber);
+}

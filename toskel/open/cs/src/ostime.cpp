@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <sys/times.h>
 #include <time.h>
 #include <unistd.h>
@@ -55,11 +56,30 @@ extern "C" uint32_t OSGetTimeDiff(unsigned start) {
     return (0xFFFFFFFFu - start) + now;
 }
 
+// TOSKEL_SLEEP_DIVISOR (a whole number from 1) shortens every wait of a run by
+// that factor, so that process tests need not sit out retries and polls.
+extern "C" unsigned OSSleepDivisor(void) {
+    static const unsigned divisor = [] {
+        const char *text = getenv("TOSKEL_SLEEP_DIVISOR");
+        if (text == nullptr || *text == '\0') {
+            return 1u;
+        }
+        char *end = nullptr;
+        unsigned long value = strtoul(text, &end, 10);
+        if (end == nullptr || *end != '\0' || value == 0 || value > 1000000ul) {
+            return 1u;
+        }
+        return static_cast<unsigned>(value);
+    }();
+    return divisor;
+}
+
 extern "C" void OSSleep(unsigned milliseconds) {
     if (g_sleepHook) {
         g_sleepHook(milliseconds);
         return;
     }
+    milliseconds /= OSSleepDivisor();
     struct timespec request;
     request.tv_sec = static_cast<time_t>(milliseconds / 1000u);
     request.tv_nsec = static_cast<long>(milliseconds % 1000u) * 1000000L;

@@ -397,11 +397,14 @@ TEST_F(ToskelProcess, DispatcherPaths) {
     }
 }
 
-TEST_F(ToskelProcess, RemoteModeIsRefusedClearly) {
-    RunResult r = RunToskel(Toskel(), {"-r", "127.0.0.1", "-u", "u", "-p", "p", "getsysinfo"});
+TEST_F(ToskelProcess, RemoteModeNeverFallsBackToTheLocalMode) {
+    // Nothing listens on port 1: the remote mode reports it (after its one
+    // retry) and the local start-up never runs, so no pid file appears.
+    RunResult r = RunToskel(Toskel(), {"-r", "127.0.0.1:1", "-u", "u", "-p", "p", "getsysinfo"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("ERROR: Remote TOSKEL"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ERROR: Unable to connect to QEL at specified IP address."), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(pidFile_));
 }
 
 TEST_F(ToskelProcess, PidFileHoldsThePidWithoutLineEndAndStays) {

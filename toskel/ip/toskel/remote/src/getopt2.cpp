@@ -1,6 +1,7 @@
 // Option scanner of the remote entry: like the standard scanner, but it never
 // reorders the command line, returns unknown letters as they are and stops at
-// the first word that is not an option.
+// the first word that is not an option.  A missing option value is reported
+// as ':' with the letter in optopt.
 #include "remotetoskel.h"
 
 #include <cstring>
@@ -48,8 +49,12 @@ extern "C" int getopt2(int argc, char **argv, const char *options) {
             optarg = argv[optind + 1];
             optind += 2;
         } else {
-            // Last word: it is passed and optarg keeps its previous value.
+            // The value is missing: the word is passed and the caller learns
+            // the letter from optopt.
+            optarg = nullptr;
             ++optind;
+            optpos = 1;
+            return ':';
         }
         optpos = 1;
         return c;

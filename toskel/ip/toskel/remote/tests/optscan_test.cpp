@@ -6,26 +6,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "entry_harness.h"
+#include "fake_remote.h"
 #include "remotetoskel.h"
 #include "tracelog.h"
 
 namespace {
-
-// An argument vector that owns its words (argv[0] is the program name).
-struct Argv {
-    explicit Argv(std::vector<std::string> words) : words_(std::move(words)) {
-        words_.insert(words_.begin(), "toskel");
-        for (auto &w : words_) {
-            ptrs_.push_back(w.data());
-        }
-        ptrs_.push_back(nullptr);
-    }
-    int argc() const { return static_cast<int>(words_.size()); }
-    char **argv() { return ptrs_.data(); }
-
-    std::vector<std::string> words_;
-    std::vector<char *> ptrs_;
-};
 
 struct ScanStep {
     int option;
@@ -77,7 +63,7 @@ TEST(Getopt2, ScansOptionsAsDocumented) {
     }
 }
 
-TEST(Getopt2, ArgumentLetterOnLastWordKeepsPreviousOptarg) {
+TEST(Getopt2, MissingValueOnLastWordIsReportedWithItsLetter) {
     Argv av({"-a", "-c"});
     getopt2Reset();
     char previous[] = "previous";
@@ -85,10 +71,19 @@ TEST(Getopt2, ArgumentLetterOnLastWordKeepsPreviousOptarg) {
     EXPECT_EQ(getopt2(av.argc(), av.argv(), "ac:"), 'a');
     EXPECT_EQ(optarg, nullptr);
     optarg = previous;
-    EXPECT_EQ(getopt2(av.argc(), av.argv(), "ac:"), 'c');
-    EXPECT_EQ(optarg, previous);
+    EXPECT_EQ(getopt2(av.argc(), av.argv(), "ac:"), ':');
+    EXPECT_EQ(optopt, 'c');
+    EXPECT_EQ(optarg, nullptr); // never a stale value
     EXPECT_EQ(optind, 3);
     EXPECT_EQ(getopt2(av.argc(), av.argv(), "ac:"), -1);
+
+    // The same letter inside a cluster that ends the command line.
+    Argv cluster({"-ac"});
+    getopt2Reset();
+    EXPECT_EQ(getopt2(cluster.argc(), cluster.argv(), "ac:"), 'a');
+    EXPECT_EQ(getopt2(cluster.argc(), cluster.argv(), "ac:"), ':');
+    EXPECT_EQ(optopt, 'c');
+    EXPECT_EQ(getopt2(cluster.argc(), cluster.argv(), "ac:"), -1);
 }
 
 TEST(Getopt2, HighBytesAreNotTakenForTheEnd) {
@@ -102,11 +97,11 @@ struct MainCase {
     const char *name;
     std::vector<std::string> words;
     int result;
-    const char *stderrHas; // nullptr: standard error stays empty
+    const char *output; // everything printed; nullptr: nothing
 };
 
+// Results of the option scan that end before any connection is made.
 TEST(RemoteToskelMain, OptionScanResults) {
-    const std::string longAddress(255, '1');
     const std::string longPort(16, '4');
     const std::vector<MainCase> cases = {
         {"no words", {}, 20, nullptr},
@@ -125,22 +120,29 @@ TEST(RemoteToskelMain, OptionScanResults) {
         {"-t alone is refused", {"-t"}, 2, "ERROR: Invalid option -t specified\n"},
         {"colon is refused", {"-:"}, 2, "ERROR: Invalid option -: specified\n"},
         {"scan stops at the first refusal", {"-x", "-r", "1.2.3.4"}, 2, "ERROR: Invalid option -x specified\n"},
-        {"-r is not available yet", {"-r", "1.2.3.4", "-u", "u", "-p", "p", "help"}, 1, "ERROR: Remote TOSKEL"},
-        {"-r glued", {"-r1.2.3.4"}, 1, "ERROR: Remote TOSKEL"},
-        {"-r as the last word", {"-r"}, 1, "ERROR: Remote TOSKEL"},
-        {"too long address", {"-r", longAddress, "help"}, 1, "ERROR: Invalid IP Address\n"},
+        {"unknown option with -r", {"-r", "1.2.3.4", "-x", "help"}, 2, "ERROR: Invalid option -x specified\n"},
+        // A value-taking option as the last word has no value.
+        {"-r without value", {"-r"}, 2, "ERROR: Invalid option -r specified\n"},
+        {"-u without value", {"-r", "1.2.3.4", "-u"}, 2, "ERROR: Invalid option -u specified\n"},
+        {"-p without value", {"-r", "1.2.3.4", "-u", "bob", "-p"}, 2, "ERROR: Invalid option -p specified\n"},
+        {"-P without value", {"-r", "1.2.3.4", "-P"}, 2, "ERROR: Invalid option -P specified\n"},
+        {"-v without value", {"-r", "1.2.3.4", "-v"}, 2, "ERROR: Invalid option -v specified\n"},
+        {"-l without value", {"-l"}, 2, "ERROR: Invalid option -l specified\n"},
+        {"-L without value", {"-r", "1.2.3.4", "-iL"}, 2, "ERROR: Invalid option -L specified\n"},
     };
     for (const auto &tc : cases) {
         SCOPED_TRACE(tc.name);
-        Argv av(tc.words);
-        testing::internal::CaptureStderr();
-        int result = RemoteToskelMain(av.argc(), av.argv());
-        std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(result, tc.result);
-        if (tc.stderrHas == nullptr) {
-            EXPECT_EQ(err, "");
+        FakeReset();
+        EntryRun run = RunEntry(tc.words);
+        EXPECT_EQ(run.result, tc.result);
+        if (tc.output == nullptr) {
+            EXPECT_EQ(run.output, "");
         } else {
-            EXPECT_NE(err.find(tc.stderrHas), std::string::npos) << err;
+            EXPECT_EQ(run.output, tc.output);
+        }
+        // Nothing here reaches the transport.
+        for (const auto &event : Fake().events) {
+            EXPECT_EQ(event, "legacy probe");
         }
     }
 }
@@ -162,14 +164,14 @@ TEST(RemoteToskelMain, DebugOptionSwitchesTraceOn) {
 
 TEST(RemoteToskelMain, PasswordNeverReachesTheTrace) {
     TraceLogSetLevel(0);
-    Argv av({"-d", "-u", "admin", "-p", "Zq7-secret", "-r", "127.0.0.1", "help"});
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RemoteToskelMain(av.argc(), av.argv()), 1);
-    std::string out = testing::internal::GetCapturedStdout();
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(out.find("Zq7-secret"), std::string::npos) << out;
-    EXPECT_EQ(err.find("Zq7-secret"), std::string::npos) << err;
+    FakeReset();
+    Fake().sendOutput = "done";
+    EntryRun run = RunEntry({"-d", "-u", "admin", "-p", "Zq7-secret", "-r", "127.0.0.1", "help"});
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(Fake().loginPassword, "Zq7-secret");
+    // The whole run was traced, without the password.
+    EXPECT_NE(run.output.find("DEBUG: remotetoskel"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Zq7-secret"), std::string::npos) << run.output;
     TraceLogSetLevel(0);
     g_toskelTraceEverything = 0;
 }

@@ -1,0 +1,46 @@
+#!/bin/sh
+# Creates a throw-away test CA and certificates for the emulated web server:
+#   ca.pem/ca.key          the test CA
+#   server.pem/server.key  signed by the CA for IP 127.0.0.1 and DNS localhost
+#   other.pem/other.key    signed by the CA for DNS other.invalid only
+#   self.pem/self.key      self-signed, for a server the client must refuse
+set -eu
+if [ $# -ne 1 ]; then
+    echo "usage: $0 DIR" >&2
+    exit 2
+fi
+dir=$1
+mkdir -p "$dir"
+cd "$dir"
+umask 077
+
+newkey() {
+    openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$1" 2>/dev/null
+}
+
+# The CA
+newkey ca.key
+openssl req -x509 -new -key ca.key -sha256 -days 3650 -subj "/CN=QEL Test CA" \
+    -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
+    -out ca.pem 2>/dev/null
+
+# sign NAME SUBJECT SAN
+sign() {
+    newkey "$1.key"
+    openssl req -new -key "$1.key" -subj "$2" -out "$1.csr" 2>/dev/null
+    printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\nsubjectAltName=%s\n' "$3" >"$1.ext"
+    openssl x509 -req -in "$1.csr" -CA ca.pem -CAkey ca.key -CAcreateserial -sha256 -days 3650 \
+        -extfile "$1.ext" -out "$1.pem" 2>/dev/null
+    rm -f "$1.csr" "$1.ext"
+}
+
+sign server "/CN=127.0.0.1" "IP:127.0.0.1,DNS:localhost"
+sign other "/CN=other.invalid" "DNS:other.invalid"
+
+# Self-signed
+newkey self.key
+openssl req -x509 -new -key self.key -sha256 -days 3650 -subj "/CN=127.0.0.1" \
+    -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" -out self.pem 2>/dev/null
+
+rm -f ca.srl
+chmod 644 ca.pem server.pem other.pem self.pem

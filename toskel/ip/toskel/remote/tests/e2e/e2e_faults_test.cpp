@@ -1,0 +1,207 @@
+// Certificates the client must refuse, and a web server that misbehaves:
+// proxy refusals, redirections (followed, and endless), a login refresh,
+// replies without length, over the size limit, cut short or never sent.
+// Every run must end with the documented message and status, and soon.
+#include "e2e_fixture.h"
+
+#include <cstdlib>
+
+namespace e2e {
+namespace {
+
+class RemoteFaults : public RemoteTest {
+protected:
+    // openssl s_server on 127.0.0.1 with a port of its own choosing.
+    int StartSServer(const std::string &cert) {
+        const std::string log = Path("s_server.log");
+        if (!sserver_.Start({"/usr/bin/openssl", "s_server", "-accept", "127.0.0.1:0", "-cert",
+                             CertDir() + "/" + cert + ".pem", "-key", CertDir() + "/" + cert + ".key", "-www"},
+                            Env(), log)) {
+            return 0;
+        }
+        // It names the address and the port it took on a line "ACCEPT 127.0.0.1:<port>".
+        const std::string marker = "ACCEPT 127.0.0.1:";
+        int port = 0;
+        WaitFor(
+            [&] {
+                std::string text = ReadFile(log);
+                size_t at = text.find(marker);
+                if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+                    port = std::atoi(text.c_str() + at + marker.size());
+                    return true;
+                }
+                return !sserver_.Running();
+            },
+            30000);
+        port_ = port;
+        return port;
+    }
+    void TearDown() override {
+        sserver_.Stop();
+        RemoteTest::TearDown();
+    }
+    void Restart(const std::vector<std::string> &switches) {
+        StopServer();
+        ASSERT_GT(StartServer(switches), 0);
+    }
+
+    Background sserver_;
+};
+
+const std::string kUnableToConnect = "ERROR: Unable to connect to QEL at specified IP address.\n";
+
+TEST_F(RemoteFaults, CertificateMustBeTrustedAndNameTheAddress) {
+    struct Case {
+        const char *name;
+        bool sserver;     // openssl s_server, else the emulated web server
+        std::string cert; // of the test certificates
+        std::string host; // the -r address
+        std::string why;  // the library's text for the refusal ("" accepted)
+    };
+    const std::vector<Case> cases = {
+        {"self-signed", true, "self", "127.0.0.1", "self-signed certificate"},
+        // signed by the trusted CA, but for another name
+        {"other name, by address", false, "other", "127.0.0.1", "IP address mismatch"},
+        {"other name, by name", false, "other", "localhost", "hostname mismatch"},
+        {"right name", false, "server", "localhost", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        host_ = c.host;
+        if (c.sserver) {
+            ASSERT_GT(StartSServer(c.cert), 0);
+        } else {
+            ASSERT_GT(StartServer({}, c.cert), 0);
+        }
+        RunResult r = Remote({"getconfig", "-g", "cfgLanNetworking"});
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_LT(r.seconds, 60);
+        if (c.why.empty()) {
+            EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+            EXPECT_NE(r.out.find("cfgNicIpAddress="), std::string::npos) << r.out;
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+            const std::string both = r.out + r.err;
+            EXPECT_TRUE(both.find("Security Alert: Certificate is invalid - " + c.why + "\n") != std::string::npos)
+                << both;
+            EXPECT_NE(r.out.find("Toskel not continuing execution of the command.\n"), std::string::npos) << r.out;
+            EXPECT_TRUE(
+                r.err.size() >= kUnableToConnect.size() &&
+                r.err.compare(r.err.size() - kUnableToConnect.size(), kUnableToConnect.size(), kUnableToConnect) == 0)
+                << r.err;
+            // no request ever reached the server
+            EXPECT_TRUE(Journal().empty());
+        }
+        sserver_.Stop();
+        StopServer();
+    }
+}
+
+TEST_F(RemoteFaults, ServerFaultsGiveTheirMessageAndStatusInTime) {
+    const std::string proxy =
+        "ERROR: A proxy error occurred.  Please make sure your proxy is configured\ncorrectly and try again.\n";
+    const std::string noLogin = "ERROR: Unable to login to QEL using the specified address\n";
+    struct Case {
+        const char *name;
+        std::vector<std::string> switches;
+        int exitCode;
+        std::string err;        // exact standard error
+        std::string failedPath; // the request that met the fault
+    };
+    const std::vector<Case> cases = {
+        {"403 on discover", {"--fault", "403:discover"}, 1, proxy, "discover"},
+        {"407 on discover", {"--fault", "407:discover"}, 1, proxy, "discover"},
+        {"404 on discover", {"--fault", "404:discover"}, 1, kUnableToConnect, "discover"},
+        {"endless 302", {"--fault", "302:discover"}, 1, kUnableToConnect, "discover"},
+        {"no Content-Length", {"--fault", "nolength:discover"}, 1, kUnableToConnect, "discover"},
+        {"oversized login reply", {"--fault", "oversize:login"}, 1, noLogin, "login"},
+        {"login reply cut short", {"--fault", "close:login"}, 1, noLogin, "login"},
+        {"stalled login reply", {"--fault", "stall:login", "--stall-seconds", "40"}, 1, noLogin, "login"},
+        // a failed pass-through send prints nothing
+        {"command reply cut short", {"--fault", "close:exec"}, 1, "", "exec"},
+        {"stalled command reply", {"--fault", "stall:exec", "--stall-seconds", "40"}, 1, "", "exec"},
+        {"oversized command reply", {"--fault", "oversize:exec"}, 1, "", "exec"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart(c.switches);
+        RunResult r = Remote({"getconfig", "-g", "cfgLanNetworking"});
+        EXPECT_FALSE(r.timedOut);
+        // generous for a loaded machine: only proves that nothing hangs
+        EXPECT_LT(r.seconds, 60);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.find("cfgNic"), std::string::npos) << r.out;
+        std::vector<JournalRecord> met = Requests(c.failedPath);
+        ASSERT_FALSE(met.empty());
+        EXPECT_FALSE(met[0]["fault"].empty());
+        if (c.name == std::string("endless 302")) {
+            // redirections are capped: a handful of requests, not an endless loop
+            EXPECT_GE(met.size(), 2u);
+            EXPECT_LE(met.size(), 7u);
+        }
+        if (c.failedPath == "discover") {
+            EXPECT_TRUE(Requests("login").empty());
+        }
+    }
+}
+
+TEST_F(RemoteFaults, RedirectionAndRefreshAreFollowed) {
+    struct Case {
+        const char *name;
+        std::vector<std::string> switches;
+        std::string path; // sent twice, the second time on a new connection
+    };
+    const std::vector<Case> cases = {
+        {"302 on discover", {"--fault", "302:discover:1", "--redirect-host", "127.0.0.1"}, "discover"},
+        {"302 on the command", {"--fault", "302:exec:1", "--redirect-host", "127.0.0.1"}, "exec"},
+        {"refresh on login", {"--refresh-host", "127.0.0.1"}, "login"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart(c.switches);
+        RunResult r = Remote({"getconfig", "-g", "cfgLanNetworking"});
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("cfgNicIpAddress=192.168.0.120"), std::string::npos) << r.out;
+        std::vector<JournalRecord> twice = Requests(c.path);
+        ASSERT_EQ(twice.size(), 2u);
+        EXPECT_NE(twice[0]["conn"], twice[1]["conn"]);
+        EXPECT_EQ(twice[1].count("fault"), 0u);
+        // the rest of the session goes on on the new connection
+        std::vector<JournalRecord> j = Journal();
+        EXPECT_EQ(j.back()["path"], "/cgi-bin/logout");
+        EXPECT_EQ(j.back()["conn"], twice[1]["conn"]);
+        if (c.path == "login") {
+            EXPECT_EQ(twice[1]["user"], kUser);
+            EXPECT_EQ(twice[1]["nul"], "1");
+        }
+    }
+}
+
+// A redirection or a login refresh to an address that the certificate does
+// not name: the client must not go on there (the password would follow).
+TEST_F(RemoteFaults, CredentialsGoOnlyToAHostTheCertificateNames) {
+    const std::vector<std::pair<const char *, std::vector<std::string>>> cases = {
+        {"302 on login", {"--fault", "302:login:1", "--redirect-host", "127.0.0.2"}},
+        {"refresh on login", {"--refresh-host", "127.0.0.2"}},
+    };
+    for (const auto &[name, switches] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> all = {"--listen", "127.0.0.1", "--listen", "127.0.0.2"};
+        all.insert(all.end(), switches.begin(), switches.end());
+        Restart(all);
+        RunResult r = Remote({"getconfig", "-g", "cfgLanNetworking"});
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_LT(r.seconds, 60);
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_EQ(r.err, "ERROR: Unable to login to QEL using the specified address\n");
+        for (auto &rec : Journal()) {
+            EXPECT_EQ(rec["peer"], "127.0.0.1") << rec["path"];
+        }
+        EXPECT_TRUE(Requests("exec").empty());
+    }
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,455 @@
+// The remote entry over scripted session operations, handlers and legacy
+// interface: port forms, connection and its retry, discover, credentials,
+// login messages, dispatch, pass-through, legacy hand-off and teardown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "entry_harness.h"
+#include "fake_remote.h"
+#include "ostime_hook.h"
+#include "remotesubcommands.h"
+#include "remotetoskel.h"
+#include "toskelxt.h"
+
+namespace {
+
+const std::string kClearLine = "\r" + std::string(77, ' ') + "\r";
+
+class RemoteEntry : public testing::Test {
+protected:
+    void SetUp() override {
+        FakeReset();
+        XmlHttpEndpoint &ep = Fake().endpoint;
+        std::strcpy(ep.endpointType, "QEL-X");
+        std::strcpy(ep.endpointVersion, "1.0");
+        std::strcpy(ep.protocolType, "XMLHTTP");
+        std::strcpy(ep.protocolVersion, "2.0");
+    }
+    void TearDown() override {
+        OSSetSleepHook(nullptr);
+        FakeReset();
+        OSSetSleepHook(nullptr);
+    }
+
+    static bool Has(const std::string &event) {
+        const auto &ev = Fake().events;
+        return std::find(ev.begin(), ev.end(), event) != ev.end();
+    }
+    static bool Connected() {
+        return std::any_of(Fake().events.begin(), Fake().events.end(),
+                           [](const std::string &e) { return e.rfind("connect", 0) == 0; });
+    }
+    // The run made a session: it must end with logout, disconnect and
+    // uninit, in that order and nothing after them.
+    static void ExpectTeardown() {
+        const auto &ev = Fake().events;
+        ASSERT_GE(ev.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(ev.end() - 3, ev.end()),
+                  (std::vector<std::string>{"logout", "disconnect", "uninit"}));
+        EXPECT_TRUE(Fake().sessionFreed);
+    }
+    static std::vector<std::string> Words(std::vector<std::string> before, std::vector<std::string> after) {
+        before.insert(before.end(), after.begin(), after.end());
+        return before;
+    }
+};
+
+const std::vector<std::string> kCredentials = {"-u", "bob", "-p", "pw"};
+
+// ---------------------------------------------------------------- ports
+
+struct PortCase {
+    const char *name;
+    std::vector<std::string> options;
+    const char *connectEvent; // nullptr: refused before any connection
+    int result;
+    const char *output; // exact output for a refusal
+};
+
+TEST_F(RemoteEntry, AddressAndPortForms) {
+    const std::string port16(16, '4');
+    const std::vector<PortCase> cases = {
+        {"address and port", {"-r", "10.0.0.1:99"}, "connect 10.0.0.1 99 1000", 0, nullptr},
+        {"bracketed address and port", {"-r", "[fe80::1]:99"}, "connect fe80::1 99 1000", 0, nullptr},
+        {"bare IPv6 address", {"-r", "fe80::1"}, "connect fe80::1 443 1000", 0, nullptr},
+        {"name without port", {"-r", "qel.example"}, "connect qel.example 443 1000", 0, nullptr},
+        {"hexadecimal -P", {"-r", "host", "-P", "0x1bb"}, "connect host 443 1000", 0, nullptr},
+        {"-P keeps the whole -r text", {"-r", "host:99", "-P", "100"}, "connect host:99 100 1000", 0, nullptr},
+        {"-P with a bracketed address", {"-r", "[fe80::1]", "-P", "8443"}, "connect [fe80::1] 8443 1000", 0, nullptr},
+        {"highest port", {"-r", "host:65535"}, "connect host 65535 1000", 0, nullptr},
+        {"bracketed without port", {"-r", "[fe80::1]"}, nullptr, 2, "ERROR: -r port number specified is invalid\n"},
+        {"bracketed with empty port", {"-r", "[fe80::1]:"}, nullptr, 2, "ERROR: -r port number specified is invalid\n"},
+        {"bracketed with text after the bracket",
+         {"-r", "[fe80::1]x99"},
+         nullptr,
+         2,
+         "ERROR: -r port number specified is invalid\n"},
+        {"bracket not closed", {"-r", "[fe80::1:99"}, nullptr, 2, "ERROR: Invalid IP address specified\n"},
+        {"bracketed with too long port",
+         {"-r", "[fe80::1]:" + port16},
+         nullptr,
+         2,
+         "ERROR: -r port number specified is invalid\n"},
+        {"address ending in a colon", {"-r", "host:"}, nullptr, 2, "ERROR: -r port number specified is invalid\n"},
+        {"port 0", {"-r", "host:0"}, nullptr, 2, "ERROR: -r port number specified is invalid\n"},
+        {"port above 16 bits", {"-r", "host:65536"}, nullptr, 2, "ERROR: -r port number specified is invalid\n"},
+        {"negative port", {"-r", "host:-1"}, nullptr, 2, "ERROR: -r port number specified is invalid\n"},
+        {"port with letters", {"-r", "host:99x"}, nullptr, 2, "ERROR: -r port number specified is invalid\n"},
+        {"-P 0", {"-r", "host", "-P", "0"}, nullptr, 2, "ERROR: -P port number specified is invalid\n"},
+        {"-P not a number", {"-r", "host", "-P", "https"}, nullptr, 2, "ERROR: -P port number specified is invalid\n"},
+        {"-P of 16 characters",
+         {"-r", "host", "-P", port16},
+         nullptr,
+         2,
+         "ERROR: Invalid Port Number\nERROR: -P port number specified is invalid\n"},
+    };
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(tc.name);
+        SetUp();
+        EntryRun run = RunEntry(Words(Words(tc.options, kCredentials), {"getsysinfo"}));
+        EXPECT_EQ(run.result, tc.result);
+        if (tc.connectEvent != nullptr) {
+            ASSERT_GE(Fake().events.size(), 3u);
+            EXPECT_EQ(Fake().events[1], "init");
+            EXPECT_EQ(Fake().events[2], tc.connectEvent);
+            ExpectTeardown();
+        } else {
+            EXPECT_EQ(run.output, tc.output);
+            EXPECT_FALSE(Has("init"));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- banner and version
+
+TEST_F(RemoteEntry, NoSubcommandPrintsTheBannerWithoutConnecting) {
+    EntryRun run = RunEntry({"-r", "10.0.0.1", "-u", "bob", "-p", "pw"});
+    EXPECT_EQ(run.result, 0);
+    EXPECT_FALSE(Has("init"));
+
+    testing::internal::CaptureStdout();
+    RemoteToskelUsage();
+    const std::string usage = testing::internal::GetCapturedStdout();
+    const std::string equals(79, '='), dashes(79, '-');
+    EXPECT_EQ(run.output,
+              "\n" + equals + "\nTOSKEL version under test\n" + equals + "\n\n" + usage + "\n" + dashes + "\n\n");
+}
+
+TEST_F(RemoteEntry, VersionSubcommandPrintsTheVersionOnly) {
+    // Credentials and port are not examined for it.
+    EntryRun run = RunEntry({"-r", "[fe80::1]", "version"});
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.output, "\nTOSKEL version under test\n\n");
+    EXPECT_FALSE(Has("init"));
+}
+
+// ---------------------------------------------------------------- connection
+
+TEST_F(RemoteEntry, TransportThatCannotStart) {
+    Fake().initFails = true;
+    EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo"})));
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.output, "ERROR: Failed to initialize transport\n");
+    EXPECT_EQ(Fake().events, (std::vector<std::string>{"legacy probe", "init"}));
+}
+
+TEST_F(RemoteEntry, ConnectionFailureIsRetriedOnceAfterTwoSeconds) {
+    Fake().connectResults = {3};
+    EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo"})));
+    EXPECT_EQ(run.result, 0);
+    const auto &ev = Fake().events;
+    ASSERT_GE(ev.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(ev.begin() + 1, ev.begin() + 6),
+              (std::vector<std::string>{"init", "connect 10.0.0.1 443 1000", "sleep 2000", "connect 10.0.0.1 443 1000",
+                                        "discover"}));
+    ExpectTeardown();
+}
+
+TEST_F(RemoteEntry, SecondConnectionFailureEndsTheRun) {
+    // The credentials are missing too: the connection message comes first
+    // and alone.
+    Fake().connectResults = {3, 3};
+    EntryRun run = RunEntry({"-r", "10.0.0.1", "getsysinfo"});
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.output, "ERROR: Unable to connect to QEL at specified IP address.\n");
+    EXPECT_EQ(Fake().events,
+              (std::vector<std::string>{"legacy probe", "init", "connect 10.0.0.1 443 1000", "sleep 2000",
+                                        "connect 10.0.0.1 443 1000", "logout", "disconnect", "uninit"}));
+}
+
+TEST_F(RemoteEntry, RefusedCertificateIsNotRetried) {
+    Fake().connectResults = {3};
+    Fake().certificateState = -1;
+    Fake().certificateText = "self-signed certificate";
+    for (const char *skip : {"", "-S"}) {
+        SCOPED_TRACE(skip);
+        Fake().events.clear();
+        Fake().connectResults = {3};
+        Fake().sessionFreed = false;
+        std::vector<std::string> words = {"-r", "10.0.0.1"};
+        if (*skip != '\0') {
+            words.push_back(skip); // asks for exactly this behaviour
+        }
+        EntryRun run = RunEntry(Words(words, Words(kCredentials, {"getsysinfo"})));
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(run.output, "ERROR: Security Alert: Certificate is invalid - self-signed certificate\n"
+                              "Toskel not continuing execution of the command.\n"
+                              "ERROR: Unable to connect to QEL at specified IP address.\n");
+        EXPECT_FALSE(Has("sleep 2000"));
+        EXPECT_FALSE(Has("discover"));
+        ExpectTeardown();
+    }
+}
+
+TEST_F(RemoteEntry, CertificateStateWithoutTextIsRetried) {
+    Fake().connectResults = {3, 3};
+    Fake().certificateState = -1;
+    EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo"})));
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.output, "ERROR: Unable to connect to QEL at specified IP address.\n");
+    EXPECT_TRUE(Has("sleep 2000"));
+    ExpectTeardown();
+}
+
+TEST_F(RemoteEntry, TooLongAddressIsReportedAndLeftEmpty) {
+    Fake().connectResults = {3, 3};
+    EntryRun run = RunEntry(Words({"-r", std::string(255, '1')}, Words(kCredentials, {"getsysinfo"})));
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.output, "ERROR: Invalid IP Address\nERROR: Unable to connect to QEL at specified IP address.\n");
+    EXPECT_TRUE(Has("connect  443 1000"));
+    ExpectTeardown();
+}
+
+// ---------------------------------------------------------------- discover
+
+TEST_F(RemoteEntry, DiscoverFailures) {
+    struct Case {
+        int discover;
+        const char *output;
+    };
+    const std::vector<Case> cases = {
+        {13, "ERROR: A proxy error occurred.  Please make sure your proxy is configured\ncorrectly and try again.\n"},
+        {7, "ERROR: Unable to connect to QEL at specified IP address.\n"},
+        {1, "ERROR: Unable to connect to QEL at specified IP address.\n"},
+    };
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(tc.discover);
+        SetUp();
+        Fake().discoverResult = tc.discover;
+        // Missing credentials are not reached.
+        EntryRun run = RunEntry({"-r", "10.0.0.1", "getsysinfo"});
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(run.output, tc.output);
+        EXPECT_FALSE(Has("login"));
+        ExpectTeardown();
+    }
+}
+
+TEST_F(RemoteEntry, EndpointTypeIsOfferedToTheHandlersForTheRun) {
+    EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo"})));
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(Fake().endpointSeenByHandler, "QEL-X");
+    EXPECT_EQ(remoteEndpoint, nullptr); // not left pointing into the finished run
+}
+
+// ---------------------------------------------------------------- credentials
+
+TEST_F(RemoteEntry, CredentialChecksComeAfterDiscover) {
+    const std::string len254(254, 'a'), len255(255, 'a');
+    struct Case {
+        const char *name;
+        std::vector<std::string> options;
+        const char *output;
+    };
+    const std::vector<Case> cases = {
+        {"-i with -u", {"-i", "-u", "bob"}, "ERROR: -i may not be specified with -u or -p\n"},
+        {"-i with -p", {"-p", "pw", "-i"}, "ERROR: -i may not be specified with -u or -p\n"},
+        {"no credentials", {}, "-r requires -u and -p or -i to be specified\n"},
+        {"-u without -p", {"-u", "bob"}, "-r requires -u and -p or -i to be specified\n"},
+        {"-p without -u", {"-p", "pw"}, "-r requires -u and -p or -i to be specified\n"},
+        {"user name too long for the login", {"-u", len255, "-p", "pw"}, "ERROR: Specified username is too long\n"},
+        {"password too long for the login", {"-u", "bob", "-p", len255}, "ERROR: Specified password is too long\n"},
+    };
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(tc.name);
+        SetUp();
+        EntryRun run = RunEntry(Words(Words({"-r", "10.0.0.1"}, tc.options), {"getsysinfo"}));
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(run.output, tc.output);
+        EXPECT_TRUE(Has("discover"));
+        EXPECT_FALSE(Has("login"));
+        ExpectTeardown();
+    }
+
+    SetUp();
+    EntryRun run = RunEntry({"-r", "10.0.0.1", "-u", len254, "-p", len254, "getsysinfo"});
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(Fake().loginUser, len254);
+    EXPECT_EQ(Fake().loginPassword, len254);
+}
+
+// ---------------------------------------------------------------- login
+
+TEST_F(RemoteEntry, DirectoryAccountsGetANoticeBeforeTheLogin) {
+    struct Case {
+        const char *user;
+        bool notice;
+    };
+    for (const Case &tc : std::vector<Case>{{"DOM\\bob", true}, {"bob/ou", true}, {"bob@dom", true}, {"bob", false}}) {
+        SCOPED_TRACE(tc.user);
+        SetUp();
+        EntryRun run = RunEntry({"-r", "10.0.0.1", "-u", tc.user, "-p", "pw", "getsysinfo"});
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(Fake().loginUser, tc.user);
+        const std::string notice = tc.notice ? "User authentication in progress.  Please wait..." : "";
+        EXPECT_EQ(run.output, notice + kClearLine);
+    }
+}
+
+TEST_F(RemoteEntry, LoginFailureMessages) {
+    struct Case {
+        int login;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {8, "ERROR: Login failed.\n"},
+        {15, "ERROR: Login failed - invalid username or password\n"},
+        {16, "ERROR: Login failed - invalid password or password\n"},
+        {10, "ERROR: Unable to login to QEL using the specified address\n"},
+        {7, "ERROR: Unable to login to QEL using the specified address\n"},
+        {0x140011, "ERROR: Unable to login to QEL using the specified address\n"},
+    };
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(tc.login);
+        SetUp();
+        Fake().loginResult = tc.login;
+        EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo"})));
+        EXPECT_EQ(run.result, 1);
+        EXPECT_EQ(run.output, kClearLine + tc.message);
+        EXPECT_FALSE(Has("handler RemoteToskelGetconfig"));
+        EXPECT_FALSE(Has("send"));
+        ExpectTeardown();
+    }
+}
+
+// ---------------------------------------------------------------- dispatch and pass-through
+
+TEST_F(RemoteEntry, EveryHandlerIsAskedInOrderBeforeThePassThrough) {
+    Fake().sendReturnCode = 5;
+    Fake().sendOutput = "line one\r\nline two";
+    EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo", "-c"})));
+    EXPECT_EQ(run.result, 5);
+    EXPECT_EQ(run.output, kClearLine + "line one\r\nline two\n");
+    EXPECT_EQ(Fake().command, "toskel getsysinfo -c");
+
+    std::vector<std::string> expected = {"login"};
+    for (const auto &name : FakeHandlerNames()) {
+        expected.push_back("handler " + name);
+    }
+    expected.insert(expected.end(), {"send", "logout", "disconnect", "uninit"});
+    const auto &ev = Fake().events;
+    auto login = std::find(ev.begin(), ev.end(), "login");
+    EXPECT_EQ(std::vector<std::string>(login, ev.end()), expected);
+    // Handlers see the arguments from the subcommand on.
+    EXPECT_EQ(Fake().handlerArgc, 2);
+    EXPECT_EQ(Fake().handlerArgv, (std::vector<std::string>{"getsysinfo", "-c"}));
+}
+
+TEST_F(RemoteEntry, DispatchStopsAtTheFirstHandlerThatTakesTheLine) {
+    for (int taken : {0, 7, 1}) {
+        SCOPED_TRACE(taken);
+        SetUp();
+        Fake().handlerResults["RemoteToskelSslcsrgen"] = taken;
+        Fake().handlerResults["RemoteToskelEdid"] = 3; // never reached
+        EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"sslcsrgen", "-g"})));
+        EXPECT_EQ(run.result, taken);
+        EXPECT_TRUE(Has("handler RemoteToskelSslcsrgen"));
+        EXPECT_FALSE(Has("handler RemoteToskelEdid"));
+        EXPECT_FALSE(Has("send"));
+        ExpectTeardown();
+    }
+}
+
+TEST_F(RemoteEntry, PassThroughResults) {
+    struct Case {
+        const char *name;
+        int send;
+        uint32_t code;
+        const char *controllerOutput;
+        int result;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {"success without output", 0, 0, "", 0, kClearLine},
+        {"success with output", 0, 0, "cfgNicEnable=1", 0, kClearLine + "cfgNicEnable=1\n"},
+        {"controller code and output", 0, 5, "ERROR: bad group", 5, kClearLine + "ERROR: bad group\n"},
+        {"controller code without output", 0, 0x14000C, "", 0x14000C, kClearLine},
+        {"send failure is silent", 1, 0, "", 1, kClearLine},
+        {"send refused for its size is silent", 2, 0, "", 1, kClearLine},
+    };
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(tc.name);
+        SetUp();
+        Fake().sendResult = tc.send;
+        Fake().sendReturnCode = tc.code;
+        Fake().sendOutput = tc.controllerOutput;
+        EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getconfig", "-g", "cfgNic"})));
+        EXPECT_EQ(run.result, tc.result);
+        EXPECT_EQ(run.output, tc.output);
+        ExpectTeardown();
+    }
+}
+
+TEST_F(RemoteEntry, LineIsReQuotedForTheController) {
+    EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getconfig", "-g", "a b", "", "x\"y"})));
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(Fake().command, "toskel getconfig -g \"a b\" \"\" x\"y");
+}
+
+TEST_F(RemoteEntry, TooLongLineIsCutAndStillSent) {
+    const std::string huge(REMOTE_TOSKEL_CMDLINE_SIZE, 'z');
+    EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo", "-c", huge, "-d"})));
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(Fake().command, "toskel getsysinfo -c");
+    EXPECT_EQ(run.output, "ERROR: Command line too long\n" + kClearLine);
+}
+
+// ---------------------------------------------------------------- legacy hand-off
+
+TEST_F(RemoteEntry, LegacyControllerGetsTheWholeCommandLine) {
+    for (uint32_t answer : {TOSKELXT_TRANSPORT_FRAMED, TOSKELXT_TRANSPORT_XML}) {
+        SCOPED_TRACE(answer);
+        SetUp();
+        Fake().legacyAnswer = answer;
+        Fake().legacyExecuteResult = 42;
+        // Even options this entry would refuse are the legacy engine's.
+        EntryRun run = RunEntry({"-r", "10.0.0.9", "-x", "getsysinfo"});
+        EXPECT_EQ(run.result, 42);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(Fake().events, (std::vector<std::string>{"legacy probe", "legacy execute 5"}));
+        EXPECT_EQ(Fake().legacySignatures,
+                  (std::vector<uint32_t>{TOSKELXT_INTERFACE_SIGNATURE, TOSKELXT_INTERFACE_SIGNATURE}));
+    }
+}
+
+TEST_F(RemoteEntry, LegacyInterfaceMissing) {
+    // Missing at the probe: the remote mode goes on by itself.
+    Fake().legacyInterfaceCalls = 0;
+    EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo"})));
+    EXPECT_EQ(run.result, 0);
+    EXPECT_TRUE(Has("send"));
+
+    // Found for the probe, gone when the command line is handed over.
+    SetUp();
+    Fake().legacyInterfaceCalls = 1;
+    Fake().legacyAnswer = TOSKELXT_TRANSPORT_FRAMED;
+    run = RunEntry({"-r", "10.0.0.9", "getsysinfo"});
+    EXPECT_EQ(run.result, 2);
+    EXPECT_EQ(Fake().events, (std::vector<std::string>{"legacy probe"}));
+}
+
+} // namespace

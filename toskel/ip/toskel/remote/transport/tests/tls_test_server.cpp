@@ -1,0 +1,232 @@
+#include "tls_test_server.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <pthread.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+bool Run(const std::string &command) {
+    return system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TestCertificates MakeCertificates() {
+    TestCertificates made;
+    char folder[] = "/tmp/transport-certs-XXXXXX";
+    if (!mkdtemp(folder)) {
+        return made;
+    }
+    const std::string dir = folder;
+    const std::string config = dir + "/min.cnf";
+    FILE *file = fopen(config.c_str(), "w");
+    if (!file) {
+        return made;
+    }
+    fputs("[req]\ndistinguished_name = dn\n[dn]\n", file);
+    fclose(file);
+    const std::string base =
+        "openssl req -config " + config + " -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2";
+    const std::string ca = dir + "/ca";
+    const std::string leaf = " -CA " + ca + ".pem -CAkey " + ca + ".key -addext basicConstraints=CA:FALSE";
+    bool ok = Run(base + " -keyout " + ca + ".key -out " + ca + ".pem -subj '/CN=Transport Test CA'" +
+                  " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign") &&
+              Run(base + " -keyout " + dir + "/server.key -out " + dir + "/server.pem -subj /CN=127.0.0.1" + leaf +
+                  " -addext subjectAltName=IP:127.0.0.1,DNS:localhost") &&
+              Run(base + " -keyout " + dir + "/other.key -out " + dir + "/other.pem -subj /CN=other.example" + leaf +
+                  " -addext subjectAltName=IP:10.9.9.9,DNS:other.example") &&
+              Run(base + " -keyout " + dir + "/self.key -out " + dir + "/self.pem -subj /CN=127.0.0.1" +
+                  " -addext subjectAltName=IP:127.0.0.1");
+    if (!ok) {
+        return made;
+    }
+    made.folder = dir;
+    made.caFile = ca + ".pem";
+    made.serverCert = dir + "/server.pem";
+    made.serverKey = dir + "/server.key";
+    made.otherCert = dir + "/other.pem";
+    made.otherKey = dir + "/other.key";
+    made.selfCert = dir + "/self.pem";
+    made.selfKey = dir + "/self.key";
+    return made;
+}
+
+struct CertificatesHolder {
+    TestCertificates certificates = MakeCertificates();
+    ~CertificatesHolder() {
+        if (!certificates.folder.empty()) {
+            Run("rm -rf '" + certificates.folder + "'");
+        }
+    }
+};
+
+// Reads one request: the head up to the empty line, then Content-Length bytes.
+bool ReadRequest(SSL *ssl, std::string &request) {
+    request.clear();
+    char byte;
+    while (request.size() < 4 || request.compare(request.size() - 4, 4, "\r\n\r\n") != 0) {
+        if (SSL_read(ssl, &byte, 1) != 1) {
+            return false;
+        }
+        request.push_back(byte);
+    }
+    size_t field = request.find("Content-Length: ");
+    size_t length = field == std::string::npos ? 0 : strtoul(request.c_str() + field + 16, nullptr, 10);
+    std::string body(length, '\0');
+    size_t got = 0;
+    while (got < length) {
+        int n = SSL_read(ssl, body.data() + got, static_cast<int>(length - got));
+        if (n <= 0) {
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    request += body;
+    return true;
+}
+
+} // namespace
+
+const TestCertificates &Certificates() {
+    static CertificatesHolder holder;
+    return holder.certificates;
+}
+
+std::string HttpOk(const std::string &body) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+TestTlsServer::TestTlsServer(const std::string &certFile, const std::string &keyFile) {
+    SSL_CTX *context = SSL_CTX_new(TLS_server_method());
+    if (!context || SSL_CTX_use_certificate_chain_file(context, certFile.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(context, keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+        SSL_CTX_free(context);
+        return;
+    }
+    context_ = context;
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    struct sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
+        listen(listener_, 8) != 0 || getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        return;
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Run(); });
+}
+
+TestTlsServer::~TestTlsServer() {
+    stop_ = true;
+    int active = active_.load();
+    if (active >= 0) {
+        shutdown(active, SHUT_RDWR); // ends a read that waits for the client
+    }
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    if (listener_ >= 0) {
+        close(listener_);
+    }
+    SSL_CTX_free(static_cast<SSL_CTX *>(context_));
+}
+
+void TestTlsServer::Add(ServerStep step) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    script_.push_back(std::move(step));
+}
+
+std::vector<std::string> TestTlsServer::Requests() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+std::vector<std::string> TestTlsServer::ServerNames() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return names_;
+}
+
+int TestTlsServer::Handshakes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return handshakes_;
+}
+
+void TestTlsServer::Run() {
+    // A client that went away must not end the test program by SIGPIPE.
+    sigset_t pipeOnly;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeOnly, nullptr);
+    while (!stop_) {
+        struct pollfd entry = {listener_, POLLIN, 0};
+        if (poll(&entry, 1, 50) <= 0) {
+            continue;
+        }
+        int descriptor = accept(listener_, nullptr, nullptr);
+        if (descriptor < 0) {
+            continue;
+        }
+        // Bounded waits, so that the server never outlives its test.
+        struct timeval limit = {10, 0};
+        setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+        active_ = descriptor;
+        SSL *ssl = SSL_new(static_cast<SSL_CTX *>(context_));
+        SSL_set_fd(ssl, descriptor);
+        if (SSL_accept(ssl) == 1) {
+            const char *name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++handshakes_;
+                names_.push_back(name ? name : "");
+            }
+            Serve(ssl);
+        }
+        ERR_clear_error();
+        SSL_free(ssl);
+        active_ = -1;
+        close(descriptor);
+    }
+}
+
+void TestTlsServer::Serve(void *connection) {
+    SSL *ssl = static_cast<SSL *>(connection);
+    std::string request;
+    while (!stop_ && ReadRequest(ssl, request)) {
+        ServerStep step;
+        bool haveStep = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requests_.push_back(request);
+            if (!script_.empty()) {
+                step = script_.front();
+                script_.pop_front();
+                haveStep = true;
+            }
+        }
+        if (!haveStep) {
+            return;
+        }
+        if (step.kind == ServerStep::Stall) {
+            while (!stop_) {
+                usleep(20000);
+            }
+            return;
+        }
+        if (!step.bytes.empty() && SSL_write(ssl, step.bytes.data(), static_cast<int>(step.bytes.size())) <= 0) {
+            return;
+        }
+        if (step.kind == ServerStep::ReplyAndClose) {
+            return;
+        }
+    }
+}

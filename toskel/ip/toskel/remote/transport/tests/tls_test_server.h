@@ -1,0 +1,69 @@
+// A small TLS server on 127.0.0.1 for the transport tests, run on a thread of
+// the test.  It answers each request with the next step of its script, and
+// keeps what it received.  Certificates are made at run time in a temporary
+// folder (a test CA and leaf certificates signed by it, and a self-signed one).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct TestCertificates {
+    std::string folder;
+    std::string caFile;                // the trust file for the client
+    std::string serverCert, serverKey; // CA-signed, IP 127.0.0.1 and DNS localhost
+    std::string otherCert, otherKey;   // CA-signed, for another name and address
+    std::string selfCert, selfKey;     // self-signed, IP 127.0.0.1
+};
+
+// Made once per test program; an empty folder when the certificates could
+// not be made.
+const TestCertificates &Certificates();
+
+struct ServerStep {
+    enum Kind {
+        Reply,         // send the bytes, keep the connection
+        ReplyAndClose, // send the bytes, then close the connection
+        Stall,         // send nothing until the server stops
+    };
+    Kind kind = Reply;
+    std::string bytes;
+};
+
+class TestTlsServer {
+public:
+    TestTlsServer(const std::string &certFile, const std::string &keyFile);
+    ~TestTlsServer();
+    TestTlsServer(const TestTlsServer &) = delete;
+    TestTlsServer &operator=(const TestTlsServer &) = delete;
+
+    bool ok() const { return port_ != 0; }
+    uint16_t port() const { return port_; }
+    void Add(ServerStep step);
+    std::vector<std::string> Requests();    // each request as received (head and body)
+    std::vector<std::string> ServerNames(); // the name the client sent per handshake ("" none)
+    int Handshakes();                       // completed handshakes
+
+private:
+    void Run();
+    void Serve(void *connection);
+
+    void *context_ = nullptr;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> active_{-1}; // the connection being served
+    std::mutex mutex_;
+    std::deque<ServerStep> script_;
+    std::vector<std::string> requests_;
+    std::vector<std::string> names_;
+    int handshakes_ = 0;
+    std::thread thread_;
+};
+
+// An HTTP 200 answer with the given body.
+std::string HttpOk(const std::string &body);

@@ -1,0 +1,193 @@
+// The hand-off interface and the transport library interface objects, the
+// argument handling of the hand-off answer and the engine's placeholder run.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "libqel.h"
+#include "os_common_svc.h"
+#include "spadm.h"
+#include "spcmptcp.h"
+#include "toskelxt.h"
+
+namespace {
+
+TEST(ToskelxtInterface, OnlyTheCallerSignatureGetsTheObject) {
+    for (uint32_t wrong : {0u, TOSKELXT_INTERFACE_SIGNATURE + 1u, TOSKELXT_INTERFACE_SIGNATURE ^ 0x80000000u,
+                           static_cast<uint32_t>(LIBQEL_USER_SIGNATURE)}) {
+        EXPECT_EQ(toskelxtGetInterface(wrong), nullptr) << std::hex << wrong;
+    }
+    const toskelxtInterface *xt = toskelxtGetInterface(TOSKELXT_INTERFACE_SIGNATURE);
+    ASSERT_NE(xt, nullptr);
+    EXPECT_EQ(xt->version, 4u);
+    EXPECT_EQ(xt->reserved, 0u);
+    EXPECT_EQ(xt->size, sizeof(toskelxtInterface));
+    EXPECT_EQ(xt->GetTransportType, &toskelxtGetTransportType);
+    EXPECT_EQ(xt->Execute, &toskelxtExecute);
+}
+
+TEST(LibqelInterface, WrongSignatureGivesNothingAndTheTrace) {
+    tracelog.SetTraceLevel(0xFFFFFFFF);
+    tracelog.SetComponent(0xFFFFFFFF);
+    tracelog.SetLogTarget(1);
+    testing::internal::CaptureStdout();
+    const libqelInterface *none = libqelGetInterface(static_cast<int32_t>(TOSKELXT_INTERFACE_SIGNATURE));
+    std::string out = testing::internal::GetCapturedStdout();
+    tracelog.SetTraceLevel(0);
+    tracelog.SetComponent(0);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_NE(out.find("ERROR: [         Libqel] File: libqel_api.cpp, Line "), std::string::npos) << out;
+    EXPECT_NE(out.find(" - Invalid Libqel user signature\n"), std::string::npos) << out;
+}
+
+TEST(LibqelInterface, OnlyTheProbeSlotIsFilled) {
+    const libqelInterface *lib = libqelGetInterface(static_cast<int32_t>(LIBQEL_USER_SIGNATURE));
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(lib->version, 4u);
+    EXPECT_EQ(lib->reserved, 0u);
+    EXPECT_EQ(lib->size, sizeof(libqelInterface));
+    EXPECT_EQ(lib->spcmpTcpGetSupportedTransport, &spcmpTcpGetSupportedTransport);
+    const std::vector<std::pair<const char *, const void *>> empty = {
+        {"libqelInit", reinterpret_cast<const void *>(lib->libqelInit)},
+        {"libqelUninit", reinterpret_cast<const void *>(lib->libqelUninit)},
+        {"spcmpObjectName", reinterpret_cast<const void *>(lib->spcmpObjectName)},
+        {"spcmpObjectIdGet", reinterpret_cast<const void *>(lib->spcmpObjectIdGet)},
+        {"spcmpObjectIdSet", reinterpret_cast<const void *>(lib->spcmpObjectIdSet)},
+        {"tirnSetTimeOnQel", reinterpret_cast<const void *>(lib->tirnSetTimeOnQel)},
+        {"tirnSetHostnameOnQel", reinterpret_cast<const void *>(lib->tirnSetHostnameOnQel)},
+        {"tirnSetOsNameOnQel", reinterpret_cast<const void *>(lib->tirnSetOsNameOnQel)},
+        {"tirnSetOsTypeOnQel", reinterpret_cast<const void *>(lib->tirnSetOsTypeOnQel)},
+        {"tirnGetInBandIpAddress", reinterpret_cast<const void *>(lib->tirnGetInBandIpAddress)},
+        {"tirnGetOsTime", reinterpret_cast<const void *>(lib->tirnGetOsTime)},
+        {"tirnGetOsHostname", reinterpret_cast<const void *>(lib->tirnGetOsHostname)},
+        {"tirnGetOsName", reinterpret_cast<const void *>(lib->tirnGetOsName)},
+        {"tirnGetOsType", reinterpret_cast<const void *>(lib->tirnGetOsType)},
+        {"tirnGetFile", reinterpret_cast<const void *>(lib->tirnGetFile)},
+        {"tirnPutFile", reinterpret_cast<const void *>(lib->tirnPutFile)},
+        {"tirnFwUpdate", reinterpret_cast<const void *>(lib->tirnFwUpdate)},
+        {"tirnGetQelStatus", reinterpret_cast<const void *>(lib->tirnGetQelStatus)},
+        {"tirnSetTransportSessionInfo", reinterpret_cast<const void *>(lib->tirnSetTransportSessionInfo)},
+        {"tirnGetErrorMessage", reinterpret_cast<const void *>(lib->tirnGetErrorMessage)},
+        {"libqelEnableTracelogDebugMessages", reinterpret_cast<const void *>(lib->libqelEnableTracelogDebugMessages)},
+        {"libqelSetOutputEnable", reinterpret_cast<const void *>(lib->libqelSetOutputEnable)},
+    };
+    EXPECT_EQ(empty.size(), 22u);
+    for (const auto &slot : empty) {
+        EXPECT_EQ(slot.second, nullptr) << slot.first;
+    }
+}
+
+TEST(SessionRecord, FieldsAndWidths) {
+    TIRN_TRANSPORT_INFO info = {};
+    EXPECT_EQ(sizeof(info.host), 22u);
+    EXPECT_EQ(sizeof(info.user), 256u);
+    EXPECT_EQ(sizeof(info.password), 256u);
+    EXPECT_EQ(sizeof(info.i32Port), 4u);
+    EXPECT_LT(offsetof(TIRN_TRANSPORT_INFO, u32SessionType), offsetof(TIRN_TRANSPORT_INFO, host));
+    EXPECT_LT(offsetof(TIRN_TRANSPORT_INFO, password), offsetof(TIRN_TRANSPORT_INFO, i32Port));
+    EXPECT_LT(offsetof(TIRN_TRANSPORT_INFO, i32Port), offsetof(TIRN_TRANSPORT_INFO, u32CertificateFlag));
+}
+
+TEST(Probe, RefusesBadArgumentsBeforeAnyConnection) {
+    uint32_t type = 77;
+    struct BadCase {
+        const char *host;
+        bool withType;
+    };
+    for (const BadCase &c : {BadCase{nullptr, true}, BadCase{"", true}, BadCase{"1.2.34", true},
+                             BadCase{"127.0.0.100:1234567890", true}, BadCase{"127.0.0.61", false}}) {
+        type = 77;
+        EXPECT_EQ(spcmpTcpGetSupportedTransport(c.host, c.withType ? &type : nullptr), LIBQEL_STATUS_INVALID_PARAMETER)
+            << (c.host ? c.host : "(null)");
+        EXPECT_EQ(type, 77u);
+    }
+}
+
+// Keeps argument words alive as a writable argv.
+struct Argv {
+    explicit Argv(const std::vector<std::string> &w) : words(w) {
+        for (auto &s : words) {
+            ptrs.push_back(s.data());
+        }
+        ptrs.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(words.size()); }
+    char **argv() { return ptrs.data(); }
+    std::vector<std::string> words;
+    std::vector<char *> ptrs;
+};
+
+// Command lines the hand-off answers without a probe, or with a probe that
+// cannot start (nothing listens on 127.0.0.7x).
+struct HandOffCase {
+    const char *name;
+    std::vector<std::string> words;
+    int status;
+};
+
+void PrintTo(const HandOffCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class HandOffArgumentsTest : public ::testing::TestWithParam<HandOffCase> {};
+
+TEST_P(HandOffArgumentsTest, AnswersNoOldController) {
+    const HandOffCase &tc = GetParam();
+    Argv args(tc.words);
+    uint32_t answer = 77;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(toskelxtGetTransportType(args.argc(), args.argv(), &answer), tc.status);
+    // the hand-off parse prints nothing, whatever it meets
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(answer, TOSKELXT_TRANSPORT_NONE);
+}
+
+const HandOffCase kHandOffCases[] = {
+    {"NoRemoteOption", {"toskel", "getconfig", "-g", "cfgLanNetworking"}, 2},
+    {"ValueOf22Characters", {"toskel", "-r", "127.0.0.100:123456789X", "getsysinfo"}, 2},
+    {"LongValueAfterGoodOne", {"toskel", "-r", "127.0.0.70", "-r", "127.0.0.100:123456789X"}, 2},
+    {"GoodValueAfterLongOne", {"toskel", "-r", "127.0.0.100:123456789X", "-r", "127.0.0.70"}, 2},
+    {"ValueOptionBeforeRemote", {"toskel", "-u", "root", "-r", "127.0.0.70", "getsysinfo"}, 2},
+    {"MissingValue", {"toskel", "-r"}, 2},
+    {"RemoteAfterCommandWord", {"toskel", "getsysinfo", "-r", "127.0.0.70"}, 2},
+    {"RemoteAfterDoubleDash", {"toskel", "--", "-r", "127.0.0.70"}, 2},
+    // the probe refuses a host below 7 characters: answer 2, status 0
+    {"HostTooShortForProbe", {"toskel", "-r", "1.2.3", "getsysinfo"}, 0},
+    // 21 characters are accepted; the port is dropped and nothing listens
+    {"ValueOf21CharactersNothingListens", {"toskel", "-r", "127.0.0.71:1234567890", "getsysinfo"}, 0},
+    {"IllegalOptionsBeforeRemote", {"toskel", "-dS", "-r", "127.0.0.72", "getsysinfo"}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, HandOffArgumentsTest, ::testing::ValuesIn(kHandOffCases),
+                         [](const ::testing::TestParamInfo<HandOffCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(HandOff, MissingArguments) {
+    Argv args({"toskel", "-r", "127.0.0.73"});
+    uint32_t answer = 77;
+    EXPECT_EQ(toskelxtGetTransportType(args.argc(), args.argv(), nullptr), 2);
+    EXPECT_EQ(toskelxtGetTransportType(0, args.argv(), &answer), 2);
+    EXPECT_EQ(answer, 2u);
+    answer = 77;
+    EXPECT_EQ(toskelxtGetTransportType(args.argc(), nullptr, &answer), 2);
+    EXPECT_EQ(answer, 2u);
+}
+
+TEST(HandOff, ExecuteReportsTheMissingEngine) {
+    int savedVerbo = g_verbo, savedLog = g_log;
+    g_verbo = 0; // as left by the hand-off parse
+    Argv args({"toskel", "-r", "127.0.0.73", "-u", "root", "-p", "x", "getsysinfo"});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(toskelxtExecute(args.argc(), args.argv()), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR: The legacy controller engine is not available in this version: the controller at the specified "
+              "address needs it.\n");
+    EXPECT_EQ(g_verbo, 3);
+    g_verbo = savedVerbo;
+    g_log = savedLog;
+}
+
+} // namespace
