@@ -2,6 +2,8 @@
 // argument handling of the hand-off answer and the engine's placeholder run.
 #include <gtest/gtest.h>
 
+#include "argv_words.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -105,19 +107,6 @@ TEST(Probe, RefusesBadArgumentsBeforeAnyConnection) {
     }
 }
 
-// Keeps argument words alive as a writable argv.
-struct Argv {
-    explicit Argv(const std::vector<std::string> &w) : words(w) {
-        for (auto &s : words) {
-            ptrs.push_back(s.data());
-        }
-        ptrs.push_back(nullptr);
-    }
-    int argc() const { return static_cast<int>(words.size()); }
-    char **argv() { return ptrs.data(); }
-    std::vector<std::string> words;
-    std::vector<char *> ptrs;
-};
 
 // Command lines the hand-off answers without a probe, or with a probe that
 // cannot start (nothing listens on 127.0.0.7x).

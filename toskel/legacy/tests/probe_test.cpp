@@ -4,6 +4,8 @@
 // run in parallel.
 #include <gtest/gtest.h>
 
+#include "argv_words.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -86,18 +88,6 @@ void CountSleep(uint32_t ms) {
     g_slept += ms;
 }
 
-struct Argv {
-    explicit Argv(const std::vector<std::string> &w) : words(w) {
-        for (auto &s : words) {
-            ptrs.push_back(s.data());
-        }
-        ptrs.push_back(nullptr);
-    }
-    int argc() const { return static_cast<int>(words.size()); }
-    char **argv() { return ptrs.data(); }
-    std::vector<std::string> words;
-    std::vector<char *> ptrs;
-};
 
 struct ProbeCase {
     const char *name;

@@ -2,6 +2,8 @@
 // and the error messages at level 2.
 #include <gtest/gtest.h>
 
+#include "argv_words.h"
+
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -32,19 +34,6 @@ void PrintTo(const ParseCase &c, std::ostream *os) {
     *os << c.name;
 }
 
-// Keeps the argument words alive as a writable argv.
-struct Argv {
-    explicit Argv(const std::vector<std::string> &w) : words(w) {
-        for (auto &s : words) {
-            ptrs.push_back(s.data());
-        }
-        ptrs.push_back(nullptr);
-    }
-    int argc() const { return static_cast<int>(words.size()); }
-    char **argv() { return ptrs.data(); }
-    std::vector<std::string> words;
-    std::vector<char *> ptrs;
-};
 
 class W3getoptTest : public ::testing::TestWithParam<ParseCase> {
 protected:

@@ -227,6 +227,21 @@ extern "C" int RemoteToskelDiscoverEp(XmlHttpSession *session, int *type) {
     return result;
 }
 
+namespace {
+
+// The option table sslcertupload and sslkeyupload share, built per call.
+struct SslUploadOptions {
+    struct arg_str *file = arg_str0("f", nullptr, "<file>", nullptr);
+    struct arg_str *key = arg_str0("k", nullptr, "<pvtkeyfile>", nullptr);
+    struct arg_int *type = arg_int0("t", nullptr, "<type>", nullptr);
+    struct arg_int *encryption = arg_int0("e", nullptr, "<encryption>", nullptr);
+    struct arg_str *pin = arg_str0("p", nullptr, "<pin>", nullptr);
+    struct arg_end *end = arg_end(20);
+    OptionTable table{file, key, type, encryption, pin, end};
+};
+
+} // namespace
+
 extern "C" int RemoteToskelSslcertupload(XmlHttpSession **ppSession, int argc, char **argv) {
     if (!IsSubcommand(argc, argv, "sslcertupload")) {
         return REMOTE_TOSKEL_DECLINED;
@@ -235,14 +250,13 @@ extern "C" int RemoteToskelSslcertupload(XmlHttpSession **ppSession, int argc, c
         ToskelError("%s", kSyntax);
         return kResultSyntax;
     }
-    struct arg_str *file = arg_str0("f", nullptr, "<file>", nullptr);
-    struct arg_str *key = arg_str0("k", nullptr, "<pvtkeyfile>", nullptr);
-    struct arg_int *type = arg_int0("t", nullptr, "<type>", nullptr);
-    struct arg_int *encryption = arg_int0("e", nullptr, "<encryption>", nullptr);
-    struct arg_str *pin = arg_str0("p", nullptr, "<pin>", nullptr);
-    struct arg_end *end = arg_end(20);
-    OptionTable table{file, key, type, encryption, pin, end};
-    if (!table.Parse(argc, argv) || file->count == 0) {
+    SslUploadOptions options;
+    struct arg_str *file = options.file;
+    struct arg_str *key = options.key;
+    struct arg_int *type = options.type;
+    struct arg_int *encryption = options.encryption;
+    struct arg_str *pin = options.pin;
+    if (!options.table.Parse(argc, argv) || file->count == 0) {
         return REMOTE_TOSKEL_DECLINED;
     }
     if (type->count == 0) {
@@ -335,14 +349,10 @@ extern "C" int RemoteToskelSslkeyupload(XmlHttpSession **ppSession, int argc, ch
         return kResultSyntax;
     }
     // The table is the one sslcertupload uses; -k, -e and -p are accepted and unused.
-    struct arg_str *file = arg_str0("f", nullptr, "<file>", nullptr);
-    struct arg_str *key = arg_str0("k", nullptr, "<pvtkeyfile>", nullptr);
-    struct arg_int *type = arg_int0("t", nullptr, "<type>", nullptr);
-    struct arg_int *encryption = arg_int0("e", nullptr, "<encryption>", nullptr);
-    struct arg_str *pin = arg_str0("p", nullptr, "<pin>", nullptr);
-    struct arg_end *end = arg_end(20);
-    OptionTable table{file, key, type, encryption, pin, end};
-    if (!table.Parse(argc, argv) || file->count == 0) {
+    SslUploadOptions options;
+    struct arg_str *file = options.file;
+    struct arg_int *type = options.type;
+    if (!options.table.Parse(argc, argv) || file->count == 0) {
         return REMOTE_TOSKEL_DECLINED;
     }
     if (type->count == 0) {
