@@ -89,11 +89,17 @@ char *aliasIniPath(const VAliasDescriptor *d) {
     return SMMakePathFileNameByPIDAndType(d->productId, SM_PATH_TYPE_INI, "ini", d->pIniFile);
 }
 
+// Reads the key names of section (a list ended by an empty name) into buf; returns the read status.
+s32 readKeyNames(const char *section, const char *path, std::vector<char> &buf) {
+    buf.assign(VALIAS_KEYLIST_SIZE, '\0');
+    u32 size = static_cast<u32>(buf.size());
+    return SMReadINIPathFileValue(section, nullptr, SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0, path, 1);
+}
+
 // Reads the list section's key names; prints the read messages on failure.
 s32 readListKeys(CmdControl *c, const VAliasDescriptor *d, const char *path, std::vector<std::string> &keys) {
-    std::vector<char> buf(VALIAS_KEYLIST_SIZE);
-    u32 size = static_cast<u32>(buf.size());
-    s32 st = SMReadINIPathFileValue(d->pListSection, nullptr, SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0, path, 1);
+    std::vector<char> buf;
+    s32 st = readKeyNames(d->pListSection, path, buf);
     if (st == SM_STATUS_INI_NOT_FOUND) {
         VnCmdErrf(c, "Failed to find INI: %s\n", path);
     } else if (st == SM_STATUS_INI_NO_SECTIONS || st == SM_STATUS_INI_EMPTY_SECTION) {
@@ -117,9 +123,8 @@ bool readText(const char *section, const char *key, const char *path, std::strin
 }
 
 void printDetails(CmdControl *c, const char *alias, const char *path) {
-    std::vector<char> buf(VALIAS_KEYLIST_SIZE);
-    u32 size = static_cast<u32>(buf.size());
-    if (SMReadINIPathFileValue(alias, nullptr, SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0, path, 1) != 0)
+    std::vector<char> buf;
+    if (readKeyNames(alias, path, buf) != 0)
         return;
     for (const char *k = buf.data(); *k != '\0'; k += std::strlen(k) + 1) {
         std::string v;
@@ -311,10 +316,8 @@ s32 RemoveVAliasEntry(CmdControl *c, const VAliasDescriptor *d, const char *name
             break;
         }
     }
-    std::vector<char> buf(VALIAS_KEYLIST_SIZE);
-    u32 size = static_cast<u32>(buf.size());
-    bool hasSection =
-        SMReadINIPathFileValue(name, nullptr, SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0, path, 1) == 0;
+    std::vector<char> buf;
+    bool hasSection = readKeyNames(name, path, buf) == 0;
     s32 result = 0;
     if (hasSection) {
         if (SMWriteINIPathFileValue(name, nullptr, SM_INI_TYPE_TEXT, nullptr, 0, path, 1) != 0)
@@ -355,9 +358,8 @@ s32 ListVAliasEntries(CmdControl *c, const VAliasDescriptor *d, const char *name
         }
     }
     if (name != nullptr && !matched) {
-        std::vector<char> buf(VALIAS_KEYLIST_SIZE);
-        u32 size = static_cast<u32>(buf.size());
-        st = SMReadINIPathFileValue(name, nullptr, SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0, path, 1);
+        std::vector<char> buf;
+        st = readKeyNames(name, path, buf);
         if (st == 0) {
             VnCmdOutf(c, "%s\n", name);
             if (details)

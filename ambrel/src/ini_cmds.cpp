@@ -111,17 +111,11 @@ char *coreIniPath(const char *file) {
     return SMMakePathFileNameByPIDAndType(AMBREL_PRODUCT_CORE, SM_PATH_TYPE_INI, "ini", file);
 }
 
-// Exclusive, waiting lock on the whole file.
-s32 OSSuptLockFileByFD(int fd) {
+// Takes (F_LOCK: exclusive, waiting) or releases (F_ULOCK) the lock on the whole file.
+s32 lockWholeFile(int fd, int op) {
     if (::lseek(fd, 0, SEEK_SET) < 0)
         return -1;
-    return ::lockf(fd, F_LOCK, 0) == 0 ? 0 : -1;
-}
-
-s32 OSSuptUnLockFileByFD(int fd) {
-    if (::lseek(fd, 0, SEEK_SET) < 0)
-        return -1;
-    return ::lockf(fd, F_ULOCK, 0) == 0 ? 0 : -1;
+    return ::lockf(fd, op, 0) == 0 ? 0 : -1;
 }
 
 bool isPrivLevel(const char *v) {
@@ -148,6 +142,20 @@ s32 writeRpl(const char *section, const char *key, const char *level, const char
     bool reset = std::strcmp(level, "default") == 0;
     return SMWriteINIPathFileValue(section, key, SM_INI_TYPE_TEXT, reset ? nullptr : level,
                                    static_cast<u32>(std::strlen(level) + 1), path, 1);
+}
+
+// Checks the privlevel parameter, then lets write(level, path) store it in the data manager INI and reports
+// the status write returns.
+template <typename W> s32 setRpl(CmdControl *c, s32 n, char **p, W &&write) {
+    const char *level = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "privlevel", 1);
+    if (!isPrivLevel(level))
+        return invalidParam(c, "privlevel");
+    char *path = coreIniPath("qzdmdy32.ini");
+    if (path == nullptr)
+        return -1;
+    s32 st = write(level, path);
+    SMFreeGeneric(path);
+    return rplResult(c, st, "privlevel");
 }
 
 } // namespace
@@ -185,6 +193,20 @@ s32 INISetKeyValue(CmdControl *c, const char *path, const char *section, const c
         VnCmdErrf(c, "Add/Update INI entry operation failed, status (%d)\n", st);
     return st;
 }
+
+namespace {
+
+// Sets (value) or removes (remove) a product registration in the Data Accessor INI.
+s32 setDAReg(CmdControl *c, const char *prefix, const char *value, bool remove) {
+    char *path = coreIniPath("qzdady32.ini");
+    if (path == nullptr)
+        return -1;
+    s32 st = INISetKeyValue(c, path, "NDXRegistry", prefix, value, true, remove);
+    SMFreeGeneric(path);
+    return st;
+}
+
+} // namespace
 
 s32 CMDIniSetData(CmdControl *c, s32 n, char **p) {
     bool done;
@@ -417,12 +439,7 @@ s32 CMDAddDAReg(CmdControl *c, s32 n, char **p) {
     if (SMProductSIDToID(sid) == SM_PRODUCT_ID_NONE)
         return SM_STATUS_VNCMD_INVALID_PARAM;
     std::string value = std::string(sid) + (getBool(n, p, "enable", true) ? ",true" : ",false");
-    char *path = coreIniPath("qzdady32.ini");
-    if (path == nullptr)
-        return -1;
-    st = INISetKeyValue(c, path, "NDXRegistry", prefix, value.c_str(), true, false);
-    SMFreeGeneric(path);
-    return st;
+    return setDAReg(c, prefix, value.c_str(), false);
 }
 
 s32 CMDRemoveDAReg(CmdControl *c, s32 n, char **p) {
@@ -433,12 +450,7 @@ s32 CMDRemoveDAReg(CmdControl *c, s32 n, char **p) {
     const char *prefix = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "prefix", 1);
     if (prefix == nullptr)
         return SM_STATUS_VNCMD_INVALID_PARAM;
-    char *path = coreIniPath("qzdady32.ini");
-    if (path == nullptr)
-        return -1;
-    st = INISetKeyValue(c, path, "NDXRegistry", prefix, nullptr, true, true);
-    SMFreeGeneric(path);
-    return st;
+    return setDAReg(c, prefix, nullptr, true);
 }
 
 s32 CMDSetSMILReqGlobalRPL(CmdControl *c, s32 n, char **p) {
@@ -446,15 +458,9 @@ s32 CMDSetSMILReqGlobalRPL(CmdControl *c, s32 n, char **p) {
     s32 st = VnCmdPrologue(c, n, p, &kGlobalRplHelp, &done);
     if (done)
         return st;
-    const char *level = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "privlevel", 1);
-    if (!isPrivLevel(level))
-        return invalidParam(c, "privlevel");
-    char *path = coreIniPath("qzdmdy32.ini");
-    if (path == nullptr)
-        return -1;
-    st = writeRpl("QZSMIL", "request.globalrpl", level, path);
-    SMFreeGeneric(path);
-    return rplResult(c, st, "privlevel");
+    return setRpl(c, n, p, [](const char *level, const char *path) {
+        return writeRpl("QZSMIL", "request.globalrpl", level, path);
+    });
 }
 
 s32 CMDSetSMILReqTypeRPL(CmdControl *c, s32 n, char **p) {
@@ -465,17 +471,11 @@ s32 CMDSetSMILReqTypeRPL(CmdControl *c, s32 n, char **p) {
     u32 type = 0;
     if (SMNVPUTF8ToTypeValue(n, p, "reqtype", 1, &type, sizeof type, SM_VT_U32) != 0)
         return invalidParam(c, "reqtype");
-    const char *level = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "privlevel", 1);
-    if (!isPrivLevel(level))
-        return invalidParam(c, "privlevel");
-    char *path = coreIniPath("qzdmdy32.ini");
-    if (path == nullptr)
-        return -1;
-    char key[32];
-    std::snprintf(key, sizeof key, "%u", type);
-    st = writeRpl("SMIL Request Type RPL", key, level, path);
-    SMFreeGeneric(path);
-    return rplResult(c, st, "privlevel");
+    return setRpl(c, n, p, [type](const char *level, const char *path) {
+        char key[32];
+        std::snprintf(key, sizeof key, "%u", type);
+        return writeRpl("SMIL Request Type RPL", key, level, path);
+    });
 }
 
 s32 CMDSetSMILReqSubtypeRPL(CmdControl *c, s32 n, char **p) {
@@ -507,19 +507,14 @@ s32 CMDSetSMILReqSubtypeRPL(CmdControl *c, s32 n, char **p) {
     SMFreeGeneric(items);
     if (!ok)
         return invalidParam(c, "subtype");
-    const char *level = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "privlevel", 1);
-    if (!isPrivLevel(level))
-        return invalidParam(c, "privlevel");
-    char *path = coreIniPath("qzdmdy32.ini");
-    if (path == nullptr)
-        return -1;
-    for (u32 s : subtypes) {
-        char key[32];
-        std::snprintf(key, sizeof key, "%u.%u", type, s);
-        st = writeRpl("SMIL Request Subtype RPL", key, level, path);
-    }
-    SMFreeGeneric(path);
-    return rplResult(c, st, "privlevel");
+    return setRpl(c, n, p, [&](const char *level, const char *path) {
+        for (u32 s : subtypes) {
+            char key[32];
+            std::snprintf(key, sizeof key, "%u.%u", type, s);
+            st = writeRpl("SMIL Request Subtype RPL", key, level, path);
+        }
+        return st;
+    });
 }
 
 s32 CMDDeviceEvt(CmdControl *c, s32 n, char **p) {
@@ -544,12 +539,12 @@ s32 CMDDeviceEvt(CmdControl *c, s32 n, char **p) {
     if (f == nullptr)
         return 9;
     int fd = fileno(f);
-    if (OSSuptLockFileByFD(fd) != 0) {
+    if (lockWholeFile(fd, F_LOCK) != 0) {
         std::fclose(f);
         return 8;
     }
     bool ok = std::fprintf(f, "%s\n", data) >= 0 && std::fflush(f) == 0;
-    OSSuptUnLockFileByFD(fd);
+    lockWholeFile(fd, F_ULOCK);
     std::fclose(f);
     return ok ? 0 : 9;
 }

@@ -1,8 +1,10 @@
 // Bounds-checked string, time and file routines over the POSIX system library.
 #include "safestr.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,42 +12,71 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+size_t textLen(const char *s) {
+    return std::strlen(s);
+}
+size_t textLen(const wchar_t *s) {
+    return std::wcslen(s);
+}
+size_t textLen(const char *s, size_t most) {
+    return strnlen(s, most);
+}
+size_t textLen(const wchar_t *s, size_t most) {
+    return wcsnlen(s, most);
+}
+
+// Copies src with its terminator to dest when the whole of it fits into size characters.
+template <typename C> errno_t copyWhole(C *dest, size_t size, const C *src) {
+    if (dest == nullptr || src == nullptr)
+        return EINVAL;
+    if (size == 0 || size < textLen(src) + 1)
+        return ERANGE;
+    std::copy(src, src + textLen(src) + 1, dest);
+    return 0;
+}
+
+// Appends src with its terminator to the text in dest when the whole of it fits into size characters.
+template <typename C> errno_t appendWhole(C *dest, size_t size, const C *src) {
+    if (dest == nullptr || src == nullptr)
+        return EINVAL;
+    if (size == 0 || size < textLen(dest, size) + textLen(src) + 1)
+        return ERANGE;
+    std::copy(src, src + textLen(src) + 1, dest + textLen(dest, size));
+    return 0;
+}
+
+// Copies at most count characters, never more than the destination holds, always terminated.
+template <typename C> errno_t copyCut(C *dest, size_t size, const C *src, size_t count) {
+    if (dest == nullptr || src == nullptr || size == 0)
+        return EINVAL;
+    size_t n = textLen(src, count < size ? count : size);
+    if (n >= size)
+        n = size - 1;
+    std::copy(src, src + n, dest);
+    dest[n] = C(0);
+    return 0;
+}
+
+} // namespace
+
 extern "C" {
 
 errno_t strcpy_s(char *dest, size_t size, const char *src) {
-    if (dest == nullptr || src == nullptr)
-        return EINVAL;
-    if (size == 0 || size < std::strlen(src) + 1)
-        return ERANGE;
-    std::strcpy(dest, src);
-    return 0;
+    return copyWhole(dest, size, src);
 }
 
 errno_t strcat_s(char *dest, size_t size, const char *src) {
-    if (dest == nullptr || src == nullptr)
-        return EINVAL;
-    if (size == 0 || size < strnlen(dest, size) + std::strlen(src) + 1)
-        return ERANGE;
-    std::strcat(dest, src);
-    return 0;
+    return appendWhole(dest, size, src);
 }
 
 errno_t wcscpy_s(wchar_t *dest, size_t size, const wchar_t *src) {
-    if (dest == nullptr || src == nullptr)
-        return EINVAL;
-    if (size == 0 || size < std::wcslen(src) + 1)
-        return ERANGE;
-    std::wcscpy(dest, src);
-    return 0;
+    return copyWhole(dest, size, src);
 }
 
 errno_t wcscat_s(wchar_t *dest, size_t size, const wchar_t *src) {
-    if (dest == nullptr || src == nullptr)
-        return EINVAL;
-    if (size == 0 || size < wcsnlen(dest, size) + std::wcslen(src) + 1)
-        return ERANGE;
-    std::wcscat(dest, src);
-    return 0;
+    return appendWhole(dest, size, src);
 }
 
 errno_t strncat_s(char *dest, size_t size, const char *src, size_t count) {
@@ -59,26 +90,11 @@ errno_t strncat_s(char *dest, size_t size, const char *src, size_t count) {
 }
 
 errno_t strncpy_s(char *dest, size_t size, const char *src, size_t count) {
-    if (dest == nullptr || src == nullptr || size == 0)
-        return EINVAL;
-    // at most count characters and never more than the destination holds, always terminated
-    size_t n = strnlen(src, count < size ? count : size);
-    if (n >= size)
-        n = size - 1;
-    std::memcpy(dest, src, n);
-    dest[n] = '\0';
-    return 0;
+    return copyCut(dest, size, src, count);
 }
 
 errno_t wcsncpy_s(wchar_t *dest, size_t size, const wchar_t *src, size_t count) {
-    if (dest == nullptr || src == nullptr || size == 0)
-        return EINVAL;
-    size_t n = wcsnlen(src, count < size ? count : size);
-    if (n >= size)
-        n = size - 1;
-    std::wmemcpy(dest, src, n);
-    dest[n] = L'\0';
-    return 0;
+    return copyCut(dest, size, src, count);
 }
 
 errno_t wcsncat_s(wchar_t *dest, size_t size, const wchar_t *src, size_t count) {
@@ -105,12 +121,7 @@ errno_t _wcsnset_s(wchar_t *text, size_t size, wchar_t ch, size_t count) {
 }
 
 errno_t _wcsset_s(wchar_t *text, size_t size, wchar_t ch) {
-    if (text == nullptr || size == 0)
-        return EINVAL;
-    size_t len = wcsnlen(text, size);
-    for (size_t i = 0; i < len; ++i)
-        text[i] = ch;
-    return 0;
+    return _wcsnset_s(text, size, ch, SIZE_MAX);
 }
 
 char *strtok_s(char *text, const char *delimiters, char **context) {
@@ -171,28 +182,26 @@ static errno_t toText(unsigned long long magnitude, bool negative, char *buffer,
     return 0;
 }
 
-errno_t _ltoa_s(long value, char *buffer, size_t size, int radix) {
+// Radix 2, 8 and 16 write the low 32 bits of the value, any other radix the decimal magnitude and sign.
+static errno_t toTextByRadix(uint32_t bits32, unsigned long long magnitude, bool negative, char *buffer, size_t size,
+                             int radix) {
     if (buffer == nullptr || size == 0)
         return EINVAL;
-    unsigned long long bits32 = static_cast<uint32_t>(value);
     if (radix == 2)
         return toText(bits32, false, buffer, size, 2, true);
     if (radix == 8 || radix == 16)
         return toText(bits32, false, buffer, size, radix, false);
+    return toText(magnitude, negative, buffer, size, 10, false);
+}
+
+errno_t _ltoa_s(long value, char *buffer, size_t size, int radix) {
     long long v = value;
     unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    return toText(mag, v < 0, buffer, size, 10, false);
+    return toTextByRadix(static_cast<uint32_t>(value), mag, v < 0, buffer, size, radix);
 }
 
 errno_t _ultoa_s(unsigned long value, char *buffer, size_t size, int radix) {
-    if (buffer == nullptr || size == 0)
-        return EINVAL;
-    unsigned long long bits32 = static_cast<uint32_t>(value);
-    if (radix == 2)
-        return toText(bits32, false, buffer, size, 2, true);
-    if (radix == 8 || radix == 16)
-        return toText(bits32, false, buffer, size, radix, false);
-    return toText(value, false, buffer, size, 10, false);
+    return toTextByRadix(static_cast<uint32_t>(value), value, false, buffer, size, radix);
 }
 
 errno_t getenv_s(size_t *required, char *buffer, size_t size, const char *name) {

@@ -117,6 +117,16 @@ void PondraAPP::ValidateOptions(int argc, const char *const *argv) {
 
 void PondraAPP::ValidateCommandLine() {
     floppyType_ = cdType_ = 0;
+    // A switch that is given must carry its argument, or the program ends with the message.
+    auto requiredArgument = [this](const char *sw, std::string &out, const char *missing) {
+        if (!commandLine_.HasSwitch(sw))
+            return;
+        out = commandLine_.GetSafeArgument(sw, 0, "");
+        if (out.empty()) {
+            printf("%s\n", missing);
+            ExitClean(1);
+        }
+    };
     bool v = commandLine_.HasSwitch("-v"), h = commandLine_.HasSwitch("-h");
     if (v)
         PrintVersion();
@@ -136,34 +146,10 @@ void PondraAPP::ValidateCommandLine() {
         }
         webPort_ = BrnkCommandLine::GetServerPort(address_);
     }
-    if (commandLine_.HasSwitch("-u")) {
-        user_ = commandLine_.GetSafeArgument("-u", 0, "");
-        if (user_.empty()) {
-            printf("Error: Pelmo user name required\n");
-            ExitClean(1);
-        }
-    }
-    if (commandLine_.HasSwitch("-p")) {
-        password_ = commandLine_.GetSafeArgument("-p", 0, "");
-        if (password_.empty()) {
-            printf("Error: Password is required\n");
-            ExitClean(1);
-        }
-    }
-    if (commandLine_.HasSwitch("-f")) {
-        floppyPath_ = commandLine_.GetSafeArgument("-f", 0, "");
-        if (floppyPath_.empty()) {
-            printf("Error: missing floppy <device-name> or <image-file> in parameter -f\n");
-            ExitClean(1);
-        }
-    }
-    if (commandLine_.HasSwitch("-c")) {
-        cdPath_ = commandLine_.GetSafeArgument("-c", 0, "");
-        if (cdPath_.empty()) {
-            printf("Error: missing CD/DVD <device-name> or <image-file> in parameter -c\n");
-            ExitClean(1);
-        }
-    }
+    requiredArgument("-u", user_, "Error: Pelmo user name required");
+    requiredArgument("-p", password_, "Error: Password is required");
+    requiredArgument("-f", floppyPath_, "Error: missing floppy <device-name> or <image-file> in parameter -f");
+    requiredArgument("-c", cdPath_, "Error: missing CD/DVD <device-name> or <image-file> in parameter -c");
     if (!commandLine_.HasSwitch("-i")) {
         if (!commandLine_.HasSwitch("-r")) {
             printf("Error: Pelmo server name required, Ex: -r serverName\n");
@@ -189,6 +175,22 @@ void PondraAPP::ValidateCommandLine() {
         printf("\n");
     }
     provider_ = new LinuxVMProvider();
+    // Anything but an image of the drive's own kind is taken as a device (and checked for being mounted);
+    // the drive must open, or the program ends. Returns the type the drive is used as.
+    auto probe = [this](const std::string &path, int t, int imageType, int deviceType, bool cd, const char *failure) {
+        if (t != imageType) {
+            t = deviceType;
+            isDeviceMounted(cd, path);
+        }
+        provider_->setType(t);
+        long fd = provider_->openDrive(path, false, false);
+        if (fd < 1) {
+            printf("%s%s\n", failure, path.c_str());
+            ExitClean(1);
+        }
+        provider_->closeDrive(fd);
+        return t;
+    };
     if (!floppyPath_.empty()) {
         int t = checkForFile(floppyPath_);
         if (t == TYPE_ISO_IMAGE) {
@@ -200,18 +202,8 @@ void PondraAPP::ValidateCommandLine() {
                    floppyPath_.c_str());
             ExitClean(1);
         }
-        if (t != TYPE_FLOPPY_IMAGE) {
-            t = TYPE_FLOPPY;
-            isDeviceMounted(false, floppyPath_);
-        }
-        floppyType_ = t;
-        provider_->setType(t);
-        long fd = provider_->openDrive(floppyPath_, false, false);
-        if (fd < 1) {
-            printf("Error: cannot open device/image for parameter -f: %s\n", floppyPath_.c_str());
-            ExitClean(1);
-        }
-        provider_->closeDrive(fd);
+        floppyType_ = probe(floppyPath_, t, TYPE_FLOPPY_IMAGE, TYPE_FLOPPY, false,
+                            "Error: cannot open device/image for parameter -f: ");
         floppyRequested_ = true;
     }
     if (!cdPath_.empty()) {
@@ -220,18 +212,8 @@ void PondraAPP::ValidateCommandLine() {
             printf("Error: invalid device type for parameter -c: %s: floppy image not allowed.\n", cdPath_.c_str());
             ExitClean(1);
         }
-        if (t != TYPE_ISO_IMAGE) {
-            t = TYPE_CD_DVD;
-            isDeviceMounted(true, cdPath_);
-        }
-        cdType_ = t;
-        provider_->setType(t);
-        long fd = provider_->openDrive(cdPath_, false, false);
-        if (fd < 1) {
-            printf("Error: cannot open local device/image for parameter -c: %s\n", cdPath_.c_str());
-            ExitClean(1);
-        }
-        provider_->closeDrive(fd);
+        cdType_ = probe(cdPath_, t, TYPE_ISO_IMAGE, TYPE_CD_DVD, true,
+                        "Error: cannot open local device/image for parameter -c: ");
         cdRequested_ = true;
     }
     delete provider_;
@@ -709,6 +691,18 @@ void PondraAPP::MapDrive() {
     if ((!floppyRequested_ || floppyMapped_) && (!cdRequested_ || cdMapped_))
         return;
     DeviceManager &dm = session_.getDeviceManager();
+    // Sends the map request for the first remote drive of the type that is neither mapped nor taken, and
+    // marks it taken; false when there is none.
+    auto mapFirstFree = [&dm](int remoteType, auto send) {
+        for (RemoteDevice *r : dm.getMatchingRemoteDevices(remoteType)) {
+            if (r->isMapped() || r->getDeviceStatus() == 1)
+                continue;
+            send(*r);
+            r->setDeviceStatus(1);
+            return true;
+        }
+        return false;
+    };
     try {
         std::list<LocalDevice> devices = dm.getLocalDeviceList();
         for (auto &d : devices) {
@@ -716,25 +710,13 @@ void PondraAPP::MapDrive() {
             if (isCd) {
                 if (cdMapped_ || !cd_)
                     continue;
-                for (RemoteDevice *r : dm.getMatchingRemoteDevices(TYPE_CD_DVD)) {
-                    if (r->isMapped() || r->getDeviceStatus() == 1)
-                        continue;
-                    session_.sendMapRequest(*cd_, *r, true);
-                    r->setDeviceStatus(1);
+                if (mapFirstFree(TYPE_CD_DVD, [&](RemoteDevice &r) { session_.sendMapRequest(*cd_, r, true); }))
                     cdMapped_ = true;
-                    break;
-                }
             } else {
                 if (floppyMapped_ || !floppy_)
                     continue;
-                for (RemoteDevice *r : dm.getMatchingRemoteDevices(TYPE_BLOCK)) {
-                    if (r->isMapped() || r->getDeviceStatus() == 1)
-                        continue;
-                    session_.sendMapRequest2(*floppy_, *r, true);
-                    r->setDeviceStatus(1);
+                if (mapFirstFree(TYPE_BLOCK, [&](RemoteDevice &r) { session_.sendMapRequest2(*floppy_, r, true); }))
                     floppyMapped_ = true;
-                    break;
-                }
             }
         }
     } catch (const char *e) {

@@ -10,10 +10,11 @@
 #include <unistd.h>
 
 #include "qel_emulator.h"
+#include "tool_fixture.h"
 
 namespace {
 
-class QelEmulatorTool : public ::testing::Test {
+class QelEmulatorTool : public qel_emulator_test::ToolFixture {
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/qel-emu-tool-XXXXXX";
@@ -22,26 +23,6 @@ protected:
         setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
         root_ = tmpl;
     }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + root_ + "'";
-        if (system(cmd.c_str()) != 0)
-            ADD_FAILURE() << "cannot remove " << root_;
-    }
-    int Run(const std::string &args, std::string *out = nullptr) {
-        std::string cmd = std::string(QEL_BIN_DIR) + "/qel-emulator " + args + " 2>&1";
-        FILE *p = popen(cmd.c_str(), "r");
-        if (!p)
-            return -1;
-        std::string text;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            text.append(buf, n);
-        int st = pclose(p);
-        if (out)
-            *out = text;
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
     std::string Out(const std::string &args) {
         std::string out;
         Run(args, &out);
@@ -49,7 +30,7 @@ protected:
             out.pop_back();
         return out;
     }
-    std::string root_, dir_;
+    std::string dir_;
 };
 
 } // namespace

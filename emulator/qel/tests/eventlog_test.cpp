@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "qel_emulator.h"
+#include "tool_fixture.h"
 
 using qelemu::Bytes;
 
@@ -135,33 +136,13 @@ TEST(SampleRepository, EventsReferenceItsSensors) {
 
 namespace {
 
-class EventLog : public ::testing::Test {
+class EventLog : public qel_emulator_test::ToolFixture {
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/qel-emu-log-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         root_ = tmpl;
         setenv("QEL_EMULATOR_STATE", root_.c_str(), 1);
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + root_ + "'";
-        if (system(cmd.c_str()) != 0)
-            ADD_FAILURE() << "cannot remove " << root_;
-    }
-    int Run(const std::string &args, std::string *out = nullptr) {
-        std::string cmd = std::string(QEL_BIN_DIR) + "/qel-emulator " + args + " 2>&1";
-        FILE *p = popen(cmd.c_str(), "r");
-        if (!p)
-            return -1;
-        std::string text;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            text.append(buf, n);
-        int st = pclose(p);
-        if (out)
-            *out = text;
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
     std::string Out(const std::string &args) {
         std::string out;
@@ -203,7 +184,6 @@ protected:
             *requests = n;
         return true;
     }
-    std::string root_;
 };
 
 } // namespace

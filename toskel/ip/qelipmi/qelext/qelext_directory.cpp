@@ -6,50 +6,17 @@
 
 #include "../src/qelipmi_internal.h"
 #include "qelext_access.h"
+#include "qelext_pairs.h"
 
 using qelext::Gate;
-using qelext::Store;
 
-namespace {
-
-// A group with index 0 and one cache.
-#define QEL_DIR_CACHED_PAIR(getName, setName, Rec, layout, member)                                                     \
-    QelIpmiStatus getName(QelIpmiInterface *table, Rec *rec) {                                                         \
-        QelExtCacheStore *s = Store(table);                                                                            \
-        return qelext::Get(table, #getName, layout, 0, s != nullptr ? &s->member : nullptr, rec);                      \
-    }                                                                                                                  \
-    QelIpmiStatus setName(QelIpmiInterface *table, uint16_t mask, const Rec *rec) {                                    \
-        QelExtCacheStore *s = Store(table);                                                                            \
-        return qelext::Set(table, #setName, layout, 0, mask, rec, s != nullptr ? &s->member : nullptr);                \
-    }
-
-// A group with one cache per index 1..count; the index is tested before the
-// readiness gate.
-#define QEL_DIR_INDEXED_PAIR(getName, setName, Rec, layout, member, count)                                             \
-    QelIpmiStatus getName(QelIpmiInterface *table, uint8_t index, Rec *rec) {                                          \
-        if (table == nullptr || rec == nullptr || index == 0 || index > (count)) {                                     \
-            return qelext::Failed(#getName, QELIPMI_INVALID_PARAM);                                                    \
-        }                                                                                                              \
-        QelExtCacheStore *s = Store(table);                                                                            \
-        return qelext::Get(table, #getName, layout, index, s != nullptr ? &s->member[index - 1] : nullptr, rec);       \
-    }                                                                                                                  \
-    QelIpmiStatus setName(QelIpmiInterface *table, uint8_t index, uint16_t mask, const Rec *rec) {                     \
-        if (table == nullptr || rec == nullptr || index == 0 || index > (count)) {                                     \
-            return qelext::Failed(#setName, QELIPMI_INVALID_PARAM);                                                    \
-        }                                                                                                              \
-        QelExtCacheStore *s = Store(table);                                                                            \
-        return qelext::Set(table, #setName, layout, index, mask, rec, s != nullptr ? &s->member[index - 1] : nullptr); \
-    }
-
-} // namespace
-
-QEL_DIR_CACHED_PAIR(getQelAdCfg, setQelAdCfg, QelAdCfg, kQelAdCfgLayout, adCfg)
-QEL_DIR_CACHED_PAIR(getQelAdSrvLookUp, setQelAdSrvLookUp, QelAdSrvLookUp, kQelAdSrvLookUpLayout, adSrvLookUp)
-QEL_DIR_INDEXED_PAIR(getQelSsadCfg, setQelSsadCfg, QelSsadCfg, kQelSsadCfgLayout, ssad, QEL_SSAD_COUNT)
-QEL_DIR_INDEXED_PAIR(getQelUdCfg, setQelUdCfg, QelUdCfg, kQelUdCfgLayout, userDomain, QEL_UD_COUNT)
-QEL_DIR_CACHED_PAIR(getQelSmartCardCfg, setQelSmartCardCfg, QelSmartCardCfg, kQelSmartCardCfgLayout, smartCard)
-QEL_DIR_CACHED_PAIR(getQelLDAPCfg, setQelLDAPCfg, QelLDAPCfg, kQelLDAPCfgLayout, ldap)
-QEL_DIR_INDEXED_PAIR(getQelLDAPRoleGroupCfg, setQelLDAPRoleGroupCfg, QelLDAPRoleGroupCfg, kQelLDAPRoleGroupLayout,
+QEL_EXT_CACHED_PAIR(getQelAdCfg, setQelAdCfg, QelAdCfg, kQelAdCfgLayout, adCfg)
+QEL_EXT_CACHED_PAIR(getQelAdSrvLookUp, setQelAdSrvLookUp, QelAdSrvLookUp, kQelAdSrvLookUpLayout, adSrvLookUp)
+QEL_EXT_INDEXED_PAIR(getQelSsadCfg, setQelSsadCfg, QelSsadCfg, kQelSsadCfgLayout, ssad, QEL_SSAD_COUNT)
+QEL_EXT_INDEXED_PAIR(getQelUdCfg, setQelUdCfg, QelUdCfg, kQelUdCfgLayout, userDomain, QEL_UD_COUNT)
+QEL_EXT_CACHED_PAIR(getQelSmartCardCfg, setQelSmartCardCfg, QelSmartCardCfg, kQelSmartCardCfgLayout, smartCard)
+QEL_EXT_CACHED_PAIR(getQelLDAPCfg, setQelLDAPCfg, QelLDAPCfg, kQelLDAPCfgLayout, ldap)
+QEL_EXT_INDEXED_PAIR(getQelLDAPRoleGroupCfg, setQelLDAPRoleGroupCfg, QelLDAPRoleGroupCfg, kQelLDAPRoleGroupLayout,
                      ldapRoleGroup, QEL_LDAPROLE_COUNT)
 
 // The privilege word of a user is never cached.  A transfer that fails is

@@ -162,18 +162,26 @@ QelIpmiStatus ChannelFront(const char *name, QelIpmiInterface *table, bool argOk
     return status;
 }
 
+// The channel front followed by Get User Access on that channel; a failed
+// read carries the closing trace line.
+QelIpmiStatus ChannelAccess(const char *name, QelIpmiInterface *table, bool argOk, bool serial,
+                            HapiFunctionTable **hapi, uint8_t *chan, uint8_t userId, uint8_t access[4]) {
+    QelIpmiStatus status = ChannelFront(name, table, argOk, serial, hapi, chan);
+    if (status != QELIPMI_SUCCESS) {
+        return status;
+    }
+    status = ReadUserAccess(*hapi, *chan, userId, access);
+    return status == QELIPMI_SUCCESS ? status : Fail(name, status);
+}
+
 QelIpmiStatus GetPrivLimit(const char *name, QelIpmiInterface *table, uint8_t userId, uint32_t *privLevel,
                            bool serial) {
     HapiFunctionTable *hapi = nullptr;
     uint8_t chan = 0;
-    QelIpmiStatus status = ChannelFront(name, table, privLevel != nullptr, serial, &hapi, &chan);
+    uint8_t access[4];
+    QelIpmiStatus status = ChannelAccess(name, table, privLevel != nullptr, serial, &hapi, &chan, userId, access);
     if (status != QELIPMI_SUCCESS) {
         return status;
-    }
-    uint8_t access[4];
-    status = ReadUserAccess(hapi, chan, userId, access);
-    if (status != QELIPMI_SUCCESS) {
-        return Fail(name, status);
     }
     *privLevel = access[3] & kPrivLimitMask;
     return QELIPMI_SUCCESS;
@@ -204,14 +212,10 @@ QelIpmiStatus getUserState(QelIpmiInterface *table, uint8_t userId, uint32_t *st
     static const char name[] = "getUserState";
     HapiFunctionTable *hapi = nullptr;
     uint8_t chan = 0;
-    QelIpmiStatus status = ChannelFront(name, table, state != nullptr, false, &hapi, &chan);
+    uint8_t access[4];
+    QelIpmiStatus status = ChannelAccess(name, table, state != nullptr, false, &hapi, &chan, userId, access);
     if (status != QELIPMI_SUCCESS) {
         return status;
-    }
-    uint8_t access[4];
-    status = ReadUserAccess(hapi, chan, userId, access);
-    if (status != QELIPMI_SUCCESS) {
-        return Fail(name, status);
     }
     QEL_DEBUG("EnabledUserNumber: %x, AccessLevel: %x\n", access[1], access[3]);
     uint32_t result = EnabledFromAccess(access);
@@ -238,14 +242,10 @@ QelIpmiStatus getUserIpmiLanState(QelIpmiInterface *table, uint8_t userId, uint3
     static const char name[] = "getUserIpmiLanState";
     HapiFunctionTable *hapi = nullptr;
     uint8_t chan = 0;
-    QelIpmiStatus status = ChannelFront(name, table, state != nullptr, false, &hapi, &chan);
+    uint8_t access[4];
+    QelIpmiStatus status = ChannelAccess(name, table, state != nullptr, false, &hapi, &chan, userId, access);
     if (status != QELIPMI_SUCCESS) {
         return status;
-    }
-    uint8_t access[4];
-    status = ReadUserAccess(hapi, chan, userId, access);
-    if (status != QELIPMI_SUCCESS) {
-        return Fail(name, status);
     }
     *state = (access[3] & kAccessMessaging) != 0 ? 1 : 0;
     return QELIPMI_SUCCESS;
@@ -255,14 +255,10 @@ QelIpmiStatus setUserIpmiLanState(QelIpmiInterface *table, uint8_t userId, uint3
     static const char name[] = "setUserIpmiLanState";
     HapiFunctionTable *hapi = nullptr;
     uint8_t chan = 0;
-    QelIpmiStatus status = ChannelFront(name, table, true, false, &hapi, &chan);
+    uint8_t access[4];
+    QelIpmiStatus status = ChannelAccess(name, table, true, false, &hapi, &chan, userId, access);
     if (status != QELIPMI_SUCCESS) {
         return status;
-    }
-    uint8_t access[4];
-    status = ReadUserAccess(hapi, chan, userId, access);
-    if (status != QELIPMI_SUCCESS) {
-        return Fail(name, status);
     }
     uint8_t data1 = static_cast<uint8_t>(chan | kAccessChange);
     if (state == 1) {

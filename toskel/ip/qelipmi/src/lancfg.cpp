@@ -7,6 +7,7 @@
 #include "qelipmi.h"
 #include "qelipmi_internal.h"
 #include "qelipmi_ops.h"
+#include "lanchan.h"
 
 namespace {
 
@@ -58,8 +59,10 @@ uint8_t *LanRetryRead(HapiFunctionTable *hapi, const std::function<uint8_t *(uin
     return answer;
 }
 
-// Reads the non-volatile channel access of the LAN channel: 2 bytes.
-QelIpmiStatus ReadChannelAccess(HapiFunctionTable *hapi, uint8_t chan, uint8_t access[2]) {
+} // namespace
+
+// Reads the non-volatile channel access of a channel: 2 bytes.
+QelIpmiStatus QelIpmiReadChannelAccess(HapiFunctionTable *hapi, uint8_t chan, uint8_t access[2]) {
     QEL_DEBUG("QZHIPMGetChannelAccessInfo\n Channel: %02x\n Request: %02x\n", chan, kReadNonVolatile);
     uint8_t *answer = nullptr;
     const QelIpmiStatus status = QelIpmiReadWithRetry(
@@ -78,8 +81,8 @@ QelIpmiStatus ReadChannelAccess(HapiFunctionTable *hapi, uint8_t chan, uint8_t a
 
 // Writes channel access non-volatile first and, when that succeeded,
 // volatile; the two calls differ only in the bits given.
-QelIpmiStatus WriteChannelAccessTwice(HapiFunctionTable *hapi, uint8_t chan, uint8_t dataNv, uint8_t limitsNv,
-                                      uint8_t dataVol, uint8_t limitsVol) {
+QelIpmiStatus QelIpmiWriteChannelAccessTwice(HapiFunctionTable *hapi, uint8_t chan, uint8_t dataNv, uint8_t limitsNv,
+                                             uint8_t dataVol, uint8_t limitsVol) {
     const uint8_t data[2] = {dataNv, dataVol};
     const uint8_t limits[2] = {limitsNv, limitsVol};
     for (int i = 0; i < 2; ++i) {
@@ -97,8 +100,8 @@ QelIpmiStatus WriteChannelAccessTwice(HapiFunctionTable *hapi, uint8_t chan, uin
 
 // Common front of the channel access operations: table and private data,
 // then the LAN channel.
-QelIpmiStatus ChannelFront(const char *name, QelIpmiInterface *table, bool argOk, HapiFunctionTable **hapi,
-                           uint8_t *chan) {
+QelIpmiStatus QelIpmiLanChannelFront(const char *name, QelIpmiInterface *table, bool argOk, HapiFunctionTable **hapi,
+                                     uint8_t *chan) {
     QelIpmiPrivateData *priv = QelIpmiPrivate(table);
     *hapi = HapiOf(priv);
     if (*hapi == nullptr || !argOk) {
@@ -111,6 +114,8 @@ QelIpmiStatus ChannelFront(const char *name, QelIpmiInterface *table, bool argOk
     }
     return status;
 }
+
+namespace {
 
 // One LAN parameter read into the caller's bytes, with the operation's own
 // closing line on failure.
@@ -340,12 +345,12 @@ QelIpmiStatus getLanChanState(QelIpmiInterface *table, uint32_t *state) {
     QEL_TRACE_START("getLanChanState");
     HapiFunctionTable *hapi = nullptr;
     uint8_t chan = 0;
-    QelIpmiStatus status = ChannelFront("getLanChanState", table, state != nullptr, &hapi, &chan);
+    QelIpmiStatus status = QelIpmiLanChannelFront("getLanChanState", table, state != nullptr, &hapi, &chan);
     if (status != QELIPMI_SUCCESS) {
         return status;
     }
     uint8_t access[2];
-    status = ReadChannelAccess(hapi, chan, access);
+    status = QelIpmiReadChannelAccess(hapi, chan, access);
     if (status != QELIPMI_SUCCESS) {
         QEL_TRACE_RC("getLanChanState", status);
         return status;
@@ -358,12 +363,12 @@ QelIpmiStatus getLanChanPrivLimit(QelIpmiInterface *table, uint32_t *privLimit) 
     QEL_TRACE_START("getLanChanPrivLimit");
     HapiFunctionTable *hapi = nullptr;
     uint8_t chan = 0;
-    QelIpmiStatus status = ChannelFront("getLanChanPrivLimit", table, privLimit != nullptr, &hapi, &chan);
+    QelIpmiStatus status = QelIpmiLanChannelFront("getLanChanPrivLimit", table, privLimit != nullptr, &hapi, &chan);
     if (status != QELIPMI_SUCCESS) {
         return status;
     }
     uint8_t access[2];
-    status = ReadChannelAccess(hapi, chan, access);
+    status = QelIpmiReadChannelAccess(hapi, chan, access);
     if (status != QELIPMI_SUCCESS) {
         QEL_TRACE_RC("getLanChanPrivLimit", status);
         return status;
@@ -376,12 +381,12 @@ QelIpmiStatus setLanChanState(QelIpmiInterface *table, uint32_t state) {
     QEL_TRACE_START("setLanChanState");
     HapiFunctionTable *hapi = nullptr;
     uint8_t chan = 0;
-    QelIpmiStatus status = ChannelFront("setLanChanState", table, true, &hapi, &chan);
+    QelIpmiStatus status = QelIpmiLanChannelFront("setLanChanState", table, true, &hapi, &chan);
     if (status != QELIPMI_SUCCESS) {
         return status;
     }
     uint8_t access[2];
-    status = ReadChannelAccess(hapi, chan, access);
+    status = QelIpmiReadChannelAccess(hapi, chan, access);
     if (status == QELIPMI_SUCCESS) {
         // Access mode 2 (always available) or 0 (disabled); the disable bits
         // stay, and the privilege limit is left alone (bits 7-6 zero).
@@ -393,7 +398,7 @@ QelIpmiStatus setLanChanState(QelIpmiInterface *table, uint32_t state) {
         const uint8_t dataNv = static_cast<uint8_t>(mode | kWriteNonVolatile);
         const uint8_t dataVol = static_cast<uint8_t>((dataNv & 0xBF) | kWriteVolatile);
         const uint8_t limits = static_cast<uint8_t>(access[1] & 0x0F);
-        status = WriteChannelAccessTwice(hapi, chan, dataNv, limits, dataVol, limits);
+        status = QelIpmiWriteChannelAccessTwice(hapi, chan, dataNv, limits, dataVol, limits);
     }
     if (status != QELIPMI_SUCCESS) {
         QEL_TRACE_RC("setLanChanState", status);
@@ -405,19 +410,19 @@ QelIpmiStatus setLanChanPrivLimit(QelIpmiInterface *table, uint32_t privLimit) {
     QEL_TRACE_START("setLanChanPrivLimit");
     HapiFunctionTable *hapi = nullptr;
     uint8_t chan = 0;
-    QelIpmiStatus status = ChannelFront("setLanChanPrivLimit", table, privLimit != 0, &hapi, &chan);
+    QelIpmiStatus status = QelIpmiLanChannelFront("setLanChanPrivLimit", table, privLimit != 0, &hapi, &chan);
     if (status != QELIPMI_SUCCESS) {
         return status;
     }
     uint8_t access[2];
-    status = ReadChannelAccess(hapi, chan, access);
+    status = QelIpmiReadChannelAccess(hapi, chan, access);
     if (status == QELIPMI_SUCCESS) {
         // Access settings left alone (bits 7-6 zero); the limit written
         // non-volatile, then volatile.
         const uint8_t data = static_cast<uint8_t>(access[0] & 0x3F);
         const uint8_t limit = static_cast<uint8_t>(privLimit & 0xFF);
-        status = WriteChannelAccessTwice(hapi, chan, data, static_cast<uint8_t>(limit | kWriteNonVolatile), data,
-                                         static_cast<uint8_t>(limit | kWriteVolatile));
+        status = QelIpmiWriteChannelAccessTwice(hapi, chan, data, static_cast<uint8_t>(limit | kWriteNonVolatile), data,
+                                                static_cast<uint8_t>(limit | kWriteVolatile));
     }
     if (status != QELIPMI_SUCCESS) {
         QEL_TRACE_RC("setLanChanPrivLimit", status);

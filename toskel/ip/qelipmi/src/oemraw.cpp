@@ -53,6 +53,26 @@ QelIpmiStatus Raw(HapiFunctionTable *hapi, uint8_t netFn, uint8_t cmd, const uin
     return QelIpmiRawCommand(hapi, req, rsp, requireCc);
 }
 
+// Get System Info of the redundancy record.  Completion code 0: the low
+// nibble of data byte `at` goes to *field; "parameter not supported": 0x80;
+// any other completion code leaves the caller's byte as it was.
+QelIpmiStatus ReadRedundancyField(const char *name, HapiFunctionTable *hapi, unsigned at, uint8_t *field) {
+    const uint8_t data[] = {0x00, kSysInfoRedundancy, 0x00, 0x00};
+    RawIpmiCommand req;
+    RawIpmiCommand rsp;
+    const QelIpmiStatus status = Raw(hapi, kNetFnApp, kCmdGetSysInfo, data, sizeof(data), 9, &req, &rsp, false);
+    if (status != QELIPMI_SUCCESS) {
+        QEL_TRACE_RC(name, status);
+        return status;
+    }
+    if (Cc(rsp) == 0) {
+        *field = Data(rsp)[at] & 0x0F;
+    } else if (Cc(rsp) == kCcParamNotSupported) {
+        *field = 0x80;
+    }
+    return QELIPMI_SUCCESS;
+}
+
 // Readiness gate of the LOM and NIC-selection queries: the controller
 // detection must report the controller in its ready state.
 QelIpmiStatus CheckReady(const char *name, QelIpmiInterface *table) {
@@ -217,20 +237,7 @@ QelIpmiStatus getQelSensorRedundancyCap(QelIpmiInterface *table, uint32_t, uint8
         return QELIPMI_INVALID_PARAM;
     }
     *capabilities = 0;
-    const uint8_t data[] = {0x00, kSysInfoRedundancy, 0x00, 0x00};
-    RawIpmiCommand req;
-    RawIpmiCommand rsp;
-    const QelIpmiStatus status = Raw(hapi, kNetFnApp, kCmdGetSysInfo, data, sizeof(data), 9, &req, &rsp, false);
-    if (status != QELIPMI_SUCCESS) {
-        QEL_TRACE_RC("getQelSensorRedundancyCap", status);
-        return status;
-    }
-    if (Cc(rsp) == 0) {
-        *capabilities = Data(rsp)[2] & 0x0F;
-    } else if (Cc(rsp) == kCcParamNotSupported) {
-        *capabilities = 0x80;
-    }
-    return QELIPMI_SUCCESS;
+    return ReadRedundancyField("getQelSensorRedundancyCap", hapi, 2, capabilities);
 }
 
 QelIpmiStatus getQelSensorRedundancyPolicy(QelIpmiInterface *table, uint32_t, uint8_t *policy) {
@@ -240,21 +247,7 @@ QelIpmiStatus getQelSensorRedundancyPolicy(QelIpmiInterface *table, uint32_t, ui
         QEL_TRACE_RC("getQelSensorRedundancyPolicy", QELIPMI_INVALID_PARAM);
         return QELIPMI_INVALID_PARAM;
     }
-    const uint8_t data[] = {0x00, kSysInfoRedundancy, 0x00, 0x00};
-    RawIpmiCommand req;
-    RawIpmiCommand rsp;
-    const QelIpmiStatus status = Raw(hapi, kNetFnApp, kCmdGetSysInfo, data, sizeof(data), 9, &req, &rsp, false);
-    if (status != QELIPMI_SUCCESS) {
-        QEL_TRACE_RC("getQelSensorRedundancyPolicy", status);
-        return status;
-    }
-    // Any other completion code leaves the caller's byte as it was.
-    if (Cc(rsp) == 0) {
-        *policy = Data(rsp)[4] & 0x0F;
-    } else if (Cc(rsp) == kCcParamNotSupported) {
-        *policy = 0x80;
-    }
-    return QELIPMI_SUCCESS;
+    return ReadRedundancyField("getQelSensorRedundancyPolicy", hapi, 4, policy);
 }
 
 QelIpmiStatus setQelSensorRedundancyPolicy(QelIpmiInterface *table, uint32_t, uint8_t policy) {

@@ -9,6 +9,7 @@
 #include "qelipmi.h"
 #include "qelipmi_internal.h"
 #include "qelipmi_ops.h"
+#include "lanchan.h"
 
 namespace {
 
@@ -20,23 +21,12 @@ constexpr uint8_t kPolicyAnswerLength = 5;  // revision, set selector, 3 policy 
 constexpr uint8_t kLanParamCommunity = 16;
 constexpr uint8_t kLanParamDestAddress = 19;
 
-constexpr uint8_t kReadNonVolatile = 0x40;
 constexpr uint8_t kAlertingDisabled = 0x20;
 
 // Table, out pointer and the LAN channel; the closing line on failure.
 QelIpmiStatus Front(const char *name, QelIpmiInterface *table, bool argOk, HapiFunctionTable **hapi, uint8_t *chan) {
     QEL_TRACE_START(name);
-    QelIpmiPrivateData *priv = QelIpmiPrivate(table);
-    *hapi = priv != nullptr ? priv->pHapi : nullptr;
-    if (*hapi == nullptr || !argOk) {
-        QEL_TRACE_RC(name, QELIPMI_INVALID_PARAM);
-        return QELIPMI_INVALID_PARAM;
-    }
-    const QelIpmiStatus status = getLanChanNumb(priv, chan);
-    if (status != QELIPMI_SUCCESS) {
-        QEL_TRACE_RC(name, status);
-    }
-    return status;
+    return QelIpmiLanChannelFront(name, table, argOk, hapi, chan);
 }
 
 // Reads one PEF parameter into answer[0 .. length).
@@ -203,25 +193,6 @@ QelIpmiStatus setPefAlertPolicyTblEntryState(QelIpmiInterface *table, uint8_t po
 
 // ---------------------------------------------------------------- PET alerting on the LAN channel
 
-namespace {
-QelIpmiStatus ReadAccess(HapiFunctionTable *hapi, uint8_t chan, uint8_t access[2]) {
-    QEL_DEBUG("QZHIPMGetChannelAccessInfo\n Channel: %02x\n Request: %02x\n", chan, kReadNonVolatile);
-    uint8_t *answer = nullptr;
-    const QelIpmiStatus status = QelIpmiReadWithRetry(
-        hapi, "QZHIPMGetChannelAccessInfo",
-        [&](uint32_t *st) { return hapi->QZHIPMGetChannelAccessInfo(0, chan, kReadNonVolatile, st, QZHIPM_TIMEOUT); },
-        &answer);
-    if (status != QELIPMI_SUCCESS) {
-        return status;
-    }
-    TraceHexDump(TRACE_DEBUG, "Returned data:\n", answer, 2);
-    access[0] = answer[0];
-    access[1] = answer[1];
-    hapi->QZHIPMIFreeGeneric(answer);
-    return QELIPMI_SUCCESS;
-}
-} // namespace
-
 QelIpmiStatus getPetState(QelIpmiInterface *table, int32_t *state) {
     HapiFunctionTable *hapi = nullptr;
     uint8_t chan = 0;
@@ -230,7 +201,7 @@ QelIpmiStatus getPetState(QelIpmiInterface *table, int32_t *state) {
         return status;
     }
     uint8_t access[2];
-    status = ReadAccess(hapi, chan, access);
+    status = QelIpmiReadChannelAccess(hapi, chan, access);
     if (status == QELIPMI_SUCCESS) {
         *state = (access[0] & kAlertingDisabled) == 0 ? 1 : 0;
     }
@@ -245,7 +216,7 @@ QelIpmiStatus setPetState(QelIpmiInterface *table, int32_t state) {
         return status;
     }
     uint8_t access[2];
-    status = ReadAccess(hapi, chan, access);
+    status = QelIpmiReadChannelAccess(hapi, chan, access);
     if (status != QELIPMI_SUCCESS) {
         return Closing("setPetState", status);
     }
@@ -253,17 +224,8 @@ QelIpmiStatus setPetState(QelIpmiInterface *table, int32_t state) {
                                    : static_cast<uint8_t>(access[0] | kAlertingDisabled);
     newAccess &= 0x3F;
     const uint8_t privilege = static_cast<uint8_t>(access[1] & 0x0F); // bits 7:6 = 00: limit unchanged
-    const uint8_t writes[2] = {static_cast<uint8_t>(newAccess | 0x40), static_cast<uint8_t>(newAccess | 0x80)};
-    for (uint8_t data : writes) {
-        QEL_DEBUG("QZHIPMSetChannelAccessInfo\n Channel: %02x\n Channel data: %02x\n Channel limits: %02x\n", chan,
-                  data, privilege);
-        status = QelIpmiWriteWithRetry("QZHIPMSetChannelAccessInfo", [&] {
-            return hapi->QZHIPMSetChannelAccessInfo(0, chan, data, privilege, QZHIPM_TIMEOUT);
-        });
-        if (status != QELIPMI_SUCCESS) {
-            break;
-        }
-    }
+    status = QelIpmiWriteChannelAccessTwice(hapi, chan, static_cast<uint8_t>(newAccess | 0x40), privilege,
+                                            static_cast<uint8_t>(newAccess | 0x80), privilege);
     return Closing("setPetState", status);
 }
 

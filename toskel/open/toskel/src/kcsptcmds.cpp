@@ -170,6 +170,83 @@ bool WriteReceived(const char *path, const char *content, size_t capacity, bool 
     return written && closed;
 }
 
+// Receives a file of a type into `file` (kDownloadBufferSize bytes) and
+// writes it to `path`; false ends the handler with `*result`.
+bool ReceiveToFile(Buffer &file, uint8_t type, const char *path, const char *openFailedText, int *result) {
+    const uint32_t code = KcsPtReceiveFile(reinterpret_cast<uint8_t *>(file.data.get()), type,
+                                           static_cast<uint32_t>(kDownloadBufferSize - 1));
+    if (code != 0) {
+        *result = static_cast<int>(code);
+        return false;
+    }
+    bool openFailed = false;
+    if (!WriteReceived(path, file.data.get(), kDownloadBufferSize, &openFailed)) {
+        ToskelError("%s", openFailed ? openFailedText : "Unable to write to specified file");
+        *result = 0;
+        return false;
+    }
+    return true;
+}
+
+// Allocates the command and reply buffers of one request; false after the
+// message.
+bool AllocateRequest(Buffer &command, Buffer &reply) {
+    if (!command.Allocate(KCSPT_COMMAND_SIZE) || !reply.Allocate(KCSPT_REPLY_SIZE)) {
+        ToskelError("%s", kNoMemory);
+        return false;
+    }
+    return true;
+}
+
+// Sends a command text; false ends the handler with `*result`: the code of a
+// failed request, or 1 after printing an "ERROR: " reply.
+bool SendChecked(const char *text, char *reply, int *result) {
+    const uint32_t code = QelMwProcessCmd(text, reply, KCSPT_REPLY_SIZE - 1);
+    if (code != 0) {
+        *result = static_cast<int>(code);
+        return false;
+    }
+    if (std::strstr(reply, kReplyError) != nullptr) {
+        ToskelPrint("%s", reply);
+        *result = 1;
+        return false;
+    }
+    return true;
+}
+
+// Sends a local file of a type with a size limit; false ends the handler
+// with `*result`.
+bool SendLimited(const char *path, uint8_t type, long limit, const char *tooBig, int *result) {
+    Buffer content;
+    if (!content.Allocate(kUploadBufferSize)) {
+        ToskelError("%s", kNoMemory);
+        *result = 0;
+        return false;
+    }
+    uint32_t size = 0;
+    if (!ReadUploadFile(path, limit, tooBig, content.data.get(), content.size, &size)) {
+        *result = 0;
+        return false;
+    }
+    const uint32_t code = KcsPtSendFile(reinterpret_cast<const uint8_t *>(content.data.get()), type, size);
+    *result = static_cast<int>(code);
+    return code == 0;
+}
+
+// Builds the command text of the arguments; false after the message.
+bool BuildCommandOrComplain(int argc, char **argv, char *text) {
+    switch (KcsPtBuildCommandText(argc, argv, text, KCSPT_COMMAND_SIZE)) {
+    case 0:
+        return true;
+    case 1:
+        ToskelError("%s", kSyntax);
+        return false;
+    default:
+        ToskelError("%s", "Command line too long");
+        return false;
+    }
+}
+
 } // namespace
 
 int KcsPtBuildCommandText(int argc, char **argv, char *text, size_t size) {
@@ -202,18 +279,10 @@ int KcsPtGenericHandler(ExecutionContext * /*ctx*/, int argc, char **argv) {
     KCSPT_DEBUG("KcsPtGenericHandler\n");
     Buffer command;
     Buffer reply;
-    if (!command.Allocate(KCSPT_COMMAND_SIZE) || !reply.Allocate(KCSPT_REPLY_SIZE)) {
-        ToskelError("%s", kNoMemory);
+    if (!AllocateRequest(command, reply)) {
         return 0;
     }
-    switch (KcsPtBuildCommandText(argc, argv, command.data.get(), KCSPT_COMMAND_SIZE)) {
-    case 0:
-        break;
-    case 1:
-        ToskelError("%s", kSyntax);
-        return 0;
-    default:
-        ToskelError("%s", "Command line too long");
+    if (!BuildCommandOrComplain(argc, argv, command.data.get())) {
         return 0;
     }
     return SendAndJudge(command.data.get(), reply.data.get(), true);
@@ -227,8 +296,7 @@ int KcsPtGenericHelpHandler(const char *subcommand) {
     }
     Buffer command;
     Buffer reply;
-    if (!command.Allocate(KCSPT_COMMAND_SIZE) || !reply.Allocate(KCSPT_REPLY_SIZE)) {
-        ToskelError("%s", kNoMemory);
+    if (!AllocateRequest(command, reply)) {
         return 0;
     }
     std::snprintf(command.data.get(), KCSPT_COMMAND_SIZE, "toskel help %s", subcommand);
@@ -293,17 +361,10 @@ int KcsPtGenHandler(ExecutionContext * /*ctx*/, int argc, char **argv) {
         ToskelError("%s", kNoMemory);
         return 0;
     }
-    switch (KcsPtBuildCommandText(argc, argv, command.data.get(), KCSPT_COMMAND_SIZE)) {
-    case 0:
+    if (BuildCommandOrComplain(argc, argv, command.data.get())) {
         ToskelPrint("%s", command.data.get());
-        return 0;
-    case 1:
-        ToskelError("%s", kSyntax);
-        return 0;
-    default:
-        ToskelError("%s", "Command line too long");
-        return 0;
     }
+    return 0;
 }
 
 /* ---------------------------------------------------------------------------
@@ -365,26 +426,6 @@ bool ParseUpload(UploadTable &t, ExecutionContext *ctx, int argc, char **argv) {
     return true;
 }
 
-// Reads a local file and sends it; `result` is set when the handler ends.
-bool SendLocalFile(const char *path, uint8_t type, const char *tooBig, int *result) {
-    Buffer content;
-    if (!content.Allocate(kUploadBufferSize)) {
-        ToskelError("%s", kNoMemory);
-        *result = 0;
-        return false;
-    }
-    uint32_t size = 0;
-    if (!ReadUploadFile(path, kUploadLimit, tooBig, content.data.get(), content.size, &size)) {
-        *result = 0;
-        return false;
-    }
-    const uint32_t code = KcsPtSendFile(reinterpret_cast<const uint8_t *>(content.data.get()), type, size);
-    if (code != 0) {
-        *result = static_cast<int>(code);
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 int KcsPtSslcertupload(ExecutionContext *ctx, int argc, char **argv) {
@@ -406,8 +447,7 @@ int KcsPtSslcertupload(ExecutionContext *ctx, int argc, char **argv) {
 
     Buffer command;
     Buffer reply;
-    if (!command.Allocate(KCSPT_COMMAND_SIZE) || !reply.Allocate(KCSPT_REPLY_SIZE)) {
-        ToskelError("%s", kNoMemory);
+    if (!AllocateRequest(command, reply)) {
         return 0;
     }
     if (type < 1 || type > 4) {
@@ -416,11 +456,11 @@ int KcsPtSslcertupload(ExecutionContext *ctx, int argc, char **argv) {
         return 0;
     }
     int result = 0;
-    if (!SendLocalFile(kcsptupload_f->sval[0], kTypeCertificate, "Certificate file is too big.", &result)) {
+    if (!SendLimited(kcsptupload_f->sval[0], kTypeCertificate, kUploadLimit, "Certificate file is too big.", &result)) {
         return result;
     }
-    if (withKey &&
-        !SendLocalFile(kcsptupload_k->sval[0], kTypePrivateKey, "Certificate key file is too big.", &result)) {
+    if (withKey && !SendLimited(kcsptupload_k->sval[0], kTypePrivateKey, kUploadLimit,
+                                "Certificate key file is too big.", &result)) {
         return result;
     }
 
@@ -452,13 +492,8 @@ int KcsPtSslcertupload(ExecutionContext *ctx, int argc, char **argv) {
         }
     }
 
-    const uint32_t code = QelMwProcessCmd(text, reply.data.get(), KCSPT_REPLY_SIZE - 1);
-    if (code != 0) {
-        return static_cast<int>(code);
-    }
-    if (std::strstr(reply.data.get(), kReplyError) != nullptr) {
-        ToskelPrint("%s", reply.data.get());
-        return 1;
+    if (!SendChecked(text, reply.data.get(), &result)) {
+        return result;
     }
     static const char kResetText[] = "Certificate successfully uploaded to the QEL. The QEL will now reset\nto enable "
                                      "the new certificate and may be offline temporarily.";
@@ -484,22 +519,17 @@ int KcsPtSslkeyupload(ExecutionContext *ctx, int argc, char **argv) {
     const int type = kcsptupload_t->ival[0];
     Buffer command;
     Buffer reply;
-    if (!command.Allocate(KCSPT_COMMAND_SIZE) || !reply.Allocate(KCSPT_REPLY_SIZE)) {
-        ToskelError("%s", kNoMemory);
+    if (!AllocateRequest(command, reply)) {
         return 0;
     }
     int result = 0;
-    if (!SendLocalFile(kcsptupload_f->sval[0], kTypePrivateKey, "Certificate key file is too big.", &result)) {
+    if (!SendLimited(kcsptupload_f->sval[0], kTypePrivateKey, kUploadLimit, "Certificate key file is too big.",
+                     &result)) {
         return result;
     }
     std::snprintf(command.data.get(), KCSPT_COMMAND_SIZE, "toskel sslkeyupload -f sslcertfile -t %d", type);
-    const uint32_t code = QelMwProcessCmd(command.data.get(), reply.data.get(), KCSPT_REPLY_SIZE - 1);
-    if (code != 0) {
-        return static_cast<int>(code);
-    }
-    if (std::strstr(reply.data.get(), kReplyError) != nullptr) {
-        ToskelPrint("%s", reply.data.get());
-        return 1;
+    if (!SendChecked(command.data.get(), reply.data.get(), &result)) {
+        return result;
     }
     if (type == 1) {
         ToskelPrint("%s", "SSL key successfully uploaded to the QEL.");
@@ -546,6 +576,15 @@ void KcsPtSslcsrgenUninit(void **table) {
     kcsptcsrgen_t = nullptr;
     kcsptcsrgen_end = nullptr;
 }
+
+// "toskel sslcsrgen <what>", with " -t <type>" when a type was given.
+void FormatCsrCommand(char *text, const char *what, bool withType, unsigned type) {
+    if (withType) {
+        std::snprintf(text, KCSPT_COMMAND_SIZE, "toskel sslcsrgen %s -t %u", what, type);
+    } else {
+        std::snprintf(text, KCSPT_COMMAND_SIZE, "toskel sslcsrgen %s", what);
+    }
+}
 } // namespace
 
 int KcsPtSslcsrgen(ExecutionContext *ctx, int argc, char **argv) {
@@ -572,19 +611,14 @@ int KcsPtSslcsrgen(ExecutionContext *ctx, int argc, char **argv) {
 
     Buffer command;
     Buffer reply;
-    if (!command.Allocate(KCSPT_COMMAND_SIZE) || !reply.Allocate(KCSPT_REPLY_SIZE)) {
-        ToskelError("%s", kNoMemory);
+    if (!AllocateRequest(command, reply)) {
         return 0;
     }
     char *text = command.data.get();
     char *answer = reply.data.get();
 
     if (status) {
-        if (withType) {
-            std::snprintf(text, KCSPT_COMMAND_SIZE, "toskel sslcsrgen -s -t %u", type);
-        } else {
-            std::snprintf(text, KCSPT_COMMAND_SIZE, "%s", "toskel sslcsrgen -s");
-        }
+        FormatCsrCommand(text, "-s", withType, type);
         const uint32_t code = QelMwProcessCmd(text, answer, KCSPT_REPLY_SIZE - 1);
         if (code != 0) {
             return static_cast<int>(code);
@@ -597,11 +631,7 @@ int KcsPtSslcsrgen(ExecutionContext *ctx, int argc, char **argv) {
 
     if (generate) {
         ToskelPrintNoNewline("%s", "Generating CSR. Please wait...");
-        if (withType) {
-            std::snprintf(text, KCSPT_COMMAND_SIZE, "toskel sslcsrgen -g -t %u", type);
-        } else {
-            std::snprintf(text, KCSPT_COMMAND_SIZE, "%s", "toskel sslcsrgen -g");
-        }
+        FormatCsrCommand(text, "-g", withType, type);
         const uint32_t code = QelMwProcessCmd(text, answer, KCSPT_REPLY_SIZE - 1);
         if (code != 0) {
             return static_cast<int>(code);
@@ -620,33 +650,18 @@ int KcsPtSslcsrgen(ExecutionContext *ctx, int argc, char **argv) {
         std::memset(answer, 0, KCSPT_REPLY_SIZE);
     }
 
-    if (withType) {
-        std::snprintf(text, KCSPT_COMMAND_SIZE, "toskel sslcsrgen -f csrfile -t %u", type);
-    } else {
-        std::snprintf(text, KCSPT_COMMAND_SIZE, "%s", "toskel sslcsrgen -f csrfile");
-    }
-    uint32_t code = QelMwProcessCmd(text, answer, KCSPT_REPLY_SIZE - 1);
-    if (code != 0) {
-        return static_cast<int>(code);
-    }
-    if (std::strstr(answer, kReplyError) != nullptr) {
-        ToskelPrint("%s", answer);
-        return 1;
+    FormatCsrCommand(text, "-f csrfile", withType, type);
+    int result = 0;
+    if (!SendChecked(text, answer, &result)) {
+        return result;
     }
     Buffer file;
     if (!file.Allocate(kDownloadBufferSize)) {
         ToskelError("%s", kNoMemory);
         return 0;
     }
-    code = KcsPtReceiveFile(reinterpret_cast<uint8_t *>(file.data.get()), kTypeCsr,
-                            static_cast<uint32_t>(kDownloadBufferSize - 1));
-    if (code != 0) {
-        return static_cast<int>(code);
-    }
-    bool openFailed = false;
-    if (!WriteReceived(kcsptcsrgen_f->sval[0], file.data.get(), kDownloadBufferSize, &openFailed)) {
-        ToskelError("%s", openFailed ? "Unable to open file for writing." : "Unable to write to specified file");
-        return 0;
+    if (!ReceiveToFile(file, kTypeCsr, kcsptcsrgen_f->sval[0], "Unable to open file for writing.", &result)) {
+        return result;
     }
     ToskelPrint("%s", generate ? "CSR generated and downloaded from QEL successfully"
                                : "CSR file downloaded from QEL successfully");
@@ -716,24 +731,13 @@ int KcsPtSslcertdownload(ExecutionContext *ctx, int argc, char **argv) {
     }
     std::snprintf(command.data.get(), KCSPT_COMMAND_SIZE, "toskel sslcertdownload -f sslcertfile -t %d",
                   kcsptcertdownload_t->ival[0]);
-    uint32_t code = QelMwProcessCmd(command.data.get(), reply.data.get(), KCSPT_REPLY_SIZE - 1);
-    if (code != 0) {
-        return static_cast<int>(code);
+    int result = 0;
+    if (!SendChecked(command.data.get(), reply.data.get(), &result)) {
+        return result;
     }
-    if (std::strstr(reply.data.get(), kReplyError) != nullptr) {
-        ToskelPrint("%s", reply.data.get());
-        return 1;
-    }
-    code = KcsPtReceiveFile(reinterpret_cast<uint8_t *>(file.data.get()), kTypeCertificate,
-                            static_cast<uint32_t>(kDownloadBufferSize - 1));
-    if (code != 0) {
-        return static_cast<int>(code);
-    }
-    bool openFailed = false;
-    if (!WriteReceived(kcsptcertdownload_f->sval[0], file.data.get(), kDownloadBufferSize, &openFailed)) {
-        ToskelError("%s", openFailed ? "Unable to open specified certificate file for writing"
-                                     : "Unable to write to specified file");
-        return 0;
+    if (!ReceiveToFile(file, kTypeCertificate, kcsptcertdownload_f->sval[0],
+                       "Unable to open specified certificate file for writing", &result)) {
+        return result;
     }
     if (reply.data[0] != '\0') {
         ToskelPrint("%s", reply.data.get());
@@ -761,25 +765,6 @@ struct ArgTable {
     }
 };
 
-// Sends a local file of a type with a size limit; false ends the handler
-// with `*result`.
-bool SendLimited(const char *path, uint8_t type, long limit, const char *tooBig, int *result) {
-    Buffer content;
-    if (!content.Allocate(kUploadBufferSize)) {
-        ToskelError("%s", kNoMemory);
-        *result = 0;
-        return false;
-    }
-    uint32_t size = 0;
-    if (!ReadUploadFile(path, limit, tooBig, content.data.get(), content.size, &size)) {
-        *result = 0;
-        return false;
-    }
-    const uint32_t code = KcsPtSendFile(reinterpret_cast<const uint8_t *>(content.data.get()), type, size);
-    *result = static_cast<int>(code);
-    return code == 0;
-}
-
 // Sends a fixed command text; prints an "ERROR: " reply (result 1) or, when
 // given, the success text, else a non-empty reply.
 int RunFixed(const char *text, const char *success) {
@@ -788,13 +773,9 @@ int RunFixed(const char *text, const char *success) {
         ToskelError("%s", kNoMemory);
         return 0;
     }
-    const uint32_t code = QelMwProcessCmd(text, reply.data.get(), KCSPT_REPLY_SIZE - 1);
-    if (code != 0) {
-        return static_cast<int>(code);
-    }
-    if (std::strstr(reply.data.get(), kReplyError) != nullptr) {
-        ToskelPrint("%s", reply.data.get());
-        return 1;
+    int result = 0;
+    if (!SendChecked(text, reply.data.get(), &result)) {
+        return result;
     }
     if (success != nullptr) {
         ToskelPrint("%s", success);
@@ -846,14 +827,7 @@ int KcsPtPKSSHAuthKeyFileUpload(ExecutionContext *ctx, int argc, char **argv) {
         ToskelError("%s", kNoMemory);
         return 0;
     }
-    switch (KcsPtBuildCommandText(argc, argv, command.data.get(), KCSPT_COMMAND_SIZE)) {
-    case 0:
-        break;
-    case 1:
-        ToskelError("%s", kSyntax);
-        return 0;
-    default:
-        ToskelError("%s", "Command line too long");
+    if (!BuildCommandOrComplain(argc, argv, command.data.get())) {
         return 0;
     }
     if (f->count > 0) {
@@ -921,18 +895,10 @@ int KcsPtTestKmsConnectivity(ExecutionContext *ctx, int argc, char **argv) {
     }
     Buffer command;
     Buffer reply;
-    if (!command.Allocate(KCSPT_COMMAND_SIZE) || !reply.Allocate(KCSPT_REPLY_SIZE)) {
-        ToskelError("%s", kNoMemory);
+    if (!AllocateRequest(command, reply)) {
         return 0;
     }
-    switch (KcsPtBuildCommandText(argc, argv, command.data.get(), KCSPT_COMMAND_SIZE)) {
-    case 0:
-        break;
-    case 1:
-        ToskelError("%s", kSyntax);
-        return 0;
-    default:
-        ToskelError("%s", "Command line too long");
+    if (!BuildCommandOrComplain(argc, argv, command.data.get())) {
         return 0;
     }
     ToskelPrintNoNewline("%s", "Test connectivity is in progress. Please wait...");
@@ -1040,8 +1006,7 @@ int KcsPtConfig(ExecutionContext *ctx, int argc, char **argv) {
     if (f->count == 0) {
         Buffer command;
         Buffer reply;
-        if (!command.Allocate(KCSPT_COMMAND_SIZE) || !reply.Allocate(KCSPT_REPLY_SIZE)) {
-            ToskelError("%s", kNoMemory);
+        if (!AllocateRequest(command, reply)) {
             return 0;
         }
         char *text = command.data.get();

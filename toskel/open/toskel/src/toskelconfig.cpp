@@ -219,6 +219,16 @@ int CheckDependencies(ExecutionContext *ctx, const char *group, const char *obje
     return 0;
 }
 
+// The messages of a set that failed here (1) or does not apply to this type
+// (11); other results have been reported where they arose.
+void ReportSetFailure(int rc) {
+    if (rc == 1) {
+        ToskelError("%s", kSetFailedLocal);
+    } else if (rc == 11) {
+        ToskelError("%s", kNotOnThisType);
+    }
+}
+
 void **ToskelConfigInit(void) {
     config_f = arg_str0("f", nullptr, "file", nullptr);
     config_g = arg_str0("g", nullptr, "group", nullptr);
@@ -389,18 +399,11 @@ int ToskelConfig(ExecutionContext *ctx, int argc, char **argv) {
             result = -1;
             if (bits & TOSKEL_CONFIG_OPT_C) {
                 int rc = ToskelConfigSetObjectValue(ctx, group, object, index, value, 1);
-                if (rc == 1000) {
-                    result = 1000;
-                } else if (rc == 1) {
-                    ToskelError("%s", kSetFailedLocal);
-                    result = 1;
-                } else if (rc == 11) {
-                    ToskelError("%s", kNotOnThisType);
-                    result = 11;
-                } else if (rc == 0) {
+                if (rc == 0) {
                     ToskelPrint("Object value is valid");
                 } else {
-                    // The refusal has been printed; setting would only repeat it.
+                    // Any other refusal has been printed; setting would only repeat it.
+                    ReportSetFailure(rc);
                     result = rc;
                 }
             }
@@ -412,16 +415,10 @@ int ToskelConfig(ExecutionContext *ctx, int argc, char **argv) {
                     } else {
                         ToskelPrint("Object value modified successfully");
                     }
-                    result = 0;
-                } else if (rc == 1) {
-                    ToskelError("%s", kSetFailedLocal);
-                    result = 1;
-                } else if (rc == 11) {
-                    ToskelError("%s", kNotOnThisType);
-                    result = 11;
                 } else {
-                    result = rc;
+                    ReportSetFailure(rc);
                 }
+                result = rc;
             }
         }
     } else if (bits & TOSKEL_CONFIG_OPT_F) {
@@ -444,6 +441,25 @@ int ToskelConfig(ExecutionContext *ctx, int argc, char **argv) {
     return result;
 }
 
+const ConfigGroupEntry *ToskelCfgUsableGroup(const ExecutionContext *ctx, const char *group, int *result) {
+    const ConfigGroupEntry *groupRow = ToskelCfgFindGroup(group);
+    if (groupRow == nullptr) {
+        ToskelError("%s", kInvalidGroup);
+        *result = 4;
+        return nullptr;
+    }
+    if (!ToskelConfigGroupSupported(ctx, groupRow->supportMask)) {
+        *result = 11;
+        return nullptr;
+    }
+    if (!ToskelConfigMiddlewareOk(groupRow->supportMask)) {
+        ToskelError("%s", kInvalidGroup);
+        *result = 4;
+        return nullptr;
+    }
+    return groupRow;
+}
+
 int ToskelConfigSetObjectValue(ExecutionContext *ctx, const char *group, const char *object, uint16_t index,
                                const char *value, int validateOnly) {
     if (ctx == nullptr) {
@@ -454,17 +470,10 @@ int ToskelConfigSetObjectValue(ExecutionContext *ctx, const char *group, const c
         TRACE_ASSERT(kModule);
         return 2;
     }
-    const ConfigGroupEntry *groupRow = ToskelCfgFindGroup(group);
+    int refused = 0;
+    const ConfigGroupEntry *groupRow = ToskelCfgUsableGroup(ctx, group, &refused);
     if (groupRow == nullptr) {
-        ToskelError("%s", kInvalidGroup);
-        return 4;
-    }
-    if (!ToskelConfigGroupSupported(ctx, groupRow->supportMask)) {
-        return 11;
-    }
-    if (!ToskelConfigMiddlewareOk(groupRow->supportMask)) {
-        ToskelError("%s", kInvalidGroup);
-        return 4;
+        return refused;
     }
     const ConfigMappingEntry *row = ToskelCfgFindRow(group, object);
     if (row == nullptr || !ToskelCfgPropertyBuilt(ctx, row->className, row->classProperty)) {

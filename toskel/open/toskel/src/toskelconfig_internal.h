@@ -12,6 +12,10 @@
 
 // Group row by name (without case), NULL when unknown.
 const ConfigGroupEntry *ToskelCfgFindGroup(const char *group);
+// Row of a group that is set or displayed, or NULL with *result set: 4 after
+// the message when the group is unknown or not served over this link, 11 when
+// the type does not have it.
+const ConfigGroupEntry *ToskelCfgUsableGroup(const ExecutionContext *ctx, const char *group, int *result);
 // First mapping row of a group (without case), NULL when none.
 const ConfigMappingEntry *ToskelCfgFindFirstRow(const char *group);
 // Mapping row of (group, object) (without case), NULL when none.

@@ -267,17 +267,10 @@ int ToskelGetConfigDisplayGroup(ExecutionContext *ctx, const char *group, uint16
         TRACE_ASSERT(kModule);
         return 2;
     }
-    const ConfigGroupEntry *groupRow = ToskelCfgFindGroup(group);
+    int refused = 0;
+    const ConfigGroupEntry *groupRow = ToskelCfgUsableGroup(ctx, group, &refused);
     if (groupRow == nullptr) {
-        ToskelError("%s", kInvalidGroup);
-        return 4;
-    }
-    if (!ToskelConfigGroupSupported(ctx, groupRow->supportMask)) {
-        return 11;
-    }
-    if (!ToskelConfigMiddlewareOk(groupRow->supportMask)) {
-        ToskelError("%s", kInvalidGroup);
-        return 4;
+        return refused;
     }
     const ConfigMappingEntry *first = ToskelCfgFindFirstRow(group);
     if (first == nullptr) {

@@ -33,6 +33,34 @@ bool GroupHasBuiltObject(ExecutionContext *ctx, const char *group) {
     return false;
 }
 
+// The names a slot of an indexed group is probed with.
+struct SlotKey {
+    const char *className;
+    const char *keyName;
+    const char *indexName;
+    const char *emptyValue;
+};
+
+// False (after the trace) when the group lacks one of them.
+bool FindSlotKey(const char *group, SlotKey *key) {
+    key->className = ToskelObjTableGetClassNameFromGroupName(group);
+    key->keyName = ToskelGetConfigGetKeyName(group);
+    key->indexName = ToskelGetConfigGetIndexName(group);
+    key->emptyValue = ToskelGetConfigGetEmptyValue(group);
+    if (key->className == nullptr || key->keyName == nullptr || key->indexName == nullptr ||
+        key->emptyValue == nullptr) {
+        TRACE_ASSERT(kModule);
+        return false;
+    }
+    return true;
+}
+
+// Groups whose slot holding the empty key value is not in use.
+bool EmptyMeansUnused(const char *group) {
+    return std::strcmp(group, "cfgUserAdmin") == 0 || std::strcmp(group, "cfgIpmiPet") == 0 ||
+           std::strcmp(group, "cfgEmailAlert") == 0;
+}
+
 } // namespace
 
 int ToskelCfgSlotUsed(ExecutionContext *ctx, const char *group, uint16_t index, uint32_t *failed) {
@@ -66,16 +94,12 @@ int ToskelCfgSlotUsed(ExecutionContext *ctx, const char *group, uint16_t index, 
         return value[0] != '\0' ? 1 : 0;
     }
 
-    const char *className = ToskelObjTableGetClassNameFromGroupName(group);
-    const char *keyName = ToskelGetConfigGetKeyName(group);
-    const char *indexName = ToskelGetConfigGetIndexName(group);
-    const char *emptyValue = ToskelGetConfigGetEmptyValue(group);
-    if (className == nullptr || keyName == nullptr || indexName == nullptr || emptyValue == nullptr) {
-        TRACE_ASSERT(kModule);
+    SlotKey key;
+    if (!FindSlotKey(group, &key)) {
         return 1;
     }
-    ToskelCfgIndexedPath(path, sizeof(path), className, indexName, index);
-    CIM_STATUS status = ToskelCfgGetProperty(ctx, path, keyName, sizeof(value), value);
+    ToskelCfgIndexedPath(path, sizeof(path), key.className, key.indexName, index);
+    CIM_STATUS status = ToskelCfgGetProperty(ctx, path, key.keyName, sizeof(value), value);
     if (status == CIM_STATUS_NOT_FOUND) {
         return 0; // beyond the entries the controller holds
     }
@@ -83,37 +107,28 @@ int ToskelCfgSlotUsed(ExecutionContext *ctx, const char *group, uint16_t index, 
         *failed = status;
         return -1;
     }
-    if (std::strcmp(value, emptyValue) != 0) {
+    if (std::strcmp(value, key.emptyValue) != 0) {
         return 1;
     }
-    const bool emptyMeansUnused = std::strcmp(group, "cfgUserAdmin") == 0 || std::strcmp(group, "cfgIpmiPet") == 0 ||
-                                  std::strcmp(group, "cfgEmailAlert") == 0;
-    return emptyMeansUnused ? 0 : 1;
+    return EmptyMeansUnused(group) ? 0 : 1;
 }
 
 int ToskelGetConfigIsEmptyGroup(ExecutionContext *ctx, const char *group, uint16_t index) {
     if (ctx == nullptr || group == nullptr || index == 0) {
         return 0;
     }
-    const char *className = ToskelObjTableGetClassNameFromGroupName(group);
-    const char *keyName = ToskelGetConfigGetKeyName(group);
-    const char *indexName = ToskelGetConfigGetIndexName(group);
-    const char *emptyValue = ToskelGetConfigGetEmptyValue(group);
-    if (className == nullptr || keyName == nullptr || indexName == nullptr || emptyValue == nullptr) {
-        TRACE_ASSERT(kModule);
+    SlotKey key;
+    if (!FindSlotKey(group, &key)) {
         return 0;
     }
     char path[TOSKEL_CFG_PROBE_SIZE];
     char value[TOSKEL_CFG_PROBE_SIZE];
-    ToskelCfgIndexedPath(path, sizeof(path), className, indexName, index);
-    ToskelCfgGetProperty(ctx, path, keyName, sizeof(value), value);
-    if (std::strcmp(value, emptyValue) != 0) {
+    ToskelCfgIndexedPath(path, sizeof(path), key.className, key.indexName, index);
+    ToskelCfgGetProperty(ctx, path, key.keyName, sizeof(value), value);
+    if (std::strcmp(value, key.emptyValue) != 0) {
         return 0;
     }
-    return (std::strcmp(group, "cfgUserAdmin") == 0 || std::strcmp(group, "cfgIpmiPet") == 0 ||
-            std::strcmp(group, "cfgEmailAlert") == 0)
-               ? 1
-               : 0;
+    return EmptyMeansUnused(group) ? 1 : 0;
 }
 
 int ToskelGetconfigToFile(ExecutionContext *ctx, const char *path, const char *groupFilter) {

@@ -379,9 +379,10 @@ CIM_STATUS ClearLog(ExecutionContext *ctx, const char *logName, uint32_t *method
     return ctx->iface->ObjMgrInvokeMethod(ctx->handle, path, "Clear", nullptr, 0, nullptr, methodStatus);
 }
 
-} // namespace
-
-int ToskelClrsel(ExecutionContext *ctx, int argc, char **argv) {
+// Clears one log for the clrsel/clrqellog rows; `failureIsError` selects the
+// stream of the failure text.
+int ClearLogCommand(ExecutionContext *ctx, int argc, char **argv, const char *logName, const char *cleared,
+                    const char *failure, bool failureIsError, const char *debugName) {
     if (ctx == nullptr || ctx->iface == nullptr || argv == nullptr) {
         TRACE_ASSERT(kModule);
         return 2;
@@ -391,46 +392,39 @@ int ToskelClrsel(ExecutionContext *ctx, int argc, char **argv) {
         return 2;
     }
     uint32_t methodStatus = 0;
-    CIM_STATUS s = ClearLog(ctx, TOSKEL_LOG_SEL, &methodStatus);
+    CIM_STATUS s = ClearLog(ctx, logName, &methodStatus);
     if (s == CIM_STATUS_ACCESS_DENIED) {
         ToskelError("%s", kNoPrivilege);
         return 9;
     }
     if (s == CIM_STATUS_SUCCESS && methodStatus == 0) {
-        ToskelPrint("%s", "The SEL was cleared successfully");
+        ToskelPrint("%s", cleared);
         return 0;
     }
-    ToskelError("%s", "Unable to clear the SEL. \nPossible reason may be that Local Configuration using TOSKEL is "
-                      "disabled.");
-    TOSKELLOG_DEBUG("Clear SEL: status %u, method status %u", static_cast<unsigned>(s),
+    if (failureIsError) {
+        ToskelError("%s", failure);
+    } else {
+        ToskelPrint("%s", failure);
+    }
+    TOSKELLOG_DEBUG("Clear %s: status %u, method status %u", debugName, static_cast<unsigned>(s),
                     static_cast<unsigned>(methodStatus));
     return 2;
 }
 
+} // namespace
+
+int ToskelClrsel(ExecutionContext *ctx, int argc, char **argv) {
+    return ClearLogCommand(ctx, argc, argv, TOSKEL_LOG_SEL, "The SEL was cleared successfully",
+                           "Unable to clear the SEL. \nPossible reason may be that Local Configuration using TOSKEL is "
+                           "disabled.",
+                           true, "SEL");
+}
+
 int ToskelClrqellog(ExecutionContext *ctx, int argc, char **argv) {
-    if (ctx == nullptr || ctx->iface == nullptr || argv == nullptr) {
-        TRACE_ASSERT(kModule);
-        return 2;
-    }
-    if (argc > 1) {
-        ToskelError("%s", kNoOptions);
-        return 2;
-    }
-    uint32_t methodStatus = 0;
-    CIM_STATUS s = ClearLog(ctx, TOSKEL_LOG_QELLOG, &methodStatus);
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return 9;
-    }
-    if (s == CIM_STATUS_SUCCESS && methodStatus == 0) {
-        ToskelPrint("%s", "The QEL log was cleared successfully");
-        return 0;
-    }
-    ToskelPrint("%s", "Unable to clear the QEL log. \nPossible reason may be that Local Configuration using TOSKEL "
-                      "is disabled.");
-    TOSKELLOG_DEBUG("Clear QELLOG: status %u, method status %u", static_cast<unsigned>(s),
-                    static_cast<unsigned>(methodStatus));
-    return 2;
+    return ClearLogCommand(ctx, argc, argv, TOSKEL_LOG_QELLOG, "The QEL log was cleared successfully",
+                           "Unable to clear the QEL log. \nPossible reason may be that Local Configuration using "
+                           "TOSKEL is disabled.",
+                           false, "QELLOG");
 }
 
 int ToskelClrselHelp(ExecutionContext *) {

@@ -5,19 +5,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <poll.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "run_program.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -26,107 +21,9 @@ namespace {
 const std::string kBinDir = QEL_BIN_DIR;
 const std::string kLibDir = QEL_LIB_DIR;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs a program with exactly the given environment (plus the sanitizer
-// options) and a bounded wait.
-RunResult RunProgram(const std::vector<std::string> &command, const std::vector<std::string> &env) {
-    RunResult r;
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return r;
-    }
-    std::vector<std::string> envAll = env;
-    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-        if (const char *v = std::getenv(name)) {
-            envAll.push_back(std::string(name) + "=" + v);
-        }
-    }
-    std::vector<char *> argv, envp;
-    for (const auto &s : command) {
-        argv.push_back(const_cast<char *>(s.c_str()));
-    }
-    argv.push_back(nullptr);
-    for (const auto &s : envAll) {
-        envp.push_back(const_cast<char *>(s.c_str()));
-    }
-    envp.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        close(outPipe[0]);
-        close(errPipe[0]);
-        close(outPipe[1]);
-        close(errPipe[1]);
-        const int devnull = open("/dev/null", O_RDONLY);
-        if (devnull >= 0) {
-            dup2(devnull, 0);
-        }
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    int open = 2;
-    int waitedMs = 0;
-    while (open > 0 && waitedMs < 60000) {
-        const int n = poll(fds, 2, 100);
-        if (n == 0) {
-            waitedMs += 100;
-            continue;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP))) {
-                char buf[4096];
-                const ssize_t got = read(fds[i].fd, buf, sizeof(buf));
-                if (got <= 0) {
-                    close(fds[i].fd);
-                    fds[i].fd = -1;
-                    --open;
-                } else {
-                    (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(got));
-                }
-            }
-        }
-    }
-    if (open > 0) {
-        ADD_FAILURE() << "program did not finish in time";
-        kill(pid, SIGKILL);
-        for (auto &f : fds) {
-            if (f.fd >= 0) {
-                close(f.fd);
-            }
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
-}
-
-std::string ReadFile(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteFile(const fs::path &p, const std::string &content) {
-    std::ofstream(p, std::ios::binary) << content;
-}
+using run_program::RunResult;
+using toskel_test::ReadFile;
+using toskel_test::WriteFile;
 
 class KcsPtProcess : public ::testing::Test {
 protected:
@@ -163,19 +60,19 @@ protected:
     RunResult Toskel(const std::vector<std::string> &args) const {
         std::vector<std::string> command = {kBinDir + "/toskel"};
         command.insert(command.end(), args.begin(), args.end());
-        return RunProgram(command, Env());
+        return run_program::Run(command, Env());
     }
     RunResult Emu(const std::vector<std::string> &args) const {
         std::vector<std::string> command = {kBinDir + "/qel-emulator"};
         command.insert(command.end(), args.begin(), args.end());
-        RunResult r = RunProgram(command, Env());
+        RunResult r = run_program::Run(command, Env());
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r;
     }
     // The command lines the emulated firmware ran, as its journal shows them.
     std::vector<std::string> Ran() const {
         std::vector<std::string> lines;
-        std::istringstream in(RunProgram({kBinDir + "/qel-emulator", "journal"}, Env()).out);
+        std::istringstream in(run_program::Run({kBinDir + "/qel-emulator", "journal"}, Env()).out);
         const std::string mark = "# command service ran: ";
         for (std::string line; std::getline(in, line);) {
             const size_t at = line.find(mark);

@@ -3,21 +3,16 @@
 // build and with the library absent.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "run_program.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -26,109 +21,9 @@ namespace {
 const std::string kBinDir = QEL_BIN_DIR;
 const std::string kLibDir = QEL_LIB_DIR;
 
-struct RunResult {
-    int exitCode = -1;
-    pid_t pid = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs a program with the given arguments and environment (nothing of the
-// test's own environment is passed on except the sanitizer options), with a
-// bounded wait.
-RunResult RunProgram(const std::vector<std::string> &command, const std::vector<std::string> &env) {
-    RunResult r;
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return r;
-    }
-    std::vector<std::string> envAll = env;
-    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-        if (const char *v = std::getenv(name)) {
-            envAll.push_back(std::string(name) + "=" + v);
-        }
-    }
-    std::vector<char *> argv, envp;
-    for (const auto &s : command) {
-        argv.push_back(const_cast<char *>(s.c_str()));
-    }
-    argv.push_back(nullptr);
-    for (const auto &s : envAll) {
-        envp.push_back(const_cast<char *>(s.c_str()));
-    }
-    envp.push_back(nullptr);
-
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        close(outPipe[0]);
-        close(errPipe[0]);
-        close(outPipe[1]);
-        close(errPipe[1]);
-        int devnull = open("/dev/null", O_RDONLY);
-        if (devnull >= 0) {
-            dup2(devnull, 0);
-        }
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    r.pid = pid;
-    struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    int open = 2;
-    int waitedMs = 0;
-    while (open > 0 && waitedMs < 60000) {
-        int n = poll(fds, 2, 100);
-        if (n == 0) {
-            waitedMs += 100;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP))) {
-                char buf[4096];
-                ssize_t got = read(fds[i].fd, buf, sizeof(buf));
-                if (got <= 0) {
-                    close(fds[i].fd);
-                    fds[i].fd = -1;
-                    --open;
-                } else {
-                    (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(got));
-                }
-            }
-        }
-    }
-    if (open > 0) {
-        ADD_FAILURE() << "program did not finish in time";
-        kill(pid, SIGKILL);
-        for (auto &f : fds) {
-            if (f.fd >= 0) {
-                close(f.fd);
-            }
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
-}
-
-std::string ReadFile(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteFile(const fs::path &p, const std::string &text) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using run_program::RunResult;
+using toskel_test::ReadFile;
+using toskel_test::WriteFile;
 
 std::string Repeat(char c, int n) {
     return std::string(static_cast<size_t>(n), c);
@@ -240,7 +135,7 @@ protected:
     RunResult RunToskel(const std::string &binary, std::vector<std::string> args) {
         const bool withLibrary = binary == Toskel();
         args.insert(args.begin(), binary);
-        return RunProgram(args, withLibrary ? EnvWithLibrary() : Env());
+        return run_program::Run(args, withLibrary ? EnvWithLibrary() : Env());
     }
 
     // Runs a copy of the program as an ordinary user.  The copy lives in the
@@ -259,7 +154,7 @@ protected:
                                                binary};
             args.insert(args.begin(), prefix.begin(), prefix.end());
         }
-        return RunProgram(args, Env());
+        return run_program::Run(args, Env());
     }
 
     fs::path dir_;
@@ -622,7 +517,7 @@ TEST_F(ToskelProcess, FailingCommandChecksTheControllerForReal) {
 
     // The power state cannot be read: the note follows, the exit code stays.
     RunResult f =
-        RunProgram({emulator, "fault", "add", "QZHIPMGetChassisStatus", "status", "--count", "0", "--value", "0xC3"},
+        run_program::Run({emulator, "fault", "add", "QZHIPMGetChassisStatus", "status", "--count", "0", "--value", "0xC3"},
                    EnvWithLibrary());
     ASSERT_EQ(f.exitCode, 0) << f.err;
     r = RunToskel(Toskel(), {"getconfig", "-g", "cfgNoSuchGroup"});

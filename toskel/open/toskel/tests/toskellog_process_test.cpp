@@ -4,17 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
 #include <pty.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "run_program.h"
 
 namespace fs = std::filesystem;
 
@@ -23,89 +21,9 @@ namespace {
 const std::string kBinDir = QEL_BIN_DIR;
 const std::string kLibDir = QEL_LIB_DIR;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::vector<char *> Pointers(const std::vector<std::string> &words) {
-    std::vector<char *> p;
-    for (const auto &w : words) {
-        p.push_back(const_cast<char *>(w.c_str()));
-    }
-    p.push_back(nullptr);
-    return p;
-}
-
-int WaitExit(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Runs a program with standard input from /dev/null, bounded to 60 seconds.
-RunResult RunProgram(const std::vector<std::string> &command, const std::vector<std::string> &env) {
-    RunResult r;
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return r;
-    }
-    std::vector<char *> argv = Pointers(command), envp = Pointers(env);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        int devnull = open("/dev/null", O_RDONLY);
-        if (devnull >= 0) {
-            dup2(devnull, 0);
-        }
-        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
-            close(fd);
-        }
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    int open = 2;
-    for (int waited = 0; open > 0 && waited < 60000;) {
-        int n = poll(fds, 2, 100);
-        if (n == 0) {
-            waited += 100;
-            continue;
-        }
-        if (n < 0) {
-            continue;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP))) {
-                char buf[4096];
-                ssize_t got = read(fds[i].fd, buf, sizeof(buf));
-                if (got <= 0) {
-                    close(fds[i].fd);
-                    fds[i].fd = -1;
-                    --open;
-                } else {
-                    (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(got));
-                }
-            }
-        }
-    }
-    if (open > 0) {
-        ADD_FAILURE() << "program did not finish in time";
-        kill(pid, SIGKILL);
-        for (auto &f : fds) {
-            if (f.fd >= 0) {
-                close(f.fd);
-            }
-        }
-    }
-    r.exitCode = WaitExit(pid);
-    return r;
-}
+using run_program::Pointers;
+using run_program::RunResult;
+using run_program::WaitExit;
 
 class LogProcess : public ::testing::Test {
 protected:
@@ -134,14 +52,14 @@ protected:
 
     RunResult Emulator(std::vector<std::string> args) {
         args.insert(args.begin(), kBinDir + "/qel-emulator");
-        RunResult r = RunProgram(args, Env());
+        RunResult r = run_program::Run(args, Env());
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r;
     }
 
     RunResult Toskel(std::vector<std::string> args) {
         args.insert(args.begin(), kBinDir + "/toskel");
-        return RunProgram(args, Env());
+        return run_program::Run(args, Env());
     }
 
     // Adds `n` "Log cleared." records (sensor type 0x10, offset 2).

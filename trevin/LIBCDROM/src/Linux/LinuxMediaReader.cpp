@@ -1,4 +1,5 @@
 #include "LinuxMediaReader.h"
+#include "DeviceCalls.h"
 #include "idbg.h"
 
 #include <cerrno>
@@ -12,12 +13,6 @@ namespace {
 int DevStat(const char *p, struct stat *st) {
     return ::stat(p, st);
 }
-int DevOpen(const char *path, int flags) {
-    return ::open(path, flags);
-}
-int DevClose(int fd) {
-    return ::close(fd);
-}
 int DevDiscStatus(int fd) {
     return ioctl(fd, CDROM_DISC_STATUS, 0);
 }
@@ -27,21 +22,9 @@ int DevTocHeader(int fd, cdrom_tochdr *h) {
 int DevTocEntry(int fd, cdrom_tocentry *e) {
     return ioctl(fd, CDROMREADTOCENTRY, e);
 }
-off_t DevSeek(int fd, off_t o, int w) {
-    return ::lseek(fd, o, w);
-}
-ssize_t DevRead(int fd, void *b, size_t n) {
-    return ::read(fd, b, n);
-}
-FILE *DevPopen(const char *c, const char *m) {
-    return ::popen(c, m);
-}
-int DevPclose(FILE *f) {
-    return ::pclose(f);
-}
 
-const CDROMDeviceOps kDefaultOps = {DevStat,     DevOpen, DevClose, DevDiscStatus, DevTocHeader,
-                                    DevTocEntry, DevSeek, DevRead,  DevPopen,      DevPclose};
+const CDROMDeviceOps kDefaultOps = {DevStat,     devcalls::Open, devcalls::Close, DevDiscStatus,   DevTocHeader,
+                                    DevTocEntry, devcalls::Seek, devcalls::Read,  devcalls::Popen, devcalls::Pclose};
 } // namespace
 
 CDROMDeviceOps g_cdromDeviceOps = kDefaultOps;
@@ -69,22 +52,12 @@ int CLinuxMediaReader::ListCDROMDrives(char *list) {
         used += len;
         ++count;
     };
-    FILE *p = g_cdromDeviceOps.popen(
+    devcalls::ForEachLine(
+        g_cdromDeviceOps.popen, g_cdromDeviceOps.pclose,
         "grep \"drive name\" /proc/sys/dev/cdrom/info | awk '{ for( i = 1; i <= NF; i++ ) { if( i > 2 ) print $i; } }'",
-        "r");
-    if (p) {
-        char line[16];
-        while (fgets(line, sizeof line, p)) {
-            size_t len = strlen(line);
-            if (len > 0 && line[len - 1] == '\n')
-                line[--len] = '\0';
-            else {
-                int c;
-                while ((c = fgetc(p)) != EOF && c != '\n') {
-                }
-            }
+        15, [&](const char *line, size_t len) {
             if (len == 0)
-                continue;
+                return;
             char dev[32];
             if (strncmp(line, "sr", 2) == 0 && len >= 3) {
                 struct stat st;
@@ -95,9 +68,7 @@ int CLinuxMediaReader::ListCDROMDrives(char *list) {
                 snprintf(dev, sizeof dev, "/dev/%.10s", line);
             }
             add(dev);
-        }
-        g_cdromDeviceOps.pclose(p);
-    }
+        });
     list[used] = '\0'; // closing empty entry
     return count;
 }

@@ -1,51 +1,15 @@
 #include "FloppyReader.h"
+#include "ReaderSense.h"
 
 #include <cstdio>
 #include <memory>
 
+namespace {
+const ReaderSenseRow kFloppySense[] = {{-13, 1, 7, 0x27, 0}, {-15, 1, 2, 0x3A, 0}};
+} // namespace
+
 void FloppySetErrorStatus(int code, uint8_t *res) {
-    uint8_t st = 1, key = 5, asc = 0x20, ascq = 0;
-    switch (code) {
-    case 0:
-        st = 0, key = 0, asc = 0, ascq = 0;
-        break;
-    case -1:
-        key = 5, asc = 0x21;
-        break;
-    case -2:
-        st = 0, key = 3, asc = 0x30, ascq = 1;
-        break;
-    case -3:
-        key = 6, asc = 0x28;
-        break;
-    case -4:
-        key = 3, asc = 0x11;
-        break;
-    case -5:
-        key = 2, asc = 0x3A;
-        break;
-    case -6:
-        key = 5, asc = 0x26;
-        break;
-    case -7:
-        key = 3, asc = 0x30, ascq = 2;
-        break;
-    case -8:
-        key = 5, asc = 0x53, ascq = 2;
-        break;
-    case -13:
-        key = 7, asc = 0x27;
-        break;
-    case -15:
-        key = 2, asc = 0x3A;
-        break;
-    default:
-        break;
-    }
-    res[IUSB_STATUS_OFF] = st;
-    res[IUSB_SENSE_KEY_OFF] = key;
-    res[IUSB_ASC_OFF] = asc;
-    res[IUSB_ASCQ_OFF] = ascq;
+    PutReaderSense(code, res, kFloppySense);
 }
 
 void CFloppyMediaReader::SetErrorStatus(int code, IUSB_SCSI_PACKET *res) {
@@ -135,6 +99,29 @@ struct FileCloser {
     }
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// Moves a medium of the given blocks through a buffer of a quarter of them (one block at the least) at a
+// time: step(first, count, buffer) moves one part and returns 0 or an error code. Keeps progress in percent;
+// a set cancel flag ends the move with -18.
+template <typename Step>
+int MoveInQuarters(uint32_t blocks, uint32_t blockBytes, const uint8_t &cancel, int &progress, Step step) {
+    const uint32_t chunk = blocks / 4 ? blocks / 4 : 1;
+    std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[size_t(chunk) * blockBytes]);
+    if (!buf)
+        return -6;
+    const uint32_t divisor = blocks > 1 ? blocks - 1 : 1;
+    for (uint32_t done = 0; done < blocks;) {
+        if (cancel)
+            return -18;
+        uint32_t n = blocks - done < chunk ? blocks - done : chunk;
+        int rc = step(done, n, buf.get());
+        if (rc != 0)
+            return rc;
+        done += n;
+        progress = int(uint64_t(done) * 100 / divisor);
+    }
+    return 0;
+}
 } // namespace
 
 int CFloppyMediaReader::LoadFromImage(const char *imagePath) {
@@ -154,24 +141,11 @@ int CFloppyMediaReader::LoadFromImage(const char *imagePath) {
         return rc;
     if (blockLen != 512 || uint64_t(blocks) != uint64_t(fileSize) / 512)
         return -17;
-    const uint32_t chunk = blocks / 4 ? blocks / 4 : 1;
-    std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[size_t(chunk) * 512]);
-    if (!buf)
-        return -6;
-    const uint32_t divisor = blocks > 1 ? blocks - 1 : 1;
-    for (uint32_t done = 0; done < blocks;) {
-        if (m_cancel)
-            return -18;
-        uint32_t n = blocks - done < chunk ? blocks - done : chunk;
-        if (fread(buf.get(), 512, n, f.get()) != n)
+    return MoveInQuarters(blocks, 512, m_cancel, m_progress, [&](uint32_t first, uint32_t n, uint8_t *buf) {
+        if (fread(buf, 512, n, f.get()) != n)
             return -16;
-        rc = WriteFloppy(done, n, buf.get());
-        if (rc != 0)
-            return rc;
-        done += n;
-        m_progress = int(uint64_t(done) * 100 / divisor);
-    }
-    return 0;
+        return WriteFloppy(first, n, buf);
+    });
 }
 
 int CFloppyMediaReader::CreateFloppyImage(const char *imagePath) {
@@ -186,24 +160,17 @@ int CFloppyMediaReader::CreateFloppyImage(const char *imagePath) {
         return rc;
     if (blockLen > 512 || blockLen == 0)
         return -6;
-    const uint32_t chunk = blocks / 4 ? blocks / 4 : 1;
-    std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[size_t(chunk) * blockLen]);
-    if (!buf)
-        return -6;
-    const uint32_t divisor = blocks > 1 ? blocks - 1 : 1;
-    for (uint32_t done = 0; done < blocks;) {
-        if (m_cancel)
-            return -18;
-        uint32_t n = blocks - done < chunk ? blocks - done : chunk;
+    rc = MoveInQuarters(blocks, blockLen, m_cancel, m_progress, [&](uint32_t first, uint32_t n, uint8_t *buf) {
         uint32_t got = 0;
-        rc = ReadFloppy(done, n, &got, buf.get());
-        if (rc < 0)
-            return rc;
-        if (fwrite(buf.get(), 1, got, f.get()) != got)
+        int st = ReadFloppy(first, n, &got, buf);
+        if (st < 0)
+            return st;
+        if (fwrite(buf, 1, got, f.get()) != got)
             return -15;
-        done += n;
-        m_progress = int(uint64_t(done) * 100 / divisor);
-    }
+        return 0;
+    });
+    if (rc != 0)
+        return rc;
     if (fflush(f.get()) != 0)
         return -15;
     return 0;

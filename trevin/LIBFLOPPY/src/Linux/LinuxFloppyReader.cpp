@@ -1,4 +1,5 @@
 #include "LinuxFloppyReader.h"
+#include "DeviceCalls.h"
 #include "idbg.h"
 
 #include <atomic>
@@ -11,12 +12,6 @@
 static const char kSrc[] = "LIBFLOPPY/src/Linux/LinuxFloppyReader";
 
 namespace {
-int DevOpen(const char *path, int flags) {
-    return ::open(path, flags);
-}
-int DevClose(int fd) {
-    return ::close(fd);
-}
 int DevDriveType(int fd, floppy_drive_name name) {
     return ioctl(fd, FDGETDRVTYP, name);
 }
@@ -26,24 +21,12 @@ int DevPoll(int fd, floppy_drive_struct *s) {
 int DevParams(int fd, floppy_struct *p) {
     return ioctl(fd, FDGETPRM, p);
 }
-off_t DevSeek(int fd, off_t o, int w) {
-    return ::lseek(fd, o, w);
-}
-ssize_t DevRead(int fd, void *b, size_t n) {
-    return ::read(fd, b, n);
-}
 ssize_t DevWrite(int fd, const void *b, size_t n) {
     return ::write(fd, b, n);
 }
-FILE *DevPopen(const char *c, const char *m) {
-    return ::popen(c, m);
-}
-int DevPclose(FILE *f) {
-    return ::pclose(f);
-}
 
-const FloppyDeviceOps kDefaultOps = {DevOpen, DevClose, DevDriveType, DevPoll,  DevParams,
-                                     DevSeek, DevRead,  DevWrite,     DevPopen, DevPclose};
+const FloppyDeviceOps kDefaultOps = {devcalls::Open, devcalls::Close, DevDriveType, DevPoll,         DevParams,
+                                     devcalls::Seek, devcalls::Read,  DevWrite,     devcalls::Popen, devcalls::Pclose};
 
 // Last media generation number seen from the floppy driver, and the marker of a capacity read that failed.
 std::atomic<unsigned long> g_lastGeneration{0};
@@ -51,25 +34,8 @@ std::atomic<bool> g_capacityLost{false};
 
 // Runs a fixed command and hands each output line (cut to the buffer) to the callback.
 template <typename F> bool ForEachLine(const char *command, size_t maxLen, F &&onLine) {
-    FILE *p = g_floppyDeviceOps.popen(command, "r");
-    if (!p)
-        return false;
-    char line[512];
-    size_t cap = maxLen + 1 < sizeof line ? maxLen + 1 : sizeof line;
-    while (fgets(line, int(cap), p)) {
-        size_t len = strlen(line);
-        bool whole = len > 0 && line[len - 1] == '\n';
-        if (whole)
-            line[--len] = '\0';
-        else {
-            int c; // drop the rest of an overlong line
-            while ((c = fgetc(p)) != EOF && c != '\n') {
-            }
-        }
-        onLine(line);
-    }
-    g_floppyDeviceOps.pclose(p);
-    return true;
+    return devcalls::ForEachLine(g_floppyDeviceOps.popen, g_floppyDeviceOps.pclose, command, maxLen,
+                                 [&](const char *line, size_t) { onLine(line); });
 }
 
 // Moves want bytes through a read or write operation, retrying interrupted calls; returns the bytes moved

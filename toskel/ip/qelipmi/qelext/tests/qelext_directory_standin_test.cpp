@@ -3,20 +3,14 @@
 // reads, unselected fields keep their values.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
-#include "ostime_hook.h"
 #include "qelext.h"
+#include "qelext_standin_fixture.h"
 
 namespace {
-
-void NoSleep(unsigned) {}
 
 template <typename T> std::string Text(const T &t) {
     return std::string(t.text, t.length);
@@ -26,47 +20,9 @@ template <typename T> void SetText(T &t, const std::string &s) {
     std::memcpy(t.text, s.data(), s.size());
 }
 
-class DirectoryStandIn : public ::testing::Test {
+class DirectoryStandIn : public QelExtStandInTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/qelext-dir-XXXXXX";
-        const char *dir = mkdtemp(tmpl);
-        ASSERT_NE(dir, nullptr);
-        dir_ = dir;
-        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
-        OSSetSleepHook(NoSleep);
-        Start();
-    }
-    void TearDown() override {
-        if (started_) {
-            QelIpmiUninit(&table);
-        }
-        OSSetSleepHook(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    void Start() {
-        const uint8_t settings[QEL_STARTUP_SETTINGS_SIZE] = {};
-        const QelIpmiStatus st = QelIpmiInit(&table, settings);
-        if (st == QELIPMI_LOAD_FAILED) {
-            GTEST_SKIP() << "stand-in host library not found";
-        }
-        ASSERT_EQ(st, 0u);
-        started_ = true;
-    }
-    void Restart() {
-        QelIpmiUninit(&table);
-        started_ = false;
-        Start();
-    }
-    std::string Journal() const {
-        std::ifstream in(dir_ + "/journal");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    std::string dir_;
-    QelIpmiInterface table{};
-    bool started_ = false;
+    DirectoryStandIn() : QelExtStandInTest("/tmp/qelext-dir-XXXXXX") {}
 };
 
 TEST_F(DirectoryStandIn, MaskedWritesReachTheNextRun) {

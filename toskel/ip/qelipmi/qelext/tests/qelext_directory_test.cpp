@@ -9,16 +9,14 @@
 #include <vector>
 
 #include "fake_hapi.h"
-#include "ostime_hook.h"
 #include "qelext.h"
 #include "qelext_engine.h"
+#include "qelext_fake_table.h"
 #include "tracelog.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void NoSleep(unsigned) {}
 
 Bytes Image(const Bytes &payload) {
     const uint16_t total = static_cast<uint16_t>(payload.size() + 5);
@@ -44,44 +42,7 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
-class QelDirectoryTest : public ::testing::Test {
-protected:
-    HapiFunctionTable hapi{};
-    std::unique_ptr<QelIpmiPrivateData> priv = std::make_unique<QelIpmiPrivateData>();
-    QelIpmiInterface table{};
-
-    void SetUp() override {
-        FakeHapiReset(&hapi);
-        priv->pHapi = &hapi;
-        std::memset(static_cast<void *>(&table), 0, sizeof(table));
-        table.pPrivateData = priv.get();
-        table.getQelStatus = getQelStatus;
-        QelExtFillSlots(&table);
-        OSSetSleepHook(NoSleep);
-    }
-    void TearDown() override {
-        OSSetSleepHook(nullptr);
-        TraceLogSetLevel(0);
-        EXPECT_TRUE(g_fake.outstanding.empty()) << "library answers not released";
-    }
-    int ReadsOf(uint8_t token, int index = -1) const {
-        int n = 0;
-        for (const ExtReadCall &c : g_fake.extReads) {
-            if (c.token == token && c.offset == 0 && (index < 0 || c.index == index)) {
-                ++n;
-            }
-        }
-        return n;
-    }
-    Bytes LastPayload() const {
-        const Bytes &image = g_fake.extWrites.back().image;
-        return Bytes(image.begin() + 5, image.end());
-    }
-    uint16_t LastMask() const {
-        const Bytes &image = g_fake.extWrites.back().image;
-        return static_cast<uint16_t>(image[3] | (image[4] << 8));
-    }
-};
+class QelDirectoryTest : public QelExtGroupTest {};
 
 TEST_F(QelDirectoryTest, SlotsAreFilled) {
     EXPECT_EQ(table.getQelUserPriv, getQelUserPriv);

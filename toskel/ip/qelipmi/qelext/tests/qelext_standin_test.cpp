@@ -4,21 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "ostime_hook.h"
 #include "qelext.h"
+#include "qelext_standin_fixture.h"
 
 namespace {
-
-void NoSleep(unsigned) {}
 
 template <unsigned N> std::string Text(const QelText8<N> &t) {
     return std::string(t.text, t.length);
@@ -86,44 +80,9 @@ RoundTrip Make(const std::string &name, const R &written, QelIpmiStatus (*set)(Q
     return rt;
 }
 
-class StandIn : public ::testing::Test {
+class StandIn : public QelExtStandInTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/qelext-emu-XXXXXX";
-        const char *dir = mkdtemp(tmpl);
-        ASSERT_NE(dir, nullptr);
-        dir_ = dir;
-        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
-        OSSetSleepHook(NoSleep);
-        Start();
-    }
-    void TearDown() override {
-        if (started_) {
-            QelIpmiUninit(&table);
-        }
-        OSSetSleepHook(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    void Start() {
-        const uint8_t settings[QEL_STARTUP_SETTINGS_SIZE] = {};
-        const QelIpmiStatus st = QelIpmiInit(&table, settings);
-        if (st == QELIPMI_LOAD_FAILED) {
-            GTEST_SKIP() << "stand-in host library not found";
-        }
-        ASSERT_EQ(st, 0u);
-        started_ = true;
-    }
-    // A new run: the layer closes and starts again with empty caches.
-    void Restart() {
-        QelIpmiUninit(&table);
-        started_ = false;
-        Start();
-    }
-    std::string Journal() const {
-        std::ifstream in(dir_ + "/journal");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    StandIn() : QelExtStandInTest("/tmp/qelext-emu-XXXXXX") {}
     // Group reads (header requests) of a token and index so far.
     int GroupReads(unsigned token, unsigned index) const {
         const std::string journal = Journal();
@@ -134,10 +93,6 @@ protected:
         }
         return n;
     }
-
-    std::string dir_;
-    QelIpmiInterface table{};
-    bool started_ = false;
 };
 
 TEST_F(StandIn, FactoryGroupsAreReadOncePerRun) {

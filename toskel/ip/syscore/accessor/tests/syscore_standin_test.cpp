@@ -2,46 +2,20 @@
 // the controller-access layer on a fresh controller state of its own.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "fwcore.h"
-#include "ostime_hook.h"
 #include "syscore_netsvc.h"
 #include "syscore_nic.h"
 #include "syscore_qel.h"
+#include "syscore_standin_fixture.h"
 #include "syscore_system.h"
 
 namespace {
 
-void NoSleep(unsigned) {}
-
-class StandIn : public ::testing::Test {
+class StandIn : public SyscoreStandInTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/syscore-standin-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
-        OSSetSleepHook(NoSleep);
-        const SyscoreStatus st = FwcoreInit();
-        if (st == SYSCORE_NO_LIBRARY) {
-            GTEST_SKIP() << "stand-in host library not built";
-        }
-        ASSERT_EQ(st, 0u);
-        up_ = true;
-    }
-    void TearDown() override {
-        if (up_) {
-            EXPECT_EQ(FwcoreUninit(), 0u);
-        }
-        OSSetSleepHook(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    StandIn() : SyscoreStandInTest("/tmp/syscore-standin-XXXXXX") {}
     // Reads one value through a getter.
     static std::string Get(SyscoreGetFn get, uint16_t length = 600) {
         std::string buf(length, '\0');
@@ -49,15 +23,6 @@ protected:
         EXPECT_EQ(st, 0u);
         return st == 0 ? std::string(buf.c_str()) : "<" + std::to_string(st) + ">";
     }
-    // Restarts the layer, so that nothing is served from this run's caches.
-    void Restart() {
-        ASSERT_EQ(FwcoreUninit(), 0u);
-        ASSERT_EQ(FwcoreInit(), 0u);
-    }
-
-private:
-    std::string dir_;
-    bool up_ = false;
 };
 
 TEST_F(StandIn, FactoryNetworkSettings) {

@@ -44,6 +44,45 @@ SyscoreStatus WriteAlert(uint32_t index, uint16_t mask, const QelEmailAlertCfg *
     return SYSCORE_SUCCESS;
 }
 
+// One text field of an alert's record into the caller's buffer, which must
+// hold at least minLength bytes.
+template <typename Field>
+SyscoreStatus GetAlertText(uint32_t index, char *buffer, uint16_t length, uint16_t minLength,
+                           Field QelEmailAlertCfg::*field) {
+    if (buffer == nullptr || length < minLength || !ValidIndex(index)) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    std::unique_ptr<QelEmailAlertCfg> rec;
+    SyscoreStatus status = ReadAlert(index, rec);
+    if (status != SYSCORE_SUCCESS) {
+        return status;
+    }
+    status = SyscoreCopyField(buffer, length, (*rec).*field);
+    return status == SYSCORE_SUCCESS ? status : SYSCORE_FAIL(status);
+}
+
+// Sends a text of at most maxLength characters as the masked field.
+template <typename Field>
+SyscoreStatus SetAlertText(uint32_t index, const char *value, size_t maxLength, uint16_t mask,
+                           Field QelEmailAlertCfg::*field) {
+    if (value == nullptr) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    const size_t n = SyscoreBoundedLength(value, maxLength);
+    if (n > maxLength) {
+        return SYSCORE_FAIL(SYSCORE_TEXT_TOO_LONG);
+    }
+    if (!ValidIndex(index)) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    auto rec = SyscoreNewRecord<QelEmailAlertCfg>();
+    if (!rec) {
+        return SYSCORE_FAIL(SYSCORE_NO_MEMORY);
+    }
+    SyscoreStoreField((*rec).*field, value, n);
+    return WriteAlert(index, mask, rec.get());
+}
+
 } // namespace
 
 SyscoreStatus AlertGetAlertID(uint32_t index, char *buffer, uint16_t length) {
@@ -80,65 +119,17 @@ SyscoreStatus AlertEnable(uint32_t index, const char *value) {
 }
 
 SyscoreStatus AlertGetEmailAddress(uint32_t index, char *buffer, uint16_t length) {
-    if (buffer == nullptr || length < kAddressMin || !ValidIndex(index)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    std::unique_ptr<QelEmailAlertCfg> rec;
-    SyscoreStatus status = ReadAlert(index, rec);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
-    status = SyscoreCopyField(buffer, length, rec->EmailAddress);
-    return status == SYSCORE_SUCCESS ? status : SYSCORE_FAIL(status);
+    return GetAlertText(index, buffer, length, kAddressMin, &QelEmailAlertCfg::EmailAddress);
 }
 
 SyscoreStatus AlertSetEmailAddress(uint32_t index, const char *value) {
-    if (value == nullptr) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    const size_t n = SyscoreBoundedLength(value, kAddressMax);
-    if (n > kAddressMax) {
-        return SYSCORE_FAIL(SYSCORE_TEXT_TOO_LONG);
-    }
-    if (!ValidIndex(index)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    auto rec = SyscoreNewRecord<QelEmailAlertCfg>();
-    if (!rec) {
-        return SYSCORE_FAIL(SYSCORE_NO_MEMORY);
-    }
-    SyscoreStoreField(rec->EmailAddress, value, n);
-    return WriteAlert(index, kMaskAddress, rec.get());
+    return SetAlertText(index, value, kAddressMax, kMaskAddress, &QelEmailAlertCfg::EmailAddress);
 }
 
 SyscoreStatus AlertGetCustomMessage(uint32_t index, char *buffer, uint16_t length) {
-    if (buffer == nullptr || length < kMessageMin || !ValidIndex(index)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    std::unique_ptr<QelEmailAlertCfg> rec;
-    SyscoreStatus status = ReadAlert(index, rec);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
-    status = SyscoreCopyField(buffer, length, rec->CustomMessage);
-    return status == SYSCORE_SUCCESS ? status : SYSCORE_FAIL(status);
+    return GetAlertText(index, buffer, length, kMessageMin, &QelEmailAlertCfg::CustomMessage);
 }
 
 SyscoreStatus AlertSetCustomMessage(uint32_t index, const char *value) {
-    if (value == nullptr) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    const size_t n = SyscoreBoundedLength(value, kMessageMax);
-    if (n > kMessageMax) {
-        return SYSCORE_FAIL(SYSCORE_TEXT_TOO_LONG);
-    }
-    if (!ValidIndex(index)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    auto rec = SyscoreNewRecord<QelEmailAlertCfg>();
-    if (!rec) {
-        return SYSCORE_FAIL(SYSCORE_NO_MEMORY);
-    }
-    SyscoreStoreField(rec->CustomMessage, value, n);
-    return WriteAlert(index, kMaskMessage, rec.get());
+    return SetAlertText(index, value, kMessageMax, kMaskMessage, &QelEmailAlertCfg::CustomMessage);
 }

@@ -2,52 +2,17 @@
 // emulated controller, each test on a fresh controller state.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "fwcore.h"
-#include "ostime_hook.h"
 #include "syscore_ipfilter.h"
+#include "syscore_standin_fixture.h"
 
 namespace {
 
-void NoSleep(unsigned) {}
-
-class StandIn : public ::testing::Test {
+class StandIn : public SyscoreStandInTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/syscore-sec-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
-        OSSetSleepHook(NoSleep);
-        const SyscoreStatus st = FwcoreInit();
-        if (st == SYSCORE_NO_LIBRARY) {
-            GTEST_SKIP() << "stand-in host library not built";
-        }
-        ASSERT_EQ(st, 0u);
-        up_ = true;
-    }
-    void TearDown() override {
-        if (up_) {
-            EXPECT_EQ(FwcoreUninit(), 0u);
-        }
-        OSSetSleepHook(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    // Restarts the layer, so that nothing is served from this run's caches.
-    void Restart() {
-        ASSERT_EQ(FwcoreUninit(), 0u);
-        ASSERT_EQ(FwcoreInit(), 0u);
-    }
-
-private:
-    std::string dir_;
-    bool up_ = false;
+    StandIn() : SyscoreStandInTest("/tmp/syscore-sec-XXXXXX") {}
 };
 
 std::string Get(SyscoreGetFn get) {

@@ -7,19 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fwcore.h"
-#include "ostime_hook.h"
 #include "syscore_alerts.h"
 #include "syscore_logs.h"
+#include "syscore_standin_fixture.h"
 
 namespace {
-
-void NoSleep(unsigned) {}
 
 // Runs the emulator's tool with the given arguments; its exit status.
 int Tool(const std::vector<std::string> &args) {
@@ -46,38 +42,9 @@ int Tool(const std::vector<std::string> &args) {
     return WEXITSTATUS(status);
 }
 
-class LogsStandIn : public ::testing::Test {
+class LogsStandIn : public SyscoreStandInTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/syscore-logs-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
-        OSSetSleepHook(NoSleep);
-        const SyscoreStatus st = FwcoreInit();
-        if (st == SYSCORE_NO_LIBRARY) {
-            GTEST_SKIP() << "stand-in host library not built";
-        }
-        ASSERT_EQ(st, 0u);
-        up_ = true;
-    }
-    void TearDown() override {
-        if (up_) {
-            EXPECT_EQ(FwcoreUninit(), 0u);
-        }
-        OSSetSleepHook(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    // Restarts the layer, so that nothing is served from this run's caches.
-    void Restart() {
-        ASSERT_EQ(FwcoreUninit(), 0u);
-        ASSERT_EQ(FwcoreInit(), 0u);
-    }
-
-private:
-    std::string dir_;
-    bool up_ = false;
+    LogsStandIn() : SyscoreStandInTest("/tmp/syscore-logs-XXXXXX") {}
 };
 
 TEST_F(LogsStandIn, ControllerLogIsReadOnceAndClearedOnTheController) {

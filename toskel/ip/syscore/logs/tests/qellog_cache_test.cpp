@@ -11,6 +11,7 @@
 #include "fake_hapi.h"
 #include "ostime_hook.h"
 #include "qelext.h"
+#include "qelext_fake_table.h"
 #include "qellog.h"
 
 namespace {
@@ -32,24 +33,10 @@ Bytes Image(const std::string &text) {
     return image;
 }
 
-QelIpmiStatus NotReady(QelIpmiInterface *, uint32_t *flags) {
-    *flags = QEL_FLAG_PRESENT | QEL_FLAG_IPMI_READY;
-    return QELIPMI_SUCCESS;
-}
-
-class LogCacheTest : public ::testing::Test {
+class LogCacheTest : public FakeHapiTableTest {
 protected:
-    HapiFunctionTable hapi{};
-    std::unique_ptr<QelIpmiPrivateData> priv = std::make_unique<QelIpmiPrivateData>();
-    QelIpmiInterface table{};
-
     void SetUp() override {
-        FakeHapiReset(&hapi);
-        priv->pHapi = &hapi;
-        std::memset(static_cast<void *>(&table), 0, sizeof(table));
-        table.pPrivateData = priv.get();
-        table.getQelStatus = getQelStatus;
-        QelExtFillSlots(&table);
+        InstallTable();
         g_sleptMs = 0;
         g_sleeps = 0;
         OSSetSleepHook(CountSleep);
@@ -143,7 +130,7 @@ TEST_F(LogCacheTest, MissingArgumentsAndTypes) {
 }
 
 TEST_F(LogCacheTest, NotReadyControllerIsNotAsked) {
-    table.getQelStatus = NotReady;
+    table.getQelStatus = NotReadyDetection;
     SetLog(QEL_LOG_QELLOG, "a\n");
     uint16_t n = 0;
     EXPECT_EQ(getQellogRecordCount(&table, &n), QELIPMI_NOT_READY);

@@ -73,10 +73,11 @@ SyscoreStatus WriteField(Fn QelIpmiInterface::*slot, uint16_t mask, Fill fill) {
     return SYSCORE_SUCCESS;
 }
 
-// Text getter of one record field; readFailure is the status of a failed read.
-template <typename R, typename Fn, typename Pick>
-SyscoreStatus GetText(char *buffer, uint16_t length, uint16_t minimum, Fn QelIpmiInterface::*slot, Pick pick,
-                      SyscoreStatus readFailure = SYSCORE_CONTROLLER_FAILED) {
+// Getter of one record: show() writes it into the caller's buffer of at
+// least minimum bytes; readFailure is the status of a failed read.
+template <typename R, typename Fn, typename Show>
+SyscoreStatus GetShown(char *buffer, uint16_t length, uint16_t minimum, Fn QelIpmiInterface::*slot, Show show,
+                       SyscoreStatus readFailure = SYSCORE_CONTROLLER_FAILED) {
     if (buffer == nullptr || length < minimum) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
@@ -88,11 +89,39 @@ SyscoreStatus GetText(char *buffer, uint16_t length, uint16_t minimum, Fn QelIpm
     if (status != SYSCORE_SUCCESS) {
         return status;
     }
-    status = SyscoreCopyField(buffer, length, pick(*rec));
+    status = show(*rec);
     if (status != SYSCORE_SUCCESS) {
         return SYSCORE_FAIL(status);
     }
     return SYSCORE_SUCCESS;
+}
+
+// Text getter of one record field.
+template <typename R, typename Fn, typename Pick>
+SyscoreStatus GetText(char *buffer, uint16_t length, uint16_t minimum, Fn QelIpmiInterface::*slot, Pick pick,
+                      SyscoreStatus readFailure = SYSCORE_CONTROLLER_FAILED) {
+    return GetShown<R>(
+        buffer, length, minimum, slot, [&](R &rec) { return SyscoreCopyField(buffer, length, pick(rec)); },
+        readFailure);
+}
+
+// Flag getter of one record field: "1" where it is non-zero.
+template <typename R, typename Fn>
+SyscoreStatus GetFlag(char *buffer, uint16_t length, uint16_t minimum, Fn QelIpmiInterface::*slot, uint8_t R::*field) {
+    return GetShown<R>(buffer, length, minimum, slot, [&](const R &rec) {
+        SyscoreWriteBool(buffer, rec.*field != 0);
+        return SYSCORE_SUCCESS;
+    });
+}
+
+// Flag setter of one record field from "0" or "1".
+template <typename R, typename Fn>
+SyscoreStatus SetFlag(const char *value, Fn QelIpmiInterface::*slot, uint16_t mask, uint8_t R::*field) {
+    if (!ValidateBooleanValue(value)) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    const uint8_t on = value[0] == '1' ? 1 : 0;
+    return WriteField<R>(slot, mask, [&](R &rec) { rec.*field = on; });
 }
 
 // Text setter of one record field of at most max characters (else 2).
@@ -341,24 +370,10 @@ SyscoreStatus QelGetTime(char *buffer, uint16_t length) {
 // ---- TFTP firmware-update settings ------------------------------------------------
 
 SyscoreStatus QelFwUpdateTftpEnabled(char *buffer, uint16_t length) {
-    if (buffer == nullptr || length < kTftpEnabledMin) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    std::unique_ptr<QelFwUpdate> rec;
-    const SyscoreStatus status = ReadRecord(rec, &QelIpmiInterface::getQelFwUpdate);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
-    SyscoreWriteBool(buffer, rec->TftpEnabled != 0);
-    return SYSCORE_SUCCESS;
+    return GetFlag(buffer, length, kTftpEnabledMin, &QelIpmiInterface::getQelFwUpdate, &QelFwUpdate::TftpEnabled);
 }
 SyscoreStatus QelFwUpdateTftpEnable(const char *value) {
-    if (!ValidateBooleanValue(value)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    const uint8_t on = value[0] == '1' ? 1 : 0;
-    return WriteField<QelFwUpdate>(&QelIpmiInterface::setQelFwUpdate, kFwTftpEnabled,
-                                   [&](QelFwUpdate &rec) { rec.TftpEnabled = on; });
+    return SetFlag(value, &QelIpmiInterface::setQelFwUpdate, kFwTftpEnabled, &QelFwUpdate::TftpEnabled);
 }
 SyscoreStatus QelGetFwUpdateTftpIpAddress(char *buffer, uint16_t length) {
     return GetText<QelFwUpdate>(
@@ -384,19 +399,9 @@ SyscoreStatus QelSetFwUpdateTftpPath(const char *value) {
 // ---- time zone ---------------------------------------------------------------------
 
 SyscoreStatus QelGetTimezoneOffset(char *buffer, uint16_t length) {
-    if (buffer == nullptr || length < kTimeZoneMin) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    std::unique_ptr<QelTimeZoneGroup> rec;
-    SyscoreStatus status = ReadRecord(rec, &QelIpmiInterface::getQelTimeZoneGroup);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
-    status = SyscoreFormat(buffer, length, "%d", rec->TimezoneOffset);
-    if (status != SYSCORE_SUCCESS) {
-        return SYSCORE_FAIL(status);
-    }
-    return SYSCORE_SUCCESS;
+    return GetShown<QelTimeZoneGroup>(
+        buffer, length, kTimeZoneMin, &QelIpmiInterface::getQelTimeZoneGroup,
+        [&](const QelTimeZoneGroup &rec) { return SyscoreFormat(buffer, length, "%d", rec.TimezoneOffset); });
 }
 SyscoreStatus QelSetTimezoneOffset(const char *value) {
     if (value == nullptr) {
@@ -410,19 +415,9 @@ SyscoreStatus QelSetTimezoneOffset(const char *value) {
                                         [&](QelTimeZoneGroup &rec) { rec.TimezoneOffset = offset; });
 }
 SyscoreStatus QelGetDaylightSavingsOffset(char *buffer, uint16_t length) {
-    if (buffer == nullptr || length < kTimeZoneMin) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    std::unique_ptr<QelTimeZoneGroup> rec;
-    SyscoreStatus status = ReadRecord(rec, &QelIpmiInterface::getQelTimeZoneGroup);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
-    status = SyscoreFormat(buffer, length, "%u", rec->DaylightOffset);
-    if (status != SYSCORE_SUCCESS) {
-        return SYSCORE_FAIL(status);
-    }
-    return SYSCORE_SUCCESS;
+    return GetShown<QelTimeZoneGroup>(
+        buffer, length, kTimeZoneMin, &QelIpmiInterface::getQelTimeZoneGroup,
+        [&](const QelTimeZoneGroup &rec) { return SyscoreFormat(buffer, length, "%u", rec.DaylightOffset); });
 }
 SyscoreStatus QelSetDaylightSavingsOffset(const char *value) {
     uint32_t offset = 0;
@@ -437,24 +432,10 @@ SyscoreStatus QelSetDaylightSavingsOffset(const char *value) {
 // ---- crash-screen capture -------------------------------------------------------------
 
 SyscoreStatus QelAsrEnabled(char *buffer, uint16_t length) {
-    if (buffer == nullptr || length < kAsrMin) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    std::unique_ptr<QelCrCfg> rec;
-    const SyscoreStatus status = ReadRecord(rec, &QelIpmiInterface::getQelCrCfg);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
-    SyscoreWriteBool(buffer, rec->AsrEnabled != 0);
-    return SYSCORE_SUCCESS;
+    return GetFlag(buffer, length, kAsrMin, &QelIpmiInterface::getQelCrCfg, &QelCrCfg::AsrEnabled);
 }
 SyscoreStatus QelAsrEnable(const char *value) {
-    if (!ValidateBooleanValue(value)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    const uint8_t on = value[0] == '1' ? 1 : 0;
-    return WriteField<QelCrCfg>(&QelIpmiInterface::setQelCrCfg, kCrAsrEnabled,
-                                [&](QelCrCfg &rec) { rec.AsrEnabled = on; });
+    return SetFlag(value, &QelIpmiInterface::setQelCrCfg, kCrAsrEnabled, &QelCrCfg::AsrEnabled);
 }
 
 // ---- operations ---------------------------------------------------------------------------

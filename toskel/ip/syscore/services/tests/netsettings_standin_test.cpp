@@ -4,55 +4,26 @@
 // the fields a setter does not name stay as they were.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "fwcore.h"
-#include "ostime_hook.h"
 #include "syscore_ipmilan.h"
 #include "syscore_ipv6.h"
 #include "syscore_services.h"
+#include "syscore_standin_fixture.h"
 #include "syscore_teaming.h"
 
 namespace {
 
-void NoSleep(unsigned) {}
-
-class NetSettingsStandIn : public ::testing::Test {
+class NetSettingsStandIn : public SyscoreStandInTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/syscore-netsettings-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
-        OSSetSleepHook(NoSleep);
-        const SyscoreStatus st = FwcoreInit();
-        if (st == SYSCORE_NO_LIBRARY) {
-            GTEST_SKIP() << "stand-in host library not built";
-        }
-        ASSERT_EQ(st, 0u);
-        up_ = true;
-    }
-    void TearDown() override {
-        if (up_) {
-            EXPECT_EQ(FwcoreUninit(), 0u);
-        }
-        OSSetSleepHook(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    NetSettingsStandIn() : SyscoreStandInTest("/tmp/syscore-netsettings-XXXXXX") {}
     static std::string Get(SyscoreGetFn get, uint16_t length = 300) {
         std::string buf(length, '\0');
         const SyscoreStatus st = get(buf.data(), length);
         return st == 0 ? std::string(buf.c_str()) : "<" + std::to_string(st) + ">";
-    }
-    void Restart() {
-        ASSERT_EQ(FwcoreUninit(), 0u);
-        ASSERT_EQ(FwcoreInit(), 0u);
     }
 
     struct Row {
@@ -70,10 +41,6 @@ protected:
             EXPECT_EQ(Get(r.get), r.value);
         }
     }
-
-private:
-    std::string dir_;
-    bool up_ = false;
 };
 
 TEST_F(NetSettingsStandIn, Teaming) {

@@ -3,46 +3,20 @@
 // the emulated controller, each test on a fresh controller state.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "fwcore.h"
-#include "ostime_hook.h"
 #include "syscore_directory.h"
 #include "syscore_ldap.h"
+#include "syscore_standin_fixture.h"
 #include "syscore_users.h"
 #include "tracelog.h"
 
 namespace {
 
-void NoSleep(unsigned) {}
-
-class UsersStandIn : public ::testing::Test {
+class UsersStandIn : public SyscoreStandInTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/users-standin-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
-        OSSetSleepHook(NoSleep);
-        const SyscoreStatus st = FwcoreInit();
-        if (st == SYSCORE_NO_LIBRARY) {
-            GTEST_SKIP() << "stand-in host library not built";
-        }
-        ASSERT_EQ(st, 0u);
-        up_ = true;
-    }
-    void TearDown() override {
-        if (up_) {
-            EXPECT_EQ(FwcoreUninit(), 0u);
-        }
-        OSSetSleepHook(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    UsersStandIn() : SyscoreStandInTest("/tmp/users-standin-XXXXXX") {}
     static std::string Get(SyscoreGetFn get, uint16_t length = 1100) {
         std::string buf(length, '\0');
         const SyscoreStatus st = get(buf.data(), length);
@@ -53,15 +27,6 @@ protected:
         const SyscoreStatus st = get(index, buf.data(), length);
         return st == 0 ? std::string(buf.c_str()) : "<" + std::to_string(st) + ">";
     }
-    // Restarts the layer, so that nothing is served from this run's caches.
-    void Restart() {
-        ASSERT_EQ(FwcoreUninit(), 0u);
-        ASSERT_EQ(FwcoreInit(), 0u);
-    }
-
-private:
-    std::string dir_;
-    bool up_ = false;
 };
 
 TEST_F(UsersStandIn, CreateEnableAndValidateAnAccount) {

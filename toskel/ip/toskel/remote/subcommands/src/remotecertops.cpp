@@ -65,6 +65,33 @@ WriteOutcome WritePrivateFile(const char *path, const char *text) {
     return ok ? WriteOutcome::Written : WriteOutcome::CannotWrite;
 }
 
+// Writes the received text to a private file; 0, else the handler's result
+// after the message (`cannotOpen` with `cannotOpenResult` when the file does
+// not open).
+int WriteReceived(const char *path, const char *text, const char *cannotOpen, int cannotOpenResult) {
+    switch (WritePrivateFile(path, text)) {
+    case WriteOutcome::CannotOpen:
+        ToskelError("%s", cannotOpen);
+        return cannotOpenResult;
+    case WriteOutcome::CannotWrite:
+        // The file is not complete on disk: never report it as downloaded.
+        ToskelError("%s", "Unable to write to specified file");
+        return kResultFailed;
+    case WriteOutcome::Written:
+        break;
+    }
+    return 0;
+}
+
+// "toskel sslcsrgen <what>", with " -t <type>" when a type was given.
+void FormatCsrCommand(char *command, size_t size, const char *what, bool withType, int csrType) {
+    if (withType) {
+        std::snprintf(command, size, "toskel sslcsrgen %s -t %d", what, csrType);
+    } else {
+        std::snprintf(command, size, "toskel sslcsrgen %s", what);
+    }
+}
+
 // Sends one command; false when the send failed or the controller gave a
 // non-zero code (its output is then shown when there is any).
 bool SendCsrCommand(XmlHttpSession *session, const char *command, Buffer &output, int *result) {
@@ -121,15 +148,10 @@ extern "C" int RemoteToskelSslcertdownload(XmlHttpSession **ppSession, int argc,
         RemoteToskelReportCommandFailure(output.get(), returnCode);
         return kResultFailed;
     }
-    switch (WritePrivateFile(file->sval[0], output.get())) {
-    case WriteOutcome::CannotOpen:
-        ToskelError("%s", "Unable to open specified certificate file for writing");
-        return kResultCannotCreate;
-    case WriteOutcome::CannotWrite:
-        ToskelError("%s", "Unable to write to specified file");
-        return kResultFailed;
-    case WriteOutcome::Written:
-        break;
+    const int written = WriteReceived(file->sval[0], output.get(),
+                                      "Unable to open specified certificate file for writing", kResultCannotCreate);
+    if (written != 0) {
+        return written;
     }
     ToskelPrint("%s", "Certificate successfully downloaded from the QEL");
     return 0;
@@ -172,11 +194,7 @@ extern "C" int RemoteToskelSslcsrgen(XmlHttpSession **ppSession, int argc, char 
     int result = 0;
 
     if (isStatus) {
-        if (withType) {
-            std::snprintf(command, sizeof command, "toskel sslcsrgen -s -t %d", csrType);
-        } else {
-            std::snprintf(command, sizeof command, "toskel sslcsrgen -s");
-        }
+        FormatCsrCommand(command, sizeof command, "-s", withType, csrType);
         if (!SendCsrCommand(session, command, output, &result)) {
             return result;
         }
@@ -184,11 +202,7 @@ extern "C" int RemoteToskelSslcsrgen(XmlHttpSession **ppSession, int argc, char 
         return 0;
     }
 
-    if (withType) {
-        std::snprintf(command, sizeof command, "toskel sslcsrgen -g -t %d", csrType);
-    } else {
-        std::snprintf(command, sizeof command, "toskel sslcsrgen -g");
-    }
+    FormatCsrCommand(command, sizeof command, "-g", withType, csrType);
     ToskelPrintNoNewline("%s", "Generating CSR. Please wait...");
     uint32_t returnCode = 1;
     const int sent = xmlHttpSendCommand(session, command, output.get(), output.capacity(), &returnCode);
@@ -207,24 +221,13 @@ extern "C" int RemoteToskelSslcsrgen(XmlHttpSession **ppSession, int argc, char 
         return 0;
     }
 
-    if (withType) {
-        std::snprintf(command, sizeof command, "toskel sslcsrgen -f csrfile -t %d", csrType);
-    } else {
-        std::snprintf(command, sizeof command, "toskel sslcsrgen -f csrfile");
-    }
+    FormatCsrCommand(command, sizeof command, "-f csrfile", withType, csrType);
     if (!SendCsrCommand(session, command, output, &result)) {
         return result;
     }
-    switch (WritePrivateFile(file->sval[0], output.get())) {
-    case WriteOutcome::CannotOpen:
-        ToskelError("%s", "Unable to open file for writing.");
-        return kResultFailed;
-    case WriteOutcome::CannotWrite:
-        // The request is not complete on disk: never report it as downloaded.
-        ToskelError("%s", "Unable to write to specified file");
-        return kResultFailed;
-    case WriteOutcome::Written:
-        break;
+    const int written = WriteReceived(file->sval[0], output.get(), "Unable to open file for writing.", kResultFailed);
+    if (written != 0) {
+        return written;
     }
     ToskelPrint("%s", "CSR generated and downloaded from QEL successfully");
     return 0;

@@ -183,6 +183,16 @@ int CheckAndUpload(XmlHttpSession *session, const char *path, long limit, const 
     return Upload(session, path, tag, transferFailed) ? 0 : kResultFailed;
 }
 
+// The common sequence up to the controller command: output buffer, file
+// checks and upload.  Returns 0 to go on, else the handler's result.
+int PrepareUpload(XmlHttpSession *session, Buffer &output, const char *path, long limit, const char *tooBig,
+                  const char *tag, const char *transferFailed) {
+    if (!AllocateOutput(output)) {
+        return kResultNoMemory;
+    }
+    return CheckAndUpload(session, path, limit, tooBig, tag, transferFailed);
+}
+
 // The -p value of sslcertupload goes to the controller as one word: a PIN
 // holding a blank (or an empty one) is quoted the way the command line is.
 std::string QuotedWord(const char *word) {
@@ -284,12 +294,10 @@ extern "C" int RemoteToskelSslcertupload(XmlHttpSession **ppSession, int argc, c
     }
     const bool withKey = key->count > 0;
     if (withKey) {
-        checked = CheckUploadFile(key->sval[0], kUploadLimit, "Private Key file is too big.");
+        checked = CheckAndUpload(session, key->sval[0], kUploadLimit, "Private Key file is too big.", kTagPrivateKey,
+                                 "Unable to transfer private key to the QEL.");
         if (checked != 0) {
             return checked;
-        }
-        if (!Upload(session, key->sval[0], kTagPrivateKey, "Unable to transfer private key to the QEL.")) {
-            return kResultFailed;
         }
     }
 
@@ -362,11 +370,8 @@ extern "C" int RemoteToskelSslkeyupload(XmlHttpSession **ppSession, int argc, ch
     const int keyType = type->ival[0];
     XmlHttpSession *session = SessionOf(ppSession);
     Buffer output(kOutputSize);
-    if (!AllocateOutput(output)) {
-        return kResultNoMemory;
-    }
-    const int uploaded = CheckAndUpload(session, file->sval[0], kUploadLimit, "Key file is too big.", kTagCertificate,
-                                        "Unable to transfer key to the QEL.");
+    const int uploaded = PrepareUpload(session, output, file->sval[0], kUploadLimit, "Key file is too big.",
+                                       kTagCertificate, "Unable to transfer key to the QEL.");
     if (uploaded != 0) {
         return uploaded;
     }
@@ -412,11 +417,8 @@ extern "C" int RemoteToskelUsercertupload(XmlHttpSession **ppSession, int argc, 
     }
     XmlHttpSession *session = SessionOf(ppSession);
     Buffer output(kOutputSize);
-    if (!AllocateOutput(output)) {
-        return kResultNoMemory;
-    }
-    const int uploaded =
-        CheckAndUpload(session, file->sval[0], kUploadLimit, kCertificateTooBig, kTagCertificate, kCertificateTransfer);
+    const int uploaded = PrepareUpload(session, output, file->sval[0], kUploadLimit, kCertificateTooBig,
+                                       kTagCertificate, kCertificateTransfer);
     if (uploaded != 0) {
         return uploaded;
     }
@@ -443,11 +445,8 @@ extern "C" int RemoteToskelKrbkeytabupload(XmlHttpSession **ppSession, int argc,
     }
     XmlHttpSession *session = SessionOf(ppSession);
     Buffer output(kOutputSize);
-    if (!AllocateOutput(output)) {
-        return kResultNoMemory;
-    }
-    const int uploaded = CheckAndUpload(session, file->sval[0], kUploadLimit, "Kerberos keytab file is too big.",
-                                        kTagKeytab, "Unable to transfer kerberos keytab to the QEL.");
+    const int uploaded = PrepareUpload(session, output, file->sval[0], kUploadLimit, "Kerberos keytab file is too big.",
+                                       kTagKeytab, "Unable to transfer kerberos keytab to the QEL.");
     if (uploaded != 0) {
         return uploaded;
     }
@@ -477,11 +476,8 @@ extern "C" int RemoteToskelPKSSHAuthKeyFileUpload(XmlHttpSession **ppSession, in
     }
     XmlHttpSession *session = SessionOf(ppSession);
     Buffer output(kOutputSize);
-    if (!AllocateOutput(output)) {
-        return kResultNoMemory;
-    }
-    const int uploaded = CheckAndUpload(session, file->sval[0], kSshKeyLimit, "SSH PK auth key file is too big.",
-                                        kTagSshKey, "Unable to transfer SSH PK Auth key file to the QEL.");
+    const int uploaded = PrepareUpload(session, output, file->sval[0], kSshKeyLimit, "SSH PK auth key file is too big.",
+                                       kTagSshKey, "Unable to transfer SSH PK Auth key file to the QEL.");
     if (uploaded != 0) {
         return uploaded;
     }

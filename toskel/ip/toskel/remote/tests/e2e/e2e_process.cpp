@@ -1,4 +1,5 @@
 #include "e2e_process.h"
+#include "child_args.h"
 
 #include <cerrno>
 #include <csignal>
@@ -21,23 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<char *> Pointers(const std::vector<std::string> &words) {
-    std::vector<char *> p;
-    for (const auto &w : words) {
-        p.push_back(const_cast<char *>(w.c_str()));
-    }
-    p.push_back(nullptr);
-    return p;
-}
-
-std::vector<std::string> WithSanitizerOptions(std::vector<std::string> env) {
-    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-        if (const char *v = std::getenv(name)) {
-            env.push_back(std::string(name) + "=" + v);
-        }
-    }
-    return env;
-}
+using run_program::Pointers;
+using run_program::WithSanitizerOptions;
 
 // In a child: it gets `sig` when the test process ends, however it ends, so
 // that no server or client outlives a killed test.

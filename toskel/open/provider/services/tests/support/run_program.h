@@ -1,6 +1,7 @@
 /*
  * Runs a program of the build with a bounded wait, for the whole-process
  * tests: only the given environment (plus the sanitizer options) is passed.
+ * Shared by the provider service and the toskel process tests.
  */
 #ifndef RUN_PROGRAM_H
 #define RUN_PROGRAM_H
@@ -18,15 +19,30 @@
 #include <unistd.h>
 #include <vector>
 
+#include "child_args.h"
+
 namespace run_program {
 
 struct RunResult {
     int exitCode = -1;
+    pid_t pid = -1; // the child's process ID, once started
     std::string out;
     std::string err;
 };
 
-inline RunResult Run(const std::vector<std::string> &command, std::vector<std::string> env, int timeoutMs = 60000) {
+// Waits for the child and gives its exit code, 128 + the signal when killed.
+inline int WaitExit(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs `command` (its first word a path) with exactly `env` plus the sanitizer
+// options, standard input from /dev/null, and collects both outputs; a program
+// still running after `timeoutMs` is a test failure and is killed.
+inline RunResult Run(const std::vector<std::string> &command, const std::vector<std::string> &env,
+                     int timeoutMs = 60000) {
     RunResult r;
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0) {
@@ -39,20 +55,8 @@ inline RunResult Run(const std::vector<std::string> &command, std::vector<std::s
         close(outPipe[1]);
         return r;
     }
-    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-        if (const char *v = std::getenv(name)) {
-            env.push_back(std::string(name) + "=" + v);
-        }
-    }
-    std::vector<char *> argv, envp;
-    for (const auto &s : command) {
-        argv.push_back(const_cast<char *>(s.c_str()));
-    }
-    argv.push_back(nullptr);
-    for (const auto &s : env) {
-        envp.push_back(const_cast<char *>(s.c_str()));
-    }
-    envp.push_back(nullptr);
+    const std::vector<std::string> envAll = WithSanitizerOptions(env);
+    std::vector<char *> argv = Pointers(command), envp = Pointers(envAll);
     pid_t pid = fork();
     if (pid == 0) {
         dup2(outPipe[1], 1);
@@ -70,6 +74,7 @@ inline RunResult Run(const std::vector<std::string> &command, std::vector<std::s
     }
     close(outPipe[1]);
     close(errPipe[1]);
+    r.pid = pid;
     struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     int open = 2;
     int waitedMs = 0;
@@ -108,10 +113,7 @@ inline RunResult Run(const std::vector<std::string> &command, std::vector<std::s
             }
         }
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.exitCode = WaitExit(pid);
     return r;
 }
 

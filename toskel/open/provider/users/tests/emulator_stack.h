@@ -1,0 +1,48 @@
+/*
+ * Test fixture for the object-manager classes over the whole local stack
+ * (providers, settings accessors, IPMI access) against the emulated
+ * controller: each test runs on a fresh emulator state of its own.
+ */
+#ifndef PROVIDER_EMULATOR_STACK_H
+#define PROVIDER_EMULATOR_STACK_H
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "objmgr.h"
+
+// Runs the emulator's tool with the given arguments; what it printed.
+std::string Emulator(const std::string &args);
+
+class EmulatorStack : public ::testing::Test {
+public:
+    std::filesystem::path state;
+    ObjMgrClientInterface *om = nullptr;
+    ObjMgrHandle *h = nullptr;
+
+    void SetUp() override;
+    void TearDown() override;
+    void Open();
+    /* A fresh bring-up: nothing is cached between runs, so what reads back came from the controller. */
+    void Reopen();
+    void Close();
+
+    std::string Get(const std::string &path, const char *property, CIM_STATUS *status = nullptr);
+    CIM_STATUS Set(const std::string &path, const char *property, const char *value);
+    std::string Instance(const std::string &path, const char *filter, CIM_STATUS *status);
+
+protected:
+    // stateTemplate: the mkdtemp() template of the emulator state folder;
+    // valueSize: the buffer Get() reads a property into.
+    EmulatorStack(const char *stateTemplate, std::size_t valueSize)
+        : stateTemplate_(stateTemplate), valueSize_(valueSize) {}
+
+private:
+    const char *stateTemplate_;
+    std::size_t valueSize_;
+};
+
+#endif
