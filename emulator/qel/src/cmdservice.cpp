@@ -187,7 +187,7 @@ std::string GetVersion(Store &s, const Words &a) {
         return Err("Invalid syntax. The subcommand does not take options.");
     return "Bios Version                : " + s.text("fwcmd.version.bios", "1.0.0") + kCrLf +
            "QEL Version                 : " + s.text("fwcmd.version.qel", "1.00") + kCrLf +
-           "Lifecycle Controller Version: " + s.text("fwcmd.version.lc", "1.0.0") + kCrLf;
+           "QEL Services Version        : " + s.text("fwcmd.version.services", "1.0.0") + kCrLf;
 }
 
 std::string GetWovVersion(Store &s, const Words &a) {

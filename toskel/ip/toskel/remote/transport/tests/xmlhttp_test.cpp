@@ -463,10 +463,10 @@ TEST_F(Protocol, CommandIsEscapedAndOutputDecoded) {
     ReplyOk("<RC>0</RC><CMDRC>0</CMDRC><CMDOUTPUT>&lt;b&gt; &amp;amp; &quot;q&apos; &x;</CMDOUTPUT>");
     char output[64];
     uint32_t code = 99;
-    ASSERT_EQ(xmlHttpSendCommand(session_, "racadm \"a&b\" 'c' <d>", output, sizeof(output), &code), 0);
+    ASSERT_EQ(xmlHttpSendCommand(session_, "toskel \"a&b\" 'c' <d>", output, sizeof(output), &code), 0);
     EXPECT_EQ(code, 0u);
     EXPECT_STREQ(output, "<b> &amp; \"q' &x;");
-    EXPECT_NE(Writes()[0].bytes.find("<CMDINPUT>racadm &quot;a&amp;b&quot; &apos;c&apos; &lt;d&gt;</CMDINPUT>"),
+    EXPECT_NE(Writes()[0].bytes.find("<CMDINPUT>toskel &quot;a&amp;b&quot; &apos;c&apos; &lt;d&gt;</CMDINPUT>"),
               std::string::npos);
 
     // Output is cut to the capacity less one.
