@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "qelext_records.h"
+#include "qelipmi_slot_ops.h"
 #include "qelipmi_table.h"
 #include "qelipmi_types.h"
 #include "qzhipm.h"
@@ -192,19 +193,6 @@ inline QelIpmiPrivateData *QelIpmiPrivate(QelIpmiInterface *table) {
 constexpr unsigned QEL_SDR_RECORD_SIZE = 64;
 constexpr unsigned QEL_SEL_RECORD_SIZE = 16;
 
-QelIpmiStatus getNumbOfSdrEntries(QelIpmiInterface *table, uint16_t *count);
-QelIpmiStatus getFirstSdrRecordNum(QelIpmiInterface *table, uint16_t *index);
-QelIpmiStatus getSdr(QelIpmiInterface *table, uint16_t index, uint8_t *record, uint16_t *nextIndex);
-QelIpmiStatus getSelTime(QelIpmiInterface *table, uint32_t *selTime);
-QelIpmiStatus getNumbOfSelEntries(QelIpmiInterface *table, uint16_t *count);
-QelIpmiStatus getFirstSelRecordID(QelIpmiInterface *table, uint16_t *index);
-QelIpmiStatus getSel(QelIpmiInterface *table, uint16_t index, uint8_t *record, uint16_t *nextIndex);
-QelIpmiStatus clearSel(QelIpmiInterface *table);
-/* Slot 13: time text, message and severity of one 16-byte SEL record
- * (through the SEL decoder); 4 for a missing pointer, 14 when decoding fails. */
-QelIpmiStatus convertSelToString(QelIpmiInterface *table, const uint8_t *selRecord, char *message, uint16_t messageLen,
-                                 char *timeText, uint16_t timeLen, uint8_t *severity);
-
 QelIpmiStatus attachSdrCache(QelIpmiPrivateData *priv);
 QelIpmiStatus attachSelCache(QelIpmiPrivateData *priv);
 QelIpmiStatus detachSdrCache(QelIpmiPrivateData *priv);
@@ -240,7 +228,6 @@ struct QelExtCfgHeader {
 };
 typedef uint8_t QelExtCfgToken;
 
-QelIpmiStatus getQelStatus(QelIpmiInterface *table, uint32_t *flags);
 QelIpmiStatus getQelExtCfgParam(QelIpmiPrivateData *priv, QelExtCfgToken token, uint8_t index, uint16_t capacity,
                                 uint16_t *length, uint8_t *destination);
 QelIpmiStatus setQelExtCfgParam(QelIpmiPrivateData *priv, QelExtCfgToken token, uint8_t index, uint8_t headerByte,
@@ -250,16 +237,6 @@ QelIpmiStatus setQelExtCfgParam(QelIpmiPrivateData *priv, QelExtCfgToken token, 
  * Firmware command service: availability and debug switch (slots 299, 303).
  * ------------------------------------------------------------------------- */
 extern uint8_t debug_flag;
-QelIpmiStatus KcsPtQelCheckMw(QelIpmiInterface *table, uint32_t *notAvailable);
-QelIpmiStatus KcsPtSetDebug(QelIpmiInterface *table);
-/* Command and file exchanges (slots 300-302): 0, 11 (a call failed, the
- * controller never finished, the start was refused 30 times, or the reply or
- * file does not fit the capacity), or the busy status byte 0xC0 / 0xFF when
- * the exchange could not be started.  The reply and receive buffers are
- * cleared by the caller; the bytes that arrive are written, no terminator. */
-QelIpmiStatus KcsPtQelProcessCmd(QelIpmiInterface *table, const char *command, char *reply, uint32_t capacity);
-QelIpmiStatus KcsPtQelTransferFile(QelIpmiInterface *table, const uint8_t *data, uint8_t fileType, uint32_t count);
-QelIpmiStatus KcsPtQelReceiveFile(QelIpmiInterface *table, uint8_t *buffer, uint8_t fileType, uint32_t capacity);
 /* kind 1 request, 2 response. */
 void QelPrintDebugInfo(const uint8_t *buffer, uint32_t length, int kind);
 

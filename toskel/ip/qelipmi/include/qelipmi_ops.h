@@ -6,10 +6,13 @@
  *  - the raw OEM helpers that settings accessors call directly with the
  *    table as first argument (chassis-assigned MAC, host MAC list, boot
  *    flags);
- *  - the slot operations themselves (LAN channel, PEF and alerting,
- *    watchdog/chassis/BMC/system information, sensor redundancy, LOM and
- *    NIC selection).  Accessors call those through QelIpmiCall and the
- *    table; the declarations are here for FillSlots and for tests.
+ *  - the LAN parameter transport and the steps of the system information
+ *    reads.
+ *
+ * The slot operations themselves (LAN channel, PEF and alerting,
+ * watchdog/chassis/BMC/system information, sensor redundancy, LOM and NIC
+ * selection) are declared from qelipmi_slots.def through qelipmi_slot_ops.h;
+ * accessors call them through QelIpmiCall and the table.
  *
  * Every record is a plain array of bytes in the controller's byte order (no
  * padding, multi-byte values little-endian); read multi-byte fields with
@@ -147,79 +150,16 @@ QelIpmiStatus getBootFlags(QelIpmiInterface *table, uint8_t *flags5);
 QelIpmiStatus setBootFlagsClearOverride(QelIpmiInterface *table, uint8_t value);
 
 /* ---------------------------------------------------------------------------
- * Slot operations: raw OEM (slots 292-295, 297, 298)
- * ------------------------------------------------------------------------- */
-QelIpmiStatus getQelSensorRedundancyPolicy(QelIpmiInterface *table, uint32_t unused, uint8_t *policy);
-QelIpmiStatus setQelSensorRedundancyPolicy(QelIpmiInterface *table, uint32_t unused, uint8_t policy);
-QelIpmiStatus getQelSensorRedundancyCap(QelIpmiInterface *table, uint32_t unused, uint8_t *capabilities);
-QelIpmiStatus getQelSensorRedundancyStatus(QelIpmiInterface *table, uint32_t unused, uint8_t *status);
-QelIpmiStatus getNicSelection(QelIpmiInterface *table, uint8_t *selection);
-/* *portStatus holds the port number on entry and its status on return. */
-QelIpmiStatus getLOMStatus(QelIpmiInterface *table, uint8_t *portStatus);
-
-/* ---------------------------------------------------------------------------
- * LAN channel configuration (slots 17-20, 53-69)
+ * LAN channel configuration: the parameter transport of slots 17-20, 53-69
  * ------------------------------------------------------------------------- */
 /* Every LAN parameter request goes through these two, to the LAN channel. */
 QelIpmiStatus getLanCfgParam(QelIpmiPrivateData *priv, uint8_t param, uint8_t setSelector, uint8_t blockSelector,
                              uint8_t dataLength, uint8_t *destination);
 QelIpmiStatus setLanCfgParam(QelIpmiPrivateData *priv, uint8_t param, uint8_t dataLength, const uint8_t *data);
 
-QelIpmiStatus setLanChanState(QelIpmiInterface *table, uint32_t state);
-QelIpmiStatus getLanChanState(QelIpmiInterface *table, uint32_t *state);
-QelIpmiStatus setLanChanPrivLimit(QelIpmiInterface *table, uint32_t privLimit);
-QelIpmiStatus getLanChanPrivLimit(QelIpmiInterface *table, uint32_t *privLimit);
-QelIpmiStatus setNicGateway(QelIpmiInterface *table, const uint8_t *ipv4);
-QelIpmiStatus getNicGateway(QelIpmiInterface *table, uint8_t *ipv4);
-QelIpmiStatus setNicIpAddr(QelIpmiInterface *table, const uint8_t *ipv4);
-QelIpmiStatus getNicIpAddr(QelIpmiInterface *table, uint8_t *ipv4);
-QelIpmiStatus getNicMacAddr(QelIpmiInterface *table, uint8_t *mac6);
-QelIpmiStatus setNicSubnetMask(QelIpmiInterface *table, const uint8_t *ipv4);
-QelIpmiStatus getNicSubnetMask(QelIpmiInterface *table, uint8_t *ipv4);
-QelIpmiStatus setNicUseDhcpState(QelIpmiInterface *table, uint32_t state);
-QelIpmiStatus getNicUseDhcpState(QelIpmiInterface *table, uint32_t *state);
-QelIpmiStatus setNicVlanState(QelIpmiInterface *table, uint32_t state);
-QelIpmiStatus getNicVlanState(QelIpmiInterface *table, uint32_t *state);
-QelIpmiStatus setNicVlanID(QelIpmiInterface *table, uint16_t vlanId);
-QelIpmiStatus getNicVlanID(QelIpmiInterface *table, uint16_t *vlanId);
-QelIpmiStatus setNicVlanPriority(QelIpmiInterface *table, uint32_t priority);
-QelIpmiStatus getNicVlanPriority(QelIpmiInterface *table, uint8_t *priority);
-QelIpmiStatus setChanSecurityKey(QelIpmiInterface *table, uint32_t keyId, const uint8_t *key20);
-QelIpmiStatus getChanSecurityKey(QelIpmiInterface *table, uint32_t keyId, uint8_t *key20);
-
 /* ---------------------------------------------------------------------------
- * Event filters, alert policies and alert destinations (slots 21-29, 48-52)
+ * System information reads (slots 0-3)
  * ------------------------------------------------------------------------- */
-QelIpmiStatus setPetState(QelIpmiInterface *table, int32_t state);
-QelIpmiStatus getPetState(QelIpmiInterface *table, int32_t *state);
-QelIpmiStatus getPefTblEntry(QelIpmiInterface *table, uint8_t filter, PefFilterEntry *entry);
-QelIpmiStatus setPefTblEntryAction(QelIpmiInterface *table, uint8_t filter, uint8_t action);
-QelIpmiStatus getPefTblEntryAction(QelIpmiInterface *table, uint8_t filter, int32_t *action);
-QelIpmiStatus setPefTblEntryState(QelIpmiInterface *table, uint8_t filter, int32_t state);
-QelIpmiStatus getPefTblEntryState(QelIpmiInterface *table, uint8_t filter, int32_t *state);
-QelIpmiStatus setPefAlertPolicyTblEntryState(QelIpmiInterface *table, uint8_t policyEntry, int32_t state);
-QelIpmiStatus getPefAlertPolicyTblEntryState(QelIpmiInterface *table, uint8_t policyEntry, int32_t *state);
-QelIpmiStatus initiatePetAlertImmed(QelIpmiInterface *table, uint8_t destSelector, uint8_t stringSelector);
-/* At most 18 characters (longer: 4). */
-QelIpmiStatus setLanPetCommunityName(QelIpmiInterface *table, const char *community);
-/* community19: 19 bytes, terminated at byte 18. */
-QelIpmiStatus getLanPetCommunityName(QelIpmiInterface *table, char *community19);
-QelIpmiStatus setPetAlertDest(QelIpmiInterface *table, uint8_t destination, const uint8_t *ipv4);
-QelIpmiStatus getPetAlertDest(QelIpmiInterface *table, uint8_t destination, uint8_t *ipv4);
-
-/* ---------------------------------------------------------------------------
- * Watchdog, chassis, BMC and system information (slots 0-5, 15, 16)
- * ------------------------------------------------------------------------- */
-QelIpmiStatus getSysInfo(QelIpmiInterface *table, SysInfoRecord *info);
-/* text: 256 bytes; encoding: low 4 bits of the encoding byte. */
-QelIpmiStatus getBiosVersion(QelIpmiInterface *table, uint32_t *encoding, char *text);
-QelIpmiStatus getHostname(QelIpmiInterface *table, uint32_t *encoding, char *text);
-QelIpmiStatus getOsName(QelIpmiInterface *table, uint32_t *encoding, char *text);
-QelIpmiStatus getBmcInfo(QelIpmiInterface *table, BmcDeviceInfo *info);
-QelIpmiStatus getWatchdogTimer(QelIpmiInterface *table, WatchdogTimerInfo *info);
-QelIpmiStatus getChassisStatus(QelIpmiInterface *table, ChassisStatusInfo *info);
-QelIpmiStatus executeChassisCtrl(QelIpmiInterface *table, uint8_t control);
-
 /* Steps of the system information reads. */
 QelIpmiStatus getSysInfoParamType1(QelIpmiPrivateData *priv, uint8_t param, SysInfoStringBlocks *out);
 QelIpmiStatus getSysInfoParamType2(QelIpmiPrivateData *priv, uint8_t param, uint8_t dataLength, uint8_t *out);
@@ -230,34 +170,5 @@ QelIpmiStatus copyString(char *out, uint32_t encoding, const uint8_t *source);
  * beyond areaEnd is read (a 6-bit packed field's last group may reach past
  * its own length into the rest of the area). */
 QelIpmiStatus decodeString(const uint8_t *field, const uint8_t *areaEnd, char *out64);
-
-/* ---------------------------------------------------------------------------
- * IPMI users and sessions.  User IDs pass through as their low 8 bits; the
- * callers check the range.  Out-words are valid only with status 0.
- * ------------------------------------------------------------------------- */
-QelIpmiStatus getNumbActiveSessions(QelIpmiInterface *table, uint32_t *count);
-QelIpmiStatus getMaxActiveSessions(QelIpmiInterface *table, uint32_t *count);
-/* operation: 1 enable, 0 disable (Set User Password operation code). */
-QelIpmiStatus setUserState(QelIpmiInterface *table, uint8_t userId, uint32_t operation);
-/* 1 when the LAN or, failing that, the serial channel counts the user enabled. */
-QelIpmiStatus getUserState(QelIpmiInterface *table, uint8_t userId, uint32_t *state);
-QelIpmiStatus getUserIpmiLanState(QelIpmiInterface *table, uint8_t userId, uint32_t *state);
-/* Exactly 1 enables IPMI messaging on the LAN channel, anything else disables. */
-QelIpmiStatus setUserIpmiLanState(QelIpmiInterface *table, uint8_t userId, uint32_t state);
-QelIpmiStatus getUserIpmiLanPriv(QelIpmiInterface *table, uint8_t userId, uint32_t *privLevel);
-QelIpmiStatus setUserIpmiLanPriv(QelIpmiInterface *table, uint8_t userId, uint8_t privLevel);
-QelIpmiStatus getUserIpmiSerialPriv(QelIpmiInterface *table, uint8_t userId, uint32_t *privLevel);
-QelIpmiStatus setUserIpmiSerialPriv(QelIpmiInterface *table, uint8_t userId, uint8_t privLevel);
-QelIpmiStatus getUserIpmiSolState(QelIpmiInterface *table, uint8_t userId, uint32_t *state);
-/* Non-zero enables the serial-over-LAN payload, 0 disables it. */
-QelIpmiStatus setUserIpmiSolState(QelIpmiInterface *table, uint8_t userId, uint32_t state);
-/* name16: at least 16 bytes; a 16-character name carries no terminator. */
-QelIpmiStatus getUsername(QelIpmiInterface *table, uint8_t userId, uint8_t *name16);
-QelIpmiStatus setUsername(QelIpmiInterface *table, uint8_t userId, const char *name);
-/* The password is never traced. */
-QelIpmiStatus setPassword(QelIpmiInterface *table, uint8_t userId, const char *password);
-/* 0 when the name matches and the password tests good; 15 when not; 11 when
- * the name cannot be read. */
-QelIpmiStatus validateUser(QelIpmiInterface *table, uint8_t userId, const char *name, const char *password);
 
 #endif /* QELIPMI_OPS_H */

@@ -33,16 +33,6 @@ struct QelLogCache {
 };
 static_assert(sizeof(QelLogCache) == 2795522, "QelLogCache is 2 + 2730 x 1024 bytes");
 
-/* Slots 168-173: 4 for a missing table or destination, the readiness gate's
- * status, the log read's status; a record number of 0 or above the count
- * gives 4.  A record read copies the whole 1024-byte slot. */
-QelIpmiStatus getQellogRecordCount(QelIpmiInterface *table, uint16_t *count);
-QelIpmiStatus getQellogRecord(QelIpmiInterface *table, uint16_t number, char *line1024);
-QelIpmiStatus getQellog(QelIpmiInterface *table, QelLogCache *cache);
-QelIpmiStatus getQelTracelogRecordCount(QelIpmiInterface *table, uint16_t *count);
-QelIpmiStatus getQelTracelogRecord(QelIpmiInterface *table, uint16_t number, char *line1024);
-QelIpmiStatus getQelTracelog(QelIpmiInterface *table, QelLogCache *cache);
-
 /* Fills the cache of a log (type 1 or 3) unless it is valid: 0, 4 for no
  * private data or another type, 2 when memory runs out, else the status of
  * the last failed read (a failed read is repeated after 1 s, 1000 attempts

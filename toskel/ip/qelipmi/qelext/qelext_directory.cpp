@@ -58,20 +58,6 @@ void QelExtDirectoryFillSlots(QelIpmiInterface *table) {
     if (table == nullptr) {
         return;
     }
-    table->getQelUserPriv = getQelUserPriv;
-    table->setQelUserPriv = setQelUserPriv;
-    table->getQelAdCfg = getQelAdCfg;
-    table->setQelAdCfg = setQelAdCfg;
-    table->getQelAdSrvLookUp = getQelAdSrvLookUp;
-    table->setQelAdSrvLookUp = setQelAdSrvLookUp;
-    table->getQelSsadCfg = getQelSsadCfg;
-    table->setQelSsadCfg = setQelSsadCfg;
-    table->getQelUdCfg = getQelUdCfg;
-    table->setQelUdCfg = setQelUdCfg;
-    table->getQelSmartCardCfg = getQelSmartCardCfg;
-    table->setQelSmartCardCfg = setQelSmartCardCfg;
-    table->getQelLDAPCfg = getQelLDAPCfg;
-    table->setQelLDAPCfg = setQelLDAPCfg;
-    table->getQelLDAPRoleGroupCfg = getQelLDAPRoleGroupCfg;
-    table->setQelLDAPRoleGroupCfg = setQelLDAPRoleGroupCfg;
+#define QEL_FILL_dir(name) table->name = name;
+#include "qelipmi_slot_fill.inc"
 }

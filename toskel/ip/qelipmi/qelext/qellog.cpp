@@ -200,10 +200,6 @@ void QelLogFillSlots(QelIpmiInterface *table) {
     if (table == nullptr) {
         return;
     }
-    table->getQellogRecordCount = getQellogRecordCount;
-    table->getQellogRecord = getQellogRecord;
-    table->getQellog = getQellog;
-    table->getQelTracelogRecordCount = getQelTracelogRecordCount;
-    table->getQelTracelogRecord = getQelTracelogRecord;
-    table->getQelTracelog = getQelTracelog;
+#define QEL_FILL_log(name) table->name = name;
+#include "qelipmi_slot_fill.inc"
 }
