@@ -303,39 +303,23 @@ int KcsPtGenericHelpHandler(const char *subcommand) {
     return SendAndJudge(command.data.get(), reply.data.get(), true);
 }
 
-int KcsPtGetLedHelp(ExecutionContext *) {
-    return KcsPtGenericHelpHandler("getled");
-}
-int KcsPtSetLedHelp(ExecutionContext *) {
-    return KcsPtGenericHelpHandler("setled");
-}
-int KcsPtGetVersionHelp(ExecutionContext *) {
-    return KcsPtGenericHelpHandler("getversion");
-}
-int KcsPtGetWovVersionHelp(ExecutionContext *) {
-    return KcsPtGenericHelpHandler("getwovversion");
-}
-int KcsPtGenSslEncrStrenghtHelp(ExecutionContext *) {
-    return KcsPtGenericHelpHandler("sslencryptionstrength");
-}
-int KcsPtSslKeyUploadHelp(ExecutionContext *) {
-    return KcsPtGenericHelpHandler("sslkeyupload");
-}
-int KcsPtSslResetCfgHelp(ExecutionContext *) {
-    return KcsPtGenericHelpHandler("sslresetcfg");
-}
-int KcsPtSslCertViewHelp(ExecutionContext *) {
-    return KcsPtGenericHelpHandler("sslcertview");
-}
-int KcsPtSslCertUploadHelp(ExecutionContext *) {
-    return KcsPtGenericHelpHandler("sslcertupload");
-}
-int KcsPtTestKmsConnectivityHelp(ExecutionContext *) {
-    return KcsPtGenericHelpHandler("testkmsconnectivity");
-}
-int KcsPtGenSelfSignedCertHelp(ExecutionContext *) {
-    return KcsPtGenericHelpHandler("kmcselfsignedcertgen");
-}
+// Help of the rows the firmware serves: its own "help <subcommand>" text.
+#define KCSPT_HELP(function, subcommand)                                                                               \
+    int function(ExecutionContext *) {                                                                                 \
+        return KcsPtGenericHelpHandler(subcommand);                                                                    \
+    }
+KCSPT_HELP(KcsPtGetLedHelp, "getled")
+KCSPT_HELP(KcsPtSetLedHelp, "setled")
+KCSPT_HELP(KcsPtGetVersionHelp, "getversion")
+KCSPT_HELP(KcsPtGetWovVersionHelp, "getwovversion")
+KCSPT_HELP(KcsPtGenSslEncrStrenghtHelp, "sslencryptionstrength")
+KCSPT_HELP(KcsPtSslKeyUploadHelp, "sslkeyupload")
+KCSPT_HELP(KcsPtSslResetCfgHelp, "sslresetcfg")
+KCSPT_HELP(KcsPtSslCertViewHelp, "sslcertview")
+KCSPT_HELP(KcsPtSslCertUploadHelp, "sslcertupload")
+KCSPT_HELP(KcsPtTestKmsConnectivityHelp, "testkmsconnectivity")
+KCSPT_HELP(KcsPtGenSelfSignedCertHelp, "kmcselfsignedcertgen")
+#undef KCSPT_HELP
 
 namespace {
 int FixedHelp(const char *text) {

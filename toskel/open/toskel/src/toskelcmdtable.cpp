@@ -6,51 +6,63 @@
 #include "fwupdate.h"
 #include "kcspt.h"
 
-// Local table: active when the controller firmware has no command service.
+// Every row of the local and the pass-through table, in listing order, once:
+//   BOTH(name, handler, description, help, mask)     the same row in both tables
+//   SPLIT(name, handler, help, ptHandler, ptHelp, description, mask)
+//                                                     a shared row the firmware's
+//                                                     command service serves itself
+//   PT_ONLY(name, handler, description, help, mask)  only in the pass-through table
+// The local table is active when the controller firmware has no command
+// service; the pass-through table when it has one: it holds every row of the
+// local table in the same order, plus the rows served only by the firmware.
+#define TOSKEL_COMMAND_ROWS(BOTH, SPLIT, PT_ONLY)                                                                      \
+    BOTH("help", ToskelHelp, "display usage summary for a subcommand", ToskelShowHelp, 0xFFFFFFFFu)                    \
+    BOTH("clrqellog", ToskelClrqellog, "clear the QEL log", ToskelClrqellogHelp, 0xFFFFFFFFu)                          \
+    BOTH("clrsel", ToskelClrsel, "clear the System Event Log (SEL)", ToskelClrselHelp, 0xFFFFFFFFu)                    \
+    BOTH("config", ToskelConfig, "modify QEL configuration properties", ToskelConfigHelp, 0xFFFFFFFFu)                 \
+    BOTH("fwupdate", ToskelFwupdate, FWUPDATE_DESCRIPTION, ToskelFwupdateHelp, 0xFFFFFFFFu)                            \
+    BOTH("getconfig", ToskelGetconfig, "display QEL configuration properties", ToskelGetconfigHelp, 0xFFFFFFFFu)       \
+    PT_ONLY("getled", KcsPtGenericHandler, "get the state of the LED on a module.", KcsPtGetLedHelp, 0xFFFFFFFFu)      \
+    BOTH("getqellog", ToskelGetqellog, "display the QEL log", ToskelGetqellogHelp, 0xFFFFFFFFu)                        \
+    BOTH("getsel", ToskelGetsel, "display records from the System Event Log (SEL)", ToskelGetselHelp, 0xFFFFFFFFu)     \
+    BOTH("gettracelog", ToskelGettracelog, "display the QEL diagnostic trace log", ToskelGettracelogHelp, 0xFFFFFFFFu) \
+    PT_ONLY("getversion", KcsPtGenericHandler, "Display the current version details", KcsPtGetVersionHelp,             \
+            0xFFFFFFFFu)                                                                                               \
+    PT_ONLY("getwovversion", KcsPtGenericHandler, "display the current WOV version details", KcsPtGetWovVersionHelp,   \
+            0x2000003Bu)                                                                                               \
+    PT_ONLY("setled", KcsPtGenericHandler, "Set the state of the LED on a module.", KcsPtSetLedHelp, 0x2000003Bu)      \
+    /* The help texts of the certificate rows come with the local certificate commands. */                             \
+    PT_ONLY("sslcertdownload", KcsPtSslcertdownload, "download an SSL certificate from the QEL", nullptr, 0x30000003u) \
+    PT_ONLY("sslcertupload", KcsPtSslcertupload, "upload an SSL certificate to the QEL", nullptr, 0x30000003u)         \
+    PT_ONLY("sslcertview", KcsPtGenericHandler, "view SSL certificate information", nullptr, 0xFFFFFFFFu)              \
+    PT_ONLY("sslcsrgen", KcsPtSslcsrgen, "generate a certificate CSR from the QEL", nullptr, 0xFFFFFFFFu)              \
+    PT_ONLY("sslencryptionstrength", KcsPtGenericHandler, "manage ssl encryption level", KcsPtGenSslEncrStrenghtHelp,  \
+            0xFFFFFFFFu)                                                                                               \
+    PT_ONLY("sslkeyupload", KcsPtSslkeyupload, "upload an SSL key to the QEL", KcsPtSslKeyUploadHelp, 0x20000003u)     \
+    PT_ONLY("sslresetcfg", KcsPtGenericHandler, "resets the web certificate to default.", KcsPtSslResetCfgHelp,        \
+            0x3000003Bu)                                                                                               \
+    BOTH("version", ToskelVersion, "display the version info of TOSKEL", ToskelVersionHelp, 0xFFFFFFFFu)
+
+#define TOSKEL_ROW(name, handler, description, help, mask) {name, handler, description, help, mask},
+#define TOSKEL_SPLIT_LOCAL(name, handler, help, ptHandler, ptHelp, description, mask)                                  \
+    {name, handler, description, help, mask},
+#define TOSKEL_SPLIT_PT(name, handler, help, ptHandler, ptHelp, description, mask)                                     \
+    {name, ptHandler, description, ptHelp, mask},
+#define TOSKEL_NO_ROW(name, handler, description, help, mask)
+
 CommandTableEntry toskelCommandTable[64] = {
-    {"help", ToskelHelp, "display usage summary for a subcommand", ToskelShowHelp, 0xFFFFFFFFu},
-    {"clrqellog", ToskelClrqellog, "clear the QEL log", ToskelClrqellogHelp, 0xFFFFFFFFu},
-    {"clrsel", ToskelClrsel, "clear the System Event Log (SEL)", ToskelClrselHelp, 0xFFFFFFFFu},
-    {"config", ToskelConfig, "modify QEL configuration properties", ToskelConfigHelp, 0xFFFFFFFFu},
-    {"fwupdate", ToskelFwupdate, FWUPDATE_DESCRIPTION, ToskelFwupdateHelp, 0xFFFFFFFFu},
-    {"getconfig", ToskelGetconfig, "display QEL configuration properties", ToskelGetconfigHelp, 0xFFFFFFFFu},
-    {"getqellog", ToskelGetqellog, "display the QEL log", ToskelGetqellogHelp, 0xFFFFFFFFu},
-    {"getsel", ToskelGetsel, "display records from the System Event Log (SEL)", ToskelGetselHelp, 0xFFFFFFFFu},
-    {"gettracelog", ToskelGettracelog, "display the QEL diagnostic trace log", ToskelGettracelogHelp, 0xFFFFFFFFu},
-    {"version", ToskelVersion, "display the version info of TOSKEL", ToskelVersionHelp, 0xFFFFFFFFu},
-    {nullptr, nullptr, nullptr, nullptr, 0},
+    TOSKEL_COMMAND_ROWS(TOSKEL_ROW, TOSKEL_SPLIT_LOCAL, TOSKEL_NO_ROW){nullptr, nullptr, nullptr, nullptr, 0},
 };
 
-// Pass-through table: active when the controller firmware carries its command
-// service.  It holds every row of the local table in the same order, plus the
-// rows served only by the firmware.
 CommandTableEntry Kcs_Pt_CommandTable[51] = {
-    {"help", ToskelHelp, "display usage summary for a subcommand", ToskelShowHelp, 0xFFFFFFFFu},
-    {"clrqellog", ToskelClrqellog, "clear the QEL log", ToskelClrqellogHelp, 0xFFFFFFFFu},
-    {"clrsel", ToskelClrsel, "clear the System Event Log (SEL)", ToskelClrselHelp, 0xFFFFFFFFu},
-    {"config", ToskelConfig, "modify QEL configuration properties", ToskelConfigHelp, 0xFFFFFFFFu},
-    {"fwupdate", ToskelFwupdate, FWUPDATE_DESCRIPTION, ToskelFwupdateHelp, 0xFFFFFFFFu},
-    {"getconfig", ToskelGetconfig, "display QEL configuration properties", ToskelGetconfigHelp, 0xFFFFFFFFu},
-    {"getled", KcsPtGenericHandler, "get the state of the LED on a module.", KcsPtGetLedHelp, 0xFFFFFFFFu},
-    {"getqellog", ToskelGetqellog, "display the QEL log", ToskelGetqellogHelp, 0xFFFFFFFFu},
-    {"getsel", ToskelGetsel, "display records from the System Event Log (SEL)", ToskelGetselHelp, 0xFFFFFFFFu},
-    {"gettracelog", ToskelGettracelog, "display the QEL diagnostic trace log", ToskelGettracelogHelp, 0xFFFFFFFFu},
-    {"getversion", KcsPtGenericHandler, "Display the current version details", KcsPtGetVersionHelp, 0xFFFFFFFFu},
-    {"getwovversion", KcsPtGenericHandler, "display the current WOV version details", KcsPtGetWovVersionHelp,
-     0x2000003Bu},
-    {"setled", KcsPtGenericHandler, "Set the state of the LED on a module.", KcsPtSetLedHelp, 0x2000003Bu},
-    // The help texts of the certificate rows come with the local certificate commands.
-    {"sslcertdownload", KcsPtSslcertdownload, "download an SSL certificate from the QEL", nullptr, 0x30000003u},
-    {"sslcertupload", KcsPtSslcertupload, "upload an SSL certificate to the QEL", nullptr, 0x30000003u},
-    {"sslcertview", KcsPtGenericHandler, "view SSL certificate information", nullptr, 0xFFFFFFFFu},
-    {"sslcsrgen", KcsPtSslcsrgen, "generate a certificate CSR from the QEL", nullptr, 0xFFFFFFFFu},
-    {"sslencryptionstrength", KcsPtGenericHandler, "manage ssl encryption level", KcsPtGenSslEncrStrenghtHelp,
-     0xFFFFFFFFu},
-    {"sslkeyupload", KcsPtSslkeyupload, "upload an SSL key to the QEL", KcsPtSslKeyUploadHelp, 0x20000003u},
-    {"sslresetcfg", KcsPtGenericHandler, "resets the web certificate to default.", KcsPtSslResetCfgHelp, 0x3000003Bu},
-    {"version", ToskelVersion, "display the version info of TOSKEL", ToskelVersionHelp, 0xFFFFFFFFu},
-    {nullptr, nullptr, nullptr, nullptr, 0},
+    TOSKEL_COMMAND_ROWS(TOSKEL_ROW, TOSKEL_SPLIT_PT, TOSKEL_ROW){nullptr, nullptr, nullptr, nullptr, 0},
 };
+
+#undef TOSKEL_ROW
+#undef TOSKEL_SPLIT_LOCAL
+#undef TOSKEL_SPLIT_PT
+#undef TOSKEL_NO_ROW
+#undef TOSKEL_COMMAND_ROWS
 
 // Hidden table: searched after the active table, never listed.
 CommandTableEntry toskelCommandTableInternal[64] = {
