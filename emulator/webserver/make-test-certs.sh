@@ -1,15 +1,17 @@
 #!/bin/sh
 # Creates a throw-away test CA and certificates for the emulated web server:
 #   ca.pem/ca.key          the test CA
-#   server.pem/server.key  signed by the CA for IP 127.0.0.1 and DNS localhost
+#   server.pem/server.key  signed by the CA for IP 127.0.0.1 and DNS localhost, or for
+#                          the subjectAltName given as the second argument
 #   other.pem/other.key    signed by the CA for DNS other.invalid only
 #   self.pem/self.key      self-signed, for a server the client must refuse
 set -eu
-if [ $# -ne 1 ]; then
-    echo "usage: $0 DIR" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+    echo "usage: $0 DIR [SERVER-SUBJECT-ALT-NAME]" >&2
     exit 2
 fi
 dir=$1
+server_names=${2:-IP:127.0.0.1,DNS:localhost}
 mkdir -p "$dir"
 cd "$dir"
 umask 077
@@ -34,7 +36,7 @@ sign() {
     rm -f "$1.csr" "$1.ext"
 }
 
-sign server "/CN=127.0.0.1" "IP:127.0.0.1,DNS:localhost"
+sign server "/CN=127.0.0.1" "$server_names"
 sign other "/CN=other.invalid" "DNS:other.invalid"
 
 # Self-signed

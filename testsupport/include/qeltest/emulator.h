@@ -1,0 +1,50 @@
+// The emulated controller of a test: its own state folder (QEL_EMULATOR_STATE),
+// pid file (TOSKEL_PID_FILE) and standalone marker, the environment a program
+// of the build runs with against it, the qel-emulator tool, and its journal.
+#ifndef QELTEST_EMULATOR_H
+#define QELTEST_EMULATOR_H
+
+#include <string>
+#include <vector>
+
+#include "qeltest/files.h"
+#include "qeltest/process.h"
+
+namespace qeltest {
+
+// A program, library or source path of this build.
+std::string BinPath(const std::string &name);
+std::string LibDir();
+std::string SourcePath(const std::string &relative);
+
+class EmulatedController {
+public:
+    explicit EmulatedController(const std::string &prefix = "qel-emu");
+
+    const std::string &Root() const { return dir_.Path(); }
+    std::string State() const { return dir_.Sub("emu"); }
+    std::string PidFile() const { return dir_.Sub("toskel.pid"); }
+    // The environment of a child: PATH, HOME and TMPDIR inside the root, the
+    // state, the pid file and the standalone marker, the library folder
+    // (a sanitized program's dlopen does not see its run path), and `extra`.
+    std::vector<std::string> Env(const std::vector<std::string> &extra = {}) const;
+    // Sets the variables of Env() in this process (for in-process stand-in tests).
+    void Export() const;
+
+    // qel-emulator with these words (the state of this controller).
+    RunResult Tool(const std::vector<std::string> &words) const;
+    // A program of the build (name in build/bin) with these words.
+    RunResult Program(const std::string &name, const std::vector<std::string> &words,
+                      const RunOptions &options = {}) const;
+    // The request journal, one line a request, then cleared when `clear`.
+    std::vector<std::string> Journal(bool clear = false) const;
+
+    TempDir &Dir() { return dir_; }
+
+private:
+    TempDir dir_;
+};
+
+} // namespace qeltest
+
+#endif

@@ -1,0 +1,37 @@
+// Files and folders of a test: a private temporary folder removed at the end,
+// and whole-file reads and writes.
+#ifndef QELTEST_FILES_H
+#define QELTEST_FILES_H
+
+#include <string>
+
+namespace qeltest {
+
+// A private folder (mode 0700) under $TMPDIR or /tmp, removed with everything
+// in it when the object goes, unless Keep() was called (to look at after a
+// failure).
+class TempDir {
+public:
+    explicit TempDir(const std::string &prefix = "qeltest");
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    ~TempDir();
+
+    const std::string &Path() const { return path_; }
+    // Path() + "/" + name; the folder for `name` is created with Mkdir.
+    std::string Sub(const std::string &name) const { return path_ + "/" + name; }
+    std::string Mkdir(const std::string &name) const;
+    bool Valid() const { return !path_.empty(); }
+    void Keep() { keep_ = true; }
+
+private:
+    std::string path_;
+    bool keep_ = false;
+};
+
+std::string ReadFile(const std::string &path);
+bool WriteFile(const std::string &path, const std::string &bytes);
+
+} // namespace qeltest
+
+#endif

@@ -1,0 +1,42 @@
+// A peer served on loopback by a program of the build: started with
+// "--port 0 --port-file FILE" (and the caller's own switches), ready once the
+// port file holds a number, stopped at the end.
+#ifndef QELTEST_LOOPBACK_H
+#define QELTEST_LOOPBACK_H
+
+#include <string>
+#include <vector>
+
+#include "qeltest/process.h"
+
+namespace qeltest {
+
+class LoopbackServer {
+public:
+    LoopbackServer() = default;
+    LoopbackServer(const LoopbackServer &) = delete;
+    LoopbackServer &operator=(const LoopbackServer &) = delete;
+    ~LoopbackServer() { Stop(); }
+
+    // Starts `command` with "--port 0 --port-file <dir>/<name>.port" added and
+    // waits at most `timeoutMs` for the port; its output goes to
+    // <dir>/<name>.log.  Returns the port, or 0 when it did not come up.
+    int Start(const std::vector<std::string> &command, const std::vector<std::string> &env, const std::string &dir,
+              const std::string &name, int timeoutMs = 20000);
+    int Stop();
+    int Port() const { return port_; }
+    std::string Log() const;
+    bool Running() const { return process_.Running(); }
+
+private:
+    Background process_;
+    std::string log_;
+    int port_ = 0;
+};
+
+// Waits at most `timeoutMs` for `path` to hold a port number (1..65535).
+int WaitForPortFile(const std::string &path, int timeoutMs);
+
+} // namespace qeltest
+
+#endif

@@ -1,0 +1,79 @@
+// Child processes for the tests: bounded runs with captured output (optionally
+// on a pseudo-terminal), and long-running helpers (emulated peers, openssl
+// s_server) that are always stopped.  Free of the test framework.
+#ifndef QELTEST_PROCESS_H
+#define QELTEST_PROCESS_H
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace qeltest {
+
+struct RunResult {
+    int exitCode = -1; // the exit status; 128 + the signal when killed; -1 when it never ran
+    pid_t pid = -1;    // the child's process ID, once started
+    std::string out;   // standard output (on a pseudo-terminal: everything the terminal showed)
+    std::string err;
+    double seconds = 0;
+    bool timedOut = false;
+};
+
+// One step of a conversation on a pseudo-terminal: once `waitFor` has shown
+// up on the terminal (and, with `echoOff`, the terminal no longer echoes),
+// `send` is written.
+struct TerminalStep {
+    std::string waitFor;
+    std::string send;
+    bool echoOff = false;
+};
+
+struct RunOptions {
+    int timeoutMs = 90000;
+    std::string input;               // standard input (a pipe) when no terminal is used
+    bool terminal = false;           // standard input and output on a pseudo-terminal
+    std::vector<TerminalStep> steps; // the conversation on that terminal
+    std::string workDir;             // the child's working folder; empty: the test's
+};
+
+// Runs `command` (its first word a path) with exactly `env` plus the sanitizer
+// options of the test's own environment, killing it after the time-out.
+RunResult RunProgram(const std::vector<std::string> &command, const std::vector<std::string> &env,
+                     const RunOptions &options = {});
+
+// A program that runs in the background until Stop (or destruction).  Its
+// standard output and error go to a file; it gets SIGTERM when the test
+// process ends, however it ends.
+class Background {
+public:
+    Background() = default;
+    Background(const Background &) = delete;
+    Background &operator=(const Background &) = delete;
+    ~Background();
+
+    bool Start(const std::vector<std::string> &command, const std::vector<std::string> &env, const std::string &logFile,
+               const std::string &workDir = "");
+    // SIGTERM, a bounded wait, then SIGKILL.  Returns the exit status.
+    int Stop();
+    bool Running() const;
+    pid_t Pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+// Polls `ready` every 20 ms until it returns true or the time is over.
+bool WaitFor(const std::function<bool()> &ready, int timeoutMs);
+
+// The words as an argv/envp array: pointers into `words`, ended by a null.
+std::vector<char *> Pointers(const std::vector<std::string> &words);
+// `env` with the sanitizer options of the test's own environment added.
+std::vector<std::string> WithSanitizerOptions(std::vector<std::string> env);
+// The exit status of a waitpid status word: 128 + the signal when killed.
+int StatusToExit(int status);
+
+} // namespace qeltest
+
+#endif

@@ -1,0 +1,71 @@
+#include "qeltest/emulator.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace qeltest {
+
+std::string BinPath(const std::string &name) {
+    return std::string(QEL_BIN_DIR) + "/" + name;
+}
+
+std::string LibDir() {
+    return QEL_LIB_DIR;
+}
+
+std::string SourcePath(const std::string &relative) {
+    return std::string(QEL_SOURCE_DIR) + "/" + relative;
+}
+
+EmulatedController::EmulatedController(const std::string &prefix) : dir_(prefix) {
+    dir_.Mkdir("emu");
+    dir_.Mkdir("tmp");
+}
+
+std::vector<std::string> EmulatedController::Env(const std::vector<std::string> &extra) const {
+    std::vector<std::string> env = {
+        "PATH=/usr/sbin:/usr/bin:/sbin:/bin", "HOME=" + Root(),
+        "TMPDIR=" + dir_.Sub("tmp"),          "QEL_EMULATOR_STATE=" + State(),
+        "TOSKEL_PID_FILE=" + PidFile(),       "TOSKEL_STANDALONE_FILE=" + dir_.Sub("standalone"),
+        "LD_LIBRARY_PATH=" + LibDir()};
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+void EmulatedController::Export() const {
+    setenv("QEL_EMULATOR_STATE", State().c_str(), 1);
+    setenv("TOSKEL_PID_FILE", PidFile().c_str(), 1);
+    setenv("TOSKEL_STANDALONE_FILE", dir_.Sub("standalone").c_str(), 1);
+}
+
+RunResult EmulatedController::Tool(const std::vector<std::string> &words) const {
+    return Program("qel-emulator", words);
+}
+
+RunResult EmulatedController::Program(const std::string &name, const std::vector<std::string> &words,
+                                      const RunOptions &options) const {
+    std::vector<std::string> command{BinPath(name)};
+    command.insert(command.end(), words.begin(), words.end());
+    RunOptions o = options;
+    if (o.workDir.empty()) {
+        o.workDir = Root();
+    }
+    return RunProgram(command, Env(), o);
+}
+
+std::vector<std::string> EmulatedController::Journal(bool clear) const {
+    RunResult r = Tool({"journal"});
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    if (clear) {
+        Tool({"journal", "--clear"});
+    }
+    return lines;
+}
+
+} // namespace qeltest

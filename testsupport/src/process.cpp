@@ -1,0 +1,261 @@
+#include "qeltest/process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace qeltest {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// In a child: it gets `sig` when the test process ends, however it ends, so
+// that no server or client outlives a killed test.
+void DieWithParent(pid_t parent, int sig) {
+    prctl(PR_SET_PDEATHSIG, sig);
+    if (getppid() != parent) {
+        _exit(127);
+    }
+}
+
+// waitpid with a bound; kills the child when it is not done in time.
+int Reap(pid_t pid, int timeoutMs, bool *killed) {
+    int status = 0;
+    for (int waited = 0;; waited += 10) {
+        pid_t got = waitpid(pid, &status, WNOHANG);
+        if (got == pid) {
+            return StatusToExit(status);
+        }
+        if (got < 0 && errno != EINTR) {
+            return -1;
+        }
+        if (waited >= timeoutMs) {
+            kill(pid, SIGKILL);
+            if (killed) {
+                *killed = true;
+            }
+            waitpid(pid, &status, 0);
+            return StatusToExit(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void WriteAll(int fd, const std::string &bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        done += static_cast<size_t>(n);
+    }
+}
+
+} // namespace
+
+RunResult RunProgram(const std::vector<std::string> &command, const std::vector<std::string> &env,
+                     const RunOptions &options) {
+    RunResult r;
+    const auto start = Clock::now();
+    std::vector<std::string> envAll = WithSanitizerOptions(env);
+    std::vector<char *> argv = Pointers(command), envp = Pointers(envAll);
+
+    int errPipe[2] = {-1, -1}, outPipe[2] = {-1, -1}, inPipe[2] = {-1, -1};
+    if (pipe(errPipe) != 0 || (!options.terminal && (pipe(outPipe) != 0 || pipe(inPipe) != 0))) {
+        r.err = std::string("pipe: ") + std::strerror(errno);
+        return r;
+    }
+    int master = -1;
+    const pid_t self = getpid();
+    pid_t pid;
+    if (options.terminal) {
+        pid = forkpty(&master, nullptr, nullptr, nullptr);
+    } else {
+        pid = fork();
+    }
+    if (pid < 0) {
+        r.err = std::string("fork: ") + std::strerror(errno);
+        return r;
+    }
+    if (pid == 0) {
+        DieWithParent(self, SIGKILL);
+        if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) {
+            _exit(127);
+        }
+        if (!options.terminal) {
+            dup2(inPipe[0], 0);
+            dup2(outPipe[1], 1);
+        }
+        dup2(errPipe[1], 2);
+        for (int fd : {errPipe[0], errPipe[1], outPipe[0], outPipe[1], inPipe[0], inPipe[1]}) {
+            if (fd > 2) {
+                close(fd);
+            }
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    r.pid = pid;
+    close(errPipe[1]);
+    int outFd = master;
+    if (!options.terminal) {
+        close(outPipe[1]);
+        close(inPipe[0]);
+        WriteAll(inPipe[1], options.input);
+        close(inPipe[1]);
+        outFd = outPipe[0];
+    }
+
+    struct pollfd fds[2] = {{outFd, POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    int open = 2;
+    size_t step = 0;
+    while (open > 0) {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        if (elapsed > options.timeoutMs) {
+            r.timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (options.terminal && step < options.steps.size()) {
+            const TerminalStep &s = options.steps[step];
+            bool ready = r.out.find(s.waitFor) != std::string::npos;
+            if (ready && s.echoOff) {
+                struct termios t {};
+                ready = tcgetattr(master, &t) == 0 && (t.c_lflag & ECHO) == 0;
+            }
+            if (ready) {
+                WriteAll(master, s.send);
+                ++step;
+                continue;
+            }
+        }
+        int n = poll(fds, 2, options.terminal ? 5 : 100);
+        if (n <= 0) {
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+                char buf[8192];
+                ssize_t got = read(fds[i].fd, buf, sizeof(buf));
+                if (got < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (got <= 0) {
+                    // A pseudo-terminal master reads EIO once the child is gone.
+                    fds[i].fd = -1;
+                    --open;
+                } else {
+                    (i == 0 ? r.out : r.err).append(buf, static_cast<size_t>(got));
+                }
+            }
+        }
+    }
+    bool killed = false;
+    r.exitCode = Reap(pid, 10000, &killed);
+    r.timedOut = r.timedOut || killed;
+    close(outFd);
+    close(errPipe[0]);
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return r;
+}
+
+Background::~Background() {
+    Stop();
+}
+
+bool Background::Start(const std::vector<std::string> &command, const std::vector<std::string> &env,
+                       const std::string &logFile, const std::string &workDir) {
+    std::vector<std::string> envAll = WithSanitizerOptions(env);
+    std::vector<char *> argv = Pointers(command), envp = Pointers(envAll);
+    const pid_t self = getpid();
+    pid_t pid = fork();
+    if (pid < 0) {
+        return false;
+    }
+    if (pid == 0) {
+        DieWithParent(self, SIGTERM);
+        if (!workDir.empty() && chdir(workDir.c_str()) != 0) {
+            _exit(127);
+        }
+        int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        int devnull = open("/dev/null", O_RDONLY);
+        if (devnull >= 0) {
+            dup2(devnull, 0);
+        }
+        if (log >= 0) {
+            dup2(log, 1);
+            dup2(log, 2);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    pid_ = pid;
+    status_ = -1;
+    return true;
+}
+
+int Background::Stop() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        status_ = Reap(pid_, 5000, nullptr);
+        pid_ = -1;
+    }
+    return status_;
+}
+
+bool Background::Running() const {
+    if (pid_ <= 0) {
+        return false;
+    }
+    int status = 0;
+    return waitpid(pid_, &status, WNOHANG) == 0;
+}
+
+bool WaitFor(const std::function<bool()> &ready, int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < end) {
+        if (ready()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ready();
+}
+
+std::vector<char *> Pointers(const std::vector<std::string> &words) {
+    std::vector<char *> p;
+    for (const auto &w : words) {
+        p.push_back(const_cast<char *>(w.c_str()));
+    }
+    p.push_back(nullptr);
+    return p;
+}
+
+std::vector<std::string> WithSanitizerOptions(std::vector<std::string> env) {
+    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char *v = std::getenv(name)) {
+            env.push_back(std::string(name) + "=" + v);
+        }
+    }
+    return env;
+}
+
+int StatusToExit(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace qeltest

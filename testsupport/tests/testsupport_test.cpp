@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "qeltest/certs.h"
+#include "qeltest/emulator.h"
+#include "qeltest/files.h"
+#include "qeltest/loopback.h"
+#include "qeltest/process.h"
+
+using namespace qeltest;
+
+namespace {
+const std::vector<std::string> kEnv = {"PATH=/usr/bin:/bin"};
+}
+
+TEST(TestSupportProcess, CapturesOutputsStatusInputAndFolder) {
+    struct Case {
+        std::string script;
+        std::string input;
+        int exitCode;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"echo out; echo err >&2; exit 3", "", 3, "out\n", "err\n"},
+        {"cat", "typed\n", 0, "typed\n", ""},
+        {"kill -TERM $$", "", 128 + 15, "", ""},
+    };
+    for (const Case &c : cases) {
+        RunOptions o;
+        o.input = c.input;
+        RunResult r = RunProgram({"/bin/sh", "-c", c.script}, kEnv, o);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.script;
+        EXPECT_EQ(r.out, c.out) << c.script;
+        EXPECT_EQ(r.err, c.err) << c.script;
+        EXPECT_GT(r.pid, 0);
+    }
+    TempDir dir("ts-run");
+    RunOptions o;
+    o.workDir = dir.Path();
+    EXPECT_EQ(RunProgram({"/bin/pwd"}, kEnv, o).out, dir.Path() + "\n");
+    // Only the given environment reaches the child.
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "echo ${HOME:-none}"}, kEnv).out, "none\n");
+}
+
+TEST(TestSupportProcess, TimeOutKillsAndTerminalConversation) {
+    RunOptions o;
+    o.timeoutMs = 300;
+    RunResult r = RunProgram({"/bin/sleep", "30"}, kEnv, o);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 128 + 9);
+    EXPECT_LT(r.seconds, 20);
+
+    RunOptions t;
+    t.terminal = true;
+    t.steps = {{"name? ", "abc\r", false}};
+    RunResult term = RunProgram({"/bin/sh", "-c", "[ -t 0 ] && printf 'name? '; read v; echo got=$v"}, kEnv, t);
+    EXPECT_EQ(term.exitCode, 0);
+    EXPECT_NE(term.out.find("got=abc"), std::string::npos) << term.out;
+}
+
+TEST(TestSupportFiles, TempDirIsPrivateAndRemoved) {
+    std::string path;
+    {
+        TempDir dir("ts-dir");
+        ASSERT_TRUE(dir.Valid());
+        path = dir.Path();
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        dir.Mkdir("a/b");
+        EXPECT_TRUE(WriteFile(dir.Sub("a/b/f"), "bytes"));
+        EXPECT_EQ(ReadFile(dir.Sub("a/b/f")), "bytes");
+    }
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+TEST(TestSupportLoopback, WaitsForThePortFileAndStops) {
+    TempDir dir("ts-loop");
+    // A stand-in peer that takes the usual switches and writes its port late.
+    const std::string peer = dir.Sub("peer.sh");
+    WriteFile(peer, "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = --port-file ] && f=$2; shift; done\n"
+                    "sleep 0.2; echo 4242 > \"$f.tmp\"; mv \"$f.tmp\" \"$f\"; echo started; exec sleep 60\n");
+    chmod(peer.c_str(), 0700);
+    LoopbackServer server;
+    EXPECT_EQ(server.Start({peer}, kEnv, dir.Path(), "peer", 10000), 4242);
+    EXPECT_TRUE(server.Running());
+    server.Stop();
+    EXPECT_FALSE(server.Running());
+    EXPECT_NE(server.Log().find("started"), std::string::npos);
+
+    // A peer that never writes its port: 0 within the bound, and it is stopped.
+    WriteFile(peer, "#!/bin/sh\nexec sleep 60\n");
+    EXPECT_EQ(server.Start({peer}, kEnv, dir.Path(), "silent", 300), 0);
+    EXPECT_FALSE(server.Running());
+}
+
+TEST(TestSupportEmulator, PrivateStateToolAndJournal) {
+    EmulatedController emu("ts-emu");
+    RunResult set = emu.Tool({"type", "0x07"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_NE(emu.Tool({"type"}).out.find("0x07"), std::string::npos);
+    EXPECT_EQ(access((emu.State()).c_str(), F_OK), 0);
+    bool hasState = false;
+    for (const std::string &v : emu.Env()) {
+        hasState = hasState || v == "QEL_EMULATOR_STATE=" + emu.State();
+    }
+    EXPECT_TRUE(hasState);
+    RunResult run = emu.Program("toskel", {"getconfig", "-g", "cfgLanNetworking"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(emu.Journal(true).empty());
+    EXPECT_TRUE(emu.Journal().empty());
+}
+
+TEST(TestSupportCerts, CaServerOtherAndSelfSigned) {
+    if (!HaveOpenssl()) {
+        GTEST_SKIP() << "the openssl command is not installed";
+    }
+    TempDir dir("ts-certs");
+    TestCerts certs;
+    std::string error;
+    ASSERT_TRUE(MakeTestCerts(dir.Path(), &certs, &error, "IP:127.0.2.11")) << error;
+    RunResult v = RunProgram(
+        {"/usr/bin/openssl", "verify", "-CAfile", certs.ca(), "-verify_ip", "127.0.2.11", certs.serverCert()}, kEnv);
+    EXPECT_EQ(v.exitCode, 0) << v.out << v.err;
+    RunResult wrong = RunProgram(
+        {"/usr/bin/openssl", "verify", "-CAfile", certs.ca(), "-verify_ip", "127.0.0.1", certs.serverCert()}, kEnv);
+    EXPECT_NE(wrong.exitCode, 0);
+    RunResult self = RunProgram({"/usr/bin/openssl", "verify", "-CAfile", certs.ca(), certs.selfCert()}, kEnv);
+    EXPECT_NE(self.exitCode, 0);
+    EXPECT_EQ(access(certs.otherKey().c_str(), R_OK), 0);
+}
