@@ -9,18 +9,9 @@
 #   bench/config_file_read.sh build-dir [N...]        (default 50000 100000 200000 400000)
 set -u
 
-[ $# -ge 1 ] || { echo "Usage: $0 BUILD_DIR [N...]" >&2; exit 2; }
-build=$(cd "$1" 2>/dev/null && pwd) || { echo "no such build directory: $1" >&2; exit 2; }
+. "$(dirname "$0")/bench_common.sh"
+bench_start "[N...]" "$@"
 shift
-toskel="$build/bin/toskel"
-emu="$build/bin/qel-emulator"
-for p in "$toskel" "$emu"; do
-    [ -x "$p" ] || { echo "missing program: $p (build it first)" >&2; exit 2; }
-done
-if [ "$(id -u)" != 0 ]; then
-    echo "toskel needs root: run this script as root" >&2
-    exit 2
-fi
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(50000 100000 200000 400000)
 
