@@ -20,23 +20,9 @@
 # QEL_BENCH_DETAIL=1 adds, per command, the requests counted by entry point.
 set -u
 
-usage() {
-    echo "Usage: $0 BUILD_DIR [GROUP...]" >&2
-    exit 2
-}
-
-[ $# -ge 1 ] || usage
-build=$(cd "$1" 2>/dev/null && pwd) || { echo "no such build directory: $1" >&2; exit 2; }
+. "$(dirname "$0")/bench_common.sh"
+bench_start "[GROUP...]" "$@"
 shift
-toskel="$build/bin/toskel"
-emu="$build/bin/qel-emulator"
-for p in "$toskel" "$emu"; do
-    [ -x "$p" ] || { echo "missing program: $p (build it first)" >&2; exit 2; }
-done
-if [ "$(id -u)" != 0 ]; then
-    echo "toskel needs root: run this script as root" >&2
-    exit 2
-fi
 
 work=$(mktemp -d /tmp/qel-bench-XXXXXX) || exit 1
 cleanup() {

@@ -5,7 +5,8 @@
  * a list of IniKey records, all in file order (new ones are appended).  Every
  * record starts with a magic word that every function tests; a record with
  * another word is refused.  Lookups by name are exact (case-sensitive) and
- * return the first match; duplicates are kept.
+ * return the first match; duplicates are kept.  Each list also keeps its
+ * last record, so reading a file of any size takes time in proportion to it.
  *
  * Key names and values may have any length; lines of any length are read
  * whole.  Section names hold at most 255 characters.
@@ -14,7 +15,8 @@
  *   inifileOpen        '#' and ';' lines are comments.
  *   ToskelIniFileOpen  (config -f) leading blanks and '#' are trimmed, so
  *                      exported "# name=value" lines are read as keys; only ';'
- *                      lines are comments; write-only placeholders are dropped.
+ *                      lines are comments; write-only placeholders are dropped;
+ *                      a path that is not a regular file does not open.
  *   KcsPtIniFileOpen   (pass-through config -f) a '#' line is kept only when it
  *                      holds "Index", "cfgUserAdminPassword" or
  *                      "cfgLdapBindPassword"; placeholders are dropped.
@@ -62,6 +64,7 @@ typedef struct IniSection {
     IniKey *firstKey;
     int32_t lineNumber; /* line of the "[" line from 1; 0 when made in memory */
     struct IniSection *next;
+    IniKey *lastKey; /* the end of the key list, so that appending is one step */
 } IniSection;
 
 typedef struct IniFile {
@@ -69,6 +72,7 @@ typedef struct IniFile {
     char path[INIFILE_PATH_SIZE]; /* empty for a file built in memory */
     uint32_t sectionCount;
     IniSection *firstSection;
+    IniSection *lastSection; /* the end of the section list, so that appending is one step */
 } IniFile;
 
 /* Readers: 0 with *out set; 1 (NULL argument, path over 255 characters,

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,11 +60,12 @@ IniSection *AppendSection(IniFile *file, const char *name, int32_t lineNumber) {
     section->magic = INISECTION_MAGIC;
     strcpy(section->name, name);
     section->lineNumber = lineNumber;
-    IniSection **tail = &file->firstSection;
-    while (*tail != nullptr) {
-        tail = &(*tail)->next;
+    if (file->lastSection == nullptr) {
+        file->firstSection = section;
+    } else {
+        file->lastSection->next = section;
     }
-    *tail = section;
+    file->lastSection = section;
     ++file->sectionCount;
     return section;
 }
@@ -81,11 +85,12 @@ IniKey *AppendKey(IniSection *section, const char *name, const char *value, int3
     }
     key->magic = INIKEY_MAGIC;
     key->lineNumber = lineNumber;
-    IniKey **tail = &section->firstKey;
-    while (*tail != nullptr) {
-        tail = &(*tail)->next;
+    if (section->lastKey == nullptr) {
+        section->firstKey = key;
+    } else {
+        section->lastKey->next = key;
     }
-    *tail = key;
+    section->lastKey = key;
     ++section->keyCount;
     return key;
 }
@@ -186,6 +191,28 @@ bool ReadLine(IniFile *file, IniSection **current, char *line, int32_t lineNumbe
     return AppendKey(*current, name, value, lineNumber) != nullptr;
 }
 
+// The configuration reader takes only a regular file: a directory, a device
+// (/dev/zero would never end) or a FIFO is refused as a file that does not open.
+FILE *OpenStream(const char *path, ReaderMode mode) {
+    if (mode != ReaderMode::Config) {
+        return fopen(path, "r");
+    }
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    FILE *stream = fdopen(fd, "r");
+    if (stream == nullptr) {
+        close(fd);
+    }
+    return stream;
+}
+
 int OpenWith(const char *path, IniFile **out, ReaderMode mode) {
     if (out != nullptr) {
         *out = nullptr;
@@ -193,7 +220,7 @@ int OpenWith(const char *path, IniFile **out, ReaderMode mode) {
     if (path == nullptr || out == nullptr || strlen(path) >= INIFILE_PATH_SIZE) {
         return INIFILE_ERR_OPEN;
     }
-    FILE *stream = fopen(path, "r");
+    FILE *stream = OpenStream(path, mode);
     if (stream == nullptr) {
         return INIFILE_ERR_OPEN;
     }
@@ -423,14 +450,19 @@ extern "C" int inifileRemoveKey(IniSection *section, IniKey *key) {
     if (!SectionValid(section) || !KeyValid(key) || section->firstKey == nullptr) {
         return INIFILE_ERR_OPEN;
     }
+    IniKey *previous = nullptr;
     IniKey **link = &section->firstKey;
     while (*link != nullptr && *link != key) {
+        previous = *link;
         link = &(*link)->next;
     }
     if (*link == nullptr) {
         return INIFILE_ERR_OPEN; // not a key of this section
     }
     *link = key->next;
+    if (section->lastKey == key) {
+        section->lastKey = previous;
+    }
     FreeKey(key);
     --section->keyCount;
     return INIFILE_OK;

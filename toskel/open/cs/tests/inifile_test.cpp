@@ -175,6 +175,44 @@ TEST_F(CsIni, ReaderErrors) {
     EXPECT_EQ(KcsPtIniFileOpen(nullptr, &file), 1);
     std::string empty = Write("");
     EXPECT_EQ(Open(empty), Model{});
+
+    // The configuration reader takes only a regular file (/dev/zero would
+    // never end); the other readers are unchanged.
+    std::string fifo = dir_ + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {std::string("/dev/null"), std::string("/dev/zero"), dir_, fifo}) {
+        file = reinterpret_cast<IniFile *>(0x1);
+        EXPECT_EQ(ToskelIniFileOpen(path.c_str(), &file), 1) << path;
+        EXPECT_EQ(file, nullptr);
+    }
+    EXPECT_EQ(Open("/dev/null"), Model{});
+    EXPECT_EQ(Open(empty, ToskelIniFileOpen), Model{});
+}
+
+TEST_F(CsIni, ManySectionsAndKeysKeepTheirOrder) {
+    std::string text;
+    for (int s = 0; s < 50; ++s) {
+        text += "[S" + std::to_string(s) + "]\n";
+        for (int k = 0; k < 200; ++k) {
+            text += "k" + std::to_string(k) + "=" + std::to_string(s * 1000 + k) + "\n";
+        }
+    }
+    IniFile *file = nullptr;
+    ASSERT_EQ(ToskelIniFileOpen(Write(text).c_str(), &file), 0);
+    ASSERT_EQ(file->sectionCount, 50u);
+    int s = 0;
+    for (IniSection *section = file->firstSection; section != nullptr; section = section->next, ++s) {
+        ASSERT_EQ(std::string(inifileGetSectionName(section)), "S" + std::to_string(s));
+        ASSERT_EQ(inifileGetNumKeys(section), 200u);
+        int k = 0;
+        for (IniKey *key = section->firstKey; key != nullptr; key = key->next, ++k) {
+            ASSERT_EQ(std::string(inifileGetKeyValue(key)), std::to_string(s * 1000 + k));
+            ASSERT_EQ(inifileGetKeyLineNumber(key), s * 201 + k + 2);
+        }
+        EXPECT_EQ(k, 200);
+    }
+    EXPECT_EQ(s, 50);
+    inifileClose(file);
 }
 
 TEST_F(CsIni, SaveLayout) {
@@ -219,6 +257,21 @@ TEST_F(CsIni, ModelEditing) {
     EXPECT_EQ(inifileGetNumKeys(s), 2u);
     EXPECT_STREQ(inifileGetKeyName(inifileGetKey(s, 0)), "b");
     EXPECT_STREQ(inifileGetKeyName(inifileGetKey(s, 1)), "c");
+
+    // The last key removed, then the only one: what is added next still
+    // comes last, in order.
+    EXPECT_EQ(inifileRemoveKey(s, inifileGetKey(s, 1)), 0);
+    EXPECT_NE(inifileAppendKey(s, "e", "5", 0), nullptr);
+    EXPECT_STREQ(inifileGetKeyName(inifileGetKey(s, 0)), "b");
+    EXPECT_STREQ(inifileGetKeyName(inifileGetKey(s, 1)), "e");
+    EXPECT_EQ(inifileRemoveKey(s, inifileGetKey(s, 1)), 0);
+    EXPECT_EQ(inifileRemoveKey(s, inifileGetKey(s, 0)), 0);
+    EXPECT_EQ(inifileGetNumKeys(s), 0u);
+    EXPECT_EQ(inifileSetKeyValueByHandle(s, "b", "2"), 0);
+    EXPECT_EQ(inifileSetKeyValueByHandle(s, "c", "3"), 0);
+    EXPECT_STREQ(inifileGetKeyName(inifileGetKey(s, 0)), "b");
+    EXPECT_STREQ(inifileGetKeyName(inifileGetKey(s, 1)), "c");
+    EXPECT_EQ(inifileGetKey(s, 2), nullptr);
 
     // A key of another section is not removed from this one.
     IniSection *t = inifileAddNewSection(file, "T");

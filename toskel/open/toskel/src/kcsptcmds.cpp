@@ -18,6 +18,7 @@
 #include "kcspt.h"
 #include "osservices.h"
 #include "qelipmi.h"
+#include "safewrite.h"
 #include "toskelout.h"
 #include "toskelconfig.h"
 #include "tracelog.h"
@@ -157,17 +158,11 @@ bool ReadUploadFile(const char *path, long limit, const char *tooBig, char *buff
 
 // Writes a received text up to its first zero byte.  false when the file
 // cannot be created or written (`openFailed` tells which).
+// The safe-write rule: the old file stays whole until the new one is complete.
 bool WriteReceived(const char *path, const char *content, size_t capacity, bool *openFailed) {
-    FILE *f = std::fopen(path, "wb");
-    if (f == nullptr) {
-        *openFailed = true;
-        return false;
-    }
-    *openFailed = false;
-    const size_t n = strnlen(content, capacity);
-    const bool written = std::fwrite(content, 1, n, f) == n;
-    const bool closed = std::fclose(f) == 0;
-    return written && closed;
+    const int written = SafeWriteWhole(path, content, strnlen(content, capacity), 0);
+    *openFailed = written == SAFEWRITE_ERR_OPEN;
+    return written == SAFEWRITE_OK;
 }
 
 // Receives a file of a type into `file` (kDownloadBufferSize bytes) and
@@ -1055,7 +1050,7 @@ int KcsPtConfig(ExecutionContext *ctx, int argc, char **argv) {
     }
     closer.reset();
     if (p->count > 0) {
-        ToskelConfigRemovePasswordsFromFile(path);
+        result = ToskelConfigRewriteResult(result, ToskelConfigRemovePasswordsFromFile(path));
     }
     return result;
 }
@@ -1070,12 +1065,14 @@ int KcsPtGetconfig(ExecutionContext * /*ctx*/, int argc, char **argv) {
         return 2;
     }
     const char *path = f->sval[0];
-    FILE *out = std::fopen(path, "wb");
-    if (out == nullptr) {
+    // The safe-write rule: the old file stays whole until the new one is complete.
+    SafeWriteFile *file = SafeWriteOpen(path, 0);
+    if (file == nullptr) {
         ToskelError("Unable to open file %s for writing\n", path);
         return 0;
     }
-    std::unique_ptr<FILE, int (*)(FILE *)> closer(out, std::fclose);
+    std::unique_ptr<SafeWriteFile, void (*)(SafeWriteFile *)> closer(file, SafeWriteAbort);
+    FILE *out = SafeWriteStream(file);
     Buffer reply;
     Buffer command;
     if (!reply.Allocate(KCSPT_REPLY_SIZE) || !command.Allocate(KCSPT_COMMAND_SIZE)) {
@@ -1113,7 +1110,7 @@ int KcsPtGetconfig(ExecutionContext * /*ctx*/, int argc, char **argv) {
             std::fputs("\r\n\r\n", out);
         }
     }
-    if (std::ferror(out) != 0) {
+    if (std::ferror(out) != 0 || SafeWriteCommit(closer.release()) != 0) {
         ToskelError("%s", "Unable to write to specified file");
         return 0;
     }

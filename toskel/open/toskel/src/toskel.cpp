@@ -108,8 +108,9 @@ int ToskelAcquireInstance(void) {
         return 0;
     }
     // Opened without truncation: the recorded id of a running instance stays
-    // intact until this run owns the lock.
-    int fd = open(ToskelPidFilePath(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // intact until this run owns the lock.  A symbolic link is never followed
+    // (one planted in a shared folder would aim root's write elsewhere).
+    int fd = open(ToskelPidFilePath(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         return -1;
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "strlib.h"
 #include "fwcore.h"
 #include "osservices.h"
+#include "safewrite.h"
 #include "qelipmi.h"
 #include "toskelout.h"
 #include "tracelog.h"
@@ -676,12 +678,9 @@ int ToskelConfigSection(ExecutionContext *ctx, IniSection *section, int validate
             return 0;
         }
     }
-    const uint32_t count = inifileGetNumKeys(section);
-    for (uint32_t k = 0; k < count; ++k) {
-        IniKey *key = inifileGetKey(section, static_cast<int>(k));
-        if (key == nullptr) {
-            continue;
-        }
+    // The keys are walked along their list (not by position), so that a
+    // section of many keys takes time in proportion to them.
+    for (IniKey *key = section->firstKey; key != nullptr; key = key->next) {
         const char *name = inifileGetKeyName(key);
         const char *value = inifileGetKeyValue(key);
         if (name == nullptr || value == nullptr) {
@@ -746,6 +745,13 @@ int ToskelConfigFromFile(ExecutionContext *ctx, const char *path, uint32_t flags
         ToskelError("Unable to open file.");
         ToskelCfgClearLine();
         result = 17;
+    } else if (file->firstSection == nullptr) {
+        // Nothing of a configuration file (empty, random bytes, a header
+        // without its closing bracket) is refused rather than "applied".
+        ToskelError("The specified configuration file does not seem to contain valid data");
+        ToskelCfgClearLine();
+        inifileClose(file);
+        result = 17;
     } else {
         ctx->outputFile = 1;
         const bool checkOnly = (flags & TOSKEL_CONFIG_OPT_C) != 0;
@@ -782,10 +788,15 @@ int ToskelConfigFromFile(ExecutionContext *ctx, const char *path, uint32_t flags
     }
     file_flag = 0;
     if (flags & TOSKEL_CONFIG_OPT_P) {
-        ToskelConfigRemovePasswordsFromFile(path);
+        result = ToskelConfigRewriteResult(result, ToskelConfigRemovePasswordsFromFile(path));
     }
     g_fileRun = FileRun();
     return result;
+}
+
+int ToskelConfigRewriteResult(int result, int rewrite) {
+    // A file that could not be rewritten keeps its secrets: a failure.
+    return result != 0 || rewrite == 0 ? result : 1;
 }
 
 int ToskelConfigRemovePasswordsFromFile(const char *path) {
@@ -793,29 +804,38 @@ int ToskelConfigRemovePasswordsFromFile(const char *path) {
         TRACE_ASSERT(kModule);
         return 2;
     }
-    FILE *in = std::fopen(path, "rb");
-    if (in == nullptr) {
-        return 17;
-    }
-    struct stat info;
-    if (fstat(fileno(in), &info) != 0) {
-        std::fclose(in);
-        return 17;
-    }
-    std::string tempPath = std::string(path) + "_toskel.tmpXXXXXX";
-    int fd = mkstemp(tempPath.data());
-    FILE *out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    // The file is rewritten by the safe-write rule: a link the caller or root
+    // owns leads to its target, rewritten in the target's folder; any other
+    // link, a device or a FIFO is refused.
+    SafeWriteFile *out = SafeWriteOpen(path, SAFEWRITE_REGULAR_ONLY);
     if (out == nullptr) {
-        if (fd >= 0) {
-            close(fd);
-            unlink(tempPath.c_str());
+        if (errno == ENOENT) {
+            return 17; // nothing to rewrite (the reading has said so)
         }
-        std::fclose(in);
+        ToskelError("Unable to open config file for writing.");
+        return 17;
+    }
+    // What is read is the file the rewrite replaces (never through a link).
+    const int inFd = open(SafeWriteTarget(out), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info;
+    FILE *in = nullptr;
+    if (inFd >= 0 && fstat(inFd, &info) == 0 && S_ISREG(info.st_mode)) {
+        in = fdopen(inFd, "rb");
+    }
+    if (in == nullptr) {
+        const bool missing = inFd < 0 && errno == ENOENT;
+        if (inFd >= 0) {
+            close(inFd);
+        }
+        SafeWriteAbort(out);
+        if (missing) {
+            return 17;
+        }
         ToskelError("Unable to open config file for writing.");
         return 17;
     }
     bool dropped = false;
-    bool writeFailed = fchmod(fd, info.st_mode & 07777) != 0;
+    bool writeFailed = false;
     std::string section;
     char *line = nullptr;
     size_t capacity = 0;
@@ -835,30 +855,23 @@ int ToskelConfigRemovePasswordsFromFile(const char *path) {
             dropped = true;
             continue;
         }
-        if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+        if (std::fwrite(text.data(), 1, text.size(), SafeWriteStream(out)) != text.size()) {
             writeFailed = true;
         }
     }
     std::free(line);
-    bool readFailed = std::ferror(in) != 0;
+    const bool readFailed = std::ferror(in) != 0;
     std::fclose(in);
-    if (std::fflush(out) != 0 || fsync(fd) != 0) {
-        writeFailed = true;
-    }
-    if (std::fclose(out) != 0) {
-        writeFailed = true;
-    }
     if (writeFailed || readFailed) {
-        unlink(tempPath.c_str());
+        SafeWriteAbort(out);
         ToskelError("Unable to open config file for writing.");
         return 17;
     }
     if (!dropped) {
-        unlink(tempPath.c_str());
+        SafeWriteAbort(out); // nothing to remove: the file stays as it is
         return 0;
     }
-    if (std::rename(tempPath.c_str(), path) != 0) {
-        unlink(tempPath.c_str());
+    if (SafeWriteCommit(out) != 0) {
         ToskelError("Unable to open config file for writing.");
         return 17;
     }

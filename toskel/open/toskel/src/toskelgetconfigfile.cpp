@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "safewrite.h"
 #include "syscore_qel.h"
 #include "toskelout.h"
 #include "tracelog.h"
@@ -147,12 +148,15 @@ int ToskelGetconfigToFile(ExecutionContext *ctx, const char *path, const char *g
     const bool pelmo = std::strcmp(qelName, "Pelmo") == 0;
     const bool pelmoOld = pelmo && std::strcmp(qelFirmware, "02.10") == 0;
 
-    FILE *fp = std::fopen(path, "wb");
-    if (fp == nullptr) {
+    // The export is written by the safe-write rule: the old file stays whole
+    // until the new one is complete, and a link of another user is refused.
+    SafeWriteFile *out = SafeWriteOpen(path, 0);
+    if (out == nullptr) {
         ToskelError("Unable to open file %s for writing", path);
         file_flag_getconfig = 0;
         return 1;
     }
+    FILE *fp = SafeWriteStream(out);
     ctx->outputFile = reinterpret_cast<uintptr_t>(fp);
 
     int result = 0;
@@ -231,7 +235,9 @@ int ToskelGetconfigToFile(ExecutionContext *ctx, const char *path, const char *g
             break;
         }
     }
-    if (std::fclose(fp) != 0) {
+    if (writeFailed || (result != 0 && result != 11)) {
+        SafeWriteAbort(out); // the old file stays as it was
+    } else if (SafeWriteCommit(out) != 0) {
         writeFailed = true;
     }
     ctx->outputFile = 0;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <csignal>
 #include <filesystem>
+#include <set>
+#include <sys/stat.h>
 #include <sstream>
 #include <string>
 #include <sys/file.h>
@@ -528,6 +531,282 @@ TEST_F(ToskelProcess, FailingCommandChecksTheControllerForReal) {
     r = RunToskel(Toskel(), {"getconfig", "-g", "cfgOobSnmp"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.find("IMPORTANT NOTE!"), std::string::npos) << r.out;
+}
+
+} // namespace
+
+namespace {
+
+// ---- configuration files: what config -f reads, what -p and getconfig -f write ----
+
+class ToskelFiles : public ToskelProcess {
+protected:
+    void TearDown() override {
+        for (const fs::path &p : immutable_) {
+            std::string cmd = "chattr -i '" + p.string() + "' 2>/dev/null";
+            (void)system(cmd.c_str());
+        }
+        ToskelProcess::TearDown();
+    }
+    // The runs of config -f wait 50 ms per key: shortened here.
+    RunResult Run(std::vector<std::string> args) {
+        args.insert(args.begin(), Toskel());
+        std::vector<std::string> env = EnvWithLibrary();
+        env.push_back("TOSKEL_SLEEP_DIVISOR=1000");
+        return run_program::Run(args, env);
+    }
+    // A folder no file can be added to, even by root; false when the file
+    // system does not allow it.
+    bool MakeImmutable(const fs::path &p) {
+        std::string cmd = "chattr +i '" + p.string() + "' 2>/dev/null";
+        if (system(cmd.c_str()) != 0) {
+            return false;
+        }
+        immutable_.push_back(p);
+        return true;
+    }
+    std::set<std::string> Names(const fs::path &folder) const {
+        std::set<std::string> names;
+        for (const auto &e : fs::directory_iterator(folder)) {
+            names.insert(e.path().filename().string());
+        }
+        return names;
+    }
+    static struct stat LStat(const fs::path &p) {
+        struct stat info {};
+        EXPECT_EQ(lstat(p.c_str(), &info), 0) << p;
+        return info;
+    }
+    std::vector<fs::path> immutable_;
+};
+
+constexpr uid_t kOtherUser = 12345;
+
+TEST_F(ToskelFiles, ConfigFileOfManyKeysIsReadWhole) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    // One section of 200,000 keys: read in full (it used to take minutes),
+    // then refused for its missing index key with the line of the section.
+    std::string text = "[cfgUserAdmin]\n";
+    for (int i = 0; i < 200000; ++i) {
+        text += "cfgUserAdminEnable=1\n";
+    }
+    const fs::path file = dir_ / "u.ini";
+    WriteFile(file, text);
+    RunResult r = Run({"config", "-f", file.string()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.out.find("Object UserID in cfgUserAdmin group must be specified. Line: [1]\n"), std::string::npos)
+        << r.out;
+}
+
+TEST_F(ToskelFiles, ConfigFileThatIsNoConfigurationIsRefused) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    const std::string notOpened = "ERROR: Unable to open file.\n";
+    const std::string noData = "ERROR: The specified configuration file does not seem to contain valid data\n";
+    // Bytes that hold no "[" (so no section by chance), from a fixed sequence.
+    std::string noise;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        char c = static_cast<char>(seed >> 24);
+        noise += c == '[' ? 'x' : c;
+    }
+    WriteFile(dir_ / "empty.ini", "");
+    WriteFile(dir_ / "random.bin", noise);
+    WriteFile(dir_ / "open-header.ini", "[cfgLanNetworking\ncfgNicIpAddress=10.9.9.9\n");
+    WriteFile(dir_ / "keys-only.ini", "cfgNicIpAddress=10.9.9.9\n");
+    fs::create_directories(dir_ / "folder");
+    ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {(dir_ / "empty.ini").string(), noData},
+        {(dir_ / "random.bin").string(), noData},
+        {(dir_ / "open-header.ini").string(), noData},
+        {(dir_ / "keys-only.ini").string(), noData},
+        {"/dev/null", notOpened},
+        {"/dev/zero", notOpened}, // never ended
+        {(dir_ / "folder").string(), notOpened},
+        {(dir_ / "fifo").string(), notOpened}, // would wait for a writer
+        {(dir_ / "missing.ini").string(), notOpened},
+    };
+    for (const Case &c : cases) {
+        for (const char *check : {"", "-c"}) {
+            SCOPED_TRACE(c.path + " " + check);
+            std::vector<std::string> args = {"config", "-f", c.path};
+            if (check[0] != '\0') {
+                args.push_back(check);
+            }
+            RunResult r = Run(args);
+            EXPECT_EQ(r.exitCode, 17);
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(r.out.find("successfully"), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find("is valid"), std::string::npos) << r.out;
+        }
+    }
+    // Nothing was applied.
+    RunResult r = Run({"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress"});
+    EXPECT_EQ(r.out, "192.168.0.120\n");
+
+    // An unedited export still applies.
+    const fs::path exported = dir_ / "export.ini";
+    r = Run({"getconfig", "-f", exported.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = Run({"config", "-f", exported.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("QEL configuration from file completed successfully\n"), std::string::npos) << r.out;
+}
+
+TEST_F(ToskelFiles, PasswordRemovalThatCannotRewriteFails) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    const std::string withPassword = "[cfgUserAdmin]\n"
+                                     "cfgUserAdminIndex=2\n"
+                                     "cfgUserAdminUserName=bob\n"
+                                     "cfgUserAdminPassword=Tz9-secret\n"
+                                     "cfgUserAdminEnable=1\n";
+    const std::string withoutPassword = "[cfgUserAdmin]\n"
+                                        "cfgUserAdminIndex=2\n"
+                                        "cfgUserAdminUserName=bob\n"
+                                        "cfgUserAdminEnable=1\n";
+    const std::string cannotWrite = "ERROR: Unable to open config file for writing.\n";
+
+    // A folder nothing can be added to: the file keeps its password and the
+    // command fails.
+    const fs::path locked = dir_ / "locked";
+    fs::create_directories(locked);
+    WriteFile(locked / "users.ini", withPassword);
+    if (MakeImmutable(locked)) {
+        RunResult r = Run({"config", "-f", (locked / "users.ini").string(), "-p"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.out.find("QEL configuration from file completed successfully"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, cannotWrite);
+        EXPECT_EQ(ReadFile(locked / "users.ini"), withPassword);
+    }
+
+    // A link of root: its target is rewritten in its own folder, the link stays.
+    fs::create_directories(dir_ / "real");
+    WriteFile(dir_ / "real" / "users.ini", withPassword);
+    ASSERT_EQ(chmod((dir_ / "real" / "users.ini").c_str(), 0640), 0);
+    ASSERT_EQ(symlink("real/users.ini", (dir_ / "own-link.ini").c_str()), 0);
+    RunResult r = Run({"config", "-f", (dir_ / "own-link.ini").string(), "-p"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(S_ISLNK(LStat(dir_ / "own-link.ini").st_mode));
+    EXPECT_EQ(ReadFile(dir_ / "real" / "users.ini"), withoutPassword);
+    EXPECT_EQ(LStat(dir_ / "real" / "users.ini").st_mode & 07777, 0640u);
+    EXPECT_EQ(Names(dir_ / "real"), std::set<std::string>{"users.ini"});
+
+    // A link of another user: applied (reading is harmless), but the rewrite
+    // is refused and everything stays as it was.
+    WriteFile(dir_ / "real" / "users.ini", withPassword);
+    ASSERT_EQ(symlink("real/users.ini", (dir_ / "other-link.ini").c_str()), 0);
+    ASSERT_EQ(lchown((dir_ / "other-link.ini").c_str(), kOtherUser, kOtherUser), 0);
+    r = Run({"config", "-f", (dir_ / "other-link.ini").string(), "-p"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, cannotWrite);
+    EXPECT_TRUE(S_ISLNK(LStat(dir_ / "other-link.ini").st_mode));
+    EXPECT_EQ(ReadFile(dir_ / "real" / "users.ini"), withPassword);
+
+    // A FIFO is neither read nor rewritten.
+    ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    r = Run({"config", "-f", (dir_ / "fifo").string(), "-p"});
+    EXPECT_EQ(r.exitCode, 17);
+    EXPECT_EQ(r.err, "ERROR: Unable to open file.\n" + cannotWrite);
+}
+
+TEST_F(ToskelFiles, ExportIsWrittenWholeOrNotAtAll) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    const std::string previous = "[cfgLanNetworking]\ncfgNicIpAddress=10.1.1.1\n\n";
+    const fs::path file = dir_ / "k.ini";
+
+    // What a complete run writes.
+    const fs::path reference = dir_ / "reference.ini";
+    RunResult r = Run({"getconfig", "-f", reference.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string complete = ReadFile(reference);
+
+    // Killed during the run: the previous export stays whole (or the run
+    // had completed its file).
+    WriteFile(file, previous);
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    {
+        const std::vector<std::string> args = {Toskel(), "getconfig", "-f", file.string()};
+        const std::vector<std::string> env = run_program::WithSanitizerOptions(EnvWithLibrary());
+        std::vector<char *> argv = run_program::Pointers(args), envp = run_program::Pointers(env);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        usleep(100000);
+        kill(pid, SIGKILL);
+        run_program::WaitExit(pid);
+    }
+    const std::string after = ReadFile(file);
+    EXPECT_TRUE(after == previous || after == complete) << after;
+
+    // Completed: replaced, keeping the mode; a new export is private.
+    r = Run({"getconfig", "-f", file.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(ReadFile(file).find("cfgNicIpAddress=192.168.0.120\n"), std::string::npos);
+    EXPECT_EQ(LStat(file).st_mode & 07777, 0644u);
+    r = Run({"getconfig", "-f", (dir_ / "new.ini").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(LStat(dir_ / "new.ini").st_mode & 07777, 0600u);
+
+    // A link planted in a shared folder by another user is refused: its
+    // target is neither overwritten nor created.
+    const fs::path shared = dir_ / "shared";
+    fs::create_directories(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    WriteFile(dir_ / "something", "precious\n");
+    for (const fs::path &aim : {dir_ / "something", dir_ / "not-yet"}) {
+        SCOPED_TRACE(aim);
+        fs::remove(shared / "config.ini");
+        ASSERT_EQ(symlink(aim.c_str(), (shared / "config.ini").c_str()), 0);
+        ASSERT_EQ(lchown((shared / "config.ini").c_str(), kOtherUser, kOtherUser), 0);
+        r = Run({"getconfig", "-f", (shared / "config.ini").string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "ERROR: Unable to open file " + (shared / "config.ini").string() + " for writing\n");
+    }
+    EXPECT_EQ(ReadFile(dir_ / "something"), "precious\n");
+    EXPECT_FALSE(fs::exists(dir_ / "not-yet"));
+
+    // A device (through root's link /dev/stdout) is written in place.
+    r = Run({"getconfig", "-f", "/dev/stdout"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("[cfgLanNetworking]\ncfgNicEnable=1\n"), std::string::npos) << r.out;
+
+    // A folder the export cannot be added to: the old file stays, exit 1.
+    const fs::path locked = dir_ / "locked";
+    fs::create_directories(locked);
+    WriteFile(locked / "k.ini", previous);
+    if (MakeImmutable(locked)) {
+        r = Run({"getconfig", "-f", (locked / "k.ini").string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "ERROR: Unable to open file " + (locked / "k.ini").string() + " for writing\n");
+        EXPECT_EQ(ReadFile(locked / "k.ini"), previous);
+    }
+}
+
+TEST_F(ToskelFiles, PidFileLinkIsNotFollowed) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    WriteFile(dir_ / "target", "precious");
+    ASSERT_EQ(symlink((dir_ / "target").c_str(), pidFile_.c_str()), 0);
+    RunResult r = Run({"help"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "ERROR: Unable to perform the requested operation\n");
+    EXPECT_EQ(ReadFile(dir_ / "target"), "precious");
 }
 
 } // namespace

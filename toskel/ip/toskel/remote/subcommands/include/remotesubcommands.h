@@ -84,10 +84,6 @@ void RemoteToskelClearLine(void);
  * output as text when there is any, else "Firmware failed request rc = %08x". */
 void RemoteToskelReportCommandFailure(const char *output, uint32_t returnCode);
 
-/* Creates (or empties) a file that may hold secrets: a new file gets mode
- * 0600, an existing one keeps its mode.  NULL when it cannot be opened. */
-FILE *RemoteToskelCreatePrivateFile(const char *path);
-
 #ifdef __cplusplus
 }
 #endif

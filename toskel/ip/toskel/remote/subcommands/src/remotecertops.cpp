@@ -16,6 +16,7 @@
 
 #include "remotehandler.h"
 #include "remotesubcommands.h"
+#include "safewrite.h"
 #include "toskelout.h"
 #include "tracelog.h"
 
@@ -51,33 +52,20 @@ void PrintIfAny(const char *output) {
     }
 }
 
-enum class WriteOutcome { Written, CannotOpen, CannotWrite };
-
-// Writes the received text (its characters, no terminator) to a private file.
-WriteOutcome WritePrivateFile(const char *path, const char *text) {
-    FILE *file = RemoteToskelCreatePrivateFile(path);
-    if (file == nullptr) {
-        return WriteOutcome::CannotOpen;
-    }
-    const size_t length = std::strlen(text);
-    bool ok = std::fwrite(text, 1, length, file) == length;
-    ok = std::fclose(file) == 0 && ok;
-    return ok ? WriteOutcome::Written : WriteOutcome::CannotWrite;
-}
-
 // Writes the received text to a private file; 0, else the handler's result
 // after the message (`cannotOpen` with `cannotOpenResult` when the file does
 // not open).
 int WriteReceived(const char *path, const char *text, const char *cannotOpen, int cannotOpenResult) {
-    switch (WritePrivateFile(path, text)) {
-    case WriteOutcome::CannotOpen:
+    // The safe-write rule: the old file stays whole until the new one is complete.
+    switch (SafeWriteWhole(path, text, std::strlen(text), 0)) {
+    case SAFEWRITE_ERR_OPEN:
         ToskelError("%s", cannotOpen);
         return cannotOpenResult;
-    case WriteOutcome::CannotWrite:
+    case SAFEWRITE_ERR_WRITE:
         // The file is not complete on disk: never report it as downloaded.
         ToskelError("%s", "Unable to write to specified file");
         return kResultFailed;
-    case WriteOutcome::Written:
+    default:
         break;
     }
     return 0;

@@ -52,20 +52,3 @@ extern "C" void RemoteToskelReportCommandFailure(const char *output, uint32_t re
         ToskelError("Firmware failed request rc = %08x", returnCode);
     }
 }
-
-extern "C" FILE *RemoteToskelCreatePrivateFile(const char *path) {
-    if (path == nullptr) {
-        return nullptr;
-    }
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return nullptr;
-    }
-    FILE *file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        int saved = errno;
-        close(fd);
-        errno = saved;
-    }
-    return file;
-}

@@ -18,6 +18,7 @@
 
 #include "remotehandler.h"
 #include "remotesubcommands.h"
+#include "safewrite.h"
 #include "toskelconfig.h"
 #include "toskelout.h"
 #include "tracelog.h"
@@ -422,12 +423,14 @@ extern "C" int RemoteToskelGetconfig(XmlHttpSession **ppSession, int argc, char 
     const char *path = file->sval[0];
 
     auto output = ReplyBuffer(kOutputSize);
-    FILE *out = output ? RemoteToskelCreatePrivateFile(path) : nullptr;
+    // The export is written by the safe-write rule: the old file stays whole
+    // until the new one is complete.
+    SafeWriteFile *out = output ? SafeWriteOpen(path, 0) : nullptr;
     if (out == nullptr) {
         ToskelError(kOpenForWriting, path);
         return kResultFailed;
     }
-    std::unique_ptr<FILE, int (*)(FILE *)> closer(out, std::fclose);
+    std::unique_ptr<SafeWriteFile, void (*)(SafeWriteFile *)> closer(out, SafeWriteAbort);
 
     XmlHttpSession *session = SessionOf(ppSession);
     auto list = ReplyBuffer(kGroupListSize);
@@ -445,11 +448,11 @@ extern "C" int RemoteToskelGetconfig(XmlHttpSession **ppSession, int argc, char 
         RemoteToskelReportCommandFailure(list.get(), returnCode);
         return kResultFailed;
     }
-    const int result = SaveGroups(session, list.get(), output.get(), out, path);
+    const int result = SaveGroups(session, list.get(), output.get(), SafeWriteStream(out), path);
     if (result != 0) {
         return result;
     }
-    if (std::fclose(closer.release()) != 0) {
+    if (SafeWriteCommit(closer.release()) != 0) {
         ToskelError(kWriteFailed, path);
         return kResultFailed;
     }
@@ -472,7 +475,7 @@ extern "C" int RemoteToskelConfig(XmlHttpSession **ppSession, int argc, char **a
     const char *path = file->sval[0];
     const int result = ApplyFile(ppSession, path, check->count > 0);
     if (passwords->count > 0) {
-        ToskelConfigRemovePasswordsFromFile(path);
+        return ToskelConfigRewriteResult(result, ToskelConfigRemovePasswordsFromFile(path));
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include "conflog_fixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -85,46 +86,40 @@ TEST_F(RemoteGetconfigTest, AnExistingFileIsEmptiedAndKeepsItsMode) {
     EXPECT_EQ(Mode(path), 0640u);
 }
 
-TEST_F(RemoteGetconfigTest, FailuresEndWithOneAndKeepWhatWasSaved) {
+TEST_F(RemoteGetconfigTest, FailuresEndWithOneAndLeaveTheOldFile) {
     struct Row {
         const char *name;
         std::map<std::string, FakeCommandReply> replies;
         std::vector<std::string> sent;
-        std::string file;
         std::string out; // after the progress of the groups
         std::string err;
     };
     const std::string list = "Available Configuration Groups:\r\ncfgA\r\ncfgB\r\ncfgC\r\n";
     const std::vector<Row> rows = {
-        {"list not sent", {{kList, NotSent()}}, {kList}, "", "", ""},
+        {"list not sent", {{kList, NotSent()}}, {kList}, "", ""},
         {"list refused with output",
          {{kList, Refused(2, "ERROR: not allowed\r\n")}},
          {kList},
-         "",
          "ERROR: not allowed\r\n\n",
          ""},
         {"list refused without output",
          {{kList, Refused(5)}},
          {kList},
          "",
-         "",
          "ERROR: Firmware failed request rc = 00000005\n"},
         {"group not sent",
          {{kList, Ok(list)}, {Group("cfgA"), Ok("a=1\r\n")}, {Group("cfgB"), NotSent()}},
          {kList, Group("cfgA"), Group("cfgB")},
-         "a=1\r\n\r\n",
          "[cfgA]" + Clear() + "[cfgB]" + Clear(),
          ""},
         {"group refused",
          {{kList, Ok(list)}, {Group("cfgA"), Ok("a=1\r\n")}, {Group("cfgB"), Refused(0x10, "")}},
          {kList, Group("cfgA"), Group("cfgB")},
-         "a=1\r\n\r\n",
          "[cfgA]" + Clear() + "[cfgB]" + Clear(),
          "ERROR: Firmware failed request rc = 00000010\n"},
         {"group name over 254 characters",
          {{kList, Ok("cfgA\r\n" + std::string(255, 'n') + "\r\ncfgC\r\n")}, {Group("cfgA"), Ok("a=1\r\n")}},
          {kList, Group("cfgA")},
-         "a=1\r\n\r\n",
          "[cfgA]" + Clear(),
          "ERROR: The list of configuration groups holds a name of more than 254 characters\n"},
     };
@@ -136,11 +131,14 @@ TEST_F(RemoteGetconfigTest, FailuresEndWithOneAndKeepWhatWasSaved) {
             auto it = replies.find(command);
             return it != replies.end() ? it->second : Ok();
         });
-        const std::string path = Path("out.cfg");
+        // What was saved before stays whole: the part fetched is never
+        // written over it.
+        const std::string path = Write("out.cfg", "[old]\r\nkept=1\r\n");
         const Outcome run = Call(RemoteToskelGetconfig, {"getconfig", "-f", path});
         EXPECT_EQ(run.rc, 1);
         EXPECT_EQ(Sent(), row.sent);
-        EXPECT_EQ(Read(path), row.file);
+        EXPECT_EQ(Read(path), "[old]\r\nkept=1\r\n");
+        EXPECT_EQ(Listing(), std::vector<std::string>{"out.cfg"}); // no temporary file is left
         EXPECT_EQ(run.out, row.out);
         EXPECT_EQ(run.err, row.err);
     }
@@ -160,6 +158,33 @@ TEST_F(RemoteGetconfigTest, AFileThatCannotBeCreatedSendsNothing) {
     EXPECT_EQ(run.rc, 1);
     EXPECT_EQ(run.err, "ERROR: Unable to open file " + path + " for writing\n");
     EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(RemoteGetconfigTest, ALinkOfAnotherUserIsRefusedOneOfTheCallerFollowed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs the super-user to give a link away";
+    }
+    const std::string target = Write("target.cfg", "precious\n");
+    const std::string link = Path("planted.cfg");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), 12345, 12345), 0);
+    Answer([](const std::string &) { return Ok("Available Configuration Groups:\r\ncfgA\r\n"); });
+    Outcome run = Call(RemoteToskelGetconfig, {"getconfig", "-f", link});
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_EQ(run.err, "ERROR: Unable to open file " + link + " for writing\n");
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(Read(target), "precious\n");
+
+    // The caller's own link leads to its target; the link stays.
+    const std::string own = Path("own.cfg");
+    ASSERT_EQ(symlink("target.cfg", own.c_str()), 0);
+    Answer([](const std::string &command) {
+        return command == kList ? Ok("Available Configuration Groups:\r\ncfgA\r\n") : Ok("a=1\r\n");
+    });
+    run = Call(RemoteToskelGetconfig, {"getconfig", "-f", own});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(Read(target), "a=1\r\n\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(own));
 }
 
 // ---- config -f --------------------------------------------------------------
@@ -417,6 +442,20 @@ TEST_F(RemoteConfigTest, PasswordLinesAreRemovedWhateverTheOutcome) {
         const Outcome run = Call(RemoteToskelConfig, words);
         EXPECT_EQ(run.rc, row.rc);
         EXPECT_EQ(Read(path), cleaned);
+    }
+    // A rewrite that cannot be made (a link of another user) fails the
+    // command, however the configuration went; the file keeps its lines.
+    if (geteuid() == 0) {
+        FakeReset();
+        const std::string target = Write("real.cfg", text);
+        const std::string link = Path("link.cfg");
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), 12345, 12345), 0);
+        Answer([](const std::string &) { return Ok(); });
+        const Outcome run = Call(RemoteToskelConfig, {"config", "-f", link, "-p"});
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_NE(run.err.find("ERROR: Unable to open config file for writing.\n"), std::string::npos) << run.err;
+        EXPECT_EQ(Read(target), text);
     }
     // Without -p the file stays as it is.
     FakeReset();

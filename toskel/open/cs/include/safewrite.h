@@ -1,0 +1,60 @@
+/*
+ * Safe writing of a file for a user (an export, a rewritten configuration
+ * file, a downloaded certificate, signing request or key).
+ *
+ * The path is looked at with lstat, and then:
+ *   - missing, or a regular file: the text goes to a temporary file in the
+ *     same folder, which is renamed over the path once it is complete.  An
+ *     existing file keeps its mode and owner; a new file is made 0600.  On any
+ *     failure the temporary file is removed and the old file stays untouched.
+ *   - a symbolic link: followed only when the link belongs to the caller
+ *     (the effective user) or to root, and then the rules apply to its
+ *     target, in the target's folder; a link of anyone else is refused (EACCES).
+ *   - a character or block device or a FIFO (e.g. /dev/stdout): written in
+ *     place, unless SAFEWRITE_REGULAR_ONLY is given (then refused, EINVAL).
+ *   - anything else (a directory, a socket): refused.
+ *
+ * Self-contained (the C library only), so that any program can link it.
+ */
+#ifndef SAFEWRITE_H
+#define SAFEWRITE_H
+
+#include <stddef.h>
+#include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Flags of SafeWriteOpen. */
+#define SAFEWRITE_REGULAR_ONLY 0x1u /* refuse a device or FIFO */
+
+/* Results of SafeWriteWhole. */
+enum { SAFEWRITE_OK = 0, SAFEWRITE_ERR_OPEN = 1, SAFEWRITE_ERR_WRITE = 2 };
+
+typedef struct SafeWriteFile SafeWriteFile;
+
+/* Opens `path` for writing by the rules above; NULL with errno set when the
+ * path is refused or the file cannot be made. */
+SafeWriteFile *SafeWriteOpen(const char *path, unsigned flags);
+/* The stream to write to. */
+FILE *SafeWriteStream(SafeWriteFile *file);
+/* The path that the text replaces: `path`, or the target its links lead to. */
+const char *SafeWriteTarget(SafeWriteFile *file);
+/* Completes the file: flushed, synced and renamed over the target.  0, or -1
+ * with errno set (the temporary file removed, the old file untouched).  The
+ * handle is freed either way. */
+int SafeWriteCommit(SafeWriteFile *file);
+/* Gives the file up: the temporary file is removed, the old file stays.  The
+ * handle is freed. */
+void SafeWriteAbort(SafeWriteFile *file);
+
+/* Writes `size` bytes as the whole file `path` (flags of SafeWriteOpen):
+ * SAFEWRITE_OK, SAFEWRITE_ERR_OPEN (refused or not made) or SAFEWRITE_ERR_WRITE. */
+int SafeWriteWhole(const char *path, const void *data, size_t size, unsigned flags);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,279 @@
+// Safe writing of a file for a user: temporary file and rename, links only
+// when the caller or root owns them, devices and FIFOs in place.
+#include "safewrite.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct SafeWriteFile {
+    FILE *stream = nullptr;
+    bool inPlace = false;
+    std::string target; // the path replaced (or written in place)
+    std::string temp;   // the temporary file, empty in place
+};
+
+namespace {
+
+// Links followed at most, as the kernel does.
+constexpr int kMaxLinks = 40;
+
+enum class Kind { Create, Replace, InPlace, InPlaceThroughLink };
+
+struct Resolved {
+    Kind kind = Kind::Create;
+    std::string target;
+    struct stat info {};
+};
+
+std::string FolderOf(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool OwnedByCallerOrRoot(const struct stat &info) {
+    return info.st_uid == 0 || info.st_uid == geteuid();
+}
+
+bool WrittenInPlace(mode_t mode) {
+    return S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode);
+}
+
+// Walks the path's links by the rules; false with errno set on refusal.
+bool Resolve(const char *path, unsigned flags, Resolved *out) {
+    std::string current = path;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        if (lstat(current.c_str(), &out->info) != 0) {
+            if (errno != ENOENT || current.empty()) {
+                return false;
+            }
+            out->kind = Kind::Create;
+            out->target = current;
+            return true;
+        }
+        const mode_t mode = out->info.st_mode;
+        if (S_ISREG(mode)) {
+            out->kind = Kind::Replace;
+            out->target = current;
+            return true;
+        }
+        if (WrittenInPlace(mode)) {
+            if ((flags & SAFEWRITE_REGULAR_ONLY) != 0) {
+                errno = EINVAL;
+                return false;
+            }
+            out->kind = Kind::InPlace;
+            out->target = current;
+            return true;
+        }
+        if (!S_ISLNK(mode)) {
+            errno = S_ISDIR(mode) ? EISDIR : EINVAL;
+            return false;
+        }
+        if (!OwnedByCallerOrRoot(out->info)) {
+            errno = EACCES;
+            return false;
+        }
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink(current.c_str(), buffer, sizeof(buffer));
+        if (length < 0) {
+            return false;
+        }
+        if (static_cast<size_t>(length) >= sizeof(buffer) || length == 0) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::string next(buffer, static_cast<size_t>(length));
+        if (next[0] != '/') {
+            next = FolderOf(current) + "/" + next;
+        }
+        struct stat nextInfo;
+        if (lstat(next.c_str(), &nextInfo) != 0 && errno == ENOENT) {
+            // The kernel still finds what a link of /proc/<pid>/fd names
+            // ("pipe:[…]", a deleted file): that open file is written in place.
+            struct stat followed;
+            if (stat(current.c_str(), &followed) == 0) {
+                if (S_ISDIR(followed.st_mode) || (flags & SAFEWRITE_REGULAR_ONLY) != 0) {
+                    errno = S_ISDIR(followed.st_mode) ? EISDIR : EINVAL;
+                    return false;
+                }
+                out->kind = Kind::InPlaceThroughLink;
+                out->target = current;
+                return true;
+            }
+        }
+        current = next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Closes and removes a temporary file, keeping errno.
+void DropTemp(int fd, const std::string &temp) {
+    const int saved = errno;
+    if (fd >= 0) {
+        close(fd);
+    }
+    unlink(temp.c_str());
+    errno = saved;
+}
+
+// Makes the temporary file beside the target, with the old file's owner and
+// mode (a new file stays 0600); -1 with errno set.
+int MakeTemp(const Resolved &resolved, std::string *temp) {
+    // The name is kept short enough for any file system.
+    *temp = FolderOf(resolved.target) + "/." + NameOf(resolved.target).substr(0, 200) + ".XXXXXX";
+    const int fd = mkostemp(temp->data(), O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    if (resolved.kind == Kind::Replace) {
+        struct stat made;
+        if (fstat(fd, &made) != 0) {
+            DropTemp(fd, *temp);
+            return -1;
+        }
+        if ((made.st_uid != resolved.info.st_uid || made.st_gid != resolved.info.st_gid) &&
+            fchown(fd, resolved.info.st_uid, resolved.info.st_gid) != 0) {
+            DropTemp(fd, *temp);
+            return -1;
+        }
+        if (fchmod(fd, resolved.info.st_mode & 07777) != 0) {
+            DropTemp(fd, *temp);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+// Syncs the folder of a renamed file, so that the rename itself lasts.
+void SyncFolder(const std::string &target) {
+    const int fd = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)fsync(fd);
+        close(fd);
+    }
+}
+
+} // namespace
+
+extern "C" SafeWriteFile *SafeWriteOpen(const char *path, unsigned flags) {
+    if (path == nullptr || path[0] == '\0') {
+        errno = ENOENT;
+        return nullptr;
+    }
+    Resolved resolved;
+    if (!Resolve(path, flags, &resolved)) {
+        return nullptr;
+    }
+    auto *file = new (std::nothrow) SafeWriteFile;
+    if (file == nullptr) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    file->target = resolved.target;
+    int fd = -1;
+    if (resolved.kind == Kind::InPlace || resolved.kind == Kind::InPlaceThroughLink) {
+        file->inPlace = true;
+        const int follow = resolved.kind == Kind::InPlace ? O_NOFOLLOW : 0;
+        fd = open(file->target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | follow);
+    } else {
+        fd = MakeTemp(resolved, &file->temp);
+    }
+    if (fd >= 0) {
+        file->stream = fdopen(fd, "wb");
+        if (file->stream == nullptr) {
+            if (file->inPlace) {
+                const int saved = errno;
+                close(fd);
+                errno = saved;
+            } else {
+                DropTemp(fd, file->temp);
+            }
+        }
+    }
+    if (file->stream == nullptr) {
+        const int saved = errno;
+        delete file;
+        errno = saved;
+        return nullptr;
+    }
+    return file;
+}
+
+extern "C" FILE *SafeWriteStream(SafeWriteFile *file) {
+    return file != nullptr ? file->stream : nullptr;
+}
+
+extern "C" const char *SafeWriteTarget(SafeWriteFile *file) {
+    return file != nullptr ? file->target.c_str() : nullptr;
+}
+
+extern "C" int SafeWriteCommit(SafeWriteFile *file) {
+    if (file == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    int error = 0;
+    if (std::fflush(file->stream) != 0 || std::ferror(file->stream) != 0) {
+        error = errno != 0 ? errno : EIO;
+    }
+    if (error == 0 && !file->inPlace && fsync(fileno(file->stream)) != 0) {
+        error = errno;
+    }
+    if (std::fclose(file->stream) != 0 && error == 0) {
+        error = errno;
+    }
+    if (!file->inPlace) {
+        if (error == 0 && std::rename(file->temp.c_str(), file->target.c_str()) != 0) {
+            error = errno;
+        }
+        if (error != 0) {
+            unlink(file->temp.c_str());
+        } else {
+            SyncFolder(file->target);
+        }
+    }
+    delete file;
+    errno = error;
+    return error == 0 ? 0 : -1;
+}
+
+extern "C" void SafeWriteAbort(SafeWriteFile *file) {
+    if (file == nullptr) {
+        return;
+    }
+    const int saved = errno;
+    std::fclose(file->stream);
+    if (!file->inPlace) {
+        unlink(file->temp.c_str());
+    }
+    delete file;
+    errno = saved;
+}
+
+extern "C" int SafeWriteWhole(const char *path, const void *data, size_t size, unsigned flags) {
+    SafeWriteFile *file = SafeWriteOpen(path, flags);
+    if (file == nullptr) {
+        return SAFEWRITE_ERR_OPEN;
+    }
+    if (size > 0 && std::fwrite(data, 1, size, file->stream) != size) {
+        SafeWriteAbort(file);
+        return SAFEWRITE_ERR_WRITE;
+    }
+    return SafeWriteCommit(file) == 0 ? SAFEWRITE_OK : SAFEWRITE_ERR_WRITE;
+}

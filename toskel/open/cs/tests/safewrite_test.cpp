@@ -1,0 +1,293 @@
+// Safe writing of a file for a user: temporary file and rename, the owners of
+// links, devices and FIFOs, failures that leave the old file.
+#include "safewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t kOtherUser = 12345;
+
+class SafeWrite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/cs_safewrite_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        chmod(dir_.c_str(), 0700);
+        std::string cmd = "chmod -R u+rwx '" + dir_ + "' 2>/dev/null; rm -rf '" + dir_ + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string Path(const std::string &name) const { return dir_ + "/" + name; }
+    static void Put(const std::string &path, const std::string &content) {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    static std::string Get(const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The names in a folder: a left temporary file shows here.
+    static std::set<std::string> Names(const std::string &folder) {
+        std::set<std::string> names;
+        DIR *d = opendir(folder.c_str());
+        if (d == nullptr) {
+            return names;
+        }
+        while (dirent *e = readdir(d)) {
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+                names.insert(e->d_name);
+            }
+        }
+        closedir(d);
+        return names;
+    }
+    static int Write(const std::string &path, const std::string &text, unsigned flags = 0) {
+        return SafeWriteWhole(path.c_str(), text.data(), text.size(), flags);
+    }
+    std::string dir_;
+};
+
+struct stat Stat(const std::string &path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+TEST_F(SafeWrite, RegularFileIsReplacedKeepingModeAndOwner) {
+    const std::string file = Path("export.ini");
+    Put(file, "old text that is longer than the new one\n");
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(file.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    const ino_t before = Stat(file).st_ino;
+
+    EXPECT_EQ(Write(file, "new\n"), SAFEWRITE_OK);
+    EXPECT_EQ(Get(file), "new\n");
+    const struct stat after = Stat(file);
+    EXPECT_TRUE(S_ISREG(after.st_mode));
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(after.st_uid, kOtherUser);
+        EXPECT_EQ(after.st_gid, kOtherUser);
+    }
+    EXPECT_NE(after.st_ino, before); // a new file took the name: the old one was never cut
+    EXPECT_EQ(Names(dir_), std::set<std::string>{"export.ini"});
+}
+
+TEST_F(SafeWrite, NewFileIsPrivateWhateverTheMask) {
+    const mode_t mask = umask(0);
+    EXPECT_EQ(Write(Path("new.ini"), "text"), SAFEWRITE_OK);
+    umask(mask);
+    EXPECT_EQ(Get(Path("new.ini")), "text");
+    EXPECT_EQ(Stat(Path("new.ini")).st_mode & 07777, 0600u);
+    EXPECT_EQ(Names(dir_), std::set<std::string>{"new.ini"});
+
+    // A folder that does not exist: nothing is made.
+    EXPECT_EQ(Write(Path("no/such/new.ini"), "text"), SAFEWRITE_ERR_OPEN);
+}
+
+TEST_F(SafeWrite, LinkOfTheCallerLeadsToItsTargetInTheTargetsFolder) {
+    ASSERT_EQ(mkdir(Path("real").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(Path("links").c_str(), 0700), 0);
+    const std::string target = Path("real/config.ini");
+    Put(target, "old");
+    ASSERT_EQ(chmod(target.c_str(), 0604), 0);
+    // A relative link to a relative link: each is read from its own folder.
+    ASSERT_EQ(symlink("../real/config.ini", Path("links/second").c_str()), 0);
+    ASSERT_EQ(symlink("second", Path("links/first").c_str()), 0);
+
+    SafeWriteFile *file = SafeWriteOpen(Path("links/first").c_str(), 0);
+    ASSERT_NE(file, nullptr) << std::strerror(errno);
+    EXPECT_EQ(std::string(SafeWriteTarget(file)), Path("links/../real/config.ini"));
+    std::fputs("new", SafeWriteStream(file));
+    EXPECT_EQ(SafeWriteCommit(file), 0);
+
+    EXPECT_EQ(Get(target), "new");
+    EXPECT_EQ(Stat(target).st_mode & 07777, 0604u);
+    EXPECT_TRUE(S_ISLNK(Stat(Path("links/first")).st_mode));
+    EXPECT_TRUE(S_ISLNK(Stat(Path("links/second")).st_mode));
+    EXPECT_EQ(Names(Path("real")), std::set<std::string>{"config.ini"});
+    EXPECT_EQ(Names(Path("links")), (std::set<std::string>{"first", "second"}));
+
+    // A link to nothing yet: the target is made, private.
+    ASSERT_EQ(symlink("../real/made.ini", Path("links/dangling").c_str()), 0);
+    EXPECT_EQ(Write(Path("links/dangling"), "made"), SAFEWRITE_OK);
+    EXPECT_EQ(Get(Path("real/made.ini")), "made");
+    EXPECT_EQ(Stat(Path("real/made.ini")).st_mode & 07777, 0600u);
+
+    // Links that go round.
+    ASSERT_EQ(symlink("loop", Path("loop").c_str()), 0);
+    EXPECT_EQ(SafeWriteOpen(Path("loop").c_str(), 0), nullptr);
+    EXPECT_EQ(errno, ELOOP);
+}
+
+TEST_F(SafeWrite, LinkOfAnotherUserIsRefused) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs the super-user to give a link away";
+    }
+    const std::string target = Path("victim");
+    Put(target, "keep");
+    const std::string missing = Path("would-be-made");
+    for (const std::string &aim : {target, missing}) {
+        const std::string link = Path("planted");
+        unlink(link.c_str());
+        ASSERT_EQ(symlink(aim.c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+        errno = 0;
+        EXPECT_EQ(SafeWriteOpen(link.c_str(), 0), nullptr) << aim;
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(Write(link, "evil"), SAFEWRITE_ERR_OPEN);
+        EXPECT_TRUE(S_ISLNK(Stat(link).st_mode));
+    }
+    EXPECT_EQ(Get(target), "keep");
+    EXPECT_EQ(access(missing.c_str(), F_OK), -1);
+    EXPECT_EQ(Names(dir_), (std::set<std::string>{"planted", "victim"}));
+
+    // Behind a link of root the rule still holds for the next link.
+    ASSERT_EQ(symlink(Path("planted").c_str(), Path("rootlink").c_str()), 0);
+    EXPECT_EQ(Write(Path("rootlink"), "evil"), SAFEWRITE_ERR_OPEN);
+}
+
+TEST_F(SafeWrite, DevicesAndFifosAreWrittenInPlaceOthersRefused) {
+    // A FIFO: the reader gets the text, the FIFO stays.
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        std::ifstream in(fifo, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        _exit(s.str() == "through the fifo" ? 0 : 1);
+    }
+    EXPECT_EQ(Write(fifo, "through the fifo"), SAFEWRITE_OK);
+    int status = 0;
+    ASSERT_EQ(waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(S_ISFIFO(Stat(fifo).st_mode));
+
+    // A device, directly and through a link of the caller; /dev/full's
+    // failed write is reported.
+    EXPECT_EQ(Write("/dev/null", "x"), SAFEWRITE_OK);
+    ASSERT_EQ(symlink("/dev/null", Path("null").c_str()), 0);
+    EXPECT_EQ(Write(Path("null"), "x"), SAFEWRITE_OK);
+    EXPECT_TRUE(S_ISLNK(Stat(Path("null")).st_mode));
+    if (access("/dev/full", W_OK) == 0) {
+        EXPECT_EQ(Write("/dev/full", "x"), SAFEWRITE_ERR_WRITE);
+    }
+
+    // An open file named by /proc (as /dev/stdout is): written in place.
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const std::string procLink = "/proc/self/fd/" + std::to_string(pipeFds[1]);
+    EXPECT_EQ(Write(procLink, "piped"), SAFEWRITE_OK);
+    close(pipeFds[1]);
+    char got[16] = {0};
+    EXPECT_EQ(read(pipeFds[0], got, sizeof(got)), 5);
+    EXPECT_STREQ(got, "piped");
+    close(pipeFds[0]);
+
+    // Refused for a file that must be regular; refused always for a folder.
+    EXPECT_EQ(Write("/dev/null", "x", SAFEWRITE_REGULAR_ONLY), SAFEWRITE_ERR_OPEN);
+    EXPECT_EQ(Write(fifo, "x", SAFEWRITE_REGULAR_ONLY), SAFEWRITE_ERR_OPEN);
+    errno = 0;
+    EXPECT_EQ(SafeWriteOpen(dir_.c_str(), 0), nullptr);
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(SafeWriteOpen("", 0), nullptr);
+    EXPECT_EQ(SafeWriteOpen(nullptr, 0), nullptr);
+}
+
+TEST_F(SafeWrite, FailuresLeaveTheOldFile) {
+    const std::string file = Path("kept.ini");
+    Put(file, "old");
+
+    // Given up: the old file stays, no temporary file is left.
+    SafeWriteFile *given = SafeWriteOpen(file.c_str(), 0);
+    ASSERT_NE(given, nullptr);
+    std::fputs("half", SafeWriteStream(given));
+    SafeWriteAbort(given);
+    EXPECT_EQ(Get(file), "old");
+    EXPECT_EQ(Names(dir_), std::set<std::string>{"kept.ini"});
+
+    // The rename fails (a folder took the name): the temporary file goes.
+    const std::string taken = Path("taken");
+    SafeWriteFile *late = SafeWriteOpen(taken.c_str(), 0);
+    ASSERT_NE(late, nullptr);
+    ASSERT_EQ(mkdir(taken.c_str(), 0700), 0);
+    Put(taken + "/inside", "x");
+    EXPECT_EQ(SafeWriteCommit(late), -1);
+    EXPECT_EQ(Names(dir_), (std::set<std::string>{"kept.ini", "taken"}));
+
+    // A folder the writer may not add to, though the file itself is
+    // writable: nothing changes (root is given up in a child for this).
+    const std::string folder = Path("readonly");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string inside = folder + "/file.ini";
+    Put(inside, "old");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0) {
+            if (chown(inside.c_str(), kOtherUser, kOtherUser) != 0 || chmod(dir_.c_str(), 0755) != 0 ||
+                setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) {
+                _exit(3);
+            }
+        } else if (chmod(folder.c_str(), 0555) != 0) {
+            _exit(3);
+        }
+        if (access(inside.c_str(), W_OK) != 0) {
+            _exit(4); // the file must be writable in place for the case to mean anything
+        }
+        _exit(SafeWriteWhole(inside.c_str(), "new", 3, 0) == SAFEWRITE_ERR_OPEN ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Get(inside), "old");
+    EXPECT_EQ(Names(folder), std::set<std::string>{"file.ini"});
+}
+
+TEST_F(SafeWrite, KilledMidWriteLeavesTheOldFile) {
+    const std::string file = Path("export.ini");
+    const std::string old(100000, 'o');
+    Put(file, old);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SafeWriteFile *w = SafeWriteOpen(file.c_str(), 0);
+        if (w == nullptr) {
+            _exit(1);
+        }
+        std::fputs("[cfgLanNetworking]\ncfgNicEnable=1\n", SafeWriteStream(w));
+        std::fflush(SafeWriteStream(w));
+        raise(SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Get(file), old);
+}
+
+} // namespace
