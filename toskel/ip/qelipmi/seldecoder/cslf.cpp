@@ -80,23 +80,17 @@ void CalendarText(uint32_t t, char *out, size_t size) {
     const uint32_t minute = (t / 60) % 60;
     const uint32_t hour = (t / 3600) % 24;
     const uint32_t days = t / (24u * 3600u);
-    uint32_t year = 1970 + 4 * (days / 1461);
-    uint32_t r = days % 1461;
-    for (;;) {
-        const uint32_t length = (year % 4 == 0) ? 366 : 365;
-        if (r < length) {
-            break;
-        }
-        r -= length;
-        ++year;
-    }
-    uint32_t day = r + 1;
-    const uint32_t months[12] = {31, (year % 4 == 0) ? 29u : 28u, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    uint32_t month = 0;
-    while (month < 11 && day > months[month]) {
-        day -= months[month];
-        ++month;
-    }
+    // The Gregorian calendar from the day count (March-based years, 400-year eras): stamps run
+    // to 2106, and 2100 is no leap year.
+    const uint32_t z = days + 719468u; // days since 0000-03-01
+    const uint32_t era = z / 146097u;
+    const uint32_t doe = z - era * 146097u;                                         // day of the era
+    const uint32_t yoe = (doe - doe / 1460u + doe / 36524u - doe / 146096u) / 365u; // year of the era
+    const uint32_t doy = doe - (365u * yoe + yoe / 4u - yoe / 100u);                // day of the March-based year
+    const uint32_t mp = (5u * doy + 2u) / 153u;
+    const uint32_t day = doy - (153u * mp + 2u) / 5u + 1u;
+    const uint32_t month = mp < 10u ? mp + 2u : mp - 10u; // counted from 0 (January)
+    const uint32_t year = yoe + era * 400u + (month < 2u ? 1u : 0u);
     std::snprintf(out, size, "%u%02u%02u%02u%02u%02u.000000", year, month + 1, day, hour, minute, second);
 }
 
@@ -107,7 +101,9 @@ void TimeText(const uint8_t *record, char *out, size_t size) {
     }
     const uint32_t t = static_cast<uint32_t>(record[3]) | (static_cast<uint32_t>(record[4]) << 8) |
                        (static_cast<uint32_t>(record[5]) << 16) | (static_cast<uint32_t>(record[6]) << 24);
-    if (t > 0x20000000u && t < 0x80000000u) {
+    // An unsigned count of seconds that runs to 2106; only the stamps since controller start-up
+    // (up to 0x20000000) and the unspecified 0xFFFFFFFF have no date.
+    if (t > 0x20000000u && t != 0xFFFFFFFFu) {
         CalendarText(t, out, size);
     } else {
         std::snprintf(out, size, "%s", g_systemboot);

@@ -119,6 +119,31 @@ TEST_F(LogProcess, SelRecordsAreDecodedAndListed) {
     EXPECT_EQ(r.err, "ERROR: Starting record specified exceeds number of records available.\n");
 }
 
+// A record without a time stamp shows "Not Applicable"; a stamp past the signed 32-bit range keeps its date,
+// the unspecified stamp and one counted from start-up none; in every form.
+TEST_F(LogProcess, StampsWithoutDateAndPastTheSignedRange) {
+    Emulator({"sel", "add", "0000e0102030405060708090a0b0c0d0"}); // OEM record, no time stamp
+    Emulator({"sel", "add", "00000200010080200004013001592c2a"}); // 0x80000100
+    Emulator({"sel", "add", "000002ffffffff200004013001592c2a"}); // unspecified
+    Emulator({"sel", "add", "00000212000000200004013001592c2a"}); // 18 s after start-up
+
+    RunResult r = Toskel({"getsel"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string dates[] = {"Not Applicable", "01/19/2038 03:18:24", "<System Boot>", "<System Boot>"};
+    size_t at = 0;
+    for (const auto &d : dates) {
+        at = r.out.find("Date/Time:   " + d + "\n", at);
+        ASSERT_NE(at, std::string::npos) << d << "\n" << r.out;
+        ++at;
+    }
+    r = Toskel({"getsel", "-A", "-c", "2"});
+    EXPECT_EQ(r.out.rfind("Not Applicable\nsystem\nOk\nThis is an OEM record.\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\n01/19/2038 03:18:24\nsystem\n"), std::string::npos) << r.out;
+    r = Toskel({"getsel", "-o", "-c", "2"});
+    EXPECT_EQ(r.out.rfind("Not Applicable system Ok This is an OEM record.\n01/19/2038 03:18:24 system ", 0), 0u)
+        << r.out;
+}
+
 TEST_F(LogProcess, ClrselEmptiesTheLogAndRefusesOptions) {
     AddLogCleared(2);
     RunResult r = Toskel({"clrsel", "extra"});
