@@ -91,7 +91,21 @@ void CalendarText(uint32_t t, char *out, size_t size) {
     const uint32_t day = doy - (153u * mp + 2u) / 5u + 1u;
     const uint32_t month = mp < 10u ? mp + 2u : mp - 10u; // counted from 0 (January)
     const uint32_t year = yoe + era * 400u + (month < 2u ? 1u : 0u);
-    std::snprintf(out, size, "%u%02u%02u%02u%02u%02u.000000", year, month + 1, day, hour, minute, second);
+    // YYYYMMDDhhmmss.000000 (the year has four digits over the whole range)
+    char text[22];
+    const uint32_t parts[6] = {year / 100u, year % 100u, month + 1u, day, hour, minute};
+    for (unsigned i = 0; i < 6; ++i) {
+        text[2 * i] = static_cast<char>('0' + parts[i] / 10u);
+        text[2 * i + 1] = static_cast<char>('0' + parts[i] % 10u);
+    }
+    text[12] = static_cast<char>('0' + second / 10u);
+    text[13] = static_cast<char>('0' + second % 10u);
+    std::memcpy(text + 14, ".000000", 8);
+    if (size >= sizeof(text)) {
+        std::memcpy(out, text, sizeof(text));
+    } else {
+        std::snprintf(out, size, "%s", text);
+    }
 }
 
 void TimeText(const uint8_t *record, char *out, size_t size) {
@@ -450,6 +464,23 @@ void BuildSensorName(const SelFields &f, const char *probeName, uint8_t shareInd
 }
 
 // Whether a bounded sensor SDR describes the event's sensor.
+// Byte i of an SDR as its bounded copy holds it (0 behind the record's end).
+uint8_t HeaderByte(const uint8_t *sdr, unsigned i) {
+    return i < CslfSdrBound(sdr) ? sdr[i] : 0;
+}
+
+// SensorMatches on an SDR as it comes (no conversion), read within its bound
+// as its copy would be: false only when the copy cannot match either.
+bool MayMatchSensor(const uint8_t *sdr, const SelFields &f) {
+    const uint8_t type = sdr[3];
+    if ((type != 1 && type != 2) || HeaderByte(sdr, 5) != f.generator) {
+        return false;
+    }
+    const unsigned share = type == 2 ? (HeaderByte(sdr, 23) & 0x0Fu) : 1u;
+    const unsigned base = HeaderByte(sdr, 7);
+    return base <= f.sensorNumber && f.sensorNumber < base + share;
+}
+
 bool SensorMatches(const uint8_t *sdr, const SelFields &f, unsigned *base, unsigned *share) {
     const uint8_t type = sdr[3];
     if (type != 1 && type != 2) {
@@ -493,6 +524,10 @@ int DecodeMessage(const uint8_t *record, char *message, uint16_t size, uint32_t 
         unsigned base = 0;
         unsigned share = 0;
         for (const uint8_t *rec = cb.firstSdr(context); rec != nullptr; rec = cb.nextSdr(rec, context)) {
+            // Without a conversion the header tells most records apart before any copy.
+            if (cb.convertSdr == nullptr && !MayMatchSensor(rec, f)) {
+                continue;
+            }
             CslfBoundedCopy(rec, cb.convertSdr, sensor);
             if (SensorMatches(sensor, f, &base, &share)) {
                 found = true;
@@ -518,6 +553,10 @@ int DecodeMessage(const uint8_t *record, char *message, uint16_t size, uint32_t 
             char entity[CSLF_SDR_SIZE] = "";
             bool haveFru = false;
             for (const uint8_t *rec = cb.firstSdr(context); rec != nullptr; rec = cb.nextSdr(rec, context)) {
+                if (cb.convertSdr == nullptr &&
+                    (rec[3] != 0x11 || HeaderByte(rec, 12) != entityId || HeaderByte(rec, 13) != rawInstance)) {
+                    continue;
+                }
                 uint8_t fru[CSLF_SDR_SIZE];
                 CslfBoundedCopy(rec, cb.convertSdr, fru);
                 if (fru[3] == 0x11 && CslfAttribute(fru, CSS_SDR_ENTITY_ID) == entityId &&
