@@ -388,20 +388,45 @@ uint32_t AttachFault(const Fault &f) {
     return f.kind == "null" ? 0 : FaultStatus(f, f.kind == "timeout" ? ST_TIMEOUT : ST_INVALID);
 }
 
-} // namespace
-
-uint32_t SDRCacheAttach() {
-    return Plain<uint32_t>("QZHIPMSDRCacheAttach", "", ST_TIMEOUT, AttachFault, [](Store &s) {
-        g_sdrCache.attach(s);
+// The four calls that both caches answer alike.
+uint32_t AttachCache(const char *name, Cache &cache) {
+    return Plain<uint32_t>(name, "", ST_TIMEOUT, AttachFault, [&cache](Store &s) {
+        cache.attach(s);
         return 0u;
     });
 }
 
-void SDRCacheDetach() {
-    Plain<int>("QZHIPMSDRCacheDetach", "", 0, FaultNumber<int>, [](Store &) {
-        g_sdrCache.detach();
+void DetachCache(const char *name, Cache &cache) {
+    Plain<int>(name, "", 0, FaultNumber<int>, [&cache](Store &) {
+        cache.detach();
         return 0;
     });
+}
+
+uint16_t CountOf(const char *name, Cache &cache) {
+    return Plain<uint16_t>(name, "", 0, FaultNumber<uint16_t>,
+                           [&cache](Store &s) { return static_cast<uint16_t>(cache.records(s).records.size()); });
+}
+
+uint8_t *RecordByIndex(const char *name, Cache &cache, uint16_t index, size_t minLen) {
+    return Answering(name, K(" index=%u", index), RecordSubject(index), minLen,
+                     [&cache, index](Store &s, Bytes &out, std::string &) {
+                         const auto &recs = cache.records(s).records;
+                         if (index >= recs.size())
+                             return false;
+                         out = recs[index];
+                         return true;
+                     });
+}
+
+} // namespace
+
+uint32_t SDRCacheAttach() {
+    return AttachCache("QZHIPMSDRCacheAttach", g_sdrCache);
+}
+
+void SDRCacheDetach() {
+    DetachCache("QZHIPMSDRCacheDetach", g_sdrCache);
 }
 
 uint8_t *GetSDRHandleList() {
@@ -427,49 +452,27 @@ uint8_t *GetSDR(uint16_t handle) {
 }
 
 uint16_t GetNumSDREntries() {
-    return Plain<uint16_t>("QZHIPMGetNumSDREntries", "", 0, FaultNumber<uint16_t>,
-                           [](Store &s) { return static_cast<uint16_t>(g_sdrCache.records(s).records.size()); });
+    return CountOf("QZHIPMGetNumSDREntries", g_sdrCache);
 }
 
 uint8_t *GetSDRByIndex(uint16_t index) {
-    return Answering("QZHIPMGetSDRByIndex", K(" index=%u", index), RecordSubject(index), 64,
-                     [index](Store &s, Bytes &out, std::string &) {
-                         const auto &recs = g_sdrCache.records(s).records;
-                         if (index >= recs.size())
-                             return false;
-                         out = recs[index];
-                         return true;
-                     });
+    return RecordByIndex("QZHIPMGetSDRByIndex", g_sdrCache, index, 64);
 }
 
 uint32_t SELCacheAttach() {
-    return Plain<uint32_t>("QZHIPMSELCacheAttach", "", ST_TIMEOUT, AttachFault, [](Store &s) {
-        g_selCache.attach(s);
-        return 0u;
-    });
+    return AttachCache("QZHIPMSELCacheAttach", g_selCache);
 }
 
 void SELCacheDetach() {
-    Plain<int>("QZHIPMSELCacheDetach", "", 0, FaultNumber<int>, [](Store &) {
-        g_selCache.detach();
-        return 0;
-    });
+    DetachCache("QZHIPMSELCacheDetach", g_selCache);
 }
 
 uint16_t GetNumSELEntries() {
-    return Plain<uint16_t>("QZHIPMGetNumSELEntries", "", 0, FaultNumber<uint16_t>,
-                           [](Store &s) { return static_cast<uint16_t>(g_selCache.records(s).records.size()); });
+    return CountOf("QZHIPMGetNumSELEntries", g_selCache);
 }
 
 uint8_t *GetSELEntryByIndex(uint16_t index) {
-    return Answering("QZHIPMGetSELEntryByIndex", K(" index=%u", index), RecordSubject(index), 16,
-                     [index](Store &s, Bytes &out, std::string &) {
-                         const auto &recs = g_selCache.records(s).records;
-                         if (index >= recs.size())
-                             return false;
-                         out = recs[index];
-                         return true;
-                     });
+    return RecordByIndex("QZHIPMGetSELEntryByIndex", g_selCache, index, 16);
 }
 
 uint32_t SetSELTime(uint8_t rsv, uint32_t seconds, uint32_t) {

@@ -101,10 +101,10 @@ void CalendarText(uint32_t t, char *out, size_t size) {
     text[12] = static_cast<char>('0' + second / 10u);
     text[13] = static_cast<char>('0' + second % 10u);
     std::memcpy(text + 14, ".000000", 8);
-    if (size >= sizeof(text)) {
-        std::memcpy(out, text, sizeof(text));
-    } else {
-        std::snprintf(out, size, "%s", text);
+    const size_t n = size < sizeof(text) ? size : sizeof(text); // cut to the buffer like a formatted write
+    if (n > 0) {
+        std::memcpy(out, text, n - 1);
+        out[n - 1] = '\0';
     }
 }
 
