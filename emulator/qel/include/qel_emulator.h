@@ -2,7 +2,8 @@
  * The emulated controller behind the stand-in host library.
  *
  * Every call of an entry point opens the state directory, takes its lock,
- * loads the state, does its work, writes the state back when it changed
+ * loads the state (parsed once per process and again only when the file
+ * changed), does its work, writes the state back when it changed
  * (atomically: temporary file, then rename) and appends one line to the
  * request journal.  The same functions serve the stand-in library and the
  * qel-emulator tool, so both always agree on the state.
@@ -16,6 +17,7 @@
 #define QEL_EMULATOR_H
 
 #include <cstdint>
+#include <sys/types.h>
 #include <functional>
 #include <map>
 #include <string>
@@ -63,17 +65,19 @@ public:
 
     bool ok() const { return ok_; }
     const std::string &error() const { return error_; }
-    Store &store() { return store_; }
+    Store &store() { return *store_; }
     void journal(const std::string &line);
     /* Write the state now (also done by the destructor when it changed). */
     bool commit();
 
 private:
     bool ok_ = false;
-    int lockFd_ = -1;
+    int lockFd_ = -1; /* locked by this session */
+    pid_t pid_ = 0;
+    uint64_t commits_ = 0; /* the lock file's commit count at the start */
     std::string dir_;
     std::string error_;
-    Store store_;
+    Store *store_; /* the process's copy of the state, read again only when the file changed */
     std::vector<std::string> journal_;
 };
 

@@ -107,17 +107,60 @@ uint32_t Writing(const char *name, const std::string &args, const std::string &s
     return st;
 }
 
-// Calls that cannot fail (counts, attach and detach): journal only.
+// Calls without a status word (counts, the slave address, attach and detach).
+// A fault answers faultValue(fault) in place of the call's work.
 template <typename T>
-T Plain(const char *name, const std::string &args, T failValue, const std::function<T(Store &)> &fn) {
+T Plain(const char *name, const std::string &args, T failValue, const std::function<T(const Fault &)> &faultValue,
+        const std::function<T(Store &)> &fn) {
     Session ses;
     if (!ses.ok()) {
         ReportUnusable(ses);
         return failValue;
     }
+    Fault f;
+    if (TakeFault(ses.store(), name, {"timeout", "status", "null"}, "", f)) {
+        T v = faultValue(f);
+        ses.journal(std::string(name) + args + " -> " + std::to_string(static_cast<unsigned long long>(v)) +
+                    " fault=" + f.kind);
+        return v;
+    }
     T v = fn(ses.store());
     ses.journal(std::string(name) + args + " -> " + std::to_string(static_cast<unsigned long long>(v)));
     return v;
+}
+
+// A number without a status: a fault gives no answer (timeout, null: 0) or a wrong one (status: V).
+template <typename T> T FaultNumber(const Fault &f) {
+    return f.kind == "status" ? static_cast<T>(f.value) : T{};
+}
+
+// The match of a fault on a call about one record: its index or handle, decimal or 0x-hex.
+std::string RecordSubject(unsigned n) {
+    return "#" + std::to_string(n);
+}
+
+// Answers without a status (records of the SDR and SEL caches): any fault gives no answer.
+// fn gives false when there is no such record.
+uint8_t *Answering(const char *name, const std::string &args, const std::string &subject, size_t minLen,
+                   const std::function<bool(Store &, Bytes &, std::string &)> &fn) {
+    Session ses;
+    if (!ses.ok()) {
+        ReportUnusable(ses);
+        return nullptr;
+    }
+    Fault f;
+    if (TakeFault(ses.store(), name, {"timeout", "status", "null"}, subject, f)) {
+        ses.journal(std::string(name) + args + " -> answer=none fault=" + f.kind);
+        return nullptr;
+    }
+    Bytes data;
+    std::string shown;
+    if (!fn(ses.store(), data, shown)) {
+        ses.journal(std::string(name) + args + " -> answer=none");
+        return nullptr;
+    }
+    ses.journal(std::string(name) + args + " -> answer=" + (shown.empty() ? Hex(data) : shown));
+    return Answer(data, minLen);
 }
 
 std::string K(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -206,7 +249,12 @@ void FreeGeneric(void *answer) {
 }
 
 uint16_t CommandRetry(RawIpmiCommand *req, RawIpmiCommand *rsp, uint32_t, uint32_t) {
-    return Command(req, rsp);
+    Session ses;
+    if (!ses.ok()) {
+        ReportUnusable(ses);
+        return 0;
+    }
+    return RawCommand(ses, "QZHIPMCommandRetry", req, rsp);
 }
 
 uint16_t Command(RawIpmiCommand *req, RawIpmiCommand *rsp) {
@@ -229,7 +277,7 @@ uint8_t *GetWatchdogTimer(uint8_t rsv, uint32_t *status, uint32_t) {
 }
 
 uint8_t GetBMCSlaveAddress() {
-    return Plain<uint8_t>("QZHIPMGetBMCSlaveAddress", "", 0x20,
+    return Plain<uint8_t>("QZHIPMGetBMCSlaveAddress", "", 0x20, FaultNumber<uint8_t>,
                           [](Store &s) { return static_cast<uint8_t>(s.num("bmc.slave", 0x20)); });
 }
 
@@ -252,35 +300,30 @@ uint8_t *GetDeviceID(uint8_t slave, uint8_t lun, uint32_t *status, uint32_t) {
                    });
 }
 
-// ---- SDR ----
-
-uint32_t SDRCacheAttach() {
-    return Plain<uint32_t>("QZHIPMSDRCacheAttach", "", ST_TIMEOUT, [](Store &) { return 0u; });
-}
-
-void SDRCacheDetach() {
-    Plain<int>("QZHIPMSDRCacheDetach", "", 0, [](Store &) { return 0; });
-}
+// ---- SDR and SEL caches ----
+//
+// An attached cache answers from a snapshot of the records taken at the
+// attach, as a host library's cache answers from memory; every call still
+// takes its faults and writes its journal line.  Without an attach the calls
+// answer from the state as it is.
 
 namespace {
-std::vector<Bytes> SdrRecords(const Store &s) {
-    std::vector<Bytes> r;
-    for (const auto &k : RecordKeys(s, "sdr"))
-        r.push_back(s.bytes(k));
-    return r;
-}
+
 uint16_t RecordId(const Bytes &r) {
     return r.size() >= 2 ? static_cast<uint16_t>(r[0] | r[1] << 8) : 0;
 }
-} // namespace
 
-uint8_t *GetSDRHandleList() {
-    Session ses;
-    if (!ses.ok()) {
-        ReportUnusable(ses);
-        return nullptr;
+std::vector<Bytes> StoredRecords(const Store &s, const char *kind, size_t minLen) {
+    std::vector<Bytes> r;
+    for (const auto &k : RecordKeys(s, kind)) {
+        r.push_back(s.bytes(k));
+        if (r.back().size() < minLen)
+            r.back().resize(minLen, 0);
     }
-    auto recs = SdrRecords(ses.store());
+    return r;
+}
+
+Bytes HandleList(const std::vector<Bytes> &recs) {
     Bytes out;
     uint32_t n = static_cast<uint32_t>(recs.size());
     for (int i = 0; i < 4; ++i)
@@ -290,76 +333,146 @@ uint8_t *GetSDRHandleList() {
         out.push_back(static_cast<uint8_t>(id));
         out.push_back(static_cast<uint8_t>(id >> 8));
     }
-    ses.journal("QZHIPMGetSDRHandleList -> answer=" + Hex(out));
-    return Answer(out, 0);
+    return out;
+}
+
+// The records of one kind and, for SDRs, the handle list (in hex, as the journal shows it).
+struct Records {
+    std::vector<Bytes> records;
+    Bytes handles;
+    std::string handlesHex;
+};
+
+class Cache {
+public:
+    Cache(const char *kind, size_t minLen) : kind_(kind), minLen_(minLen) {}
+
+    void attach(const Store &s) {
+        fill(s, snapshot_);
+        dir_ = StateDir();
+        attached_ = true;
+    }
+    void detach() {
+        attached_ = false;
+        snapshot_ = {};
+    }
+    // The snapshot while attached (to this state directory), else the stored records now.
+    const Records &records(const Store &s) {
+        if (attached_ && dir_ == StateDir())
+            return snapshot_;
+        fill(s, current_);
+        return current_;
+    }
+
+private:
+    void fill(const Store &s, Records &r) const {
+        r.records = StoredRecords(s, kind_, minLen_);
+        if (!std::strcmp(kind_, "sdr")) {
+            r.handles = HandleList(r.records);
+            r.handlesHex = Hex(r.handles);
+        }
+    }
+
+    const char *kind_;
+    size_t minLen_;
+    bool attached_ = false;
+    std::string dir_;
+    Records snapshot_, current_;
+};
+
+// Only touched inside a Session (its process lock).
+Cache g_sdrCache("sdr", 0);
+Cache g_selCache("sel", 16);
+
+uint32_t AttachFault(const Fault &f) {
+    return f.kind == "null" ? 0 : FaultStatus(f, f.kind == "timeout" ? ST_TIMEOUT : ST_INVALID);
+}
+
+// The four calls that both caches answer alike.
+uint32_t AttachCache(const char *name, Cache &cache) {
+    return Plain<uint32_t>(name, "", ST_TIMEOUT, AttachFault, [&cache](Store &s) {
+        cache.attach(s);
+        return 0u;
+    });
+}
+
+void DetachCache(const char *name, Cache &cache) {
+    Plain<int>(name, "", 0, FaultNumber<int>, [&cache](Store &) {
+        cache.detach();
+        return 0;
+    });
+}
+
+uint16_t CountOf(const char *name, Cache &cache) {
+    return Plain<uint16_t>(name, "", 0, FaultNumber<uint16_t>,
+                           [&cache](Store &s) { return static_cast<uint16_t>(cache.records(s).records.size()); });
+}
+
+uint8_t *RecordByIndex(const char *name, Cache &cache, uint16_t index, size_t minLen) {
+    return Answering(name, K(" index=%u", index), RecordSubject(index), minLen,
+                     [&cache, index](Store &s, Bytes &out, std::string &) {
+                         const auto &recs = cache.records(s).records;
+                         if (index >= recs.size())
+                             return false;
+                         out = recs[index];
+                         return true;
+                     });
+}
+
+} // namespace
+
+uint32_t SDRCacheAttach() {
+    return AttachCache("QZHIPMSDRCacheAttach", g_sdrCache);
+}
+
+void SDRCacheDetach() {
+    DetachCache("QZHIPMSDRCacheDetach", g_sdrCache);
+}
+
+uint8_t *GetSDRHandleList() {
+    return Answering("QZHIPMGetSDRHandleList", "", "", 0, [](Store &s, Bytes &out, std::string &shown) {
+        const Records &r = g_sdrCache.records(s);
+        out = r.handles;
+        shown = r.handlesHex;
+        return true;
+    });
 }
 
 uint8_t *GetSDR(uint16_t handle) {
-    Session ses;
-    if (!ses.ok()) {
-        ReportUnusable(ses);
-        return nullptr;
-    }
-    for (const auto &r : SdrRecords(ses.store())) {
-        if (RecordId(r) == handle) {
-            ses.journal(K("QZHIPMGetSDR handle=0x%04X -> answer=", handle) + Hex(r));
-            return Answer(r, 64);
-        }
-    }
-    ses.journal(K("QZHIPMGetSDR handle=0x%04X -> answer=none", handle));
-    return nullptr;
+    return Answering("QZHIPMGetSDR", K(" handle=0x%04X", handle), RecordSubject(handle), 64,
+                     [handle](Store &s, Bytes &out, std::string &) {
+                         for (const auto &r : g_sdrCache.records(s).records) {
+                             if (RecordId(r) == handle) {
+                                 out = r;
+                                 return true;
+                             }
+                         }
+                         return false;
+                     });
 }
 
 uint16_t GetNumSDREntries() {
-    return Plain<uint16_t>("QZHIPMGetNumSDREntries", "", 0,
-                           [](Store &s) { return static_cast<uint16_t>(SdrRecords(s).size()); });
+    return CountOf("QZHIPMGetNumSDREntries", g_sdrCache);
 }
 
 uint8_t *GetSDRByIndex(uint16_t index) {
-    Session ses;
-    if (!ses.ok()) {
-        ReportUnusable(ses);
-        return nullptr;
-    }
-    auto recs = SdrRecords(ses.store());
-    if (index >= recs.size()) {
-        ses.journal(K("QZHIPMGetSDRByIndex index=%u -> answer=none", index));
-        return nullptr;
-    }
-    ses.journal(K("QZHIPMGetSDRByIndex index=%u -> answer=", index) + Hex(recs[index]));
-    return Answer(recs[index], 64);
+    return RecordByIndex("QZHIPMGetSDRByIndex", g_sdrCache, index, 64);
 }
 
-// ---- SEL ----
-
 uint32_t SELCacheAttach() {
-    return Plain<uint32_t>("QZHIPMSELCacheAttach", "", ST_TIMEOUT, [](Store &) { return 0u; });
+    return AttachCache("QZHIPMSELCacheAttach", g_selCache);
 }
 
 void SELCacheDetach() {
-    Plain<int>("QZHIPMSELCacheDetach", "", 0, [](Store &) { return 0; });
+    DetachCache("QZHIPMSELCacheDetach", g_selCache);
 }
 
 uint16_t GetNumSELEntries() {
-    return Plain<uint16_t>("QZHIPMGetNumSELEntries", "", 0,
-                           [](Store &s) { return static_cast<uint16_t>(RecordKeys(s, "sel").size()); });
+    return CountOf("QZHIPMGetNumSELEntries", g_selCache);
 }
 
 uint8_t *GetSELEntryByIndex(uint16_t index) {
-    Session ses;
-    if (!ses.ok()) {
-        ReportUnusable(ses);
-        return nullptr;
-    }
-    auto keys = RecordKeys(ses.store(), "sel");
-    if (index >= keys.size()) {
-        ses.journal(K("QZHIPMGetSELEntryByIndex index=%u -> answer=none", index));
-        return nullptr;
-    }
-    Bytes r = ses.store().bytes(keys[index]);
-    r.resize(16, 0);
-    ses.journal(K("QZHIPMGetSELEntryByIndex index=%u -> answer=", index) + Hex(r));
-    return Answer(r, 16);
+    return RecordByIndex("QZHIPMGetSELEntryByIndex", g_selCache, index, 16);
 }
 
 uint32_t SetSELTime(uint8_t rsv, uint32_t seconds, uint32_t) {

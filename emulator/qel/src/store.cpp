@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -56,27 +57,19 @@ bool MakeDirs(const std::string &path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ReadFile(const std::string &path, std::string &out, bool &exists) {
-    exists = false;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT;
-    exists = true;
+bool ReadAll(int fd, std::string &out) {
     char buf[65536];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            close(fd);
             return false;
         }
         if (n == 0)
-            break;
+            return true;
         out.append(buf, static_cast<size_t>(n));
     }
-    close(fd);
-    return true;
 }
 
 bool WriteAll(int fd, const std::string &data) {
@@ -331,36 +324,239 @@ bool IsSecretKey(const std::string &key) {
 
 // ---- session ----
 
-Session::Session() : dir_(StateDir()) {
-    g_processLock.lock();
-    if (!MakeDirs(dir_)) {
-        error_ = "cannot create state directory " + dir_ + ": " + strerror(errno);
-        return;
+namespace {
+
+// What identifies one version of the state file: a commit renames a new file over it, an edit
+// changes its times.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    int64_t mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+    bool operator==(const FileId &) const = default;
+};
+
+FileId IdOf(const struct stat &st) {
+    FileId id;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = st.st_size;
+    id.mtimeSec = st.st_mtim.tv_sec;
+    id.mtimeNsec = st.st_mtim.tv_nsec;
+    id.ctimeSec = st.st_ctim.tv_sec;
+    id.ctimeNsec = st.st_ctim.tv_nsec;
+    return id;
+}
+
+// The state as this process last read or wrote it.  It is used again while the file keeps its
+// identity and times and the lock file's commit count is unchanged (the count tells apart two
+// commits that the file system's clock cannot).  Guarded by g_processLock.
+struct StateCache {
+    bool valid = false;
+    std::string dir;
+    FileId id;
+    uint64_t commits = 0;
+    Store store;
+};
+StateCache g_cache;
+
+// The commit count: 8 bytes, little-endian, at the start of the lock file (missing: 0).
+uint64_t ReadCommits(int lockFd) {
+    uint8_t b[8] = {};
+    if (pread(lockFd, b, sizeof b, 0) != static_cast<ssize_t>(sizeof b))
+        return 0;
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = v << 8 | b[i];
+    return v;
+}
+
+void WriteCommits(int lockFd, uint64_t v) {
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i)
+        b[i] = static_cast<uint8_t>(v >> (8 * i));
+    if (pwrite(lockFd, b, sizeof b, 0) != static_cast<ssize_t>(sizeof b))
+        g_cache.valid = false; // others may not see this commit: read the file again next time
+}
+
+bool DirExists(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The lock and journal files stay open from one call to the next while they are
+// the files of the state directory (a child process opens its own: a shared
+// lock description would not keep parent and child apart).  Guarded by
+// g_processLock.
+struct OpenFiles {
+    std::string dir;
+    pid_t pid = 0;
+    int dirFd = -1; // the state directory: its files are looked up from here
+    int lockFd = -1;
+    int journalFd = -1;
+    uint64_t journalCommits = 0; // the commit count when the journal's identity was last checked
+    uint64_t journalSize = 0;    // its size then, and what this process has written since
+};
+OpenFiles g_files;
+
+bool SameFile(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The process ID, kept current in a child by the fork handler.
+pid_t g_pid = 0;
+pid_t ProcessId() {
+    static const bool registered = [] {
+        pthread_atfork(nullptr, nullptr, [] { g_pid = getpid(); });
+        g_pid = getpid();
+        return true;
+    }();
+    (void)registered;
+    return g_pid;
+}
+
+void CloseFiles() {
+    if (g_files.pid == ProcessId()) {
+        if (g_files.dirFd >= 0)
+            close(g_files.dirFd);
+        if (g_files.lockFd >= 0)
+            close(g_files.lockFd);
+        if (g_files.journalFd >= 0)
+            close(g_files.journalFd);
     }
-    std::string lockPath = dir_ + "/lock";
-    lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd_ < 0) {
-        error_ = "cannot open " + lockPath + ": " + strerror(errno);
-        return;
+    g_files = OpenFiles{};
+}
+
+// True when the open lock file is no longer the directory's (removed with its directory).
+bool LockFileGone() {
+    struct stat st;
+    return g_files.lockFd < 0 || fstat(g_files.lockFd, &st) != 0 || st.st_nlink == 0;
+}
+
+// The lock file of dir, opened once per process (again after LockFileGone).
+int LockFile(const std::string &dir, pid_t pid, std::string &error) {
+    const std::string lockPath = dir + "/lock";
+    if (g_files.lockFd >= 0 && g_files.dir == dir && g_files.pid == pid)
+        return g_files.lockFd;
+    CloseFiles();
+    if (!DirExists(dir) && !MakeDirs(dir)) {
+        error = "cannot create state directory " + dir + ": " + strerror(errno);
+        return -1;
     }
-    while (flock(lockFd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            error_ = "cannot lock " + lockPath + ": " + strerror(errno);
-            return;
+    int dirFd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int fd = dirFd < 0 ? -1 : openat(dirFd, "lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot open " + lockPath + ": " + strerror(errno);
+        if (dirFd >= 0)
+            close(dirFd);
+        return -1;
+    }
+    g_files.dir = dir;
+    g_files.pid = pid;
+    g_files.dirFd = dirFd;
+    g_files.lockFd = fd;
+    return fd;
+}
+
+constexpr uint64_t kJournalMax = 8 * 1024 * 1024; // the journal of a long-lived state directory is kept to a few MiB
+
+// The journal, open for appending.  Its identity is checked again whenever the
+// commit count moved (a rotation counts as a commit).
+int JournalFile(const std::string &dir, int lockFd, uint64_t commits) {
+    const std::string path = dir + "/journal";
+    struct stat st, own;
+    if (g_files.journalFd >= 0 && g_files.journalCommits != commits) {
+        if (fstatat(g_files.dirFd, "journal", &st, 0) != 0 || fstat(g_files.journalFd, &own) != 0 ||
+            !SameFile(st, own)) {
+            close(g_files.journalFd);
+            g_files.journalFd = -1;
+        } else {
+            g_files.journalSize = static_cast<uint64_t>(st.st_size);
+            g_files.journalCommits = commits;
         }
     }
-    std::string text;
-    bool exists = false;
-    if (!ReadFile(dir_ + "/state", text, exists)) {
-        error_ = "cannot read " + dir_ + "/state: " + strerror(errno);
+    if (g_files.journalFd >= 0 && g_files.journalSize > kJournalMax &&
+        (fstat(g_files.journalFd, &own) != 0 || static_cast<uint64_t>(own.st_size) > kJournalMax)) {
+        close(g_files.journalFd);
+        g_files.journalFd = -1;
+        rename(path.c_str(), (path + ".old").c_str());
+        g_cache.commits = ReadCommits(lockFd) + 1; // others look at the journal again
+        WriteCommits(lockFd, g_cache.commits);
+        commits = g_cache.commits;
+    }
+    if (g_files.journalFd < 0) {
+        g_files.journalFd = openat(g_files.dirFd, "journal", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (g_files.journalFd < 0 || fstat(g_files.journalFd, &own) != 0)
+            return g_files.journalFd;
+        g_files.journalSize = static_cast<uint64_t>(own.st_size);
+        g_files.journalCommits = commits;
+    }
+    return g_files.journalFd;
+}
+
+} // namespace
+
+Session::Session() : dir_(StateDir()), store_(&g_cache.store) {
+    g_processLock.lock();
+    pid_ = ProcessId();
+    const std::string path = dir_ + "/state";
+    struct stat st;
+    int fd = -1;
+    for (int attempt = 0;; ++attempt) {
+        fd = LockFile(dir_, pid_, error_);
+        if (fd < 0)
+            return;
+        while (flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                error_ = "cannot lock " + dir_ + "/lock: " + strerror(errno);
+                return;
+            }
+        }
+        commits_ = ReadCommits(fd);
+        if (fstatat(g_files.dirFd, "state", &st, 0) == 0) {
+            if (g_cache.valid && g_cache.dir == dir_ && g_cache.id == IdOf(st) && g_cache.commits == commits_ &&
+                !g_cache.store.dirty) {
+                lockFd_ = fd;
+                ok_ = true; // unchanged since this process last read or wrote it
+                return;
+            }
+            break;
+        }
+        if (attempt > 0 || !LockFileGone())
+            break;
+        flock(fd, LOCK_UN); // the directory was removed (and perhaps made again): start afresh
+        CloseFiles();
+    }
+    lockFd_ = fd;
+    const uint64_t commits = commits_;
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT) {
+        error_ = "cannot read " + path + ": " + strerror(errno);
         return;
     }
-    if (exists) {
-        ParseState(text, store_.kv);
-    } else {
-        store_.kv = DefaultState();
-        store_.dirty = true;
+    if (fd < 0) {
+        g_cache.valid = false; // written by the first commit
+        g_cache.store.kv = DefaultState();
+        g_cache.store.dirty = true;
+        ok_ = true;
+        return;
     }
+    bool good = fstat(fd, &st) == 0;
+    std::string text;
+    good = good && ReadAll(fd, text);
+    close(fd);
+    if (!good) {
+        g_cache.valid = false;
+        error_ = "cannot read " + path + ": " + strerror(errno);
+        return;
+    }
+    g_cache.store.kv.clear();
+    ParseState(text, g_cache.store.kv);
+    g_cache.store.dirty = false;
+    g_cache.dir = dir_;
+    g_cache.id = IdOf(st);
+    g_cache.commits = commits;
+    g_cache.valid = true;
     ok_ = true;
 }
 
@@ -368,11 +564,12 @@ bool Session::commit() {
     if (!ok_)
         return false;
     bool good = true;
-    if (store_.dirty) {
+    Store &store = *store_;
+    if (store.dirty) {
         std::string out = "# emulated controller state; edit with qel-emulator (see qel-emulator --help)\n";
-        for (const auto &[k, v] : store_.kv)
+        for (const auto &[k, v] : store.kv)
             out += v.empty() ? k + " =\n" : k + " = " + v + "\n";
-        std::string tmp = dir_ + "/state.tmp." + std::to_string(getpid());
+        std::string tmp = dir_ + "/state.tmp." + std::to_string(pid_);
         int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0 || !WriteAll(fd, out) || fsync(fd) != 0) {
             good = false;
@@ -381,29 +578,35 @@ bool Session::commit() {
             good = false;
         if (good && rename(tmp.c_str(), (dir_ + "/state").c_str()) != 0)
             good = false;
-        if (!good)
+        struct stat st;
+        if (!good) {
             unlink(tmp.c_str());
-        else
-            store_.dirty = false;
+            g_cache.valid = false; // the file keeps the older state: read it again next time
+        } else if (stat((dir_ + "/state").c_str(), &st) != 0) {
+            g_cache.valid = false;
+        } else {
+            store.dirty = false;
+            g_cache.dir = dir_;
+            g_cache.id = IdOf(st);
+            g_cache.commits = ReadCommits(lockFd_) + 1;
+            g_cache.valid = true;
+            WriteCommits(lockFd_, g_cache.commits);
+        }
+        store.dirty = false;
     }
     if (!journal_.empty()) {
-        // the journal of a long-lived state directory is kept to a few MiB
-        std::string path = dir_ + "/journal";
-        struct stat st;
-        if (stat(path.c_str(), &st) == 0 && st.st_size > 8 * 1024 * 1024)
-            rename(path.c_str(), (path + ".old").c_str());
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         std::string out;
-        if (g_runMarked != getpid()) {
-            g_runMarked = getpid();
+        if (g_runMarked != pid_) {
+            g_runMarked = pid_;
             out = "# run pid=" + std::to_string(g_runMarked) + " program=" + ProgramName() + "\n";
         }
         for (const auto &l : journal_)
             out += l + "\n";
+        int fd = JournalFile(dir_, lockFd_, g_cache.valid ? g_cache.commits : commits_);
         if (fd < 0 || !WriteAll(fd, out))
             good = false;
-        if (fd >= 0)
-            close(fd);
+        else
+            g_files.journalSize += out.size();
         journal_.clear();
     }
     return good;
@@ -412,10 +615,8 @@ bool Session::commit() {
 Session::~Session() {
     if (ok_)
         commit();
-    if (lockFd_ >= 0) {
-        flock(lockFd_, LOCK_UN);
-        close(lockFd_);
-    }
+    if (lockFd_ >= 0)
+        flock(lockFd_, LOCK_UN); // the file stays open for the next call
     g_processLock.unlock();
 }
 
@@ -472,6 +673,10 @@ void ClearFaults(Store &s) {
 static bool MatchAccepts(const std::string &match, const std::string &subject) {
     if (match.empty())
         return true;
+    if (!subject.empty() && subject[0] == '#') { // "#N": a record index or handle, the match names it
+        uint64_t want = 0;
+        return ParseNumber(match, want) && std::to_string(want) == subject.substr(1);
+    }
     if (subject.find('.') != std::string::npos) // "token.index": a token alone takes every index
         return subject == match || subject.rfind(match + ".", 0) == 0;
     std::string m;

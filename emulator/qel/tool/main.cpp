@@ -58,7 +58,8 @@ const char kUsage[] = "Usage: qel-emulator COMMAND [ARGS]\n"
                       "                             \"TOKEN.INDEX\" (extended configuration); for typed calls the\n"
                       "                             number they are about: the channel (channel info and access,\n"
                       "                             alerts, keys), the user (user calls), the parameter (LAN, serial,\n"
-                      "                             SOL, PEF and system-info parameters) or the sensor.\n"
+                      "                             SOL, PEF and system-info parameters), the sensor, or the\n"
+                      "                             record (SEL and SDR records: index or handle).\n"
                       "  journal [--clear]          print (or empty) the request journal\n"
                       "  --help                     this text\n";
 

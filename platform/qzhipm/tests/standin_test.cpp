@@ -349,6 +349,51 @@ TEST_F(StandIn, SelCountIndexTimeAndClear) {
     EXPECT_EQ(count(), 0);
 }
 
+// An attached cache answers from the records of its attach while the state
+// changes behind it; a detached one sees the change at once.  Faults reach
+// every record and count call, attached or not.
+TEST_F(StandIn, CachesAnswerFromTheirSnapshotAndTakeFaults) {
+    auto count = Sym<PFN_QZHIPMGetNumSELEntries>("QZHIPMGetNumSELEntries");
+    auto byIndex = Sym<PFN_QZHIPMGetSELEntryByIndex>("QZHIPMGetSELEntryByIndex");
+    auto sdrCount = Sym<PFN_QZHIPMGetNumSDREntries>("QZHIPMGetNumSDREntries");
+    ASSERT_EQ(count(), 2);
+    ASSERT_EQ(Sym<PFN_QZHIPMSELCacheAttach>("QZHIPMSELCacheAttach")(), 0u);
+    ASSERT_EQ(Sym<PFN_QZHIPMSDRCacheAttach>("QZHIPMSDRCacheAttach")(), 0u);
+    ASSERT_EQ(Tool("sel add 0000020000006020000410726f02ffff"), 0);
+    ASSERT_EQ(Tool("sdr add 0000511112200000000010000701c0c7467275204c6f63"), 0);
+    EXPECT_EQ(count(), 2) << "the snapshot of the attach";
+    EXPECT_EQ(byIndex(2), nullptr);
+    EXPECT_EQ(sdrCount(), 3);
+
+    ASSERT_EQ(Tool("fault add QZHIPMGetSELEntryByIndex timeout --match 1"), 0);
+    ASSERT_EQ(Tool("fault add QZHIPMGetNumSDREntries status --value 7"), 0);
+    uint8_t *r = byIndex(0);
+    EXPECT_NE(r, nullptr);
+    Free(r);
+    EXPECT_EQ(byIndex(1), nullptr) << "the fault aimed at index 1";
+    EXPECT_EQ(sdrCount(), 7);
+    EXPECT_EQ(sdrCount(), 3);
+    r = byIndex(1);
+    EXPECT_NE(r, nullptr) << "one call took the fault";
+    Free(r);
+
+    Sym<PFN_QZHIPMSELCacheDetach>("QZHIPMSELCacheDetach")();
+    Sym<PFN_QZHIPMSDRCacheDetach>("QZHIPMSDRCacheDetach")();
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(sdrCount(), 4);
+    for (const char *entry : {"QZHIPMGetSDRHandleList", "QZHIPMGetSDR", "QZHIPMGetSDRByIndex"}) {
+        ASSERT_EQ(Tool(std::string("fault add ") + entry + " null"), 0);
+    }
+    EXPECT_EQ(Sym<PFN_QZHIPMGetSDRHandleList>("QZHIPMGetSDRHandleList")(), nullptr);
+    EXPECT_EQ(Sym<PFN_QZHIPMGetSDR>("QZHIPMGetSDR")(1), nullptr);
+    EXPECT_EQ(Sym<PFN_QZHIPMGetSDRByIndex>("QZHIPMGetSDRByIndex")(0), nullptr);
+    ASSERT_EQ(Tool("fault add QZHIPMSELCacheAttach timeout --value 0x10C3"), 0);
+    ASSERT_EQ(Tool("fault add QZHIPMGetBMCSlaveAddress null"), 0);
+    EXPECT_EQ(Sym<PFN_QZHIPMSELCacheAttach>("QZHIPMSELCacheAttach")(), 0x10C3u);
+    EXPECT_EQ(Sym<PFN_QZHIPMGetBMCSlaveAddress>("QZHIPMGetBMCSlaveAddress")(), 0);
+    EXPECT_EQ(Sym<PFN_QZHIPMGetBMCSlaveAddress>("QZHIPMGetBMCSlaveAddress")(), 0x20);
+}
+
 TEST_F(StandIn, SdrHandleListRecordsByHandleAndIndex) {
     ASSERT_EQ(Tool("sdr add 0000511112200000000010000701c0c7467275204c6f63"), 0);
     uint16_t n = Sym<PFN_QZHIPMGetNumSDREntries>("QZHIPMGetNumSDREntries")();

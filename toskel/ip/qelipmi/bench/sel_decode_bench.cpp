@@ -1,10 +1,13 @@
 // Decoding benchmark: 100,000 varied SEL records against an SDR repository
 // of a two-socket server (full and compact sensor records, FRU locators),
-// walked through an in-memory iterator.  Prints records per second.
-// Usage: sel_decode_bench [records]
+// walked through an in-memory iterator.  Prints records per second; with
+// --dump first every record's time text, severity and message, one line each
+// (to compare the decoder's output between two builds).
+// Usage: sel_decode_bench [records] [--dump]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "cslf.h"
@@ -122,6 +125,7 @@ std::vector<Bytes> BuildRecords(unsigned count) {
 
 int main(int argc, char **argv) {
     const unsigned count = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 100000u;
+    const bool dump = argc > 2 && std::strcmp(argv[2], "--dump") == 0;
     BuildRepository();
     const std::vector<Bytes> records = BuildRecords(count);
     const CslfSdrCallbacks cb = {First, Next, nullptr};
@@ -140,6 +144,9 @@ int main(int argc, char **argv) {
             ++failures;
         }
         checksum += static_cast<unsigned char>(message[0]) + severity;
+        if (dump) {
+            std::printf("%s|%u|%s\n", timeText, static_cast<unsigned>(severity), message);
+        }
     }
     const double elapsed = NowSeconds() - start;
     CSLFDetach();

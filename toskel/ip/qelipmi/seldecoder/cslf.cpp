@@ -80,24 +80,32 @@ void CalendarText(uint32_t t, char *out, size_t size) {
     const uint32_t minute = (t / 60) % 60;
     const uint32_t hour = (t / 3600) % 24;
     const uint32_t days = t / (24u * 3600u);
-    uint32_t year = 1970 + 4 * (days / 1461);
-    uint32_t r = days % 1461;
-    for (;;) {
-        const uint32_t length = (year % 4 == 0) ? 366 : 365;
-        if (r < length) {
-            break;
-        }
-        r -= length;
-        ++year;
+    // The Gregorian calendar from the day count (March-based years, 400-year eras): stamps run
+    // to 2106, and 2100 is no leap year.
+    const uint32_t z = days + 719468u; // days since 0000-03-01
+    const uint32_t era = z / 146097u;
+    const uint32_t doe = z - era * 146097u;                                         // day of the era
+    const uint32_t yoe = (doe - doe / 1460u + doe / 36524u - doe / 146096u) / 365u; // year of the era
+    const uint32_t doy = doe - (365u * yoe + yoe / 4u - yoe / 100u);                // day of the March-based year
+    const uint32_t mp = (5u * doy + 2u) / 153u;
+    const uint32_t day = doy - (153u * mp + 2u) / 5u + 1u;
+    const uint32_t month = mp < 10u ? mp + 2u : mp - 10u; // counted from 0 (January)
+    const uint32_t year = yoe + era * 400u + (month < 2u ? 1u : 0u);
+    // YYYYMMDDhhmmss.000000 (the year has four digits over the whole range)
+    char text[22];
+    const uint32_t parts[6] = {year / 100u, year % 100u, month + 1u, day, hour, minute};
+    for (unsigned i = 0; i < 6; ++i) {
+        text[2 * i] = static_cast<char>('0' + parts[i] / 10u);
+        text[2 * i + 1] = static_cast<char>('0' + parts[i] % 10u);
     }
-    uint32_t day = r + 1;
-    const uint32_t months[12] = {31, (year % 4 == 0) ? 29u : 28u, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    uint32_t month = 0;
-    while (month < 11 && day > months[month]) {
-        day -= months[month];
-        ++month;
+    text[12] = static_cast<char>('0' + second / 10u);
+    text[13] = static_cast<char>('0' + second % 10u);
+    std::memcpy(text + 14, ".000000", 8);
+    const size_t n = size < sizeof(text) ? size : sizeof(text); // cut to the buffer like a formatted write
+    if (n > 0) {
+        std::memcpy(out, text, n - 1);
+        out[n - 1] = '\0';
     }
-    std::snprintf(out, size, "%u%02u%02u%02u%02u%02u.000000", year, month + 1, day, hour, minute, second);
 }
 
 void TimeText(const uint8_t *record, char *out, size_t size) {
@@ -107,7 +115,9 @@ void TimeText(const uint8_t *record, char *out, size_t size) {
     }
     const uint32_t t = static_cast<uint32_t>(record[3]) | (static_cast<uint32_t>(record[4]) << 8) |
                        (static_cast<uint32_t>(record[5]) << 16) | (static_cast<uint32_t>(record[6]) << 24);
-    if (t > 0x20000000u && t < 0x80000000u) {
+    // An unsigned count of seconds that runs to 2106; only the stamps since controller start-up
+    // (up to 0x20000000) and the unspecified 0xFFFFFFFF have no date.
+    if (t > 0x20000000u && t != 0xFFFFFFFFu) {
         CalendarText(t, out, size);
     } else {
         std::snprintf(out, size, "%s", g_systemboot);
@@ -454,6 +464,23 @@ void BuildSensorName(const SelFields &f, const char *probeName, uint8_t shareInd
 }
 
 // Whether a bounded sensor SDR describes the event's sensor.
+// Byte i of an SDR as its bounded copy holds it (0 behind the record's end).
+uint8_t HeaderByte(const uint8_t *sdr, unsigned i) {
+    return i < CslfSdrBound(sdr) ? sdr[i] : 0;
+}
+
+// SensorMatches on an SDR as it comes (no conversion), read within its bound
+// as its copy would be: false only when the copy cannot match either.
+bool MayMatchSensor(const uint8_t *sdr, const SelFields &f) {
+    const uint8_t type = sdr[3];
+    if ((type != 1 && type != 2) || HeaderByte(sdr, 5) != f.generator) {
+        return false;
+    }
+    const unsigned share = type == 2 ? (HeaderByte(sdr, 23) & 0x0Fu) : 1u;
+    const unsigned base = HeaderByte(sdr, 7);
+    return base <= f.sensorNumber && f.sensorNumber < base + share;
+}
+
 bool SensorMatches(const uint8_t *sdr, const SelFields &f, unsigned *base, unsigned *share) {
     const uint8_t type = sdr[3];
     if (type != 1 && type != 2) {
@@ -497,6 +524,10 @@ int DecodeMessage(const uint8_t *record, char *message, uint16_t size, uint32_t 
         unsigned base = 0;
         unsigned share = 0;
         for (const uint8_t *rec = cb.firstSdr(context); rec != nullptr; rec = cb.nextSdr(rec, context)) {
+            // Without a conversion the header tells most records apart before any copy.
+            if (cb.convertSdr == nullptr && !MayMatchSensor(rec, f)) {
+                continue;
+            }
             CslfBoundedCopy(rec, cb.convertSdr, sensor);
             if (SensorMatches(sensor, f, &base, &share)) {
                 found = true;
@@ -522,6 +553,10 @@ int DecodeMessage(const uint8_t *record, char *message, uint16_t size, uint32_t 
             char entity[CSLF_SDR_SIZE] = "";
             bool haveFru = false;
             for (const uint8_t *rec = cb.firstSdr(context); rec != nullptr; rec = cb.nextSdr(rec, context)) {
+                if (cb.convertSdr == nullptr &&
+                    (rec[3] != 0x11 || HeaderByte(rec, 12) != entityId || HeaderByte(rec, 13) != rawInstance)) {
+                    continue;
+                }
                 uint8_t fru[CSLF_SDR_SIZE];
                 CslfBoundedCopy(rec, cb.convertSdr, fru);
                 if (fru[3] == 0x11 && CslfAttribute(fru, CSS_SDR_ENTITY_ID) == entityId &&

@@ -2,6 +2,7 @@
 // reader, "%s" substitution and the building and cleaning of probe names.
 // Every SDR is read through a bounded 64-byte copy: bytes at or past
 // min(64, 5 + the record's length byte) read as 0.
+#include <cstdint>
 #include <cstring>
 
 #include "seldecoder.h"
@@ -498,6 +499,32 @@ uint16_t CSSFormatString(char *out, uint16_t size, const char *tmpl, const char 
 
 namespace {
 
+// The bytes that occur in a name: a pattern with a byte (its first, most
+// often) not among them cannot occur in it, and its search is skipped.
+// Rebuilt after each change of the name.
+class ByteSet {
+public:
+    explicit ByteSet(const char *text) { rebuild(text); }
+    void rebuild(const char *text) {
+        bits_[0] = bits_[1] = bits_[2] = bits_[3] = 0;
+        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p) {
+            bits_[*p >> 6] |= uint64_t{1} << (*p & 63u);
+        }
+    }
+    // False only when pattern cannot occur (an empty pattern occurs everywhere).
+    bool mayHold(const char *pattern) const {
+        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(pattern); *p != 0; ++p) {
+            if ((bits_[*p >> 6] >> (*p & 63u) & 1u) == 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    uint64_t bits_[4];
+};
+
 int RemoveBadStrings(char *name, uint32_t size) {
     if (size >= 256) {
         return 2;
@@ -505,11 +532,16 @@ int RemoveBadStrings(char *name, uint32_t size) {
     if (name[0] == '\0') {
         return 0;
     }
+    ByteSet present(name);
     for (const char *bad : badStrings) {
+        if (!present.mayHold(bad)) {
+            continue;
+        }
         char *at = std::strstr(name, bad);
         if (at != nullptr) {
             const size_t cut = std::strlen(bad);
             std::memmove(at, at + cut, std::strlen(at + cut) + 1);
+            present.rebuild(name);
         }
     }
     return 0;
@@ -523,7 +555,11 @@ int ReplaceProbeText(char *name, uint32_t size) {
         return 0;
     }
     int result = 0;
+    ByteSet present(name);
     for (const CssReplaceText &pair : replaceText) {
+        if (!present.mayHold(pair.from)) {
+            continue;
+        }
         char *at = std::strstr(name, pair.from);
         if (at == nullptr) {
             continue;
@@ -537,6 +573,7 @@ int ReplaceProbeText(char *name, uint32_t size) {
         }
         std::memmove(at + toLen, at + fromLen, std::strlen(at + fromLen) + 1);
         std::memcpy(at, pair.to, toLen);
+        present.rebuild(name);
     }
     return result;
 }

@@ -23,6 +23,16 @@ bool CheckArgs(const char *name, QelIpmiInterface *table, const void *out, HapiF
     return true;
 }
 
+// The SDR walk of one conversion: the repository's size at its first SDR, and
+// whether the library failed to answer a step (no handle list, no record for a
+// handle below the count, or a count that changed within the walk).  A walk cut
+// short that way must not pass for one that found no record of the sensor.
+struct SdrWalk {
+    uint16_t count = 0;
+    bool failed = false;
+};
+SdrWalk g_sdrWalk;
+
 } // namespace
 
 QelIpmiStatus attachSdrCache(QelIpmiPrivateData *priv) {
@@ -212,10 +222,16 @@ QelIpmiStatus convertSelToString(QelIpmiInterface *table, const uint8_t *selReco
         QEL_TRACE_RC("convertSelToString", QELIPMI_INVALID_PARAM);
         return QELIPMI_INVALID_PARAM;
     }
+    g_sdrWalk.failed = false;
     if (CSLFSELEntryToStr(selRecord, 0, timeText, &timeLen, message, &messageLen, severity, 0) != 0) {
         QEL_ERROR("CSLFSELEntryToStr failed\n");
         QEL_TRACE_RC("convertSelToString", QELIPMI_SEL_CONVERSION);
         return QELIPMI_SEL_CONVERSION;
+    }
+    if (g_sdrWalk.failed) {
+        QEL_ERROR("\nQelIpmi::convertSelToString: the SDR walk failed\n\n");
+        QEL_TRACE_RC("convertSelToString", QELIPMI_CMD_FAILED);
+        return QELIPMI_CMD_FAILED;
     }
     return QELIPMI_SUCCESS;
 }
@@ -255,11 +271,14 @@ uint8_t *getFirstSDR(uint32_t /*context*/) {
     uint8_t *list = hapi->QZHIPMGetSDRHandleList();
     if (list == nullptr) {
         QEL_ERROR("\nQelIpmi::getFirstSDR failed to get SDR list\n\n");
+        g_sdrWalk.failed = true;
         return nullptr;
     }
     uint8_t *record = nullptr;
-    if (hapi->QZHIPMGetNumSDREntries() > 0) { // an empty list holds no handle to read
+    g_sdrWalk.count = hapi->QZHIPMGetNumSDREntries();
+    if (g_sdrWalk.count > 0) { // an empty list holds no handle to read
         record = hapi->QZHIPMGetSDR(HandleAt(list, 0));
+        g_sdrWalk.failed = g_sdrWalk.failed || record == nullptr;
     }
     hapi->QZHIPMIFreeGeneric(list);
     return HandOut(hapi, record);
@@ -273,12 +292,18 @@ uint8_t *getNextSDR(const uint8_t * /*previous*/, uint32_t /*context*/) {
     uint8_t *list = hapi->QZHIPMGetSDRHandleList();
     if (list == nullptr) {
         QEL_ERROR("\nQelIpmi::getNextSDR failed to get SDR list\n\n");
+        g_sdrWalk.failed = true;
         return nullptr;
     }
     ++g_sdrIndexSel;
     uint8_t *record = nullptr;
-    if (g_sdrIndexSel < hapi->QZHIPMGetNumSDREntries()) {
+    const uint16_t count = hapi->QZHIPMGetNumSDREntries();
+    if (count != g_sdrWalk.count) {
+        g_sdrWalk.failed = true; // the repository cannot change under an attached cache
+    }
+    if (g_sdrIndexSel < count) {
         record = hapi->QZHIPMGetSDR(HandleAt(list, g_sdrIndexSel));
+        g_sdrWalk.failed = g_sdrWalk.failed || record == nullptr;
     } else {
         g_sdrIndexSel = hapi->QZHIPMGetNumSDREntries(); // stays at the end
     }

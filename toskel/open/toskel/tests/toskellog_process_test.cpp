@@ -57,9 +57,11 @@ protected:
         return r;
     }
 
-    RunResult Toskel(std::vector<std::string> args) {
+    RunResult Toskel(std::vector<std::string> args, const std::vector<std::string> &moreEnv = {}) {
         args.insert(args.begin(), kBinDir + "/toskel");
-        return run_program::Run(args, Env());
+        std::vector<std::string> env = Env();
+        env.insert(env.end(), moreEnv.begin(), moreEnv.end());
+        return run_program::Run(args, env);
     }
 
     // Adds `n` "Log cleared." records (sensor type 0x10, offset 2).
@@ -117,6 +119,113 @@ TEST_F(LogProcess, SelRecordsAreDecodedAndListed) {
     r = Toskel({"getsel", "-s", "4"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "ERROR: Starting record specified exceeds number of records available.\n");
+}
+
+// A record without a time stamp shows "Not Applicable"; a stamp past the signed 32-bit range keeps its date,
+// the unspecified stamp and one counted from start-up none; in every form.
+TEST_F(LogProcess, StampsWithoutDateAndPastTheSignedRange) {
+    Emulator({"sel", "add", "0000e0102030405060708090a0b0c0d0"}); // OEM record, no time stamp
+    Emulator({"sel", "add", "00000200010080200004013001592c2a"}); // 0x80000100
+    Emulator({"sel", "add", "000002ffffffff200004013001592c2a"}); // unspecified
+    Emulator({"sel", "add", "00000212000000200004013001592c2a"}); // 18 s after start-up
+
+    RunResult r = Toskel({"getsel"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string dates[] = {"Not Applicable", "01/19/2038 03:18:24", "<System Boot>", "<System Boot>"};
+    size_t at = 0;
+    for (const auto &d : dates) {
+        at = r.out.find("Date/Time:   " + d + "\n", at);
+        ASSERT_NE(at, std::string::npos) << d << "\n" << r.out;
+        ++at;
+    }
+    r = Toskel({"getsel", "-A", "-c", "2"});
+    EXPECT_EQ(r.out.rfind("Not Applicable\nsystem\nOk\nThis is an OEM record.\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\n01/19/2038 03:18:24\nsystem\n"), std::string::npos) << r.out;
+    r = Toskel({"getsel", "-o", "-c", "2"});
+    EXPECT_EQ(r.out.rfind("Not Applicable system Ok This is an OEM record.\n01/19/2038 03:18:24 system ", 0), 0u)
+        << r.out;
+}
+
+// Each log command under a time-out, a completion code or an empty answer of
+// the host library: its error and exit code, the records before the failure
+// and never a listing cut short that ends as if complete.
+TEST_F(LogProcess, LogCommandsUnderLibraryFaults) {
+    Emulator({"seed"}); // 30 SDRs, 26 SEL records
+    const std::string kUnreadable = "ERROR: Unable to read available log records.\n";
+    const struct {
+        std::vector<std::string> fault;
+        int exitCode;
+        int records; // listed before the failure
+        std::string err;
+    } cases[] = {
+        {{"QZHIPMGetSELEntryByIndex", "timeout", "--match", "3"}, 1, 3, kUnreadable},
+        {{"QZHIPMGetSELEntryByIndex", "status", "--value", "0xC3", "--count", "0"}, 1, 0, kUnreadable},
+        {{"QZHIPMGetSELEntryByIndex", "null", "--match", "25"}, 1, 25, kUnreadable},
+        // the decoder's walk over the repository
+        {{"QZHIPMGetSDRHandleList", "timeout", "--count", "0"}, 1, 0, kUnreadable},
+        {{"QZHIPMGetSDR", "null", "--match", "0x1d", "--count", "0"}, 1, 3, kUnreadable},
+        {{"QZHIPMGetSDR", "status", "--match", "5", "--count", "0"}, 1, 0, kUnreadable},
+        {{"QZHIPMGetNumSDREntries", "status", "--value", "2", "--count", "2"}, 1, 0, kUnreadable},
+        // a failed cache attach: the calls answer without the cache
+        {{"QZHIPMSDRCacheAttach", "timeout"}, 0, 26, ""},
+        {{"QZHIPMSELCacheAttach", "status", "--value", "0xC3"}, 0, 26, ""},
+    };
+    for (const auto &c : cases) {
+        Emulator({"fault", "clear"});
+        std::vector<std::string> add = {"fault", "add"};
+        add.insert(add.end(), c.fault.begin(), c.fault.end());
+        Emulator(add);
+        RunResult r = Toskel({"getsel"});
+        const std::string what = c.fault[0] + " " + c.fault[1];
+        EXPECT_EQ(r.exitCode, c.exitCode) << what << "\n" << r.out << r.err;
+        EXPECT_EQ(Count(r.out, "Record:      "), c.records) << what;
+        EXPECT_EQ(r.err, c.err) << what;
+    }
+
+    // A count of 0 for the whole run is the library's answer for an empty log.
+    Emulator({"fault", "clear"});
+    Emulator({"fault", "add", "QZHIPMGetNumSELEntries", "null", "--count", "0"});
+    RunResult r = Toskel({"getsel"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "There are no records available to display.\n");
+    // A count that drops to nothing within the listing (three counts answered, then none): the
+    // listing stops at the record it can no longer read.
+    Emulator({"fault", "clear"});
+    Emulator({"fault", "add", "QZHIPMGetNumSELEntries", "status", "--value", "26", "--count", "3"});
+    Emulator({"fault", "add", "QZHIPMGetNumSELEntries", "null", "--count", "0"});
+    r = Toskel({"getsel"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(Count(r.out, "Record:      "), 1) << r.out;
+    EXPECT_EQ(r.err, kUnreadable);
+
+    // clrsel: the log stays as it was.
+    for (const char *kind : {"timeout", "status"}) {
+        Emulator({"fault", "clear"});
+        Emulator({"fault", "add", "QZHIPMClearSEL", kind});
+        r = Toskel({"clrsel"});
+        EXPECT_EQ(r.exitCode, 2) << kind;
+        EXPECT_EQ(r.err, "ERROR: Unable to clear the SEL. \nPossible reason may be that Local Configuration using "
+                         "TOSKEL is disabled.\n")
+            << kind;
+        EXPECT_EQ(r.out, "");
+    }
+    Emulator({"fault", "clear"});
+    EXPECT_EQ(Toskel({"getsel", "-i", "-A"}).out, "26\n");
+
+    // The controller log travels through the extended configuration (token 21, index 1).
+    Emulator({"log", "controller", "set", "Jan 14 08:25:36 qelhost login[812]: session opened%0A"});
+    Emulator({"fault", "add", "QZHIPMGetQELExtendedConfigParameter", "timeout", "--match", "21.1", "--count", "0"});
+    r = Toskel({"getqellog"}, {"TOSKEL_SLEEP_DIVISOR=1000000"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    Emulator({"fault", "clear"});
+    Emulator({"fault", "add", "QZHIPMSetQELExtendedConfigParameter", "status", "--value", "0xC1", "--match", "20"});
+    r = Toskel({"clrqellog"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "Unable to clear the QEL log. \nPossible reason may be that Local Configuration using TOSKEL is "
+                     "disabled.\n");
+    Emulator({"fault", "clear"});
+    EXPECT_EQ(Toskel({"getqellog", "-i", "-A"}).out, "1\n");
 }
 
 TEST_F(LogProcess, ClrselEmptiesTheLogAndRefusesOptions) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <set>
 #include <string>
@@ -489,12 +491,29 @@ TEST_F(DecoderTest, TimeStamps) {
         {1709164800 - 1, "20240228235959.000000"},
         {1704067199, "20231231235959.000000"},
         {0x7FFFFFFF, "20380119031407.000000"},
-        {0x80000000, "System Boot"},
-        {0xFFFFFFFF, "System Boot"},
+        // an unsigned count: the stamps past the signed range keep their dates up to 2106
+        {0x80000000, "20380119031408.000000"},
+        {0x80000100, "20380119031824.000000"},
+        {4107542400 - 1, "21000228235959.000000"}, // 2100 is no leap year
+        {4107542400, "21000301000000.000000"},
+        {4133894400, "21001231000000.000000"},
+        {4133980800, "21010101000000.000000"},
+        {0xFFFFFFFE, "21060207062814.000000"},
+        {0xFFFFFFFF, "System Boot"}, // unspecified
         {0, "System Boot"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(Decode(Sel(0x02, c.t, 0x20, 0x12, 1, 0x6F, 0x00)).time, c.text) << c.t;
+    }
+    // Every day of the dated range, at a time of day that moves, against the C library's UTC calendar.
+    for (uint64_t t = 0x20000001; t < 0xFFFFFFFF; t += 86399) {
+        const time_t tt = static_cast<time_t>(t);
+        struct tm tm {};
+        ASSERT_NE(gmtime_r(&tt, &tm), nullptr);
+        char want[96];
+        std::snprintf(want, sizeof(want), "%04d%02d%02d%02d%02d%02d.000000", tm.tm_year + 1900, tm.tm_mon + 1,
+                      tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+        ASSERT_EQ(Decode(Sel(0x02, static_cast<uint32_t>(t), 0x20, 0x12, 1, 0x6F, 0x00)).time, want) << t;
     }
 }
 

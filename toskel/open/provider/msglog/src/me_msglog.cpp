@@ -24,6 +24,7 @@ constexpr uint32_t kInstanceSize = 256;
 constexpr size_t kDescriptionSize = 256;
 constexpr size_t kStampSize = 64;
 constexpr const char *kRawStampKey = "TimestampFormat=YYYYMMDDHHMMSS";
+constexpr const char *kNoStamp = "Not Applicable"; /* the decoder's time text of a record without a stamp */
 
 #define MSGLOG_ERROR(fmt, ...)                                                                                         \
     TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: " fmt "\n", kModule, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
@@ -96,10 +97,11 @@ CIM_STATUS AddProperties(InstanceBuffer *inst, const char *const (*pairs)[2], si
     return CIM_STATUS_SUCCESS;
 }
 
-/* Display form of a SEL stamp: raw when asked for, "<System Boot>" for a stamp of the boot, else the
- * month/day/year text of its first 14 digits. */
+/* Display form of a SEL stamp: raw when asked for, "<System Boot>" for a stamp of the boot, the decoder's
+ * "Not Applicable" (a record without a time stamp) as it stands, else the month/day/year text of its first
+ * 14 digits. */
 CIM_STATUS SelDisplayStamp(const char *objectPath, const char *stamp, char *out, size_t outSize) {
-    if (std::strstr(objectPath, kRawStampKey) != nullptr) {
+    if (std::strstr(objectPath, kRawStampKey) != nullptr || std::strcmp(stamp, kNoStamp) == 0) {
         std::snprintf(out, outSize, "%.63s", stamp);
         return CIM_STATUS_SUCCESS;
     }

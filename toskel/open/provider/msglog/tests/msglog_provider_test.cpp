@@ -181,6 +181,9 @@ TEST_F(MessageLogTest, SelTimestampForms) {
          "20210114082536"},
         {"19700101000012", "OEM_ZORV_LogRecord.LogName=SEL,RecordNum=1", "<System Boot>"},
         {"System Boot", "OEM_ZORV_LogRecord.LogName=SEL,RecordNum=1", "<System Boot>"},
+        // a record without a time stamp: the decoder's text as it stands
+        {"Not Applicable", "OEM_ZORV_LogRecord.LogName=SEL,RecordNum=1", "Not Applicable"},
+        {"21000301000000.000000", "OEM_ZORV_LogRecord.LogName=SEL,RecordNum=1", "03/01/2100 00:00:00"},
         {"2021011408253699", "OEM_ZORV_LogRecord.LogName=SEL,RecordNum=1", "01/14/2021 08:25:36"},
         {"2021", "OEM_ZORV_LogRecord.LogName=SEL,RecordNum=1", nullptr},
     };
