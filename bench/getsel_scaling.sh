@@ -10,31 +10,17 @@
 # QEL_BENCH_KEEP=1 keeps the temporary directory and prints its path.
 set -u
 
-usage() {
-    echo "Usage: $0 BUILD_DIR [SIZE...]" >&2
-    exit 2
-}
-
-[ $# -ge 1 ] || usage
-build=$(cd "$1" 2>/dev/null && pwd) || { echo "no such build directory: $1" >&2; exit 2; }
+. "$(dirname "$0")/bench_common.sh"
+bench_start "[SIZE...]" "$@"
 shift
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10 100 1000 4000)
-toskel="$build/bin/toskel"
-emu="$build/bin/qel-emulator"
-for p in "$toskel" "$emu"; do
-    [ -x "$p" ] || { echo "missing program: $p (build it first)" >&2; exit 2; }
-done
 for n in "${sizes[@]}"; do
     case "$n" in
     '' | *[!0-9]*) echo "not a size: $n" >&2; exit 2 ;;
     esac
     [ "$n" -ge 1 ] && [ "$n" -le 65000 ] || { echo "a size runs from 1 to 65000: $n" >&2; exit 2; }
 done
-if [ "$(id -u)" != 0 ]; then
-    echo "toskel needs root: run this script as root" >&2
-    exit 2
-fi
 
 work=$(mktemp -d /tmp/qel-getsel-XXXXXX) || exit 1
 cleanup() {
