@@ -5,6 +5,7 @@
 //    authentication with the session token, then a scripted sequence of SCSI requests whose answers are checked
 //    (the whole image is read back and compared with the file; floppy writes are checked on the file).
 // Results go to --result FILE as "PASS <medium>" or "FAIL <medium>: <reason>" lines.
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -34,14 +35,15 @@
 namespace {
 
 struct Config {
-    int webPort = 0;
-    int cdPort = 0;     // plain redirection ports (cd, cd + 1)
-    int securePort = 0; // TLS redirection ports (secure, secure + 1)
+    int webPort = -1;    // -1: not given; 0: a free port
+    int cdPort = -1;     // plain redirection ports (cd, cd + 1); -1: none; 0: a free pair
+    int securePort = -1; // TLS redirection ports (secure, secure + 1); -1: none; 0: a free pair
+    std::string portFile;
     bool offerSecure = true;
     bool offerPlain = true;
     std::string cert, key;
     std::string mediaCert, mediaKey; // another certificate for the TLS redirection service
-    std::string user = "root", password = "calvin";
+    std::string user = "root", password = "vmedia1";
     std::string cookie = "c0ffee1234567890";
     std::string token = "TOKEN0123456789A";
     int authStatus = 1;
@@ -92,7 +94,8 @@ std::string ReadFileText(const std::string &path) {
     return out;
 }
 
-int Listen(int port) {
+// Listening socket on 127.0.0.1:port (0: a free port), or -1; port is set to the bound port.
+int TryListen(int &port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -100,11 +103,59 @@ int Listen(int port) {
     a.sin_family = AF_INET;
     a.sin_port = htons(uint16_t(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 8) != 0) {
-        fprintf(stderr, "emu: cannot listen on %d: %s\n", port, strerror(errno));
+    socklen_t len = sizeof a;
+    if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 8) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0) {
+        close(fd);
+        return -1;
+    }
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+int Listen(int &port) {
+    int want = port;
+    int fd = TryListen(port);
+    if (fd < 0) {
+        fprintf(stderr, "emu: cannot listen on %d: %s\n", want, strerror(errno));
         exit(2);
     }
     return fd;
+}
+
+// Two listening sockets on port and port + 1; port 0 picks a free pair.
+void ListenPair(int &port, int fds[2]) {
+    if (port != 0) {
+        fds[0] = Listen(port);
+        int next = port + 1;
+        fds[1] = Listen(next);
+        return;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int first = 0;
+        fds[0] = TryListen(first);
+        if (fds[0] < 0)
+            break;
+        int next = first + 1;
+        fds[1] = next <= 65535 ? TryListen(next) : -1;
+        if (fds[1] >= 0) {
+            port = first;
+            return;
+        }
+        close(fds[0]);
+    }
+    fprintf(stderr, "emu: no free pair of ports\n");
+    exit(2);
+}
+
+// The web port, written beside the file and renamed, so that a reader sees it whole.
+void WritePortFile(const std::string &file, int port) {
+    std::string tmp = file + ".tmp";
+    FILE *f = fopen(tmp.c_str(), "w");
+    if (!f || fprintf(f, "%d\n", port) < 0 || fclose(f) != 0 || rename(tmp.c_str(), file.c_str()) != 0) {
+        fprintf(stderr, "emu: cannot write the port file %s\n", file.c_str());
+        exit(2);
+    }
 }
 
 // A connection, plain or TLS.
@@ -300,8 +351,8 @@ void ServeWeb(int fd) {
         } else {
             page = "WEBVAR_JSONVAR_VMEDIA_CFG = { WEBVAR_STRUCTNAME_VMEDIA_CFG : [ { ";
             if (g_cfg.offerPlain)
-                page += "'V_STR_PORT' : " + std::to_string(g_cfg.cdPort) + ", ";
-            if (g_cfg.offerSecure && g_cfg.securePort)
+                page += "'V_STR_PORT' : " + std::to_string(std::max(g_cfg.cdPort, 0)) + ", ";
+            if (g_cfg.offerSecure && g_cfg.securePort > 0)
                 page += "'V_STR_SECURE_PORT' : " + std::to_string(g_cfg.securePort) + ", ";
             page += "'V_NUM_FD' : 1 }, {} ], HAPI_STATUS:0 };\n";
         }
@@ -684,8 +735,46 @@ void ServeMedium(int fd, bool floppy, bool tls) {
     ++g_sessionsDone;
 }
 
+const char kHelp[] =
+    "usage: trevin_emu --cert FILE --key FILE --port N [--port-file FILE] [--cd-port P] [--secure-port P] "
+    "[options]\n"
+    "Emulated controller of trevin on 127.0.0.1: the login web pages over HTTPS and the USB-over-IP\n"
+    "redirection service (CD on port P, floppy on P + 1), which plays a scripted sequence of requests\n"
+    "on each medium. Runs until killed (SIGTERM) or until --exit-after sessions ended.\n"
+    "Ports:\n"
+    "  --port N, --web-port N  HTTPS port of the web pages (required; 0 picks a free one)\n"
+    "  --port-file FILE        the web port is written there (decimal, one line) once every port listens\n"
+    "  --cd-port P             plain redirection on P and P + 1 (default none; 0 picks a free pair)\n"
+    "  --secure-port P         TLS redirection on P and P + 1 (default none; 0 picks a free pair)\n"
+    "  --no-offer-plain        the virtual-media page names no plain port (default: named)\n"
+    "  --no-offer-secure       the virtual-media page names no TLS port (default: named when listening)\n"
+    "Certificates:\n"
+    "  --cert FILE --key FILE  PEM certificate (chain) and key of the web pages and the TLS redirection (required)\n"
+    "  --media-cert FILE --media-key FILE  another certificate and key for the TLS redirection (default: --cert)\n"
+    "Login:\n"
+    "  --user NAME             account that may log in (default root)\n"
+    "  --password TEXT         its password (default vmedia1)\n"
+    "  --cookie TEXT           session cookie handed out (default c0ffee1234567890)\n"
+    "  --token TEXT            session token of the redirection (default TOKEN0123456789A)\n"
+    "  --auth-status N         status of the redirection's authentication answer (default 1, accepted)\n"
+    "  --auth-client TEXT      client named in that answer (default 10.1.2.3)\n"
+    "  --create-page FILE --token-page FILE --vmedia-page FILE  replace that page's contents (default built in)\n"
+    "Media:\n"
+    "  --iso FILE              the CD image the client redirects: read back and compared (default none)\n"
+    "  --floppy FILE           the floppy image the client redirects (default none)\n"
+    "  --skip-compare          read the image without comparing it\n"
+    "  --no-eject              hold each medium until the client stops it (default: eject it after the script)\n"
+    "  --delay-ms MS           wait before the scripted requests (default 0)\n"
+    "  --exit-after N          exit after N redirection sessions (default 0: run until killed)\n"
+    "Output:\n"
+    "  --result FILE           \"PASS <medium>\" or \"FAIL <medium>: <reason>\" lines (default: standard error only)\n"
+    "  --log FILE              what the controller saw (default: standard error only)\n"
+    "  --timing                a \"TIME cd ... MB/s\" result line per medium\n"
+    "  --help                  this text\n"
+    "Exit status: 0 after --help or --exit-after; 2 for a bad option, a port or a certificate that cannot be had.\n";
+
 void Usage() {
-    fprintf(stderr, "usage: trevin_emu --web-port P --cert F --key F [--cd-port P] [--secure-port P] [options]\n");
+    fputs(kHelp, stderr);
     exit(2);
 }
 
@@ -700,8 +789,13 @@ int main(int argc, char **argv) {
                 Usage();
             return argv[++i];
         };
-        if (a == "--web-port")
+        if (a == "--help") {
+            fputs(kHelp, stdout);
+            return 0;
+        } else if (a == "--web-port" || a == "--port")
             g_cfg.webPort = atoi(next().c_str());
+        else if (a == "--port-file")
+            g_cfg.portFile = next();
         else if (a == "--cd-port")
             g_cfg.cdPort = atoi(next().c_str());
         else if (a == "--secure-port")
@@ -757,7 +851,7 @@ int main(int argc, char **argv) {
         else
             Usage();
     }
-    if (!g_cfg.webPort || g_cfg.cert.empty() || g_cfg.key.empty())
+    if (g_cfg.webPort < 0 || g_cfg.cert.empty() || g_cfg.key.empty())
         Usage();
     g_tlsCtx = SSL_CTX_new(TLS_server_method());
     if (SSL_CTX_use_certificate_chain_file(g_tlsCtx, g_cfg.cert.c_str()) != 1 ||
@@ -780,15 +874,19 @@ int main(int argc, char **argv) {
         bool tls;
     };
     std::vector<Listener> ls = {{Listen(g_cfg.webPort), 0, true}};
-    if (g_cfg.cdPort) {
-        ls.push_back({Listen(g_cfg.cdPort), 1, false});
-        ls.push_back({Listen(g_cfg.cdPort + 1), 2, false});
+    for (int *port : {&g_cfg.cdPort, &g_cfg.securePort}) {
+        if (*port < 0)
+            continue;
+        int fds[2];
+        ListenPair(*port, fds);
+        const bool tls = port == &g_cfg.securePort;
+        ls.push_back({fds[0], 1, tls});
+        ls.push_back({fds[1], 2, tls});
     }
-    if (g_cfg.securePort) {
-        ls.push_back({Listen(g_cfg.securePort), 1, true});
-        ls.push_back({Listen(g_cfg.securePort + 1), 2, true});
-    }
-    fprintf(stderr, "emu: ready\n");
+    if (!g_cfg.portFile.empty())
+        WritePortFile(g_cfg.portFile, g_cfg.webPort);
+    fprintf(stderr, "emu: ready (web port %d, cd port %d, secure port %d)\n", g_cfg.webPort, g_cfg.cdPort,
+            g_cfg.securePort);
     for (;;) {
         if (g_cfg.exitAfter && g_sessionsDone >= g_cfg.exitAfter)
             break;

@@ -33,7 +33,7 @@ run() { # $1 = plain|tls
         --skip-compare --result result.txt --exit-after 1 2>emu.log &
     emu_pid=$!
     sleep 0.5
-    "$build/bin/trevin" -r "127.0.0.1:$web" -u root -p calvin -S ca.pem -c bench.iso $extra </dev/null >trevin.log 2>&1 || true
+    "$build/bin/trevin" -r "127.0.0.1:$web" -u root -p vmedia1 -S ca.pem -c bench.iso $extra </dev/null >trevin.log 2>&1 || true
     wait "$emu_pid" || true
     emu_pid=
     grep -q "PASS cd" result.txt || { echo "run $1 failed"; cat result.txt trevin.log; exit 1; }

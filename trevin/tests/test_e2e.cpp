@@ -146,8 +146,8 @@ protected:
         ASSERT_TRUE(PortOpen(webPort));
     }
     std::vector<std::string> Login(std::vector<std::string> media, bool withCa = true) {
-        std::vector<std::string> argv = {kTrevin, "-r",    "127.0.0.1:" + std::to_string(webPort), "-u", "root",
-                                         "-p",    "calvin"};
+        std::vector<std::string> argv = {kTrevin, "-r",     "127.0.0.1:" + std::to_string(webPort), "-u", "root",
+                                         "-p",    "vmedia1"};
         if (withCa) {
             argv.push_back("-S");
             argv.push_back(*certs / "ca.pem");
@@ -175,6 +175,49 @@ protected:
     std::string Results() { return ReadText(dir / "result.txt"); }
     std::string Log() { return ReadText(dir / "log.txt"); }
 };
+
+TEST_F(Controller, EmulatorHelpListsEveryOptionWithItsDefault) {
+    EXPECT_EQ(WaitFor(Spawn({kEmu, "--help"}, -1, dir / "help.txt"), 10s), 0);
+    std::string help = ReadText(dir / "help.txt");
+    for (const char *opt :
+         {"--port N",         "--web-port",        "--port-file FILE", "--cd-port P",  "--secure-port P",
+          "--no-offer-plain", "--no-offer-secure", "--cert FILE",      "--key FILE",   "--media-cert",
+          "--media-key",      "--user NAME",       "--password TEXT",  "--cookie",     "--token",
+          "--auth-status",    "--auth-client",     "--create-page",    "--token-page", "--vmedia-page",
+          "--iso FILE",       "--floppy FILE",     "--skip-compare",   "--no-eject",   "--delay-ms",
+          "--exit-after",     "--result FILE",     "--log FILE",       "--timing",     "--help"})
+        EXPECT_NE(help.find(opt), std::string::npos) << opt;
+    for (const char *dflt :
+         {"default root", "default vmedia1", "0 picks a free one", "default none; 0 picks a free pair",
+          "default c0ffee1234567890", "default TOKEN0123456789A", "default 1, accepted"})
+        EXPECT_NE(help.find(dflt), std::string::npos) << dflt;
+    EXPECT_EQ(WaitFor(Spawn({kEmu, "--no-such-option"}, -1, dir / "bad.txt"), 10s), 2);
+    EXPECT_NE(ReadText(dir / "bad.txt.err").find("usage: trevin_emu"), std::string::npos);
+}
+
+TEST_F(Controller, EmulatorPicksFreePortsAndPublishesThem) {
+    std::string portFile = dir / "port";
+    emu = Spawn({kEmu, "--cert", *certs / "srv.pem", "--key", *certs / "srv.key", "--port", "0", "--port-file",
+                 portFile, "--cd-port", "0", "--secure-port", "0", "--iso", iso, "--result", dir / "result.txt",
+                 "--log", dir / "log.txt"},
+                -1, dir / "emu.out");
+    ASSERT_TRUE(WaitForText(portFile, "\n", 10s)) << ReadText(dir / "emu.out.err");
+    webPort = atoi(ReadText(portFile).c_str());
+    ASSERT_GT(webPort, 0);
+    // the redirection ports are pairs (CD, floppy = CD + 1), all listening once the port file is there
+    // (each probe is a session the emulator records as failed)
+    int web = 0, cd = 0, secure = 0;
+    ASSERT_TRUE(WaitForText(dir / "emu.out.err", "emu: ready", 10s));
+    ASSERT_EQ(sscanf(ReadText(dir / "emu.out.err").c_str(), "emu: ready (web port %d, cd port %d, secure port %d)",
+                     &web, &cd, &secure),
+              3);
+    EXPECT_EQ(web, webPort);
+    for (int port : {webPort, cd, cd + 1, secure, secure + 1})
+        EXPECT_TRUE(PortOpen(port)) << port;
+    EXPECT_EQ(RunTrevin(Login({"-c", iso})), 1) << Out();
+    EXPECT_NE(Results().find("PASS cd"), std::string::npos) << Results() << Out();
+    EXPECT_NE(Log().find("cd: authentication good (TLS"), std::string::npos) << Log();
+}
 
 TEST_F(Controller, ServesIsoAndFloppyImagesUntilEjected) {
     StartEmu({"--delay-ms", "4500"});
@@ -396,7 +439,7 @@ TEST_F(Terminal, InteractiveDialogueAcceptsTheCertificateAndPinsIt) {
     ASSERT_TRUE(WaitScreen("Username:"));
     Keys("root");
     ASSERT_TRUE(WaitScreen("Password:"));
-    Keys("calvin");
+    Keys("vmedia1");
     ASSERT_TRUE(WaitScreen("4.Quit"));
     Keys("2");
     ASSERT_TRUE(WaitScreen("CD/DVD Path:"));
@@ -405,7 +448,7 @@ TEST_F(Terminal, InteractiveDialogueAcceptsTheCertificateAndPinsIt) {
     Keys("yes");
     ASSERT_TRUE(WaitScreen("EXIT=", 60s)) << Screen();
     std::string screen = Screen();
-    EXPECT_EQ(screen.find("calvin"), std::string::npos) << "the password is not echoed";
+    EXPECT_EQ(screen.find("vmedia1"), std::string::npos) << "the password is not echoed";
     EXPECT_NE(screen.find("EXIT=1"), std::string::npos) << screen;
     EXPECT_NE(Results().find("PASS cd"), std::string::npos) << Results() << screen;
     EXPECT_NE(Log().find("cd: authentication good (TLS"), std::string::npos) << Log();

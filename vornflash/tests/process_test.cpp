@@ -579,3 +579,41 @@ TEST_F(Flasher, DefaultImageNameAndUpperCaseOptions) {
     Outcome i = Start({"-noxml", "-R", "-I=Other.img"});
     EXPECT_NE(i.out.find("Data File Firmware Minor Revision = 50\n"), std::string::npos) << i.out;
 }
+
+// The emulated flash's image tool (flash-emulator mkimage): what it writes is what the
+// flasher takes, and its options reach the image.
+TEST_F(Flasher, ImagesOfTheEmulatorsImageTool) {
+    auto tool = [&](const std::string &args) {
+        std::string cmd = "cd '" + work.string() + "' && " QEL_BIN_DIR "/flash-emulator " + args + " >/dev/null 2>&1";
+        int st = system(cmd.c_str());
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    };
+    ASSERT_EQ(tool("mkimage firmimg.img"), 0);
+    EXPECT_EQ(fs::file_size(work / "firmimg.img"), 131072u);
+    Outcome r = Start({"-noxml", "-i=firmimg.img"}); // newer than the emulated firmware: no -f needed
+    EXPECT_EQ(r.exit, 0) << r.out;
+    EXPECT_EQ(ReadText(state / "image.bin"), ReadText(work / "firmimg.img"));
+    const struct {
+        const char *options;
+        int flasherExit; // of "vornflash -noxml" without -f
+    } cases[] = {
+        {"--version 1.20.0", 13},      // not newer than 1.30.5
+        {"--version 1.30.6", 0},       // newer by the build number
+        {"--generation 5", 14},        // another controller generation
+        {"--model 4", 14},             // another controller model
+        {"--size 262144 --seed 9", 0}, // a larger image, other data
+    };
+    for (const auto &c : cases) {
+        fs::remove(state / "counters");
+        ASSERT_EQ(tool(std::string("mkimage ") + c.options + " firmimg.img"), 0) << c.options;
+        Outcome o = Start({"-noxml", "-i=firmimg.img"});
+        EXPECT_EQ(o.exit, c.flasherExit) << c.options << "\n" << o.out;
+    }
+    EXPECT_EQ(fs::file_size(work / "firmimg.img"), 262144u);
+    for (const char *args : {"mkimage", "mkimage --version 1.2 x.img", "mkimage --version 1.2.300 x.img",
+                             "mkimage --size 100 x.img", "mkimage --model x x.img", "mkimage a.img b.img", "nosuch"})
+        EXPECT_EQ(tool(args), 2) << args;
+    EXPECT_FALSE(fs::exists(work / "x.img"));
+    EXPECT_EQ(tool("--help"), 0);
+    EXPECT_EQ(tool("mkimage no/such/folder/x.img"), 1);
+}
