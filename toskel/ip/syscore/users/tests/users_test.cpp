@@ -31,7 +31,7 @@ struct FakeUsers {
     std::string name16; // up to 16 bytes, no terminator when full
     bool fail = false;
     std::string validName = "root";
-    std::string validPassword = "calvin";
+    std::string validPassword = "qelpass1";
 };
 FakeUsers *fake = nullptr;
 
@@ -312,14 +312,14 @@ TEST_F(UsersTest, FlagsAndFailures) {
 }
 
 TEST_F(UsersTest, ValidateChecksLengthsThenAsksTheController) {
-    EXPECT_EQ(UserValidate(1, "root", "calvin"), SYSCORE_SUCCESS);
+    EXPECT_EQ(UserValidate(1, "root", "qelpass1"), SYSCORE_SUCCESS);
     EXPECT_EQ(UserValidate(1, "root", "wrong"), SYSCORE_CONTROLLER_FAILED);
     EXPECT_EQ(UserValidate(1, "root", ""), SYSCORE_CONTROLLER_FAILED);
     const int asked = state.requests;
-    EXPECT_EQ(UserValidate(1, std::string(17, 'n').c_str(), "calvin"), SYSCORE_BAD_ARGUMENT);
+    EXPECT_EQ(UserValidate(1, std::string(17, 'n').c_str(), "qelpass1"), SYSCORE_BAD_ARGUMENT);
     EXPECT_EQ(UserValidate(1, "root", std::string(21, 'p').c_str()), SYSCORE_BAD_ARGUMENT);
-    EXPECT_EQ(UserValidate(0, "root", "calvin"), SYSCORE_BAD_ARGUMENT);
-    EXPECT_EQ(UserValidate(1, nullptr, "calvin"), SYSCORE_BAD_ARGUMENT);
+    EXPECT_EQ(UserValidate(0, "root", "qelpass1"), SYSCORE_BAD_ARGUMENT);
+    EXPECT_EQ(UserValidate(1, nullptr, "qelpass1"), SYSCORE_BAD_ARGUMENT);
     EXPECT_EQ(UserValidate(1, "root", nullptr), SYSCORE_BAD_ARGUMENT);
     EXPECT_EQ(state.requests, asked);
 }

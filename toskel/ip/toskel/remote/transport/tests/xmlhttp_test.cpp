@@ -337,7 +337,7 @@ TEST_F(Protocol, LoginReplyCodes) {
         SCOPED_TRACE(c.what);
         memset(session_->sessionId, 0, sizeof(session_->sessionId));
         ReplyOk(c.body);
-        EXPECT_EQ(xmlHttpLogin(session_, "root", "calvin"), c.result);
+        EXPECT_EQ(xmlHttpLogin(session_, "root", "qelpass1"), c.result);
         EXPECT_EQ(session_->sessionId[0] != '\0', c.result == 0);
     }
     EXPECT_TRUE(g_sleeps.empty()); // no poll

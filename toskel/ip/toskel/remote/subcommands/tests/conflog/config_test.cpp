@@ -194,7 +194,7 @@ TEST_F(RemoteGetconfigTest, ALinkOfAnotherUserIsRefusedOneOfTheCallerFollowed) {
 const char kUserFile[] = "[cfgUserAdmin]\n"
                          "# cfgUserAdminIndex=2\n"
                          "cfgUserAdminUserName=root\n"
-                         "# cfgUserAdminPassword=calvin\n"
+                         "# cfgUserAdminPassword=qelpass1\n"
                          "# cfgUserAdminState=Enabled\n"
                          "cfgUserAdminPrivilege=0x1ff\n";
 
@@ -204,7 +204,7 @@ const std::string kGeneralText = "toskel config -f -c -g cfgUserAdmin\n"
 const std::string kRemoteText = "toskel config -f -c -g cfgUserAdmin\n"
                                 "cfgUserAdminIndex=2\n"
                                 "cfgUserAdminUserName=root\n"
-                                "cfgUserAdminPassword=calvin\n"
+                                "cfgUserAdminPassword=qelpass1\n"
                                 "cfgUserAdminPrivilege=0x1ff\n";
 
 std::string Info(const std::string &version) {
@@ -408,7 +408,7 @@ TEST_F(RemoteConfigTest, FileAndControllerInformationFailures) {
 TEST_F(RemoteConfigTest, PasswordLinesAreRemovedWhateverTheOutcome) {
     const std::string text = "[cfgUserAdmin]\n"
                              "cfgUserAdminUserName=root\n"
-                             "cfgUserAdminPassword=calvin\n"
+                             "cfgUserAdminPassword=qelpass1\n"
                              "# cfgLdapBindPassword=kept as a comment\n";
     const std::string cleaned = "[cfgUserAdmin]\n"
                                 "cfgUserAdminUserName=root\n"
