@@ -1023,6 +1023,31 @@ TEST_F(QelExtTest, SessionTable) {
     EXPECT_EQ(count, 1);
 }
 
+// The remembered detection is dropped by a request that times out (even one
+// whose retry succeeds) and by a failed call, so the next gate asks again.
+TEST_F(QelExtTest, DetectionIsAskedAgainAfterATimeOutOrAFailure) {
+    g_pPrivateData = priv.get(); // the retry rule's time-outs reach the layer's private data
+    struct Reset {
+        ~Reset() { g_pPrivateData = nullptr; }
+    } reset;
+    ASSERT_EQ(qelClearCoredump(&table), 0u);
+    ASSERT_EQ(qelClearCoredump(&table), 0u);
+    EXPECT_EQ(g_fake.sensorCalls, 1);
+
+    g_fake.extWriteStatuses = {QZHIPM_STATUS_TIMEOUT};
+    ASSERT_EQ(qelClearCoredump(&table), 0u) << "the repeated request succeeds";
+    EXPECT_EQ(g_fake.sensorCalls, 1);
+    ASSERT_EQ(qelClearCoredump(&table), 0u);
+    EXPECT_EQ(g_fake.sensorCalls, 2);
+
+    g_fake.extWriteStatuses = {QZHIPM_STATUS_CC(0xC1)};
+    EXPECT_EQ(QelIpmiCall(&table, &QelIpmiInterface::qelClearCoredump), QELIPMI_CMD_FAILED);
+    EXPECT_EQ(g_fake.sensorCalls, 2);
+    ASSERT_EQ(QelIpmiCall(&table, &QelIpmiInterface::qelClearCoredump), 0u);
+    ASSERT_EQ(QelIpmiCall(&table, &QelIpmiInterface::qelClearCoredump), 0u);
+    EXPECT_EQ(g_fake.sensorCalls, 3);
+}
+
 TEST_F(QelExtTest, SessionClose) {
     QelSessionCloseRequest req{};
     req.SessionId = 0x0102;
