@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -24,6 +25,8 @@ protected:
         return out;
     }
     static bool Has(const std::string &out, const std::string &piece) { return out.find(piece) != std::string::npos; }
+    // The exit status of the last run.
+    int Exit() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
     int status_ = 0;
 };
 
@@ -69,25 +72,47 @@ TEST_F(NvmeHostTest, DriveLifecycle) {
     EXPECT_TRUE(Has(Host("log 03:00.0 1"), "length=256 page=set"));
     EXPECT_TRUE(Has(Host("log 03:00.0 3"), "data=0100000000000000"
                                            "4657303030303031"));
+    EXPECT_EQ(Exit(), 0);
     EXPECT_TRUE(Has(Host("log 03:00.0 5"), "result=0x20000000 length=0 page=null"));
+    EXPECT_EQ(Exit(), 1) << "a failed call is not a success";
 
     EXPECT_TRUE(Has(Host("erase 03:00.0 0"), "result=0x00000000"));
+    EXPECT_EQ(Exit(), 0);
     EXPECT_EQ(LogWith({"vmhba1 req=1 opc=0x80", "cdw10=0x00000400"}).size(), 1u);
     EXPECT_TRUE(Has(Host("erase 03:00.0 2"), "result=0x00000001"));
+    EXPECT_EQ(Exit(), 1);
 
     std::string image = dir_ + "/image.bin";
     WriteFile(image, "FW000002" + std::string(4088, '\x5a'));
     EXPECT_TRUE(Has(Host("update 03:00.0 " + image), "result=0x0000010B"));
+    EXPECT_EQ(Exit(), 0) << "committed, the drive needs a reset";
     EXPECT_EQ(LogWith({"vmhba1 req=1 opc=0x11"}).size(), 16u);
     EXPECT_EQ(LogWith({"vmhba1 req=1 opc=0x10 nsid=0x0 cdw10=0x0000000a"}).size(), 1u);
     EXPECT_TRUE(Has(Host("log 03:00.0 3"), "4657303030303032")) << "slot 2 holds the new revision";
     WriteFile(dir_ + "/odd.bin", std::string(1002, '\x5a'));
     EXPECT_TRUE(Has(Host("update 03:00.0 " + dir_ + "/odd.bin"), "result=0x0FFFFFFF"));
+    EXPECT_EQ(Exit(), 1);
 
     EXPECT_TRUE(Has(Host("shutdown 04:00.0"), "result=0x00000000"));
     EXPECT_TRUE(Has(Host("discover"), "result=0x00000000 count=1"));
     EXPECT_TRUE(Has(Host("name 09:00.0"), "result=0x2FFFFFFF name=''"));
+    EXPECT_EQ(Exit(), 1);
     EXPECT_TRUE(Has(Host("info 09:00.0"), "result=0x20000001"));
+    EXPECT_EQ(Exit(), 1);
+    // the failing call and its result on standard error
+    EXPECT_EQ(Host("shutdown 09:00.0 2>&1 >/dev/null"), "nvmehost: NVMEShutdownDrive failed: result=0x20000001\n");
+    EXPECT_EQ(Exit(), 1);
+}
+
+// A download that was not committed is still known to the next process: the drive's state kept
+// in memory is written when the process ends.
+TEST_F(NvmeHostTest, DownloadProgressOutlivesTheProcess) {
+    WriteConf(Drive("vmhba1", "0000:03:00.0", "frmw=0x07\nslot1=FW000001\nafi=1\nfault=1:0x10:sc:0x107\n"));
+    std::string image = dir_ + "/image.bin";
+    WriteFile(image, "FW000004" + std::string(1016, '\x5a'));
+    EXPECT_TRUE(Has(Host("update 03:00.0 " + image), "result=0x00000107"));
+    EXPECT_EQ(Exit(), 1);
+    EXPECT_NE(Conf().find("fwbytes=1024\n"), std::string::npos) << Conf();
 }
 
 TEST_F(NvmeHostTest, HostWithoutDrives) {

@@ -5,6 +5,7 @@
 #include "NVMeZorv.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -261,6 +262,32 @@ TEST_F(NvmeLibraryTest, FirmwareUpdate) {
     EXPECT_TRUE(LogWith({"opc=0x11"}).empty());
     _NVME_ZORV_BDF unknown{9, 0, 0};
     EXPECT_EQ(NVMEUpdateFirmware(&unknown, image.data()), NVME_ZORV_HANDLE_OR_ARGUMENT);
+}
+
+// The emulated drive keeps its state in memory: the download pieces are logged one by one
+// but leave drives.conf as it is; the commit writes it, and a file rewritten meanwhile is read
+// again.
+TEST_F(NvmeLibraryTest, DownloadPiecesDoNotRewriteTheDriveFile) {
+    WriteConf(Drive("vmhba1", "0000:03:00.0", "frmw=0x07\nslot1=ROM00001\nafi=1\nfault=1:0x10:sc:0x107\n"));
+    const std::string before = Conf();
+    struct stat st {};
+    ASSERT_EQ(stat((dir_ + "/drives.conf").c_str(), &st), 0);
+    const ino_t inode = st.st_ino;
+    _NVME_ZORV_BDF bdf{3, 0, 0};
+    std::string image = dir_ + "/fw.bin";
+    WriteFile(image, "FWNEW003" + std::string(1016, 'z'));
+    EXPECT_NE(NVMEUpdateFirmware(&bdf, image.data()), 0u) << "the commit is refused";
+    EXPECT_EQ(LogWith({"vmhba1 req=1 opc=0x11"}).size(), 4u);
+    EXPECT_EQ(LogWith({"vmhba1 req=1 opc=0x10"}).size(), 1u);
+    ASSERT_EQ(stat((dir_ + "/drives.conf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, inode) << "drives.conf was written again";
+    EXPECT_EQ(Conf(), before);
+
+    WriteConf(Drive("vmhba1", "0000:03:00.0", "frmw=0x07\nslot1=ROM00001\nafi=1\n"));
+    EXPECT_EQ(NVMEUpdateFirmware(&bdf, image.data()), NVME_ZORV_FW_NEEDS_RESET);
+    EXPECT_EQ(LogWith({"vmhba1 req=1 opc=0x11"}).size(), 4u);
+    EXPECT_NE(Conf().find("slot2=FWNEW003"), std::string::npos) << Conf();
+    EXPECT_EQ(Conf().find("fault"), std::string::npos) << "the rewritten file was read again";
 }
 
 TEST_F(NvmeLibraryTest, NullArgumentsAreRefused) {

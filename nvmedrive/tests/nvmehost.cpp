@@ -1,5 +1,8 @@
 // A host process for libnvmedrive: loads the library by name, resolves its exported functions and
-// runs one operation given on the command line, printing the result code and records.
+// runs one operation given on the command line, printing the result code and records. Exits 0
+// when the library's calls succeeded (an update also when the drive needs a reset), 1 when one
+// failed (named with its result on standard error), 2 for a wrong command line, 3 when the
+// library cannot be loaded.
 //
 //   nvmehost discover | info BB:DD.F | name BB:DD.F | driver BB:DD.F | log BB:DD.F LID
 //          | erase BB:DD.F TYPE | shutdown BB:DD.F | update BB:DD.F IMAGE
@@ -9,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +46,24 @@ bool ParseBdf(const char *text, _NVME_ZORV_BDF &bdf) {
         return false;
     bdf = {uint8_t(b), uint8_t(d), uint8_t(f)};
     return true;
+}
+
+// A library result that reports a failure: anything but success and the firmware update's
+// "committed, the drive needs a reset".
+bool Failed(uint32_t rc) {
+    return rc != NVME_ZORV_SUCCESS && rc != NVME_ZORV_FW_NEEDS_RESET;
+}
+
+// The exit status of a run whose library calls gave these results: 0, or 1 after naming the
+// first failing call and its result on standard error.
+int Outcome(std::initializer_list<std::pair<const char *, uint32_t>> calls) {
+    for (const auto &[name, rc] : calls) {
+        if (Failed(rc)) {
+            std::fprintf(stderr, "nvmehost: %s failed: result=0x%08X\n", name, rc);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int Usage() {
@@ -94,52 +117,67 @@ int main(int argc, char **argv) {
                         d->subSystemDeviceId, d->present, d->versionMajor, d->versionMinor, d->pcieDevCap,
                         d->modelNumber, d->serialNumber);
         }
+        uint32_t del = NVME_ZORV_SUCCESS;
         if (rc == 0 && list) {
-            uint32_t del = x.deleteDrives(count, &list);
+            del = x.deleteDrives(count, &list);
             std::printf("deleted=0x%08X list=%s\n", del, list ? "set" : "null");
         }
-        return 0;
+        std::fflush(stdout);
+        return Outcome({{"NVMEDiscoverDrives", rc}, {"NVMEDeleteDrives", del}});
     }
     if (argc < 3)
         return Usage();
     _NVME_ZORV_BDF bdf{};
     if (!ParseBdf(argv[2], bdf))
         return Usage();
+    const char *call = nullptr;
+    uint32_t rc = NVME_ZORV_SUCCESS, del = NVME_ZORV_SUCCESS;
     if (op == "info" && argc == 3) {
+        call = "NVMEGetDriveInfo";
         _NVME_ZORV_DEVICE_INVENTORY_DATA inv{};
-        uint32_t rc = x.driveInfo(&bdf, &inv);
+        rc = x.driveInfo(&bdf, &inv);
         std::printf("result=0x%08X fr='%.8s' size=%llu linkspeed=%u maxwidth=%u curspeed=%u width=%u formfactor=%u\n",
                     rc, inv.firmwareRevision, static_cast<unsigned long long>(inv.totalSize), inv.supportedLinkSpeed,
                     inv.maxLinkWidth, inv.currentLinkSpeed, inv.negotiatedLinkWidth, inv.formFactor);
     } else if (op == "name" && argc == 3) {
+        call = "NVMEGetDriveDeviceName";
         _NVME_ZORV_DEVICE_NAME name{};
-        uint32_t rc = x.deviceName(&bdf, &name);
+        rc = x.deviceName(&bdf, &name);
         std::printf("result=0x%08X name='%.9s'\n", rc, name.deviceName);
     } else if (op == "driver" && argc == 3) {
+        call = "NVMEGetDriverInfo";
         _NVME_ZORV_DRIVERINFO info{};
-        uint32_t rc = x.driverInfo(&bdf, &info);
+        rc = x.driverInfo(&bdf, &info);
         std::printf("result=0x%08X driver='%.255s' version='%.31s'\n", rc, info.driverName, info.driverVersion);
     } else if (op == "log" && argc == 4) {
+        call = "NVMEGetLogPage";
         _NVME_ZORV_LOG_PAGE_BUF page{};
         uint32_t length = 0;
-        uint32_t rc = x.getLogPage(&bdf, uint16_t(std::strtoul(argv[3], nullptr, 0)), &page, &length);
+        rc = x.getLogPage(&bdf, uint16_t(std::strtoul(argv[3], nullptr, 0)), &page, &length);
         std::printf("result=0x%08X length=%u page=%s\n", rc, length, page.pLogPage ? "set" : "null");
         if (page.pLogPage) {
             std::printf("data=");
             for (uint32_t i = 0; i < length; i++)
                 std::printf("%02x", page.pLogPage[i]);
             std::printf("\n");
-            uint32_t del = x.deleteLogPage(&page);
+            del = x.deleteLogPage(&page);
             std::printf("deleted=0x%08X page=%s\n", del, page.pLogPage ? "set" : "null");
         }
     } else if (op == "erase" && argc == 4) {
-        std::printf("result=0x%08X\n", x.erase(&bdf, uint32_t(std::strtoul(argv[3], nullptr, 0))));
+        call = "NVMEEraseDrive";
+        rc = x.erase(&bdf, uint32_t(std::strtoul(argv[3], nullptr, 0)));
+        std::printf("result=0x%08X\n", rc);
     } else if (op == "shutdown" && argc == 3) {
-        std::printf("result=0x%08X\n", x.shutdown(&bdf));
+        call = "NVMEShutdownDrive";
+        rc = x.shutdown(&bdf);
+        std::printf("result=0x%08X\n", rc);
     } else if (op == "update" && argc == 4) {
-        std::printf("result=0x%08X\n", x.update(&bdf, argv[3]));
+        call = "NVMEUpdateFirmware";
+        rc = x.update(&bdf, argv[3]);
+        std::printf("result=0x%08X\n", rc);
     } else {
         return Usage();
     }
-    return 0;
+    std::fflush(stdout);
+    return Outcome({{call, rc}, {"NVMEDeleteLogPage", del}});
 }

@@ -31,6 +31,7 @@ namespace {
 
 constexpr const char *kHostLibrary = "libqzhipm.so.9";
 constexpr const char *kScsiDevFile = "scsidev";
+constexpr int kRestartWaitSeconds = 240; // the controller restarts on its new firmware
 
 uint32_t Le32(const uint8_t *p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -477,7 +478,11 @@ int ExecuteFlashUpdate() {
         std::fflush(stdout);
     }
     LIBIPMI_CloseSession(gSession);
-    for (int i = 0; i < 240; ++i)
+    if (gNoXMLOptionFlag) {
+        std::printf("Waiting %d seconds for the controller to restart\n", kRestartWaitSeconds);
+        std::fflush(stdout);
+    }
+    for (int i = 0; i < kRestartWaitSeconds; ++i)
         FlasherSleepMs(1000);
     int rc = CheckFirmwareVersion();
     uint8_t imageMinor = ToBcd(gImageMinorFirmwareRevision);

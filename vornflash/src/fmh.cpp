@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <zlib.h>
 
 uint8_t gTempBuf[kImageBlockSize];
 
@@ -97,13 +98,15 @@ void EndCRC32(uint32_t *reg) {
     *reg = ~*reg;
 }
 
+// zlib's crc32 is this CRC-32 (same polynomial, reflection, initial value and
+// final XOR) computed many bytes at a time; a running value continues over
+// the next range.
+uint32_t ContinueCRC32(uint32_t crc, const uint8_t *data, uint32_t length) {
+    return static_cast<uint32_t>(crc32(crc, data, static_cast<uInt>(length)));
+}
+
 uint32_t CalculateChksum(const uint8_t *data, uint32_t length) {
-    uint32_t reg;
-    BeginCRC32(&reg);
-    for (uint32_t i = 0; i < length; ++i)
-        DoCRC32(&reg, data[i]);
-    EndCRC32(&reg);
-    return reg;
+    return ContinueCRC32(0, data, length);
 }
 
 uint8_t ValidateModule100(const uint8_t *data, uint32_t length) {
@@ -207,29 +210,24 @@ int GetImageFirmwareInfo(uint8_t *major, uint8_t *minor, uint8_t *build, const c
     File f(path);
     if (!f.f)
         return fail(-2, "Unable to open data file");
-    uint32_t reg;
-    BeginCRC32(&reg);
+    uint32_t reg = 0;
     long counted = 0;
     long lastBlock = length / kImageBlockSize - 1;
     for (long blockNo = 0; counted != length; ++blockNo) {
         if (std::fread(gTempBuf, 1, kImageBlockSize, f.f) != static_cast<size_t>(kImageBlockSize))
             return fail(-2, "Unable to read data file");
         if (blockNo != lastBlock) {
-            for (int i = 0; i < kImageBlockSize; ++i)
-                DoCRC32(&reg, gTempBuf[i]);
+            reg = ContinueCRC32(reg, gTempBuf, kImageBlockSize);
         } else {
-            for (int i = 0; i < kImageBlockSize; ++i) {
-                // in the window, byte 23 and the stored CRC stay out of the sum
-                if (i == 23 || (i >= kFmhCrcAt && i < kFmhCrcAt + 4))
-                    continue;
-                DoCRC32(&reg, gTempBuf[i]);
-            }
+            // in the window, byte 23 and the stored CRC stay out of the sum
+            reg = ContinueCRC32(reg, gTempBuf, 23);
+            reg = ContinueCRC32(reg, gTempBuf + 24, kFmhCrcAt - 24);
+            reg = ContinueCRC32(reg, gTempBuf + kFmhCrcAt + 4, kImageBlockSize - (kFmhCrcAt + 4));
         }
         counted += kImageBlockSize;
         if (counted > length)
             return fail(-2, "Unable to read data file");
     }
-    EndCRC32(&reg);
     if (reg != storedCrc)
         return fail(-3, "CRC mismatch");
     return 0;

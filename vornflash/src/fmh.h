@@ -18,6 +18,8 @@ extern const uint32_t CrcLookUpTable[256];
 void BeginCRC32(uint32_t *reg);
 void DoCRC32(uint32_t *reg, uint8_t byte);
 void EndCRC32(uint32_t *reg);
+// The CRC-32 of a range continued from a finished value (0 to start).
+uint32_t ContinueCRC32(uint32_t crc, const uint8_t *data, uint32_t length);
 uint32_t CalculateChksum(const uint8_t *data, uint32_t length);
 
 uint8_t ValidateModule100(const uint8_t *data, uint32_t length);

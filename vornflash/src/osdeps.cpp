@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -103,6 +104,11 @@ bool TrustedScript(const std::string &path) {
 }
 
 int RunProgram(const std::string &path, const char *arg1, const char *arg2, bool checkOwner) {
+    struct stat st;
+    if (checkOwner && ::stat(path.c_str(), &st) != 0) {
+        std::fprintf(stderr, "Cannot run %s: %s\n", path.c_str(), std::strerror(errno));
+        return -1;
+    }
     if (checkOwner && !TrustedScript(path)) {
         std::fprintf(stderr,
                      "Refusing to run %s: it or its folder is not owned by root or this user, or others "

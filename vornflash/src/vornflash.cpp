@@ -70,6 +70,7 @@ const char *const kStdRowsAfter[] = {
     "    -r, -revision         |        Display firmware and data file revisions then exit. \n",
     "    -version              |        Display version of this flash program.              \n",
     "    -nopresconfig         |        This Option doesn't preserve config data in Flash   \n",
+    "    -noxml                |        Text output instead of the XML document.            \n",
 };
 const char *const kAdvRows[] = {
     "    -advhelp              |        Display advanced options help.                      \n",
@@ -249,6 +250,20 @@ void ExecuteInventoryinXML(int imageFlag) {
 
 namespace {
 
+// A refusal before the flash: the XML document, or in text mode the same
+// reason with its detail as one line on standard error; returns the code.
+int Refuse(uint8_t code, void (*document)(), const char *detail) {
+    SetResult(code);
+    if (gNoXMLOptionFlag) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Error: %s: %s\n", gErrorMessage, detail);
+        std::fflush(stderr);
+    } else {
+        document();
+    }
+    return code;
+}
+
 // Flash mode; returns the exit status.
 int FlashMode() {
     if (gNoXMLOptionFlag) {
@@ -258,41 +273,22 @@ int FlashMode() {
     int check = CheckFirmwareVersion();
     uint8_t imageMinor = ToBcd(gImageMinorFirmwareRevision);
     bool xml = !gNoXMLOptionFlag;
-    if (check == -1) {
-        SetResult(9);
-        if (xml)
-            GenerateXMLNuvNotFound();
-        return 9;
-    }
-    if (check == -2) {
-        SetResult(6);
-        if (xml)
-            GenerateXMLFailedLoadingDataFile();
-        return 6;
-    }
-    if (check != 0) {
-        SetResult(5);
-        if (xml)
-            GenerateXMLDataFileNotRecognized();
-        return 5;
-    }
+    if (check == -1)
+        return Refuse(9, GenerateXMLNuvNotFound, "the controller does not answer or its host library cannot be loaded");
+    if (check == -2)
+        return Refuse(6, GenerateXMLFailedLoadingDataFile, gInputDataFileName);
+    if (check != 0)
+        return Refuse(5, GenerateXMLDataFileNotRecognized, gInputDataFileName);
     uint32_t modelBit = 1u << (static_cast<uint32_t>(gFlashModelNumber) % 32u);
-    if (gFlashGeneration != gImageGeneration || (static_cast<uint32_t>(gImageModelSupported) & modelBit) == 0) {
-        SetResult(14);
-        if (xml)
-            GenerateXMLFlashUpdateFailure();
-        return 14;
-    }
+    if (gFlashGeneration != gImageGeneration || (static_cast<uint32_t>(gImageModelSupported) & modelBit) == 0)
+        return Refuse(14, GenerateXMLFlashUpdateFailure, gInputDataFileName);
     bool newer = gImageMajorFirmwareRevision > gFlashMajorFirmwareRevision ||
                  (gImageMajorFirmwareRevision == gFlashMajorFirmwareRevision &&
                   (imageMinor > gFlashMinorFirmwareRevision ||
                    (imageMinor == gFlashMinorFirmwareRevision && gImageBuildNum > gFlashBuildNum)));
-    if (!gForceFlag && !newer) {
-        SetResult(13);
-        if (xml)
-            GenerateXMLFlashUpdateFailure();
-        return 13;
-    }
+    if (!gForceFlag && !newer)
+        return Refuse(13, GenerateXMLFlashUpdateFailure,
+                      "the data file is not newer than the flashed firmware (-f forces the update)");
     if (gNoXMLOptionFlag && gForceFlag) {
         std::printf("\nForce Flash Pelmo6 ....");
         std::fflush(stdout);

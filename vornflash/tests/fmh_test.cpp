@@ -15,6 +15,18 @@ TEST(Crc32, MatchesZlibOnRandomData) {
     for (uint32_t len : {0u, 1u, 3u, 255u, 4096u, 65537u, 300000u}) {
         uLong z = crc32(0L, data.data(), len);
         EXPECT_EQ(CalculateChksum(data.data(), len), static_cast<uint32_t>(z)) << "length " << len;
+        // the byte-at-a-time table gives the same value
+        uint32_t reg;
+        BeginCRC32(&reg);
+        for (uint32_t i = 0; i < len; ++i)
+            DoCRC32(&reg, data[i]);
+        EndCRC32(&reg);
+        EXPECT_EQ(reg, static_cast<uint32_t>(z)) << "length " << len;
+        // a value continued over two ranges is the value of the whole
+        const uint32_t half = len / 3;
+        EXPECT_EQ(ContinueCRC32(ContinueCRC32(0, data.data(), half), data.data() + half, len - half),
+                  static_cast<uint32_t>(z))
+            << "length " << len;
     }
     EXPECT_EQ(CrcLookUpTable[1], 0x77073096u);
     EXPECT_EQ(CrcLookUpTable[255], 0x2D02EF8Du);

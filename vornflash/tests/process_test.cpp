@@ -29,12 +29,14 @@ std::string ReadText(const fs::path &p) {
 struct Outcome {
     int exit = -1;
     std::string out;
+    std::string err; // with splitErr only; otherwise standard error is in out
 };
 
 class Flasher : public ::testing::Test {
 protected:
     fs::path root, work, helpers, state, libdir;
     bool withLibrary = true;
+    bool splitErr = false; // standard error to its own file instead of into out
     std::vector<std::pair<std::string, std::string>> extraEnv;
 
     void SetUp() override {
@@ -72,7 +74,14 @@ protected:
         pid_t pid = fork();
         if (pid == 0) {
             dup2(out[1], 1);
-            dup2(out[1], 2);
+            if (splitErr) {
+                int fd = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd < 0)
+                    _exit(126);
+                dup2(fd, 2);
+            } else {
+                dup2(out[1], 2);
+            }
             dup2(in[0], 0);
             close(out[0]);
             close(in[1]);
@@ -129,6 +138,8 @@ protected:
             ADD_FAILURE() << "flasher did not finish";
         }
         r.exit = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        if (splitErr)
+            r.err = ReadText(root / "stderr");
         return r;
     }
 };
@@ -148,7 +159,10 @@ TEST_F(Flasher, TextFlashUploadsExactlyTheImage) {
     EXPECT_NE(r.out.find("\rDetecting USB Device ... OK\n"), std::string::npos);
     EXPECT_NE(r.out.find("Copy File Status : 75 Percent   \r"), std::string::npos);
     EXPECT_NE(r.out.find("Copy File Status : 100 Percent\nUploading Firmware Image OK\n\n"), std::string::npos);
-    EXPECT_NE(r.out.find("Firmware Update Status : 100 Percent\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Firmware Update Status : 100 Percent\n\nChecking New Firmware Version\n"
+                         "Waiting 240 seconds for the controller to restart\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("\nFirmware Updated Successfully\n"), std::string::npos);
 
     // the controller received exactly the file, each block with a good CRC,
@@ -247,10 +261,18 @@ TEST_F(Flasher, FailureTable) {
     oldImage.text = "FW_VERSION=1.30.5 FW_SUP_MODEL=8 FW_GENERATION=6";
     ImageSpec otherGen;
     otherGen.text = "FW_VERSION=1.50.3 FW_SUP_MODEL=8 FW_GENERATION=5";
+    const char kMismatch[] = "Error: Invalid Image: Generation or Platform Mismatch: firmimg.img\n";
     ImageSpec otherModel;
     otherModel.text = "FW_VERSION=1.50.3 FW_SUP_MODEL=16 FW_GENERATION=6";
     const Case cases[] = {
-        {"silent controller", "silent=1\n", ImageSpec{}, {"-f"}, "", 9, -1, 9},
+        {"silent controller",
+         "silent=1\n",
+         ImageSpec{},
+         {"-f"},
+         "Error: No Devices Found: the controller does not answer or its host library cannot be loaded\n",
+         9,
+         -1,
+         9},
         {"device id answers on the third try",
          "devid_fail=2\n",
          ImageSpec{},
@@ -259,11 +281,19 @@ TEST_F(Flasher, FailureTable) {
          0,
          0,
          0},
-        {"bad CRC", "", bad, {"-f"}, "", 5, 5, 5},
-        {"wrong generation", "", otherGen, {"-f"}, "", 14, 14, 14},
-        {"model not supported", "", otherModel, {"-f"}, "", 14, 14, 14},
-        {"model 33 tests bit 1", "model=33\n", oldImage, {"-f"}, "", 14, 14, 14},
-        {"image not newer", "", oldImage, {}, "", 13, 13, 13},
+        {"bad CRC", "", bad, {"-f"}, "Error: Data File not recognized: firmimg.img\n", 5, 5, 5},
+        {"wrong generation", "", otherGen, {"-f"}, kMismatch, 14, 14, 14},
+        {"model not supported", "", otherModel, {"-f"}, kMismatch, 14, 14, 14},
+        {"model 33 tests bit 1", "model=33\n", oldImage, {"-f"}, kMismatch, 14, 14, 14},
+        {"image not newer",
+         "",
+         oldImage,
+         {},
+         "Error: Inventory Revision Check Failed: the data file is not newer than the flashed firmware (-f forces "
+         "the update)\n",
+         13,
+         13,
+         13},
         {"attach refused", "attach_fail=3\n", ImageSpec{}, {"-f"}, "Unable to Attach Virtual Media", 10, 10, 0},
         {"no session on any device", "session_dev=none\n", ImageSpec{}, {"-f"}, "No Devices found\n", 9, 9, 0},
         {"init flash refused",
@@ -387,6 +417,41 @@ TEST_F(Flasher, FailureTable) {
     }
 }
 
+// A refusal before the flash says why on standard error in text mode, as one
+// line, and adds nothing to standard output's progress lines.
+TEST_F(Flasher, TextModeRefusalsGoToStandardError) {
+    splitErr = true;
+    ImageSpec bad;
+    bad.breakCrc = true;
+    const struct {
+        const char *name;
+        std::string config;
+        ImageSpec image;
+        const char *input;
+        int exit;
+        const char *line;
+    } cases[] = {
+        {"silent controller", "silent=1\n", ImageSpec{}, "-i=firmimg.img", 9,
+         "Error: No Devices Found: the controller does not answer or its host library cannot be loaded\n"},
+        {"unreadable file", "", ImageSpec{}, "-i=missing.img", 6, "Error: Failed to load Data File: missing.img\n"},
+        {"bad CRC", "", bad, "-i=firmimg.img", 5, "Error: Data File not recognized: firmimg.img\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Config(c.config);
+        Image(c.image);
+        Outcome r = Start({"-noxml", "-f", c.input});
+        EXPECT_EQ(r.exit, c.exit) << r.out;
+        EXPECT_EQ(r.err, c.line);
+        EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
+        // the XML form keeps its document and standard error stays empty
+        Outcome x = Start({"-f", c.input});
+        EXPECT_EQ(x.exit, c.exit) << x.out;
+        EXPECT_EQ(x.err, "");
+        EXPECT_NE(x.out.find("<?xml"), std::string::npos);
+    }
+}
+
 TEST_F(Flasher, HardwareRefusalCarriesTheWholeText) {
     Config("exit_cc=0xD6\n");
     Outcome r = Start({"-f", "-i=firmimg.img"});
@@ -487,6 +552,15 @@ TEST_F(Flasher, RefusesScriptsOthersCanChange) {
     r = Start({"-noxml", "-f", "-i=firmimg.img"});
     EXPECT_EQ(r.exit, 9);
     EXPECT_EQ(Journal().find("tamselinstall"), std::string::npos);
+    // a missing script is reported as missing
+    chmod((helpers / "hapi").c_str(), 0755);
+    fs::remove(helpers / "hapi/tamselinstall.sh");
+    r = Start({"-noxml", "-f", "-i=firmimg.img"});
+    EXPECT_EQ(r.exit, 9);
+    EXPECT_NE(r.out.find("Cannot run " + (helpers / "hapi/tamselinstall.sh").string() + ": No such file or directory\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Refusing to run"), std::string::npos) << r.out;
 }
 
 TEST_F(Flasher, CommandLine) {
@@ -559,6 +633,9 @@ TEST_F(Flasher, UsageScreensHaveFixedRows) {
         EXPECT_GT(rows, 10);
     }
     EXPECT_NE(a.out.find("    -upuboot              |        Update Uboot \t\t"), std::string::npos);
+    EXPECT_NE(s.out.find("\n    -noxml                |        Text output instead of the XML document."),
+              std::string::npos)
+        << s.out;
 }
 
 TEST_F(Flasher, DuplicateStopsBeforeTheLogIsCreated) {

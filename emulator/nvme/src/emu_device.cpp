@@ -45,11 +45,16 @@ constexpr unsigned kScInvalidOpcode = 0x01, kScInvalidField = 0x02, kScInvalidNa
 constexpr unsigned kSctCmd = 1, kScInvalidSlot = 0x06, kScInvalidImage = 0x07, kScNeedsReset = 0x0B,
                    kScInvalidLog = 0x09;
 
+// What a request did to the drive's state: nothing, a change kept in memory until the process
+// ends (download progress), or a change of the drive's persistent state written at once.
+enum class Change { None, Memory, Persistent };
+
 struct Request {
     Store &store;
     Section &drive;
     uint32_t code;
     uint8_t *io;
+    Change change = Change::None;
     uint8_t opcode() const { return io[0]; }
     uint32_t nsid() const { return rd32(io + 4); }
     uint32_t cdw10() const { return rd32(io + 40); }
@@ -186,14 +191,11 @@ void adminCommand(Request &r) {
         uint64_t offset = uint64_t(r.cdw11()) * 4;
         if (!buf || len != bytes || fromDrive)
             return r.status(0, kScInvalidField);
-        std::string path = imagePath(r.store, d);
-        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-        if (!f)
-            f.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
-        f.seekp(std::streamoff(offset));
-        f.write(reinterpret_cast<const char *>(buf), std::streamsize(len));
-        if (offset + len > d.num("fwbytes", 0))
+        r.store.writeImage(imagePath(r.store, d), offset, buf, len);
+        if (offset + len > d.num("fwbytes", 0)) {
             d.set("fwbytes", std::to_string(offset + len));
+            r.change = Change::Memory;
+        }
         return r.status(0, 0);
     }
     case 0x10: { // Firmware Commit
@@ -205,11 +207,13 @@ void adminCommand(Request &r) {
             return r.status(kSctCmd, kScInvalidSlot);
         if (action == 2) {
             d.set("afi", std::to_string(slot));
+            r.change = Change::Persistent;
             return r.status(0, 0);
         }
         if (d.num("fwbytes", 0) == 0)
             return r.status(kSctCmd, kScInvalidImage);
         std::string rev = "NEWFW001";
+        r.store.closeImage();
         std::ifstream img(imagePath(r.store, d), std::ios::binary);
         char head[8] = {};
         if (img.read(head, 8) && head[0] > ' ' && head[0] < 0x7F)
@@ -219,6 +223,7 @@ void adminCommand(Request &r) {
         d.set("fwbytes", "0");
         d.set("slot" + std::to_string(slot), rev);
         d.set("pendingslot", std::to_string(slot));
+        r.change = Change::Persistent;
         if (d.num("commitreset", 1))
             return r.status(kSctCmd, kScNeedsReset);
         return r.status(0, 0);
@@ -235,6 +240,7 @@ void adminCommand(Request &r) {
         if (ses > 2 || (ses == 2 && !(d.num("fna", 0) & 4)))
             return r.status(0, kScInvalidField);
         d.set("formats", std::to_string(d.num("formats", 0) + 1));
+        r.change = Change::Persistent;
         return r.status(0, 0);
     }
     default:
@@ -271,15 +277,15 @@ bool injectFault(Request &r, int &ret) {
 extern "C" int nvmeemu_list_adapters(uint8_t *count, size_t countLen, uint8_t *entries, size_t entriesLen) {
     if (!count || countLen < 4 || !entries)
         return 1;
-    Store s;
     std::memset(count, 0, 4);
     std::memset(entries, 0, entriesLen);
-    if (!s.load())
+    const Store *s = Store::current();
+    if (!s)
         return 0;
-    if (int fail = int(s.global.num("listfail", 0)))
+    if (int fail = int(s->global.num("listfail", 0)))
         return fail;
     size_t n = 0;
-    for (const Section &d : s.drives) {
+    for (const Section &d : s->drives) {
         if (n >= kMaxAdapters || (n + 1) * kEntryLen > entriesLen)
             break;
         uint8_t *e = entries + n * kEntryLen;
@@ -294,26 +300,26 @@ extern "C" int nvmeemu_list_adapters(uint8_t *count, size_t countLen, uint8_t *e
 }
 
 extern "C" int nvmeemu_has_signature(const char *signatureName) {
-    Store s;
-    return signatureName && s.load() && s.bySignature(signatureName) ? 1 : 0;
+    Store *s = Store::current();
+    return signatureName && s && s->bySignature(signatureName) ? 1 : 0;
 }
 
 extern "C" int nvmeemu_driver_request(const char *signatureName, uint32_t code, uint8_t *io, size_t ioLen) {
     if (!signatureName || !io || ioLen < kIoLen)
         return 1;
-    Store s;
-    if (!s.load())
+    Store *s = Store::current();
+    if (!s)
         return 2;
-    Section *d = s.bySignature(signatureName);
+    Section *d = s->bySignature(signatureName);
     if (!d)
         return 2;
-    Request r{s, *d, code, io};
+    Request r{*s, *d, code, io};
     char line[256];
     std::snprintf(line, sizeof line,
                   "%s req=%u opc=0x%02x nsid=0x%x cdw10=0x%08x cdw11=0x%08x len=%u dir=%u ns80=%u timeout=%llu",
                   d->str("name").c_str(), code, r.opcode(), r.nsid(), r.cdw10(), r.cdw11(), r.length(), io[81], io[80],
                   static_cast<unsigned long long>(rd64(io + 96)));
-    s.log(line);
+    s->log(line);
     std::memset(io + 64, 0, 16);
     r.driverStatus(0);
     int ret = 0;
@@ -341,6 +347,7 @@ extern "C" int nvmeemu_driver_request(const char *signatureName, uint32_t code, 
     case 9:
     case 10:
         d->set("status", code == 9 ? "1" : "0");
+        r.change = Change::Persistent;
         break;
     case 12:
     case 14:
@@ -351,6 +358,9 @@ extern "C" int nvmeemu_driver_request(const char *signatureName, uint32_t code, 
         r.driverStatus(22);
         break;
     }
-    s.save();
+    if (r.change == Change::Persistent)
+        s->save();
+    else if (r.change == Change::Memory)
+        s->dirty = true;
     return 0;
 }

@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nvmeemu {
 
@@ -51,6 +55,20 @@ static std::string trim(const std::string &s) {
     return s.substr(b, e - b + 1);
 }
 
+static bool fileId(const std::string &path, FileId &id) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = uint64_t(st.st_size);
+    id.mtimeSec = st.st_mtim.tv_sec;
+    id.mtimeNsec = st.st_mtim.tv_nsec;
+    id.ctimeSec = st.st_ctim.tv_sec;
+    id.ctimeNsec = st.st_ctim.tv_nsec;
+    return true;
+}
+
 bool Store::load() {
     const char *d = std::getenv("NVME_EMU_DIR");
     if (!d || !*d)
@@ -78,7 +96,40 @@ bool Store::load() {
     return true;
 }
 
-bool Store::save() const {
+namespace {
+// The process's copy of the drives; written back at exit when a change is still unsaved.
+struct Cached {
+    std::unique_ptr<Store> store;
+    ~Cached() {
+        if (store && store->dirty)
+            store->save();
+    }
+};
+Cached g_cached;
+} // namespace
+
+Store *Store::current() {
+    const char *d = std::getenv("NVME_EMU_DIR");
+    if (!d || !*d)
+        return nullptr;
+    FileId now;
+    if (!fileId(std::string(d) + "/drives.conf", now))
+        return nullptr;
+    Store *s = g_cached.store.get();
+    if (s && s->dir == d && s->id == now)
+        return s;
+    if (s && s->dirty && s->dir != d)
+        s->save(); // the former folder keeps its drives' state
+    auto fresh = std::make_unique<Store>();
+    // the identity taken before reading: a change while reading is seen next time
+    if (!fresh->load())
+        return nullptr;
+    fresh->id = now;
+    g_cached.store = std::move(fresh);
+    return g_cached.store.get();
+}
+
+bool Store::save() {
     std::string tmp = dir + "/drives.conf.tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);
@@ -94,7 +145,11 @@ bool Store::save() const {
         if (!out)
             return false;
     }
-    return std::rename(tmp.c_str(), (dir + "/drives.conf").c_str()) == 0;
+    if (std::rename(tmp.c_str(), (dir + "/drives.conf").c_str()) != 0)
+        return false;
+    dirty = false;
+    fileId(dir + "/drives.conf", id);
+    return true;
 }
 
 Section *Store::bySignature(const std::string &sig) {
@@ -104,9 +159,45 @@ Section *Store::bySignature(const std::string &sig) {
     return nullptr;
 }
 
+Store::~Store() {
+    closeImage();
+    if (logFd_ >= 0)
+        ::close(logFd_);
+}
+
 void Store::log(const std::string &line) const {
-    std::ofstream out(dir + "/commands.log", std::ios::app);
-    out << line << '\n';
+    struct stat st;
+    if (logFd_ >= 0 && (::fstat(logFd_, &st) != 0 || st.st_nlink == 0)) {
+        ::close(logFd_); // removed meanwhile: a new log starts
+        logFd_ = -1;
+    }
+    if (logFd_ < 0)
+        logFd_ = ::open((dir + "/commands.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (logFd_ < 0)
+        return;
+    std::string text = line + '\n';
+    ssize_t n = ::write(logFd_, text.data(), text.size());
+    (void)n;
+}
+
+void Store::writeImage(const std::string &path, uint64_t offset, const uint8_t *data, size_t length) {
+    if (imageFd_ >= 0 && imagePath_ != path)
+        closeImage();
+    if (imageFd_ < 0) {
+        imageFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        imagePath_ = path;
+    }
+    if (imageFd_ < 0)
+        return;
+    ssize_t n = ::pwrite(imageFd_, data, length, off_t(offset));
+    (void)n;
+}
+
+void Store::closeImage() {
+    if (imageFd_ >= 0)
+        ::close(imageFd_);
+    imageFd_ = -1;
+    imagePath_.clear();
 }
 
 std::string signatureOf(const Section &d) {

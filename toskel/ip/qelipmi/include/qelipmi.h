@@ -10,7 +10,9 @@
  *     QelIpmiStatus st = QelIpmiCall(g_pQelIpmi, &QelIpmiInterface::getQelStatus, &flags);
  *
  * QelIpmiCall answers 4 for a null table and 11 (QELIPMI_CMD_FAILED) for a
- * slot that holds no operation, without calling anything.
+ * slot that holds no operation, without calling anything.  A slot that
+ * answers anything but 0 makes the layer forget its remembered detection, so
+ * the next readiness gate (QelIpmiDetect) asks the controller again.
  */
 #ifndef QELIPMI_H
 #define QELIPMI_H
@@ -107,7 +109,13 @@ struct QelIpmiPrivateData {
     uint8_t systemChan;         /* 0x0F */
     QelExtCacheStore extCache;   /* group caches of the extended features */
     uint32_t lastControllerCode; /* last controller code (tokens 43 and 46) */
+    uint32_t detected;           /* a detection succeeded and is remembered */
+    uint32_t detectedFlags;      /* the flags word it gave */
 };
+
+/* Forgets the remembered controller detection (a failed or timed-out
+ * request, a controller reset): the next gate detects again. */
+void QelIpmiForgetDetection(QelIpmiPrivateData *priv);
 
 /* ---------------------------------------------------------------------------
  * The one way to call a slot.
@@ -121,7 +129,11 @@ inline QelIpmiStatus QelIpmiCall(QelIpmiInterface *table, Fn QelIpmiInterface::*
     if (fn == nullptr) {
         return QELIPMI_CMD_FAILED;
     }
-    return fn(table, std::forward<Args>(args)...);
+    const QelIpmiStatus status = fn(table, std::forward<Args>(args)...);
+    if (status != QELIPMI_SUCCESS) {
+        QelIpmiForgetDetection(table->pPrivateData);
+    }
+    return status;
 }
 
 /* ---------------------------------------------------------------------------
@@ -228,6 +240,11 @@ struct QelExtCfgHeader {
 };
 typedef uint8_t QelExtCfgToken;
 
+/* The readiness gates' detection: the remembered flags (ORed into *flags)
+ * while a detection is remembered, else the getQelStatus slot; a successful
+ * one that finds the controller present and ready is remembered until
+ * QelIpmiUninit or QelIpmiForgetDetection. */
+QelIpmiStatus QelIpmiDetect(QelIpmiInterface *table, uint32_t *flags);
 QelIpmiStatus getQelExtCfgParam(QelIpmiPrivateData *priv, QelExtCfgToken token, uint8_t index, uint16_t capacity,
                                 uint16_t *length, uint8_t *destination);
 QelIpmiStatus setQelExtCfgParam(QelIpmiPrivateData *priv, QelExtCfgToken token, uint8_t index, uint8_t headerByte,

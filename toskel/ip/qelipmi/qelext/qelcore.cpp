@@ -32,6 +32,7 @@ uint8_t *ExtRetryRead(HapiFunctionTable *hapi, const std::function<uint8_t *(uin
         if (!QelIpmiIsTimeout(*status)) {
             break;
         }
+        QelIpmiForgetDetection(g_pPrivateData);
         if (answer != nullptr) {
             hapi->QZHIPMIFreeGeneric(answer);
             answer = nullptr;
@@ -52,6 +53,7 @@ uint32_t ExtRetryWrite(const std::function<uint32_t()> &call) {
         if (!QelIpmiIsTimeout(status)) {
             break;
         }
+        QelIpmiForgetDetection(g_pPrivateData);
         QEL_DEBUG("Extended configuration request timed out. Retry count: %d\n", QEL_EXT_MAX_CALLS - attempt);
         OSSleep(QEL_EXT_RETRY_SLEEP_MS);
         if (attempt >= QEL_EXT_MAX_CALLS) {
@@ -127,6 +129,30 @@ QelIpmiStatus getQelStatus(QelIpmiInterface *table, uint32_t *flags) {
         QEL_TRACE_RC("getQelStatus", result);
     }
     return result;
+}
+
+void QelIpmiForgetDetection(QelIpmiPrivateData *priv) {
+    if (priv != nullptr) {
+        priv->detected = 0;
+        priv->detectedFlags = 0;
+    }
+}
+
+QelIpmiStatus QelIpmiDetect(QelIpmiInterface *table, uint32_t *flags) {
+    QelIpmiPrivateData *priv = QelIpmiPrivate(table);
+    if (priv != nullptr && priv->detected != 0 && flags != nullptr) {
+        *flags |= priv->detectedFlags;
+        return QELIPMI_SUCCESS;
+    }
+    const QelIpmiStatus status = QelIpmiCall(table, &QelIpmiInterface::getQelStatus, flags);
+    // Only a controller found present and ready is remembered: one that is
+    // not ready yet is asked again at the next gate.
+    constexpr uint32_t kAllReady = QEL_FLAG_PRESENT | QEL_FLAG_IPMI_READY | QEL_FLAG_READY;
+    if (status == QELIPMI_SUCCESS && priv != nullptr && flags != nullptr && (*flags & kAllReady) == kAllReady) {
+        priv->detected = 1;
+        priv->detectedFlags = *flags;
+    }
+    return status;
 }
 
 QelIpmiStatus getQelExtCfgParam(QelIpmiPrivateData *priv, QelExtCfgToken token, uint8_t index, uint16_t capacity,

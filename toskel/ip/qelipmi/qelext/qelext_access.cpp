@@ -25,7 +25,7 @@ QelIpmiStatus RunGate(QelIpmiInterface *table, Gate gate) {
         return QELIPMI_SUCCESS;
     }
     uint32_t flags = 0;
-    const QelIpmiStatus status = QelIpmiCall(table, &QelIpmiInterface::getQelStatus, &flags);
+    const QelIpmiStatus status = QelIpmiDetect(table, &flags);
     if (status != QELIPMI_SUCCESS) {
         return status;
     }

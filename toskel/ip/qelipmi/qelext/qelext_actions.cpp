@@ -24,6 +24,12 @@ namespace {
 
 constexpr uint8_t kControllerLog = 1;
 
+// The resets (hard, soft, graceful) and the firmware-update starts (both
+// phases, TFTP): the controller restarts, so its detection is not kept.
+bool RestartsController(uint8_t code) {
+    return (code >= 1 && code <= 3) || code == 7 || code == 8 || code == 14;
+}
+
 QelIpmiStatus Action(QelIpmiInterface *table, const char *op, uint8_t code, uint8_t index, Gate gate) {
     QEL_TRACE_START(op);
     if (table == nullptr) {
@@ -39,6 +45,9 @@ QelIpmiStatus Action(QelIpmiInterface *table, const char *op, uint8_t code, uint
     }
     const QelActionRecord action{code};
     status = qelext::WriteGroup(table, kQelActionLayout, index, 1, &action);
+    if (RestartsController(code)) {
+        QelIpmiForgetDetection(QelIpmiPrivate(table));
+    }
     return qelext::Failed(op, status);
 }
 
@@ -104,6 +113,7 @@ QelIpmiStatus getQelFwUpdateRollback(QelIpmiInterface *table, const uint8_t *dat
     }
     const QelActionRecord rollback{*data};
     const QelIpmiStatus status = qelext::WriteGroup(table, kQelRollbackLayout, 0, 1, &rollback);
+    QelIpmiForgetDetection(QelIpmiPrivate(table)); // the controller restarts on the old image
     if (status == QELIPMI_SUCCESS) {
         QEL_DEBUG("Firmware rolled back successfully !!\n");
     }

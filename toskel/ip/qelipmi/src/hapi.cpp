@@ -206,6 +206,7 @@ bool QelIpmiIsTimeout(uint32_t libStatus) {
 namespace {
 // One time-out of a typed call: trace the calls still allowed and sleep.
 void RetryPause(int callsMade) {
+    QelIpmiForgetDetection(g_pPrivateData); // a request that times out asks for a new detection
     QEL_DEBUG("IPMI Timeout occured. Retry count: %d\n", QEL_MAX_CALLS - callsMade);
     OSSleep(QEL_RETRY_SLEEP_MS);
 }

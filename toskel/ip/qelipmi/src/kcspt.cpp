@@ -152,7 +152,7 @@ QelIpmiStatus KcsPtQelCheckMw(QelIpmiInterface *table, uint32_t *notAvailable) {
     *notAvailable = 1;
 
     uint32_t flags = 0;
-    QelIpmiStatus status = QelIpmiCall(table, &QelIpmiInterface::getQelStatus, &flags);
+    QelIpmiStatus status = QelIpmiDetect(table, &flags);
     if (status != QELIPMI_SUCCESS) {
         QEL_TRACE_RC("KcsPtQelCheckMw", status);
         return status;

@@ -45,6 +45,7 @@ uint8_t *LanRetryRead(HapiFunctionTable *hapi, const std::function<uint8_t *(uin
         if (!QelIpmiIsTimeout(status)) {
             break;
         }
+        QelIpmiForgetDetection(g_pPrivateData);
         if (answer != nullptr) {
             hapi->QZHIPMIFreeGeneric(answer);
             answer = nullptr;

@@ -77,7 +77,7 @@ QelIpmiStatus ReadRedundancyField(const char *name, HapiFunctionTable *hapi, uns
 // detection must report the controller in its ready state.
 QelIpmiStatus CheckReady(const char *name, QelIpmiInterface *table) {
     uint32_t flags = 0;
-    const QelIpmiStatus status = QelIpmiCall(table, &QelIpmiInterface::getQelStatus, &flags);
+    const QelIpmiStatus status = QelIpmiDetect(table, &flags);
     if (status != QELIPMI_SUCCESS) {
         QEL_TRACE_RC(name, status);
         return status;

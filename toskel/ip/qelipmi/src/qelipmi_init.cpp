@@ -101,7 +101,7 @@ QelIpmiStatus QelIpmiInit(QelIpmiInterface *table, const uint8_t *startupSetting
         priv->selCacheAttached = 0;
 
         uint32_t flags = 0;
-        status = QelIpmiCall(table, &QelIpmiInterface::getQelStatus, &flags);
+        status = QelIpmiDetect(table, &flags); // always asks: the new private data remembers nothing yet
         if (status != QELIPMI_SUCCESS) {
             break;
         }

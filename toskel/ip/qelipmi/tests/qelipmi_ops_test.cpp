@@ -1209,15 +1209,21 @@ TEST_F(RawTest, LomAndNicSelectionAskReadinessFirst) {
     Answer(0, {0x03});
     ASSERT_EQ(getNicSelection(&table, &sel), 0u);
     EXPECT_EQ(sel, 0x03);
-    EXPECT_EQ(g_detectCalls, 3);
+    EXPECT_EQ(g_detectCalls, 1) << "the first gate detects, the later ones use what it found";
 
-    // not ready: 8, no request
+    // a request that fails makes the next gate detect again; not ready: 8, no request
+    RawAnswer failed;
+    failed.result = 0;
+    answers.push_back(failed);
+    table.getLOMStatus = getLOMStatus;
+    EXPECT_EQ(QelIpmiCall(&table, &QelIpmiInterface::getLOMStatus, &port), 11u);
     seen.clear();
     g_detectFlags = 0x03;
     std::string trace = Traced([&] {
         EXPECT_EQ(getLOMStatus(&table, &port), 8u);
         EXPECT_EQ(getNicSelection(&table, &sel), 8u);
     });
+    EXPECT_EQ(g_detectCalls, 3) << "a detection without the ready state is not remembered";
     EXPECT_TRUE(Contains(trace, "\nQEL is in NOT READY State\n\n"));
     EXPECT_TRUE(Contains(trace, "QelIpmi::getLOMStatus Return Code: 8"));
     // detection failing: its status as it is

@@ -611,15 +611,18 @@ TEST_F(QelIpmiTest, CommandServiceAvailability) {
         ASSERT_EQ(g_fake.rawRequests.size(), 1u);
         EXPECT_EQ(g_fake.rawRequests[0], (std::vector<uint8_t>{0xC0, 0xD2, 0x03, 0x02}));
     }
-    // a transport failure is 11 and leaves the word at "not available"
+    EXPECT_EQ(g_fake.sensorCalls, 1) << "the second check used the remembered detection";
+    // a transport failure is 11, leaves the word at "not available" and
+    // makes the next check detect again
     g_fake.command = [](RawIpmiCommand *, RawIpmiCommand *) { return uint16_t(0); };
     uint32_t notAvailable = 0;
-    EXPECT_EQ(KcsPtQelCheckMw(&table, &notAvailable), 11u);
+    EXPECT_EQ(QelIpmiCall(&table, &QelIpmiInterface::KcsPtQelCheckMw, &notAvailable), 11u);
     EXPECT_EQ(notAvailable, 1u);
     // a failing detection is returned without sending the check
     g_fake.rawRequests.clear();
     g_fake.sensorStatuses = {0x10C1};
     EXPECT_EQ(KcsPtQelCheckMw(&table, &notAvailable), 11u);
+    EXPECT_EQ(g_fake.sensorCalls, 2);
     EXPECT_TRUE(g_fake.rawRequests.empty());
 }
 

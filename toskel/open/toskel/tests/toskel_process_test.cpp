@@ -533,6 +533,59 @@ TEST_F(ToskelProcess, FailingCommandChecksTheControllerForReal) {
     EXPECT_EQ(r.out.find("IMPORTANT NOTE!"), std::string::npos) << r.out;
 }
 
+// The detection requests (slave address, sensor 0x70) in the journal, in
+// order, with the line of each failed request ("fault=") among them.
+std::vector<std::string> DetectionTrail(const std::string &journal) {
+    std::vector<std::string> trail;
+    std::istringstream lines(journal);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("QZHIPMGetBMCSlaveAddress", 0) == 0) {
+            trail.push_back("slave");
+        } else if (line.rfind("QZHIPMGetSensorReading", 0) == 0 && line.find(" sensor=0x70 ") != std::string::npos) {
+            trail.push_back("sensor");
+        } else if (line.find(" fault=") != std::string::npos) {
+            trail.push_back("failed");
+        }
+    }
+    return trail;
+}
+
+TEST_F(ToskelProcess, ControllerIsDetectedOncePerRunAndAgainAfterAFailedRequest) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    const std::string emulator = kBinDir + "/qel-emulator";
+    if (!fs::exists(emulator)) {
+        GTEST_SKIP() << "emulator tool not built";
+    }
+    const std::string exported = (dir_ / "export.ini").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"getconfig", "-f", exported},
+        {"getconfig", "-g", "cfgIPv6LanNetworking"},
+        {"getconfig", "-g", "cfgUserAdmin", "-i", "2"},
+        {"getconfig", "-g", "idQelInfo"},
+    };
+    const std::vector<std::string> once = {"slave", "sensor"};
+    for (const std::vector<std::string> &command : commands) {
+        SCOPED_TRACE(command[2]);
+        ASSERT_EQ(run_program::Run({emulator, "journal", "--clear"}, EnvWithLibrary()).exitCode, 0);
+        RunResult r = RunToskel(Toskel(), command);
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_EQ(DetectionTrail(ReadFile(dir_ / "emu" / "journal")), once);
+    }
+
+    // One group read fails: the export goes on and the next gated request
+    // detects the controller again.
+    ASSERT_EQ(run_program::Run({emulator, "journal", "--clear"}, EnvWithLibrary()).exitCode, 0);
+    RunResult f = run_program::Run(
+        {emulator, "fault", "add", "QZHIPMGetQELExtendedConfigParameter", "status", "--count", "1", "--value", "0xC1"},
+        EnvWithLibrary());
+    ASSERT_EQ(f.exitCode, 0) << f.err;
+    RunResult r = RunToskel(Toskel(), {"getconfig", "-f", exported});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(DetectionTrail(ReadFile(dir_ / "emu" / "journal")),
+              (std::vector<std::string>{"slave", "sensor", "failed", "slave", "sensor"}));
+}
+
 } // namespace
 
 namespace {

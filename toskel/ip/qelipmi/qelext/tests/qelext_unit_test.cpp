@@ -866,37 +866,44 @@ TEST_F(QelExtTest, ReadinessGate) {
     EXPECT_EQ(Text(info.QelType), "9");
     EXPECT_EQ(ReadsOf(15), 1);
 
-    // The DNS getter asks for the state before it looks at its record.
+    // A detection without the ready state is not remembered: the DNS getter
+    // asks for the state (before it looks at its record), and that ready
+    // answer serves the later gates.
     table.getQelStatus = getQelStatus;
     EXPECT_EQ(getQelDnsDdnsGroup(&table, nullptr), QELIPMI_INVALID_PARAM);
     EXPECT_EQ(g_fake.sensorCalls, 1);
     QelDnsDdnsGroup dns{};
     EXPECT_EQ(getQelDnsDdnsGroup(nullptr, &dns), QELIPMI_INVALID_PARAM);
+    EXPECT_EQ(getQelDnsDdnsGroup(&table, nullptr), QELIPMI_INVALID_PARAM);
+    EXPECT_EQ(g_fake.sensorCalls, 1);
 }
 
 // ------------------------------------------------------------------- actions
 
 TEST_F(QelExtTest, ActionsWriteOneCodeByte) {
+    // In this order: a gated action detects when no detection is
+    // remembered; the resets and the firmware-update starts restart the
+    // controller, so the gate after them detects again.
     struct Case {
         QelIpmiStatus (*action)(QelIpmiInterface *);
         uint8_t code;
-        bool gated;
+        int detections;
     };
     const Case cases[] = {
-        {qelHardReset, 1, true},           {qelSoftReset, 2, true},
-        {qelGracefulReset, 3, true},       {qelResetCfgToDefault, 4, true},
-        {qelClearQellog, 5, true},         {qelClearCoredump, 6, true},
-        {qelStartFwupdatePhase1, 7, true}, {qelStartFwUpdatePhase2, 8, false},
-        {qelGenerateCsr, 10, true},        {qelClrAsrScreen, 11, true},
-        {qelVmDisconnect, 12, true},       {qelStartTftpFwUpdate, 14, true},
-        {qelResetVmkeySize, 15, false},
+        {qelHardReset, 1, 1},           {qelSoftReset, 2, 1},
+        {qelGracefulReset, 3, 1},       {qelResetCfgToDefault, 4, 1},
+        {qelClearQellog, 5, 0},         {qelClearCoredump, 6, 0},
+        {qelStartFwupdatePhase1, 7, 0}, {qelStartFwUpdatePhase2, 8, 0},
+        {qelGenerateCsr, 10, 1},        {qelClrAsrScreen, 11, 0},
+        {qelVmDisconnect, 12, 0},       {qelStartTftpFwUpdate, 14, 0},
+        {qelResetVmkeySize, 15, 0},     {qelClearCoredump, 6, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code));
         g_fake.extWrites.clear();
         const int sensorBefore = g_fake.sensorCalls;
         ASSERT_EQ(c.action(&table), 0u);
-        EXPECT_EQ(g_fake.sensorCalls - sensorBefore, c.gated ? 1 : 0);
+        EXPECT_EQ(g_fake.sensorCalls - sensorBefore, c.detections);
         ASSERT_EQ(g_fake.extWrites.size(), 1u);
         EXPECT_EQ(g_fake.extWrites[0].token, 20);
         EXPECT_EQ(g_fake.extWrites[0].index, 0);
@@ -1016,6 +1023,31 @@ TEST_F(QelExtTest, SessionTable) {
     EXPECT_EQ(count, 1);
 }
 
+// The remembered detection is dropped by a request that times out (even one
+// whose retry succeeds) and by a failed call, so the next gate asks again.
+TEST_F(QelExtTest, DetectionIsAskedAgainAfterATimeOutOrAFailure) {
+    g_pPrivateData = priv.get(); // the retry rule's time-outs reach the layer's private data
+    struct Reset {
+        ~Reset() { g_pPrivateData = nullptr; }
+    } reset;
+    ASSERT_EQ(qelClearCoredump(&table), 0u);
+    ASSERT_EQ(qelClearCoredump(&table), 0u);
+    EXPECT_EQ(g_fake.sensorCalls, 1);
+
+    g_fake.extWriteStatuses = {QZHIPM_STATUS_TIMEOUT};
+    ASSERT_EQ(qelClearCoredump(&table), 0u) << "the repeated request succeeds";
+    EXPECT_EQ(g_fake.sensorCalls, 1);
+    ASSERT_EQ(qelClearCoredump(&table), 0u);
+    EXPECT_EQ(g_fake.sensorCalls, 2);
+
+    g_fake.extWriteStatuses = {QZHIPM_STATUS_CC(0xC1)};
+    EXPECT_EQ(QelIpmiCall(&table, &QelIpmiInterface::qelClearCoredump), QELIPMI_CMD_FAILED);
+    EXPECT_EQ(g_fake.sensorCalls, 2);
+    ASSERT_EQ(QelIpmiCall(&table, &QelIpmiInterface::qelClearCoredump), 0u);
+    ASSERT_EQ(QelIpmiCall(&table, &QelIpmiInterface::qelClearCoredump), 0u);
+    EXPECT_EQ(g_fake.sensorCalls, 3);
+}
+
 TEST_F(QelExtTest, SessionClose) {
     QelSessionCloseRequest req{};
     req.SessionId = 0x0102;
@@ -1034,7 +1066,11 @@ TEST_F(QelExtTest, SessionClose) {
     EXPECT_EQ(LastMask(), 1);
     EXPECT_EQ(LastPayload(), (Bytes{0x02, 0x01, 0}));
 
+    // The remembered detection answers until it is forgotten (a failed
+    // request or a reset); the new one finds the controller not ready.
     table.getQelStatus = NotReadyDetection;
+    ASSERT_EQ(setQelSessionClose(&table, QEL_SESSION_CLOSE_BY_ID, &req, &code), 0u);
+    QelIpmiForgetDetection(priv.get());
     EXPECT_EQ(setQelSessionClose(&table, QEL_SESSION_CLOSE_BY_ID, &req, &code), QELIPMI_NOT_READY);
     EXPECT_EQ(code, 0x82u);
     EXPECT_EQ(setQelSessionClose(nullptr, 1, &req, &code), QELIPMI_INVALID_PARAM);

@@ -154,10 +154,13 @@ const char *StateName(uint32_t state) {
     }
 }
 
-// Reads the controller's flags word, preset to 8 as the poll does.
+// Reads the controller's flags word, preset to 8 as the poll does.  The
+// poll watches a controller that restarts during the update, so each read
+// detects afresh instead of answering from the remembered detection.
 QelIpmiStatus ReadFlags(uint32_t *flags) {
     *flags = QEL_FLAG_READY;
-    return QelIpmiCall(g_pQelIpmi, &QelIpmiInterface::getQelStatus, flags);
+    QelIpmiForgetDetection(QelIpmiPrivate(g_pQelIpmi));
+    return QelIpmiDetect(g_pQelIpmi, flags);
 }
 
 // A successful status read: the controller's code as an FwUpdateStatus.
