@@ -93,11 +93,10 @@ void StatusText(uint32_t code, uint32_t percent, char *text, uint32_t len) {
     std::snprintf(text, len, "%s", t);
 }
 
-// The status gate before an update or a rollback: 0 to go on, else the exit code.
-int StatusGate(ExecutionContext *ctx) {
-    uint32_t code = 0, percent = 0;
-    char text[256];
-    int rc = ToskelFwupdateGetStatus(ctx, &code, &percent, text, sizeof text);
+// Reads the status into a 256-byte text: 0, or the exit code after the
+// failure's message.
+int ReadStatus(ExecutionContext *ctx, uint32_t *code, uint32_t *percent, char (&text)[256]) {
+    int rc = ToskelFwupdateGetStatus(ctx, code, percent, text, sizeof text);
     if (rc == 9) {
         ToskelError("%s", kPrivileges);
         return 9;
@@ -106,6 +105,15 @@ int StatusGate(ExecutionContext *ctx) {
         ToskelError("%s", kNoStatus);
         return rc;
     }
+    return 0;
+}
+
+// The status gate before an update or a rollback: 0 to go on, else the exit code.
+int StatusGate(ExecutionContext *ctx) {
+    uint32_t code = 0, percent = 0;
+    char text[256];
+    if (int rc = ReadStatus(ctx, &code, &percent, text); rc != 0)
+        return rc;
     if (InProgress(code)) {
         ToskelError("A firmware update operation is already in progress.");
         return 1;
@@ -265,8 +273,10 @@ int ToskelFwupdateGetStatus(ExecutionContext *ctx, uint32_t *status, uint32_t *p
 int ToskelFwupdateStatus(ExecutionContext *ctx) {
     uint32_t code = 0, percent = 0;
     char text[256];
-    if (ToskelFwupdateGetStatus(ctx, &code, &percent, text, sizeof text) != 0)
-        return 2;
+    // a status that cannot be read is reported as the gate reports it, never
+    // as a silent 2
+    if (int rc = ReadStatus(ctx, &code, &percent, text); rc != 0)
+        return rc;
     ToskelPrint("%s", text);
     return 0;
 }

@@ -530,4 +530,28 @@ TEST_F(ToskelProcess, FailingCommandChecksTheControllerForReal) {
     EXPECT_EQ(r.out.find("IMPORTANT NOTE!"), std::string::npos) << r.out;
 }
 
+TEST_F(ToskelProcess, UnreadableFirmwareUpdateStatusIsAFailure) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    const std::string emulator = kBinDir + "/qel-emulator";
+    if (!fs::exists(emulator)) {
+        GTEST_SKIP() << "emulator tool not built";
+    }
+    RunResult r = RunToskel(Toskel(), {"fwupdate", "-s"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Firmware update is not currently in progress\n");
+    RunResult f = run_program::Run(
+        {emulator, "fault", "add", "QZHIPMGetQELExtendedConfigParameter", "status", "--value", "0xD4", "--count", "0"},
+        EnvWithLibrary());
+    ASSERT_EQ(f.exitCode, 0) << f.err;
+    // the query and the gate before an update both give the read failure
+    for (std::vector<std::string> args : {std::vector<std::string>{"fwupdate", "-s"}, {"fwupdate", "-u"}}) {
+        SCOPED_TRACE(args[1]);
+        r = RunToskel(Toskel(), args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "ERROR: Unable to get firmware update status.\n");
+        EXPECT_EQ(r.out.find("Preparing for firmware update"), std::string::npos) << r.out;
+    }
+}
+
 } // namespace

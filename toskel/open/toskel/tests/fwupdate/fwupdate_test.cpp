@@ -198,10 +198,16 @@ TEST_F(Fwupdate, StatusGateAndStatusQuery) {
     EXPECT_EQ(Run({"-s"}).out,
               "The hardware configuration requires a current version of Pelmo6 firmware.\n Firmware update is "
               "aborted.\n");
+    // a status that cannot be read is reported as the gate reports it
     fake.statusCall = CIM_STATUS_FAILED;
     Result f = Run({"-s"});
-    EXPECT_EQ(f.rc, 2);
+    EXPECT_EQ(f.rc, 1);
     EXPECT_EQ(f.out, "");
+    EXPECT_EQ(f.err, "ERROR: Unable to get firmware update status.\n");
+    fake.statusCall = CIM_STATUS_ACCESS_DENIED;
+    Result d = Run({"-s"});
+    EXPECT_EQ(d.rc, 9);
+    EXPECT_EQ(d.err, "ERROR: Insufficient user privileges to perform operation.\n");
 }
 
 TEST_F(Fwupdate, TftpPollsUntilTheUpdateEnds) {
