@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <csignal>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -175,6 +177,46 @@ TEST_F(ToskelProcess, VersionRunsForAnyUserWithoutTheController) {
     EXPECT_EQ(r.err, "");
     // No rights check and no object model: the pid file is not touched.
     EXPECT_FALSE(fs::exists(pidFile_));
+}
+
+// Runs toskel with its standard output on a pipe nobody reads any more;
+// the exit code, or -1 when it had not ended after 20 s (then killed).
+int RunIntoClosedPipe(const std::vector<std::string> &command, const std::vector<std::string> &env) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return -1;
+    }
+    close(ends[0]);
+    const std::vector<std::string> envAll = run_program::WithSanitizerOptions(env);
+    std::vector<char *> argv = run_program::Pointers(command), envp = run_program::Pointers(envAll);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(ends[1], 1);
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    for (int i = 0; i < 200; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        usleep(100000);
+    }
+    kill(pid, SIGKILL);
+    run_program::WaitExit(pid);
+    return -1;
+}
+
+// A trace write to a closed pipe raises SIGPIPE; the handler's own trace line
+// must not raise it again for ever: the run ends as it does with a reader.
+TEST_F(ToskelProcess, TraceToAClosedPipeEndsTheTraceNotTheRun) {
+    RunResult read = RunToskel(Toskel(), {"-d", "version"});
+    ASSERT_NE(read.out.find("DEBUG: "), std::string::npos) << read.out;
+    EXPECT_EQ(RunIntoClosedPipe({Toskel(), "-d", "version"}, EnvWithLibrary()), read.exitCode);
 }
 
 TEST_F(ToskelProcess, NonRootGetsThePrivilegeMessage) {
