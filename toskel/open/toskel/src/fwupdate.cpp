@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +123,27 @@ int StatusGate(ExecutionContext *ctx) {
     return 0;
 }
 
+// The flasher is installed beside toskel: the program in the folder of the
+// running toskel when it is an executable file there, else "" (the search
+// path then).
+std::string BesideThisProgram(const char *program) {
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return {};
+    self[n] = '\0';
+    std::string path(self);
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    path.resize(slash + 1);
+    path += program;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0)
+        return {};
+    return path;
+}
+
 // Runs the flasher with the argument vector (no shell); its exit status, or
 // -1 when it could not be started or did not end normally.
 int RunFlasher(const char *program, char *const argv[]) {
@@ -180,12 +203,13 @@ int ClientUpdateBody(const char *folder) {
     }
     FW_TRACE("Image filename: %s", image);
     if (!OSFileExists(image)) {
-        ToskelError("Unable to locate firmware image file in specified path.");
+        ToskelError("Unable to locate firmware image file %s.", image);
         return 1;
     }
     std::string imageArg = std::string("-i=") + image;
     const bool vornflash = getQelType() == 1;
     const char *program = vornflash ? "vornflash" : "plovex.so";
+    const std::string beside = BesideThisProgram(program);
     std::string shown = std::string(program) + (vornflash ? " -noxml" : "") + " -f -i=\"" + image + "\"";
     FW_TRACE("Full command: %s", shown.c_str());
     char noxml[] = "-noxml", force[] = "-f";
@@ -197,7 +221,7 @@ int ClientUpdateBody(const char *folder) {
     argv[i++] = force;
     argv[i++] = imageArg.data();
     argv[i] = nullptr;
-    int rc = RunFlasher(program, argv);
+    int rc = RunFlasher(beside.empty() ? program : beside.c_str(), argv);
     // the flasher's own exit status is the command's result
     return rc < 0 ? 1 : rc;
 }

@@ -572,6 +572,34 @@ TEST_F(ToskelProcess, FailingCommandChecksTheControllerForReal) {
     EXPECT_EQ(r.out.find("IMPORTANT NOTE!"), std::string::npos) << r.out;
 }
 
+// The flasher installed beside toskel is started before one on the search path.
+TEST_F(ToskelProcess, FlasherBesideTheProgramComesBeforeTheSearchPath) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    const fs::path bin = dir_ / "inst" / "bin", path = dir_ / "path", images = dir_ / "images";
+    for (const fs::path &p : {bin, path, images}) {
+        fs::create_directories(p);
+    }
+    fs::copy_file(Toskel(), bin / "toskel");
+    WriteFile(images / "firmimg.nuv", "image");
+    auto flasher = [&](const fs::path &file, const std::string &word) {
+        WriteFile(file, "#!/bin/sh\necho " + word + " > " + (dir_ / "ran").string() + "\n");
+        fs::permissions(file, fs::perms::owner_all);
+    };
+    flasher(path / "vornflash", "path");
+    std::vector<std::string> env = Env();
+    env[0] = "PATH=" + path.string() + ":/usr/bin:/bin";
+    env.push_back("LD_LIBRARY_PATH=" + kLibDir);
+    const std::vector<std::string> update = {(bin / "toskel").string(), "fwupdate", "-p", "-u", "-d", images.string()};
+    RunResult r = run_program::Run(update, env);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(ReadFile(dir_ / "ran"), "path\n");
+    flasher(bin / "vornflash", "beside");
+    r = run_program::Run(update, env);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(ReadFile(dir_ / "ran"), "beside\n");
+}
+
 TEST_F(ToskelProcess, UnreadableFirmwareUpdateStatusIsAFailure) {
     REQUIRE_ROOT();
     REQUIRE_STAND_IN();

@@ -404,7 +404,7 @@ TEST_F(Fwupdate, LocalUpdateResults) {
         {"flasher status passed through", "exit 4", true, 4, ""},
         {"flasher killed by a signal", "kill -9 $$", true, 1, "was ended by signal 9"},
         {"no flasher", "", true, 1, "Unable to start the firmware update program vornflash."},
-        {"no image", "exit 0", false, 1, "ERROR: Unable to locate firmware image file in specified path.\n"},
+        {"no image", "exit 0", false, 1, "ERROR: Unable to locate firmware image file "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,6 +422,10 @@ TEST_F(Fwupdate, LocalUpdateResults) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_NE(r.out.find("Uninitializing firmware update services. Please wait..."), std::string::npos);
     }
+    // the message names the file looked for
+    fs::remove(dir / "firmimg.nuv");
+    EXPECT_EQ(Run({"-p", "-u", "-d", dir.string()}).err,
+              "ERROR: Unable to locate firmware image file " + (dir / "firmimg.nuv").string() + ".\n");
     // folder over 128 characters (allowed by -d only through the routine itself)
     EXPECT_EQ(ToskelFwupdateClientUpdate(&ctx, std::string(129, 'f').c_str(), 3), 1);
 }
