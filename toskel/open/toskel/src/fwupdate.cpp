@@ -21,6 +21,7 @@
 #include "osservices.h"
 #include "qelipmi.h"
 #include "strlib.h"
+#include "toskelconfig_internal.h"
 #include "toskelout.h"
 #include "tracelog.h"
 
@@ -48,8 +49,6 @@ constexpr const char *kConfigRefused =
 constexpr const char *kPrivileges = "Insufficient user privileges to perform operation.";
 constexpr const char *kSyntax = "The syntax of the command specified is not correct.";
 constexpr const char *kNoStatus = "Unable to get firmware update status.";
-constexpr const char *kWipe =
-    "\r                                                                             \r"; // 77 blanks
 
 bool g_serviceStopped = false;
 
@@ -311,7 +310,7 @@ int ToskelFwupdateClientUpdate(ExecutionContext *ctx, const char *folder, uint32
         status = ClientUpdateBody(folder);
     ToskelPrintNoNewline("Uninitializing firmware update services. Please wait...");
     ToskelStartZqServices();
-    ToskelPrintNoNewline("%s", kWipe);
+    ToskelCfgClearLine();
     FW_TRACE("Exiting TOSKEL fwupdate, status = %u", static_cast<unsigned>(status));
     return status;
 }
@@ -389,13 +388,14 @@ int TftpBody(ExecutionContext *ctx, const char *address, const char *path) {
             return rc;
         }
         FW_TRACE("FWUPDATE status: 0x%08x, %s", static_cast<unsigned>(code), text);
-        ToskelPrintNoNewline("%s%s", kWipe, text);
+        ToskelCfgClearLine();
+        ToskelPrintNoNewline("%s", text);
         if (code == FWUPDATE_PREPARING || code == FWUPDATE_IN_PROGRESS || code == FWUPDATE_READY) {
             OSSleep(3000);
             continue;
         }
         if (code == FWUPDATE_COMPLETED) {
-            ToskelPrintNoNewline("%s", kWipe);
+            ToskelCfgClearLine();
             ToskelPrintNoNewline("Firmware update completed successfully. The QEL is in the process of\nresetting. "
                                  "Your connection will be lost. Please wait up to a minute before starting a new "
                                  "session.");

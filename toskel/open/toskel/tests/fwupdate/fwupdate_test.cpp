@@ -382,7 +382,8 @@ TEST_F(Fwupdate, LocalUpdateStartsTheFlasherWithoutAShell) {
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(Slurp(dir / "args"), "-noxml\n-f\n-i=" + folder.string() + "//firmimg.nuv\n");
     EXPECT_FALSE(fs::exists("pwned"));
-    EXPECT_EQ(r.out, "Uninitializing firmware update services. Please wait...\r" + std::string(77, ' ') + "\r");
+    // piped: no terminal wipe after the notice
+    EXPECT_EQ(r.out, "Uninitializing firmware update services. Please wait...");
 
     // the other controller type runs the older flasher on its own image name
     zobaPresent = 0;
