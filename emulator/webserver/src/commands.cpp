@@ -504,8 +504,16 @@ ExecResult CommandRunner::RunLocal(const std::vector<std::string> &args, const s
     }
     envp.push_back(nullptr);
 
+    // fds: the child's output; failed: the errno of a child that could not start toskel
     int fds[2];
+    int failed[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
+        r.output = "ERROR: pipe failed\n";
+        return r;
+    }
+    if (pipe2(failed, O_CLOEXEC) != 0) {
+        close(fds[0]);
+        close(fds[1]);
         r.output = "ERROR: pipe failed\n";
         return r;
     }
@@ -513,18 +521,39 @@ ExecResult CommandRunner::RunLocal(const std::vector<std::string> &args, const s
     if (pid < 0) {
         close(fds[0]);
         close(fds[1]);
+        close(failed[0]);
+        close(failed[1]);
         r.output = "ERROR: fork failed\n";
         return r;
     }
     if (pid == 0) {
         int null = open("/dev/null", O_RDONLY);
-        if (null < 0 || dup2(null, 0) < 0 || dup2(fds[1], 1) < 0 || dup2(fds[1], 2) < 0 || chdir(folder.c_str()) != 0) {
-            _exit(127);
+        if (null >= 0 && dup2(null, 0) >= 0 && dup2(fds[1], 1) >= 0 && dup2(fds[1], 2) >= 0 &&
+            chdir(folder.c_str()) == 0) {
+            execve(argv[0], argv.data(), envp.data());
         }
-        execve(argv[0], argv.data(), envp.data());
+        const int error = errno;
+        ssize_t ignored = write(failed[1], &error, sizeof error);
+        (void)ignored;
         _exit(127);
     }
     close(fds[1]);
+    close(failed[1]);
+    int startError = 0;
+    ssize_t startRead;
+    do {
+        startRead = read(failed[0], &startError, sizeof startError);
+    } while (startRead < 0 && errno == EINTR);
+    close(failed[0]);
+    if (startRead == static_cast<ssize_t>(sizeof startError)) {
+        close(fds[0]);
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        r.cmdrc = WIFEXITED(status) ? static_cast<uint32_t>(WEXITSTATUS(status)) : 1;
+        r.output = "ERROR: cannot run " + options_.toskel + ": " + std::strerror(startError) + "\n";
+        return r;
+    }
     std::string output;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options_.execTimeout);
     bool timedOut = false;

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace websrv {
 
@@ -345,6 +348,16 @@ bool ParseOptions(int argc, char **argv, Options &o) {
     }
     if (o.listen.empty()) {
         o.listen.push_back("127.0.0.1");
+    }
+    if (!o.toskel.empty()) {
+        // every command runs in a private folder: a relative path would not be found from there
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(o.toskel, ec);
+        struct stat st {};
+        if (ec || stat(absolute.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(absolute.c_str(), X_OK) != 0) {
+            return Fail("--toskel (not an executable file)", o.toskel.c_str());
+        }
+        o.toskel = absolute.lexically_normal().string();
     }
     return true;
 }

@@ -679,10 +679,44 @@ TEST_F(EmulatedWebServer, CommandsRunWithTheLocalToskelAgainstTheEmulatedControl
     unsetenv("QEL_EMULATOR_STATE");
 }
 
+// Commands run in a private folder: a relative --toskel is made absolute at
+// start; a program that cannot be started is named with the reason.
+TEST_F(EmulatedWebServer, ToskelPathIsAbsoluteAndAFailedStartIsReported) {
+    // "toskel show" through a server started with --toskel PATH
+    auto show = [](const std::string &toskel) {
+        ServerProcess server({"--toskel", toskel});
+        EXPECT_GT(server.port, 0);
+        Client c(server.port);
+        const std::string sid = Login(c);
+        return c.Send("POST", "/cgi-bin/exec", sid, ExecBody("toskel show"));
+    };
+    const std::string relative = fs::relative(Files().fakeToskel).string();
+    ASSERT_NE(relative.front(), '/');
+    Reply r = show(relative);
+    EXPECT_EQ(r.Element("CMDRC"), "0x3");
+    EXPECT_EQ(r.Element("CMDOUTPUT").rfind("[show]\r\n", 0), 0u) << r.body;
+
+    // executable, but its interpreter does not exist: exec fails in the child
+    const std::string broken = Files().dir + "/broken-toskel";
+    std::ofstream(broken) << "#!/no/such/interpreter\n";
+    fs::permissions(broken, fs::perms::owner_all);
+    r = show(broken);
+    EXPECT_EQ(r.Element("CMDRC"), "0x7F");
+    EXPECT_EQ(r.Element("CMDOUTPUT"), "ERROR: cannot run " + broken + ": No such file or directory\r\n");
+}
+
 TEST_F(EmulatedWebServer, BadCommandLinesAreRefused) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--listen", "10.0.0.1"}, {"--fault", "teapot:exec"},  {"--fault", "403"},
-        {"--port", "70000"},      {"--account", "nopassword"}, {"extra-word"},
+        {"--listen", "10.0.0.1"},
+        {"--fault", "teapot:exec"},
+        {"--fault", "403"},
+        {"--port", "70000"},
+        {"--account", "nopassword"},
+        {"extra-word"},
+        // a toskel that is not an executable file: a folder, nothing, a file without the x bit
+        {"--toskel", Files().dir},
+        {"--toskel", Files().dir + "/no-such-toskel"},
+        {"--toskel", Files().dir + "/server.pem"},
     };
     for (const auto &extra : cases) {
         ServerProcess server(extra);

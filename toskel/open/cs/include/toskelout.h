@@ -23,6 +23,13 @@ int ToskelPrint(const char *format, ...) __attribute__((format(printf, 1, 2)));
 int ToskelPrintNoNewline(const char *format, ...) __attribute__((format(printf, 1, 2)));
 int ToskelError(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
+/* Carriage return, 77 blanks, carriage return, without a line end: wipes the
+ * line a terminal shows.  With terminalOnly it is printed only when standard
+ * output is a terminal (into a file or a pipe it would only add bytes a
+ * script has to strip); without, always (the wipe of a prompt that was
+ * printed). */
+void ToskelPrintClearLine(int terminalOnly);
+
 /* Sets (or, with NULL, unsets) the output buffer and fills it with zeros. */
 void ToskelSetOutputBuffer(char *buffer, int capacity);
 /* Writes the buffer to standard output and clears it (not in context 2). */

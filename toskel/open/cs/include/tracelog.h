@@ -25,6 +25,7 @@
 #ifndef TRACELOG_H
 #define TRACELOG_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -55,6 +56,12 @@ int TraceLogSetLogFile(const char *path);
 /* Writes one message when enabled; returns 1 when something was written,
  * else 0.  The text (stamp included) is cut at 65,535 characters. */
 int TraceLogMessage(uint32_t level, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+/* A write to standard output that fails ends tracing to it: later messages,
+ * hex dumps and TraceLogWriteStdout write nothing there (the file target
+ * goes on).  TraceLogWriteStdout writes the text with write(2) and is safe
+ * in a signal handler; 1 when written, else 0. */
+int TraceLogWriteStdout(const char *text, size_t length);
 
 /* Hex dump of `length` bytes at `data` to standard output (whatever the
  * target bits), without tick stamp.  Returns 1 when written, else 0.

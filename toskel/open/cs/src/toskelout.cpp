@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +107,13 @@ extern "C" int ToskelPrintNoNewline(const char *format, ...) {
     AppendToBuffer(text.get(), "");
     ToskelFlushOutputBuffer();
     return 1;
+}
+
+extern "C" void ToskelPrintClearLine(int terminalOnly) {
+    if (terminalOnly && !isatty(STDOUT_FILENO)) {
+        return;
+    }
+    ToskelPrintNoNewline("\r%77s\r", "");
 }
 
 extern "C" void ToskelSetOutputBuffer(char *buffer, int capacity) {

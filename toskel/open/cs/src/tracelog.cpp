@@ -1,7 +1,9 @@
 // Trace log: process-wide switches and the printf-style entry point.
 #include "tracelog.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,9 @@ int32_t g_componentMask = -1;
 int32_t g_targetBits = TRACE_TARGET_STDOUT;
 int32_t g_timestamps = 1;
 char g_logFile[256] = TRACE_DEFAULT_LOG_FILE;
+// Set once a trace write to standard output failed (a closed pipe, a full
+// disk): tracing to that stream ends there, also in signal handlers.
+volatile sig_atomic_t g_stdoutFailed = 0;
 
 bool Enabled(uint32_t level) {
     return g_levelMask != 0 && g_componentMask != 0 && g_targetBits != 0 &&
@@ -81,9 +86,10 @@ extern "C" int TraceLogMessage(uint32_t level, const char *format, ...) {
     va_end(args);
     size_t length = strlen(text);
 
-    if (g_targetBits & TRACE_TARGET_STDOUT) {
-        fwrite(text, 1, length, stdout);
-        fflush(stdout);
+    if ((g_targetBits & TRACE_TARGET_STDOUT) && !g_stdoutFailed) {
+        if (fwrite(text, 1, length, stdout) != length || fflush(stdout) != 0) {
+            g_stdoutFailed = 1;
+        }
     }
     if ((g_targetBits & TRACE_TARGET_FILE) && g_logFile[0] != '\0') {
         // Never follow a link planted at the trace path; keep the file private.
@@ -96,8 +102,29 @@ extern "C" int TraceLogMessage(uint32_t level, const char *format, ...) {
     return 1;
 }
 
+extern "C" int TraceLogWriteStdout(const char *text, size_t length) {
+    if (g_stdoutFailed || text == nullptr) {
+        return 0;
+    }
+    const int savedErrno = errno;
+    while (length > 0) {
+        ssize_t n = write(STDOUT_FILENO, text, length);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            g_stdoutFailed = 1;
+            break;
+        }
+        text += n;
+        length -= static_cast<size_t>(n);
+    }
+    errno = savedErrno;
+    return g_stdoutFailed ? 0 : 1;
+}
+
 extern "C" int TraceHexDump(uint32_t level, const char *title, const void *data, int32_t length) {
-    if (!Enabled(level) || data == nullptr || length <= 0) {
+    if (!Enabled(level) || data == nullptr || length <= 0 || g_stdoutFailed) {
         return 0;
     }
     const uint8_t *bytes = static_cast<const uint8_t *>(data);
@@ -124,6 +151,8 @@ extern "C" int TraceHexDump(uint32_t level, const char *title, const void *data,
         printf("   %08" PRIXPTR "%s\n", address + static_cast<uintptr_t>(offset), tail);
     }
     printf("\n");
-    fflush(stdout);
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        g_stdoutFailed = 1;
+    }
     return 1;
 }

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include "osservices.h"
 #include "qelipmi.h"
 #include "strlib.h"
+#include "toskelconfig_internal.h"
 #include "toskelout.h"
 #include "tracelog.h"
 
@@ -46,8 +49,6 @@ constexpr const char *kConfigRefused =
 constexpr const char *kPrivileges = "Insufficient user privileges to perform operation.";
 constexpr const char *kSyntax = "The syntax of the command specified is not correct.";
 constexpr const char *kNoStatus = "Unable to get firmware update status.";
-constexpr const char *kWipe =
-    "\r                                                                             \r"; // 77 blanks
 
 bool g_serviceStopped = false;
 
@@ -93,11 +94,10 @@ void StatusText(uint32_t code, uint32_t percent, char *text, uint32_t len) {
     std::snprintf(text, len, "%s", t);
 }
 
-// The status gate before an update or a rollback: 0 to go on, else the exit code.
-int StatusGate(ExecutionContext *ctx) {
-    uint32_t code = 0, percent = 0;
-    char text[256];
-    int rc = ToskelFwupdateGetStatus(ctx, &code, &percent, text, sizeof text);
+// Reads the status into a 256-byte text: 0, or the exit code after the
+// failure's message.
+int ReadStatus(ExecutionContext *ctx, uint32_t *code, uint32_t *percent, char (&text)[256]) {
+    int rc = ToskelFwupdateGetStatus(ctx, code, percent, text, sizeof text);
     if (rc == 9) {
         ToskelError("%s", kPrivileges);
         return 9;
@@ -106,11 +106,41 @@ int StatusGate(ExecutionContext *ctx) {
         ToskelError("%s", kNoStatus);
         return rc;
     }
+    return 0;
+}
+
+// The status gate before an update or a rollback: 0 to go on, else the exit code.
+int StatusGate(ExecutionContext *ctx) {
+    uint32_t code = 0, percent = 0;
+    char text[256];
+    if (int rc = ReadStatus(ctx, &code, &percent, text); rc != 0)
+        return rc;
     if (InProgress(code)) {
         ToskelError("A firmware update operation is already in progress.");
         return 1;
     }
     return 0;
+}
+
+// The flasher is installed beside toskel: the program in the folder of the
+// running toskel when it is an executable file there, else "" (the search
+// path then).
+std::string BesideThisProgram(const char *program) {
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return {};
+    self[n] = '\0';
+    std::string path(self);
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    path.resize(slash + 1);
+    path += program;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0)
+        return {};
+    return path;
 }
 
 // Runs the flasher with the argument vector (no shell); its exit status, or
@@ -172,12 +202,13 @@ int ClientUpdateBody(const char *folder) {
     }
     FW_TRACE("Image filename: %s", image);
     if (!OSFileExists(image)) {
-        ToskelError("Unable to locate firmware image file in specified path.");
+        ToskelError("Unable to locate firmware image file %s.", image);
         return 1;
     }
     std::string imageArg = std::string("-i=") + image;
     const bool vornflash = getQelType() == 1;
     const char *program = vornflash ? "vornflash" : "plovex.so";
+    const std::string beside = BesideThisProgram(program);
     std::string shown = std::string(program) + (vornflash ? " -noxml" : "") + " -f -i=\"" + image + "\"";
     FW_TRACE("Full command: %s", shown.c_str());
     char noxml[] = "-noxml", force[] = "-f";
@@ -189,7 +220,7 @@ int ClientUpdateBody(const char *folder) {
     argv[i++] = force;
     argv[i++] = imageArg.data();
     argv[i] = nullptr;
-    int rc = RunFlasher(program, argv);
+    int rc = RunFlasher(beside.empty() ? program : beside.c_str(), argv);
     // the flasher's own exit status is the command's result
     return rc < 0 ? 1 : rc;
 }
@@ -265,8 +296,10 @@ int ToskelFwupdateGetStatus(ExecutionContext *ctx, uint32_t *status, uint32_t *p
 int ToskelFwupdateStatus(ExecutionContext *ctx) {
     uint32_t code = 0, percent = 0;
     char text[256];
-    if (ToskelFwupdateGetStatus(ctx, &code, &percent, text, sizeof text) != 0)
-        return 2;
+    // a status that cannot be read is reported as the gate reports it, never
+    // as a silent 2
+    if (int rc = ReadStatus(ctx, &code, &percent, text); rc != 0)
+        return rc;
     ToskelPrint("%s", text);
     return 0;
 }
@@ -277,7 +310,7 @@ int ToskelFwupdateClientUpdate(ExecutionContext *ctx, const char *folder, uint32
         status = ClientUpdateBody(folder);
     ToskelPrintNoNewline("Uninitializing firmware update services. Please wait...");
     ToskelStartZqServices();
-    ToskelPrintNoNewline("%s", kWipe);
+    ToskelCfgClearLine();
     FW_TRACE("Exiting TOSKEL fwupdate, status = %u", static_cast<unsigned>(status));
     return status;
 }
@@ -355,13 +388,14 @@ int TftpBody(ExecutionContext *ctx, const char *address, const char *path) {
             return rc;
         }
         FW_TRACE("FWUPDATE status: 0x%08x, %s", static_cast<unsigned>(code), text);
-        ToskelPrintNoNewline("%s%s", kWipe, text);
+        ToskelCfgClearLine();
+        ToskelPrintNoNewline("%s", text);
         if (code == FWUPDATE_PREPARING || code == FWUPDATE_IN_PROGRESS || code == FWUPDATE_READY) {
             OSSleep(3000);
             continue;
         }
         if (code == FWUPDATE_COMPLETED) {
-            ToskelPrintNoNewline("%s", kWipe);
+            ToskelCfgClearLine();
             ToskelPrintNoNewline("Firmware update completed successfully. The QEL is in the process of\nresetting. "
                                  "Your connection will be lost. Please wait up to a minute before starting a new "
                                  "session.");

@@ -147,8 +147,9 @@ void ToskelTraceSignal(int sig) {
     pos = AppendText(line, pos, sizeof(line), "]: ToskelControlHandler(");
     pos = AppendUnsigned(line, pos, sizeof(line), static_cast<unsigned long>(sig), 1);
     pos = AppendText(line, pos, sizeof(line), ") called\n");
-    ssize_t ignoredWrite = write(STDOUT_FILENO, line, pos);
-    (void)ignoredWrite;
+    // never to a standard output that already failed: a closed pipe would
+    // raise SIGPIPE again, and this handler would answer it for ever
+    TraceLogWriteStdout(line, pos);
 }
 
 // ---- row filter ----

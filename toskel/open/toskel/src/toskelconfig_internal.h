@@ -32,7 +32,7 @@ int ToskelCfgPropertyBuilt(ExecutionContext *ctx, const char *className, const c
 // "%s.%s=%d" path of an indexed group's instance.
 void ToskelCfgIndexedPath(char *out, size_t size, const char *className, const char *indexName, unsigned index);
 
-// "\r", 77 blanks, "\r" without a line end.
+// "\r", 77 blanks, "\r" without a line end, only when standard output is a terminal.
 void ToskelCfgClearLine(void);
 
 // Slot probe of the export: 1 used, 0 not used, -1 the read failed (status in *failed).

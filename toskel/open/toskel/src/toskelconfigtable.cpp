@@ -435,7 +435,7 @@ void ToskelCfgIndexedPath(char *out, size_t size, const char *className, const c
 }
 
 void ToskelCfgClearLine(void) {
-    ToskelPrintNoNewline("\r%77s\r", "");
+    ToskelPrintClearLine(1);
 }
 
 // ---- lookups ----

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -178,6 +179,46 @@ TEST_F(ToskelProcess, VersionRunsForAnyUserWithoutTheController) {
     EXPECT_EQ(r.err, "");
     // No rights check and no object model: the pid file is not touched.
     EXPECT_FALSE(fs::exists(pidFile_));
+}
+
+// Runs toskel with its standard output on a pipe nobody reads any more;
+// the exit code, or -1 when it had not ended after 20 s (then killed).
+int RunIntoClosedPipe(const std::vector<std::string> &command, const std::vector<std::string> &env) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return -1;
+    }
+    close(ends[0]);
+    const std::vector<std::string> envAll = run_program::WithSanitizerOptions(env);
+    std::vector<char *> argv = run_program::Pointers(command), envp = run_program::Pointers(envAll);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(ends[1], 1);
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    for (int i = 0; i < 200; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        usleep(100000);
+    }
+    kill(pid, SIGKILL);
+    run_program::WaitExit(pid);
+    return -1;
+}
+
+// A trace write to a closed pipe raises SIGPIPE; the handler's own trace line
+// must not raise it again for ever: the run ends as it does with a reader.
+TEST_F(ToskelProcess, TraceToAClosedPipeEndsTheTraceNotTheRun) {
+    RunResult read = RunToskel(Toskel(), {"-d", "version"});
+    ASSERT_NE(read.out.find("DEBUG: "), std::string::npos) << read.out;
+    EXPECT_EQ(RunIntoClosedPipe({Toskel(), "-d", "version"}, EnvWithLibrary()), read.exitCode);
 }
 
 TEST_F(ToskelProcess, NonRootGetsThePrivilegeMessage) {
@@ -860,6 +901,58 @@ TEST_F(ToskelFiles, PidFileLinkIsNotFollowed) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err, "ERROR: Unable to perform the requested operation\n");
     EXPECT_EQ(ReadFile(dir_ / "target"), "precious");
+}
+
+// The flasher installed beside toskel is started before one on the search path.
+TEST_F(ToskelProcess, FlasherBesideTheProgramComesBeforeTheSearchPath) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    const fs::path bin = dir_ / "inst" / "bin", path = dir_ / "path", images = dir_ / "images";
+    for (const fs::path &p : {bin, path, images}) {
+        fs::create_directories(p);
+    }
+    fs::copy_file(Toskel(), bin / "toskel");
+    WriteFile(images / "firmimg.nuv", "image");
+    auto flasher = [&](const fs::path &file, const std::string &word) {
+        WriteFile(file, "#!/bin/sh\necho " + word + " > " + (dir_ / "ran").string() + "\n");
+        fs::permissions(file, fs::perms::owner_all);
+    };
+    flasher(path / "vornflash", "path");
+    std::vector<std::string> env = Env();
+    env[0] = "PATH=" + path.string() + ":/usr/bin:/bin";
+    env.push_back("LD_LIBRARY_PATH=" + kLibDir);
+    const std::vector<std::string> update = {(bin / "toskel").string(), "fwupdate", "-p", "-u", "-d", images.string()};
+    RunResult r = run_program::Run(update, env);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(ReadFile(dir_ / "ran"), "path\n");
+    flasher(bin / "vornflash", "beside");
+    r = run_program::Run(update, env);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(ReadFile(dir_ / "ran"), "beside\n");
+}
+
+TEST_F(ToskelProcess, UnreadableFirmwareUpdateStatusIsAFailure) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    const std::string emulator = kBinDir + "/qel-emulator";
+    if (!fs::exists(emulator)) {
+        GTEST_SKIP() << "emulator tool not built";
+    }
+    RunResult r = RunToskel(Toskel(), {"fwupdate", "-s"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Firmware update is not currently in progress\n");
+    RunResult f = run_program::Run(
+        {emulator, "fault", "add", "QZHIPMGetQELExtendedConfigParameter", "status", "--value", "0xD4", "--count", "0"},
+        EnvWithLibrary());
+    ASSERT_EQ(f.exitCode, 0) << f.err;
+    // the query and the gate before an update both give the read failure
+    for (std::vector<std::string> args : {std::vector<std::string>{"fwupdate", "-s"}, {"fwupdate", "-u"}}) {
+        SCOPED_TRACE(args[1]);
+        r = RunToskel(Toskel(), args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "ERROR: Unable to get firmware update status.\n");
+        EXPECT_EQ(r.out.find("Preparing for firmware update"), std::string::npos) << r.out;
+    }
 }
 
 } // namespace

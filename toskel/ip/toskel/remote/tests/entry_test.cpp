@@ -17,8 +17,6 @@
 
 namespace {
 
-const std::string kClearLine = "\r" + std::string(77, ' ') + "\r";
-
 class RemoteEntry : public testing::Test {
 protected:
     void SetUp() override {
@@ -306,7 +304,7 @@ TEST_F(RemoteEntry, DirectoryAccountsGetANoticeBeforeTheLogin) {
         EXPECT_EQ(run.result, 0);
         EXPECT_EQ(Fake().loginUser, tc.user);
         const std::string notice = tc.notice ? "User authentication in progress.  Please wait..." : "";
-        EXPECT_EQ(run.output, notice + kClearLine);
+        EXPECT_EQ(run.output, notice); // piped: no terminal wipe
     }
 }
 
@@ -329,7 +327,7 @@ TEST_F(RemoteEntry, LoginFailureMessages) {
         Fake().loginResult = tc.login;
         EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo"})));
         EXPECT_EQ(run.result, 1);
-        EXPECT_EQ(run.output, kClearLine + tc.message);
+        EXPECT_EQ(run.output, tc.message);
         EXPECT_FALSE(Has("handler RemoteToskelGetconfig"));
         EXPECT_FALSE(Has("send"));
         ExpectTeardown();
@@ -343,7 +341,7 @@ TEST_F(RemoteEntry, EveryHandlerIsAskedInOrderBeforeThePassThrough) {
     Fake().sendOutput = "line one\r\nline two";
     EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo", "-c"})));
     EXPECT_EQ(run.result, 5);
-    EXPECT_EQ(run.output, kClearLine + "line one\r\nline two\n");
+    EXPECT_EQ(run.output, "line one\r\nline two\n");
     EXPECT_EQ(Fake().command, "toskel getsysinfo -c");
 
     std::vector<std::string> expected = {"login"};
@@ -384,12 +382,12 @@ TEST_F(RemoteEntry, PassThroughResults) {
         std::string output;
     };
     const std::vector<Case> cases = {
-        {"success without output", 0, 0, "", 0, kClearLine},
-        {"success with output", 0, 0, "cfgNicEnable=1", 0, kClearLine + "cfgNicEnable=1\n"},
-        {"controller code and output", 0, 5, "ERROR: bad group", 5, kClearLine + "ERROR: bad group\n"},
-        {"controller code without output", 0, 0x14000C, "", 0x14000C, kClearLine},
-        {"send failure is silent", 1, 0, "", 1, kClearLine},
-        {"send refused for its size is silent", 2, 0, "", 1, kClearLine},
+        {"success without output", 0, 0, "", 0, ""},
+        {"success with output", 0, 0, "cfgNicEnable=1", 0, "cfgNicEnable=1\n"},
+        {"controller code and output", 0, 5, "ERROR: bad group", 5, "ERROR: bad group\n"},
+        {"controller code without output", 0, 0x14000C, "", 0x14000C, ""},
+        {"send failure is silent", 1, 0, "", 1, ""},
+        {"send refused for its size is silent", 2, 0, "", 1, ""},
     };
     for (const auto &tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -415,7 +413,7 @@ TEST_F(RemoteEntry, TooLongLineIsCutAndStillSent) {
     EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo", "-c", huge, "-d"})));
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(Fake().command, "toskel getsysinfo -c");
-    EXPECT_EQ(run.output, "ERROR: Command line too long\n" + kClearLine);
+    EXPECT_EQ(run.output, "ERROR: Command line too long\n");
 }
 
 // ---------------------------------------------------------------- legacy hand-off

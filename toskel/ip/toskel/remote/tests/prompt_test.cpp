@@ -23,7 +23,6 @@
 
 namespace {
 
-const std::string kClearLine = "\r" + std::string(77, ' ') + "\r";
 const std::vector<std::string> kWords = {"-r", "10.0.0.1", "-i", "getsysinfo"};
 
 struct ChildRun {
@@ -223,7 +222,7 @@ TEST(RemotePrompt, EntriesFromAPipe) {
     const std::string p254(254, 'p'), p255(255, 'p'), p300(300, 'p');
     const std::vector<PromptCase> cases = {
         {"backspace removes one character each", "bob\nabcd\b\n", 0, true, "bob", "abc",
-         "UserName: Password: \n" + kClearLine},
+         "UserName: Password: \n"}, // piped: no terminal wipe before the output
         {"backspace with nothing held does nothing", "bob\nxy\b\b\bz\n", 0, true, "bob", "z", ""},
         {"carriage return ends the password", "bob\npw\rignored\n", 0, true, "bob", "pw", ""},
         {"NUL ends the password", std::string("bob\npw\0zz\n", 10), 0, true, "bob", "pw", ""},

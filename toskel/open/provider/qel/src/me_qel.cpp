@@ -2,6 +2,7 @@
  * Provider of OEM_ZORV_QEL: the controller's settings and its actions.
  */
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -414,7 +415,14 @@ CIM_STATUS MeQelInvokeMethod(ProviderRecord *record, const char *, const char *m
             *methodStatus = QelGetFirmwareUpdateRollback(&status, &percent);
             return CIM_STATUS_SUCCESS;
         }
+        // a poll that could not read the controller leaves the code unwritten:
+        // that is a failed call, never "Status=0" (preparing)
+        constexpr uint32_t kNoCode = UINT32_MAX;
+        status = kNoCode;
         *methodStatus = QelGetFirmwareUpdateStatus(&status, &percent);
+        if (status == kNoCode) {
+            return CIM_STATUS_FAILED;
+        }
         std::snprintf(outBuf, outLen, "Status=%u,PercentComplete=%u", status, percent);
         return CIM_STATUS_SUCCESS;
     }

@@ -220,6 +220,20 @@ TEST_F(QelTest, FirmwareUpdateStatusNeedsRoomForItsText) {
     EXPECT_EQ(Invoke("GetFirmwareUpdateRollback", nullptr, 256, false).status, CIM_STATUS_NOT_SUPPORTED);
 }
 
+TEST_F(QelTest, FirmwareUpdateStatusThatCannotBeReadIsAFailedCall) {
+    // the poll fails and gives no code: no "Status=0" (preparing) reaches the caller
+    state.results["QelGetFirmwareUpdateStatus"] = SYSCORE_CONTROLLER_FAILED;
+    Call c = Invoke("GetFirmwareUpdateStatus", nullptr, 256);
+    EXPECT_EQ(c.status, CIM_STATUS_FAILED);
+    EXPECT_EQ(c.out, "");
+    // a failed read while flashing still gives the last known code, as before
+    state.results["FwStatus"] = 4;
+    state.results["FwPercent"] = 60;
+    c = Invoke("GetFirmwareUpdateStatus", nullptr, 256);
+    EXPECT_EQ(c.status, CIM_STATUS_SUCCESS);
+    EXPECT_EQ(c.out, "Status=4,PercentComplete=60");
+}
+
 TEST_F(QelTest, SessionListAndCoreDumpUseTheCallersMemory) {
     QelSessionRow rows[32] = {};
     const std::string address = std::to_string(reinterpret_cast<uintptr_t>(rows));

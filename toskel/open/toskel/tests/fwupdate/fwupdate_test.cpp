@@ -198,10 +198,16 @@ TEST_F(Fwupdate, StatusGateAndStatusQuery) {
     EXPECT_EQ(Run({"-s"}).out,
               "The hardware configuration requires a current version of Pelmo6 firmware.\n Firmware update is "
               "aborted.\n");
+    // a status that cannot be read is reported as the gate reports it
     fake.statusCall = CIM_STATUS_FAILED;
     Result f = Run({"-s"});
-    EXPECT_EQ(f.rc, 2);
+    EXPECT_EQ(f.rc, 1);
     EXPECT_EQ(f.out, "");
+    EXPECT_EQ(f.err, "ERROR: Unable to get firmware update status.\n");
+    fake.statusCall = CIM_STATUS_ACCESS_DENIED;
+    Result d = Run({"-s"});
+    EXPECT_EQ(d.rc, 9);
+    EXPECT_EQ(d.err, "ERROR: Insufficient user privileges to perform operation.\n");
 }
 
 TEST_F(Fwupdate, TftpPollsUntilTheUpdateEnds) {
@@ -376,7 +382,8 @@ TEST_F(Fwupdate, LocalUpdateStartsTheFlasherWithoutAShell) {
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(Slurp(dir / "args"), "-noxml\n-f\n-i=" + folder.string() + "//firmimg.nuv\n");
     EXPECT_FALSE(fs::exists("pwned"));
-    EXPECT_EQ(r.out, "Uninitializing firmware update services. Please wait...\r" + std::string(77, ' ') + "\r");
+    // piped: no terminal wipe after the notice
+    EXPECT_EQ(r.out, "Uninitializing firmware update services. Please wait...");
 
     // the other controller type runs the older flasher on its own image name
     zobaPresent = 0;
@@ -398,7 +405,7 @@ TEST_F(Fwupdate, LocalUpdateResults) {
         {"flasher status passed through", "exit 4", true, 4, ""},
         {"flasher killed by a signal", "kill -9 $$", true, 1, "was ended by signal 9"},
         {"no flasher", "", true, 1, "Unable to start the firmware update program vornflash."},
-        {"no image", "exit 0", false, 1, "ERROR: Unable to locate firmware image file in specified path.\n"},
+        {"no image", "exit 0", false, 1, "ERROR: Unable to locate firmware image file "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -416,6 +423,10 @@ TEST_F(Fwupdate, LocalUpdateResults) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_NE(r.out.find("Uninitializing firmware update services. Please wait..."), std::string::npos);
     }
+    // the message names the file looked for
+    fs::remove(dir / "firmimg.nuv");
+    EXPECT_EQ(Run({"-p", "-u", "-d", dir.string()}).err,
+              "ERROR: Unable to locate firmware image file " + (dir / "firmimg.nuv").string() + ".\n");
     // folder over 128 characters (allowed by -d only through the routine itself)
     EXPECT_EQ(ToskelFwupdateClientUpdate(&ctx, std::string(129, 'f').c_str(), 3), 1);
 }

@@ -77,7 +77,8 @@ int RemoteToskelSslCertReset(XmlHttpSession **ppSession, int argc, char **argv);
  */
 int RemoteToskelQuoteArguments(int argc, char **argv, char *out, size_t capacity);
 
-/* Carriage return, 77 blanks, carriage return, without a line end. */
+/* Carriage return, 77 blanks, carriage return, without a line end, only when
+ * standard output is a terminal. */
 void RemoteToskelClearLine(void);
 
 /* A controller command that came back with a non-zero return code: its

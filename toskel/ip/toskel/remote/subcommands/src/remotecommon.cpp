@@ -42,7 +42,7 @@ extern "C" int RemoteToskelQuoteArguments(int argc, char **argv, char *out, size
 }
 
 extern "C" void RemoteToskelClearLine(void) {
-    ToskelPrintNoNewline("\r%77s\r", "");
+    ToskelPrintClearLine(1);
 }
 
 extern "C" void RemoteToskelReportCommandFailure(const char *output, uint32_t returnCode) {

@@ -189,7 +189,7 @@ struct Pager {
         if (units > kScreenUnits) {
             ToskelPrintNoNewline("[more]");
             const int key = getch();
-            RemoteToskelClearLine();
+            ToskelPrintClearLine(0); // the prompt above was printed: its wipe always follows
             if (key == 'q' || key == 'Q') {
                 return false;
             }

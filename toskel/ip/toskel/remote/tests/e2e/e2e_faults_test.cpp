@@ -4,7 +4,11 @@
 // Every run must end with the documented message and status, and soon.
 #include "e2e_fixture.h"
 
+#include <arpa/inet.h>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace e2e {
 namespace {
@@ -201,6 +205,29 @@ TEST_F(RemoteFaults, CredentialsGoOnlyToAHostTheCertificateNames) {
         }
         EXPECT_TRUE(Requests("exec").empty());
     }
+}
+
+// A peer that takes the connection and never answers the TLS handshake:
+// each attempt gives up after the handshake limit, then the connection
+// failure.
+TEST_F(RemoteFaults, SilentPeerEndsTheHandshake) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 4), 0); // the kernel completes the connections; nobody accepts them
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    port_ = ntohs(address.sin_port);
+    RunOptions bounded;
+    bounded.timeoutMs = 45000;
+    RunResult r = Remote({"getconfig", "-g", "cfgLanNetworking"}, bounded);
+    close(listener);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_EQ(r.err, kUnableToConnect);
 }
 
 } // namespace

@@ -10,11 +10,12 @@ namespace {
 
 class RemoteSession : public RemoteTest {};
 
-// What the remote run prints for a command whose controller output is
-// `localOut`: the poll dots, the cleared progress line, the output with the
-// controller's CR LF line ends and one line end of the client's own.
+// What the remote run prints into a pipe for a command whose controller
+// output is `localOut`: the poll dots, the output with the controller's CR LF
+// line ends and one line end of the client's own (the progress line is
+// cleared on a terminal only).
 std::string ExpectedPassThrough(const std::string &localOut, int dots) {
-    return std::string(static_cast<size_t>(dots), '.') + kClearLine + CrLf(localOut) + "\n";
+    return std::string(static_cast<size_t>(dots), '.') + CrLf(localOut) + "\n";
 }
 
 TEST_F(RemoteSession, GetconfigPrintsWhatTheLocalRunPrintsAndLogsOut) {
@@ -114,7 +115,7 @@ TEST_F(RemoteSession, ExitStatusIsTheControllersReturnCode) {
             EXPECT_NE(Unix(r.out).find(local.err), std::string::npos) << r.out;
         } else {
             EXPECT_EQ(r.exitCode, 5);
-            EXPECT_EQ(r.out, kClearLine + "clock not set\n");
+            EXPECT_EQ(r.out, "clock not set\n");
         }
         EXPECT_EQ(Requests("logout").size(), 1u);
         StopServer();
@@ -194,12 +195,12 @@ TEST_F(RemoteSession, OutputIsDecodedOnceAndLongCommandsAreRefused) {
     ASSERT_GT(StartServer({"--cmd-answer", "toskel getqeltime=0:<b>&amp;"}), 0);
     RunResult r = Remote({"getqeltime"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, kClearLine + "<b>&amp;\n");
+    EXPECT_EQ(r.out, "<b>&amp;\n");
 
     // A command of 2,048 characters or more is never sent: status 1, nothing printed.
     r = Remote({"getconfig", "-g", std::string(2100, 'x')});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, kClearLine);
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(Requests("exec").size(), 1u) << "only the first command";
 }
@@ -237,6 +238,31 @@ TEST_F(RemoteSession, CredentialsTravelAsTyped) {
         EXPECT_TRUE(Requests("login").empty());
         EXPECT_TRUE(Requests("exec").empty());
     }
+}
+
+// The progress line is wiped (CR, 77 blanks, CR) only on a terminal; into a
+// pipe the same run prints the plain text, as the tests above expect.
+TEST_F(RemoteSession, ProgressLineIsWipedOnATerminalOnly) {
+    ASSERT_GT(StartServer({}), 0);
+    RunOptions onTerminal;
+    onTerminal.terminal = true;
+    RunResult r = Remote({"getconfig", "-g", "cfgLanNetworking"}, onTerminal);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    const size_t wipe = r.out.find(kClearLine);
+    ASSERT_NE(wipe, std::string::npos) << r.out;
+    EXPECT_LT(wipe, r.out.find("cfgNicIpAddress=")) << r.out;
+
+    // the local export's progress lines, which share the wipe with fwupdate
+    const std::vector<std::string> exportRun = {Bin("toskel"), "getconfig", "-f", Path("export.ini")};
+    RunResult local = RunChild(exportRun, Env(), onTerminal);
+    EXPECT_EQ(local.exitCode, 0) << local.out;
+    EXPECT_NE(local.out.find(kClearLine + "QEL configuration saved to file successfully"), std::string::npos)
+        << local.out;
+    local = RunChild(exportRun, Env());
+    EXPECT_EQ(local.exitCode, 0) << local.out << local.err;
+    EXPECT_EQ(local.out.find('\r'), std::string::npos) << local.out;
+    EXPECT_NE(local.out.find("][cfg"), std::string::npos) << local.out;
+    EXPECT_NE(local.out.find("]QEL configuration saved to file successfully\n"), std::string::npos) << local.out;
 }
 
 TEST_F(RemoteSession, InteractiveCredentialsOnATerminal) {

@@ -10,13 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -424,6 +427,41 @@ TEST_F(TlsConnect, UntrustedWithoutTheTrustFile) {
     setenv("SSL_CERT_FILE", missing.c_str(), 1);
     EXPECT_EQ(SSLSocketConnect("127.0.0.1", server.port(), 1000), nullptr);
     EXPECT_EQ(sslCertificateError(1, 0), -1);
+}
+
+// Waits for the peer's data time out at once; the others are real.
+std::vector<int> g_readWaits;
+int ReadTimesOutPoll(struct pollfd *fds, nfds_t count, int timeoutMs) {
+    if ((fds[0].events & POLLIN) == 0) {
+        return poll(fds, count, timeoutMs);
+    }
+    g_readWaits.push_back(timeoutMs);
+    return 0;
+}
+
+// A peer that accepts and never answers ends the handshake after the
+// handshake limit; the descriptor is left to the kernel's queue, never read.
+TEST_F(TlsConnect, SilentPeerEndsTheHandshake) {
+    Listener listener;
+    // without the limit the handshake would wait until the listener resets
+    // its queued connections
+    std::atomic<bool> finished{false};
+    std::thread closer([&] {
+        for (int i = 0; i < 300 && !finished; ++i) {
+            usleep(100000);
+        }
+        if (!finished) {
+            shutdown(listener.descriptor, SHUT_RDWR);
+        }
+    });
+    g_readWaits.clear();
+    SocketSetPollHook(ReadTimesOutPoll);
+    EXPECT_EQ(SSLSocketConnect("127.0.0.1", listener.port, 1000), nullptr);
+    SocketSetPollHook(nullptr);
+    finished = true;
+    closer.join();
+    EXPECT_EQ(g_readWaits, std::vector<int>{SSLSOCKET_HANDSHAKE_TIMEOUT_MS});
+    EXPECT_EQ(sslCertificateError(1, 0), 0); // not a certificate problem
 }
 
 TEST_F(TlsConnect, RefusesBeforeConnecting) {

@@ -223,8 +223,11 @@ SyscoreStatus QelCloseSession(uint32_t kind, const char *text, int32_t *extended
 }
 
 SyscoreStatus QelGetFirmwareUpdateStatus(uint32_t *status, uint32_t *percent) {
-    *status = state.results["FwStatus"];
-    *percent = state.results["FwPercent"];
+    // no "FwStatus" set: the poll writes nothing, as one that cannot read the controller
+    if (auto code = state.results.find("FwStatus"); code != state.results.end()) {
+        *status = code->second;
+        *percent = state.results["FwPercent"];
+    }
     return settings_doubles::Operation("QelGetFirmwareUpdateStatus", "QelGetFirmwareUpdateStatus");
 }
 

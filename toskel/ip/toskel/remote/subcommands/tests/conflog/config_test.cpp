@@ -68,8 +68,11 @@ TEST_F(RemoteGetconfigTest, SavesEveryListedGroupWithCrLfAndLeavesOutErrorGroups
     EXPECT_EQ(Read(path), "[cfgLan]\r\ncfgNicEnable=1\r\n\r\n"
                           "# nothing\r\n\r\n"
                           "[cfgSerial]\r\ncfgSerialBaudRate=115200\r\n\r\n");
-    EXPECT_EQ(run.out, "[cfgLan]" + Clear() + "[]" + Clear() + "[cfgBad]" + Clear() + "[cfgSerial]" + Clear() +
-                           "QEL configuration saved to file successfully\n");
+    EXPECT_EQ(run.out, "[cfgLan]"
+                       "[]"
+                       "[cfgBad]"
+                       "[cfgSerial]"
+                       "QEL configuration saved to file successfully\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(Mode(path), 0600u);
 }
@@ -110,17 +113,19 @@ TEST_F(RemoteGetconfigTest, FailuresEndWithOneAndLeaveTheOldFile) {
         {"group not sent",
          {{kList, Ok(list)}, {Group("cfgA"), Ok("a=1\r\n")}, {Group("cfgB"), NotSent()}},
          {kList, Group("cfgA"), Group("cfgB")},
-         "[cfgA]" + Clear() + "[cfgB]" + Clear(),
+         "[cfgA]"
+         "[cfgB]",
          ""},
         {"group refused",
          {{kList, Ok(list)}, {Group("cfgA"), Ok("a=1\r\n")}, {Group("cfgB"), Refused(0x10, "")}},
          {kList, Group("cfgA"), Group("cfgB")},
-         "[cfgA]" + Clear() + "[cfgB]" + Clear(),
+         "[cfgA]"
+         "[cfgB]",
          "ERROR: Firmware failed request rc = 00000010\n"},
         {"group name over 254 characters",
          {{kList, Ok("cfgA\r\n" + std::string(255, 'n') + "\r\ncfgC\r\n")}, {Group("cfgA"), Ok("a=1\r\n")}},
          {kList, Group("cfgA")},
-         "[cfgA]" + Clear(),
+         "[cfgA]",
          "ERROR: The list of configuration groups holds a name of more than 254 characters\n"},
     };
     for (const auto &row : rows) {
@@ -278,8 +283,11 @@ TEST_F(RemoteConfigTest, VerifiesEverySectionThenAppliesThem) {
     EXPECT_EQ(Sent(), (std::vector<std::string>{
                           kInfo, "toskel config -f -c -g cfgA\na=1\n", "toskel config -f -c -g cfgB\nb=2\nc=3\n",
                           "toskel config -f -g cfgA\na=1\n", "toskel config -f -g cfgB\nb=2\nc=3\n"}));
-    EXPECT_EQ(run.out, "Verifying: [cfgA]" + Clear() + "Verifying: [cfgB]" + Clear() + "Configuring: [cfgA]" + Clear() +
-                           "Configuring: [cfgB]" + Clear() + "QEL configuration from file completed successfully\n");
+    EXPECT_EQ(run.out, "Verifying: [cfgA]"
+                       "Verifying: [cfgB]"
+                       "Configuring: [cfgA]"
+                       "Configuring: [cfgB]"
+                       "QEL configuration from file completed successfully\n");
     EXPECT_EQ(run.err, "");
 }
 
@@ -289,8 +297,9 @@ TEST_F(RemoteConfigTest, VerifyOnlyStopsAfterTheVerifyPass) {
     EXPECT_EQ(run.rc, 0);
     EXPECT_EQ(Sent(), (std::vector<std::string>{kInfo, "toskel config -f -c -g cfgA\na=1\n",
                                                 "toskel config -f -c -g cfgB\nb=2\n"}));
-    EXPECT_EQ(run.out,
-              "Verifying: [cfgA]" + Clear() + "Verifying: [cfgB]" + Clear() + "QEL configuration file is valid\n");
+    EXPECT_EQ(run.out, "Verifying: [cfgA]"
+                       "Verifying: [cfgB]"
+                       "QEL configuration file is valid\n");
 }
 
 TEST_F(RemoteConfigTest, ASectionTheControllerRejectsDoesNotStopTheRun) {
@@ -307,9 +316,12 @@ TEST_F(RemoteConfigTest, ASectionTheControllerRejectsDoesNotStopTheRun) {
     const Outcome run = Call(RemoteToskelConfig, {"config", "-f", path});
     EXPECT_EQ(run.rc, 0);
     EXPECT_EQ(Sent().size(), 5u);
-    EXPECT_EQ(run.out, "Verifying: [cfgA]" + Clear() + "ERROR: a is read-only\r\n\n" + "Verifying: [cfgB]" + Clear() +
-                           "Configuring: [cfgA]" + Clear() + "Configuring: [cfgB]" + Clear() +
-                           "QEL configuration from file completed successfully\n");
+    EXPECT_EQ(run.out, "Verifying: [cfgA]"
+                       "ERROR: a is read-only\r\n\n"
+                       "Verifying: [cfgB]"
+                       "Configuring: [cfgA]"
+                       "Configuring: [cfgB]"
+                       "QEL configuration from file completed successfully\n");
     EXPECT_EQ(run.err, "ERROR: Firmware failed request rc = 00000004\n");
 }
 
@@ -323,10 +335,13 @@ TEST_F(RemoteConfigTest, ASectionThatCannotBeSentEndsThePassWithOne) {
     };
     const std::vector<Row> rows = {
         {"verify of a middle section", "toskel config -f -c -g cfgB\nb=2\n", 3,
-         "Verifying: [cfgA]" + Clear() + "Verifying: [cfgB]"},
+         "Verifying: [cfgA]"
+         "Verifying: [cfgB]"},
         {"apply of the first section", "toskel config -f -g cfgA\na=1\n", 5,
-         "Verifying: [cfgA]" + Clear() + "Verifying: [cfgB]" + Clear() + "Verifying: [cfgC]" + Clear() +
-             "Configuring: [cfgA]"},
+         "Verifying: [cfgA]"
+         "Verifying: [cfgB]"
+         "Verifying: [cfgC]"
+         "Configuring: [cfgA]"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

@@ -177,7 +177,7 @@ TEST_F(CertOpsTest, CommandsSentAndWhatIsShown) {
          {{"toskel sslcsrgen -g -t 1", {0, 0, "CSR generated"}}},
          {"toskel sslcsrgen -g -t 1"},
          0,
-         kGenerating + ClearLine() + "CSR generated\n",
+         kGenerating + "CSR generated\n",
          ""},
         {"csr generate send failure",
          RemoteToskelSslcsrgen,
@@ -185,7 +185,7 @@ TEST_F(CertOpsTest, CommandsSentAndWhatIsShown) {
          {{"toskel sslcsrgen -g", {XMLHTTP_FAILURE, 0, ""}}},
          {"toskel sslcsrgen -g"},
          1,
-         kGenerating + ClearLine(),
+         kGenerating,
          ""},
         {"csr generate refused: no download",
          RemoteToskelSslcsrgen,
@@ -193,7 +193,7 @@ TEST_F(CertOpsTest, CommandsSentAndWhatIsShown) {
          {{"toskel sslcsrgen -g", {0, 2, "busy"}}},
          {"toskel sslcsrgen -g"},
          1,
-         kGenerating + ClearLine() + "busy\n",
+         kGenerating + "busy\n",
          ""},
         {"csr download refused",
          RemoteToskelSslcsrgen,
@@ -201,7 +201,7 @@ TEST_F(CertOpsTest, CommandsSentAndWhatIsShown) {
          {{"toskel sslcsrgen -f csrfile -t 3", {0, 2, "not ready"}}},
          {"toskel sslcsrgen -g -t 3", "toskel sslcsrgen -f csrfile -t 3"},
          1,
-         kGenerating + ClearLine() + "not ready\n",
+         kGenerating + "not ready\n",
          ""},
         {"csr download send failure",
          RemoteToskelSslcsrgen,
@@ -209,7 +209,7 @@ TEST_F(CertOpsTest, CommandsSentAndWhatIsShown) {
          {{"toskel sslcsrgen -f csrfile", {XMLHTTP_FAILURE, 0, ""}}},
          {"toskel sslcsrgen -g", "toskel sslcsrgen -f csrfile"},
          1,
-         kGenerating + ClearLine(),
+         kGenerating,
          ""},
         {"download refused",
          RemoteToskelSslcertdownload,
@@ -282,7 +282,7 @@ TEST_F(CertOpsTest, CommandsSentAndWhatIsShown) {
          {{"toskel testkmsconnectivity -p 2", {0, 0, "Connection OK"}}},
          {"toskel testkmsconnectivity -p 2"},
          0,
-         kTesting + ClearLine() + "Connection OK\n",
+         kTesting + "Connection OK\n",
          ""},
         {"kms arguments joined without quoting",
          RemoteToskelTestKmsConnectivity,
@@ -290,7 +290,7 @@ TEST_F(CertOpsTest, CommandsSentAndWhatIsShown) {
          {},
          {"toskel testkmsconnectivity -p  3"},
          0,
-         kTesting + ClearLine(),
+         kTesting,
          ""},
         {"kms failure",
          RemoteToskelTestKmsConnectivity,
@@ -298,7 +298,7 @@ TEST_F(CertOpsTest, CommandsSentAndWhatIsShown) {
          {{"toskel testkmsconnectivity -p 1", {0, 9, "Connection failed"}}},
          {"toskel testkmsconnectivity -p 1"},
          1,
-         kTesting + ClearLine() + "Connection failed\n",
+         kTesting + "Connection failed\n",
          ""},
         {"kms send failure keeps the progress text",
          RemoteToskelTestKmsConnectivity,
@@ -340,7 +340,7 @@ TEST_F(CertOpsTest, DownloadsGoToANewPrivateFileOrEmptyAnExistingOne) {
 
     run = Call(RemoteToskelSslcsrgen, {"sslcsrgen", "-g", "-f", "{d}/new.csr"});
     EXPECT_EQ(run.rc, 0) << run.err;
-    EXPECT_EQ(run.out, kGenerating + ClearLine() + "CSR generated and downloaded from QEL successfully\n");
+    EXPECT_EQ(run.out, kGenerating + "CSR generated and downloaded from QEL successfully\n");
     EXPECT_EQ(ReadAll(Path("new.csr")), request);
     EXPECT_EQ(ModeOf(Path("new.csr")), 0600u);
 

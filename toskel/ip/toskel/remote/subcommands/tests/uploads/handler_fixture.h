@@ -21,11 +21,6 @@ struct HandlerRun {
     std::string err; // standard error
 };
 
-// Carriage return, 77 blanks, carriage return.
-inline std::string ClearLine() {
-    return "\r" + std::string(77, ' ') + "\r";
-}
-
 class HandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {

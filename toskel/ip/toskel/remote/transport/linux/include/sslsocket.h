@@ -51,6 +51,7 @@ typedef int (*SslVerifyCallback)(int preverifyOk, X509_STORE_CTX *context);
 #define SSLSOCKET_SEND_BUFFER_SIZE 131072
 #define SSLSOCKET_HEADER_BYTE_TIMEOUT_MS 5000
 #define SSLSOCKET_RECONNECT_TIMEOUT_MS 3000
+#define SSLSOCKET_HANDSHAKE_TIMEOUT_MS 5000 /* longest wait for the peer within the TLS handshake */
 #define SSL_LIBRARY_NAME_COUNT 8
 
 typedef struct Socket {
@@ -135,7 +136,9 @@ int SocketRead(Socket *socket, char *buffer, int length, uint32_t timeoutMs);
 int SocketWrite(Socket *socket, const char *data, int length);
 
 /* Checks the peer's certificate against the trust file (SSL_CERT_FILE, else
- * the library's default) and the host text as name or address. */
+ * the library's default) and the host text as name or address.  A peer that
+ * does not go on with the handshake for SSLSOCKET_HANDSHAKE_TIMEOUT_MS ends
+ * it: no connection. */
 SSLSocket *SSLSocketConnect(const char *host, uint16_t port, uint32_t timeoutMs);
 /* Frees the TLS connection, the context, the TCP socket and the record. */
 int SSLSocketClose(SSLSocket *socket);

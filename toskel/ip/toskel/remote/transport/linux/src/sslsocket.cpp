@@ -151,6 +151,43 @@ void ReleaseConnection(SSLSocket *record) {
     record->socket = nullptr;
 }
 
+// The client side of the TLS handshake on a connected descriptor.  The
+// descriptor is non-blocking meanwhile, so that each wait for the peer lasts
+// at most SSLSOCKET_HANDSHAKE_TIMEOUT_MS (a peer that accepts and stays
+// silent cannot hold the program); it is blocking again afterwards.
+bool Handshake(SSL *connection, int descriptor) {
+    const int flags = fcntl(descriptor, F_GETFL, 0);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) < 0) {
+        return false;
+    }
+    bool done = false;
+    for (;;) {
+        int connected;
+        int error;
+        {
+            SigpipeGuard guard;
+            connected = pSsl->SSL_connect(connection);
+            error = pSsl->SSL_get_error(connection, connected);
+        }
+        if (connected == 1) {
+            done = true;
+            break;
+        }
+        const short events = error == SSL_ERROR_WANT_READ ? POLLIN : (error == SSL_ERROR_WANT_WRITE ? POLLOUT : 0);
+        if (events == 0) {
+            break;
+        }
+        if (WaitForDescriptor(descriptor, events, SSLSOCKET_HANDSHAKE_TIMEOUT_MS) <= 0) {
+            SSLSOCK_ERROR("TLS handshake timed out");
+            break;
+        }
+    }
+    if (fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        return false;
+    }
+    return done;
+}
+
 // The peer closed the connection: one new connection to the same host and
 // port is made; it replaces the record's connection (the failure at hand is
 // still reported by the caller).
@@ -509,12 +546,7 @@ extern "C" SSLSocket *SSLSocketConnect(const char *host, uint16_t port, uint32_t
     }
     pSsl->SSL_set_bio(draft.connection, draft.bio, draft.bio);
 
-    int connected;
-    {
-        SigpipeGuard guard;
-        connected = pSsl->SSL_connect(draft.connection);
-    }
-    if (connected <= 0) {
+    if (!Handshake(draft.connection, tcp->descriptor)) {
         return fail("SslSocket.c : Failed SSL connect operation");
     }
 
