@@ -10,10 +10,10 @@
 
 #include "fwcore.h"
 #include "inifile.h"
+#include "inisecrets.h"
 #include "kcspt_internal.h"
 #include "osservices.h"
 #include "safewrite.h"
-#include "toskelconfig.h"
 #include "toskelout.h"
 
 using namespace kcspt;
