@@ -28,28 +28,27 @@ const char *const kReplyFiles[] = {"login.htm",   "create.asp",          "getzyl
                                    "cookies.txt", "getsessiontoken.asp", "getvmediacfg.asp",
                                    "logout.asp"};
 
-void RemoveWorkDir() {
-    if (!g_trevin.workDir[0])
-        return;
+// Removes the reply files, the post file and the folder.  Only
+// async-signal-safe calls: the paths were prepared beforehand.
+void RemoveWorkFiles() {
     for (auto &path : g_trevin.workPaths)
         if (path[0])
             unlink(path);
     if (g_trevin.postFile[0])
         unlink(g_trevin.postFile);
     rmdir(g_trevin.workDir);
+}
+
+void RemoveWorkDir() {
+    if (!g_trevin.workDir[0])
+        return;
+    RemoveWorkFiles();
     g_trevin.workDir[0] = '\0';
 }
 
 void OnFatalSignal(int sig) {
-    // Only async-signal-safe calls: the paths were prepared beforehand.
-    if (g_trevin.workDir[0]) {
-        for (auto &path : g_trevin.workPaths)
-            if (path[0])
-                unlink(path);
-        if (g_trevin.postFile[0])
-            unlink(g_trevin.postFile);
-        rmdir(g_trevin.workDir);
-    }
+    if (g_trevin.workDir[0])
+        RemoveWorkFiles();
     signal(sig, SIG_DFL);
     raise(sig);
 }
