@@ -1,4 +1,5 @@
-// Entry of trevin: options, dialogue, web login, redirection start, stop menu and eject watcher.
+// Entry of trevin: options, dialogue, web login, redirection start, stop menu and eject watcher
+// (one file each; see trevin_internal.h).
 #pragma once
 
 #include <string>

@@ -14,6 +14,7 @@
 #include <stdint.h>
 
 #include "inifile.h"
+#include "inisecrets.h"
 #include "toskel.h"
 
 #ifdef __cplusplus
@@ -115,13 +116,8 @@ int ToskelConfigSetObjectValue(ExecutionContext *ctx, const char *group, const c
                                const char *value, int validateOnly);
 int ToskelConfigFromFile(ExecutionContext *ctx, const char *path, uint32_t flags);
 int ToskelConfigSection(ExecutionContext *ctx, IniSection *section, int validateOnly);
-/* -p: rewrites the file without its secret lines (safe-write rule; a link of
- * another user, a device or a FIFO is refused).  0, 17 after the message when
- * it cannot be rewritten (silently when it is missing), 2 for NULL. */
-int ToskelConfigRemovePasswordsFromFile(const char *path);
-/* The result of config -f -p: `result` of the file, else 1 when the rewrite
- * (`rewrite`, as returned above) failed. */
-int ToskelConfigRewriteResult(int result, int rewrite);
+/* -p: ToskelConfigRemovePasswordsFromFile and ToskelConfigRewriteResult are
+ * in the common services (inisecrets.h). */
 
 #ifdef __cplusplus
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "toskelconfig.h"
 
@@ -31,6 +32,20 @@ int ToskelCfgPropertyBuilt(ExecutionContext *ctx, const char *className, const c
 
 // "%s.%s=%d" path of an indexed group's instance.
 void ToskelCfgIndexedPath(char *out, size_t size, const char *className, const char *indexName, unsigned index);
+
+// Refusal noted by the set operation while a file is applied: reported with
+// the object and section by the section walk (toskelconfigfile.cpp) instead
+// of being printed (or dropped) by the set operation itself.
+struct ToskelCfgRefusal {
+    bool pending = false;
+    int code = 0;
+    std::string text;
+};
+extern ToskelCfgRefusal g_refusal;
+
+// Message of a set that failed on the controller's side.
+inline constexpr char kToskelCfgSetFailedLocal[] =
+    "Failed to set the object value. \nPossible reason may be that Local Configuration using TOSKEL is disabled.";
 
 // "\r", 77 blanks, "\r" without a line end, only when standard output is a terminal.
 void ToskelCfgClearLine(void);

@@ -16,10 +16,11 @@
 #include <new>
 #include <string>
 
+#include "inifile.h"
+#include "inisecrets.h"
 #include "remotehandler.h"
 #include "remotesubcommands.h"
 #include "safewrite.h"
-#include "toskelconfig.h"
 #include "toskelout.h"
 #include "tracelog.h"
 
