@@ -132,7 +132,12 @@ RunResult RunProgram(const std::vector<std::string> &command, const std::vector<
         }
         if (options.terminal && step < options.steps.size()) {
             const TerminalStep &s = options.steps[step];
-            bool ready = r.out.find(s.waitFor) != std::string::npos;
+            int seen = 0;
+            for (size_t at = r.out.find(s.waitFor); at != std::string::npos && seen < s.occurrence;
+                 at = r.out.find(s.waitFor, at + 1)) {
+                ++seen;
+            }
+            bool ready = seen >= s.occurrence;
             if (ready && s.echoOff) {
                 struct termios t {};
                 ready = tcgetattr(master, &t) == 0 && (t.c_lflag & ECHO) == 0;

@@ -21,12 +21,13 @@ struct RunResult {
 };
 
 // One step of a conversation on a pseudo-terminal: once `waitFor` has shown
-// up on the terminal (and, with `echoOff`, the terminal no longer echoes),
-// `send` is written.
+// up on the terminal `occurrence` times (and, with `echoOff`, the terminal no
+// longer echoes), `send` is written.
 struct TerminalStep {
     std::string waitFor;
     std::string send;
     bool echoOff = false;
+    int occurrence = 1;
 };
 
 struct RunOptions {
