@@ -67,6 +67,23 @@ void WriteAll(int fd, const std::string &bytes) {
 
 } // namespace
 
+std::vector<std::string> EnvironmentWith(const std::vector<std::string> &overrides) {
+    auto nameOf = [](const std::string &entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> env;
+    for (char **e = environ; e != nullptr && *e != nullptr; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string &o : overrides) {
+            replaced = replaced || nameOf(o) == nameOf(entry);
+        }
+        if (!replaced) {
+            env.push_back(entry);
+        }
+    }
+    env.insert(env.end(), overrides.begin(), overrides.end());
+    return env;
+}
+
 RunResult RunProgram(const std::vector<std::string> &command, const std::vector<std::string> &env,
                      const RunOptions &options) {
     RunResult r;

@@ -59,6 +59,21 @@ TEST(TestSupportProcess, CapturesOutputsStatusInputAndFolder) {
     EXPECT_EQ(RunProgram({"/bin/sh", "-c", "echo ${HOME:-none}"}, kEnv).out, "none\n");
 }
 
+TEST(TestSupportProcess, EnvironmentWithReplacesAndKeeps) {
+    setenv("QELTEST_KEPT", "kept", 1);
+    setenv("QELTEST_REPLACED", "old", 1);
+    const std::vector<std::string> env = EnvironmentWith({"QELTEST_REPLACED=new", "QELTEST_ADDED=1"});
+    RunResult r = RunProgram({"/bin/sh", "-c", "echo $QELTEST_KEPT $QELTEST_REPLACED $QELTEST_ADDED"}, env);
+    EXPECT_EQ(r.out, "kept new 1\n");
+    int replaced = 0;
+    for (const std::string &e : env) {
+        replaced += e.rfind("QELTEST_REPLACED=", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(replaced, 1);
+    unsetenv("QELTEST_KEPT");
+    unsetenv("QELTEST_REPLACED");
+}
+
 TEST(TestSupportProcess, TimeOutKillsAndTerminalConversation) {
     RunOptions o;
     o.timeoutMs = 300;
