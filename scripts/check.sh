@@ -25,17 +25,19 @@ fi
 
 # --- 2. layers --------------------------------------------------------------
 # toskel's layers, top first; a file may include headers of its own layer or
-# of any layer below it.  One line per layer: rank and folder.
+# of any layer below it.  One line per folder: rank and folder; a folder
+# inside another is listed before it (classes/OEM before classes).
 layers="1 toskel/open/toskel
 2 toskel/ip/toskel/remote
 3 toskel/legacy
-4 toskel/open/map
-4 toskel/open/objmgr
-4 toskel/open/classes
-4 toskel/open/provider
-5 toskel/ip/syscore
-6 toskel/ip/qelipmi
-7 toskel/open/cs"
+4 toskel/open/classes/OEM
+5 toskel/open/provider
+6 toskel/open/objmgr
+6 toskel/open/map
+6 toskel/open/classes
+7 toskel/ip/syscore
+8 toskel/ip/qelipmi
+9 toskel/open/cs"
 # The headers of each layer and component (tests, fuzzers and benchmarks left out).
 git ls-files '*.h' '*.hpp' '*.def' '*.inc' | grep -v -E '/(tests|fuzz|bench)/' >/tmp/check-headers.$$
 git grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' '*.inc' \

@@ -5,19 +5,20 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "qeltest/files.h"
 #include "testutil/run_program.h"
 
-using testutil::readFile;
+using qeltest::ReadFile;
+using qeltest::TempDir;
+using qeltest::WriteFile;
 using testutil::Result;
-using testutil::TempDir;
-using testutil::writeFile;
 
 namespace {
 
 class Ambrel : public testing::Test {
 protected:
     TempDir dir;
-    std::string root = dir / "root";
+    std::string root = dir.Sub("root");
     std::string core = root + "/zqvantilecore/ini/";
 
     void SetUp() override {
@@ -27,10 +28,10 @@ protected:
     Result run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
         args.insert(args.begin(), QEL_BIN_DIR "/ambrel");
         env.emplace_back("QZSUPT_INSTALL_ROOT", root);
-        env.emplace_back("QZECFL_LOG", dir / "ecfl.log");
-        return testutil::run(args, env, dir.path);
+        env.emplace_back("QZECFL_LOG", dir.Sub("ecfl.log"));
+        return testutil::run(args, env);
     }
-    std::string ini(const std::string &name) { return readFile(core + name); }
+    std::string ini(const std::string &name) { return ReadFile(core + name); }
 };
 
 bool has(const std::string &text, const std::string &part) {
@@ -107,7 +108,7 @@ TEST_F(Ambrel, TrapTimingSettings) {
     EXPECT_EQ(301 & 0xFF, r.status);
     EXPECT_EQ("Vantile SNMP not installed\n", r.out);
     EXPECT_FALSE(std::filesystem::exists(core + "qzsndy32.ini"));
-    writeFile(core + "qzsndy32.ini", "[Other]\nk=1\n");
+    WriteFile(core + "qzsndy32.ini", "[Other]\nk=1\n");
     r = run({"command=setsmuxpassword", "password=x"});
     EXPECT_EQ(301 & 0xFF, r.status);
     EXPECT_EQ("[Other]\nk=1\n", ini("qzsndy32.ini"));
@@ -137,7 +138,7 @@ TEST_F(Ambrel, SmuxPasswordIsStoredButNeverShown) {
 }
 
 TEST_F(Ambrel, SnmpSwitchesReportTheLibraryAnswers) {
-    std::string fx = dir / "ecfl.txt";
+    std::string fx = dir.Sub("ecfl.txt");
     struct Case {
         std::string fixture;
         std::vector<std::string> args;
@@ -156,12 +157,12 @@ TEST_F(Ambrel, SnmpSwitchesReportTheLibraryAnswers) {
         {"snmpsets.enabled=1\n", {"command=getsnmpsetsstatus", "force=yes"}, 0, "Vantile SNMP Sets enabled\n"},
     };
     for (const Case &c : cases) {
-        writeFile(fx, c.fixture);
+        WriteFile(fx, c.fixture);
         Result r = run(c.args, {{"QZECFL_FIXTURE", fx}});
         EXPECT_EQ(c.status, r.status) << c.args[0] << " " << c.fixture;
         EXPECT_EQ(c.out, r.out) << c.args[0] << " " << c.fixture;
     }
-    std::string log = readFile(dir / "ecfl.log");
+    std::string log = ReadFile(dir.Sub("ecfl.log"));
     EXPECT_TRUE(has(log, "ECFLEnableSNMPSets force=1\n"));
     EXPECT_TRUE(has(log, "ECFLDisableSNMPSets force=0\n"));
     EXPECT_TRUE(has(log, "ECFLGetSNMPSetsStatus force=0\n")) << "a value that is no boolean means false";
@@ -199,15 +200,15 @@ TEST_F(Ambrel, AliasOrdinalsDuplicatesAndLoadBefore) {
     EXPECT_EQ(271 & 0xFF, run({"command=addpopalias", "aliasname=x", "startuptype=sometimes"}).status);
     EXPECT_EQ(271 & 0xFF, run({"command=addpopalias", "displayname=x"}).status);
 
-    writeFile(core + "qzdmdy32.ini", "[Data Populators]\npopalias.0x00=a\npopalias.0x40=b\n");
+    WriteFile(core + "qzdmdy32.ini", "[Data Populators]\npopalias.0x00=a\npopalias.0x40=b\n");
     r = run({"command=addpopalias", "aliasname=c"});
     EXPECT_EQ(255, r.status);
     EXPECT_TRUE(has(r.err, "Alias ordinal read: 64 is out of bounds, max: 64\n"));
 }
 
 TEST_F(Ambrel, OrdinalsOfOneListDoNotBlockAnother) {
-    writeFile(dir / "s.txt", "command=addpopalias aliasname=p9\ncommand=addmpialias aliasname=m2\n");
-    Result r = run({"-script", dir / "s.txt", "-maxerrors", "2"});
+    WriteFile(dir.Sub("s.txt"), "command=addpopalias aliasname=p9\ncommand=addmpialias aliasname=m2\n");
+    Result r = run({"-script", dir.Sub("s.txt"), "-maxerrors", "2"});
     EXPECT_EQ(0, r.status) << r.out << r.err;
     EXPECT_TRUE(has(ini("qzdmdy32.ini"), "popalias.0x02=p9\n"));
     EXPECT_TRUE(has(ini("qzsndy32.ini"), "mpialias.0x01=m2\n")) << ini("qzsndy32.ini");
@@ -253,8 +254,8 @@ TEST_F(Ambrel, EventPluginAliasesCarryTheirMessageFile) {
 }
 
 TEST_F(Ambrel, IniSetAndCopy) {
-    std::string f = dir / "x.ini";
-    writeFile(f, "[S]\nk=1\n");
+    std::string f = dir.Sub("x.ini");
+    WriteFile(f, "[S]\nk=1\n");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -294,38 +295,38 @@ TEST_F(Ambrel, IniSetAndCopy) {
         Result r = run(c.args);
         EXPECT_EQ(c.status, r.status) << c.args.back();
         EXPECT_TRUE(has(r.err, c.err)) << c.args.back() << r.err;
-        EXPECT_EQ(c.file, readFile(f)) << c.args.back();
+        EXPECT_EQ(c.file, ReadFile(f)) << c.args.back();
     }
     Result r =
         run({"command=inisetdata", "fname=qzdady32.ini", "productid=34", "section=NDXRegistry", "key=p", "value=v"});
     EXPECT_EQ(0, r.status);
     EXPECT_TRUE(has(ini("qzdady32.ini"), "p=v\n"));
 
-    std::string src = dir / "src.ini", dst = dir / "dst.ini";
-    writeFile(src, "; c\n[A]\na1=1\na2=2\n[B]\nb=3\n[E]\n[C]\nc=4\n");
+    std::string src = dir.Sub("src.ini"), dst = dir.Sub("dst.ini");
+    WriteFile(src, "; c\n[A]\na1=1\na2=2\n[B]\nb=3\n[E]\n[C]\nc=4\n");
     r = run({"command=inicopydata", "srcpfname=" + src, "dstpfname=" + dst, "skipsections=ab"});
     EXPECT_EQ(0, r.status);
-    EXPECT_EQ("[A]\na1=1\na2=2\n\n[B]\nb=3\n\n[C]\nc=4\n", readFile(dst));
+    EXPECT_EQ("[A]\na1=1\na2=2\n\n[B]\nb=3\n\n[C]\nc=4\n", ReadFile(dst));
     std::filesystem::remove(dst);
     r = run({"command=inicopydata", "srcpfname=" + src, "dstpfname=" + dst, "skipsections=B,X", "skipkeys=A.a2",
              "verbose=true"});
     EXPECT_EQ(0, r.status);
-    EXPECT_EQ("[A]\na1=1\n\n[C]\nc=4\n", readFile(dst));
+    EXPECT_EQ("[A]\na1=1\n\n[C]\nc=4\n", ReadFile(dst));
     EXPECT_TRUE(has(r.out, "Processing source (" + src + ") destination (" + dst + ")\n"));
     EXPECT_TRUE(has(r.out, "Section.Key (A.a2) skipped\n"));
     EXPECT_TRUE(has(r.out, "Section (B) skipped\n"));
     EXPECT_TRUE(has(r.out, "The section: E is empty, it will be skipped.\n"));
-    r = run({"command=inicopydata", "srcpfname=" + (dir / "none.ini"), "dstpfname=" + dst});
+    r = run({"command=inicopydata", "srcpfname=" + (dir.Sub("none.ini")), "dstpfname=" + dst});
     EXPECT_EQ(7, r.status);
     EXPECT_TRUE(has(r.err, "Failed to read the source"));
     EXPECT_EQ(271 & 0xFF, run({"command=inicopydata", "srcpfname=" + src}).status);
 }
 
 TEST_F(Ambrel, PrepFileAccessCountsTheFiles) {
-    std::string d = dir / "files";
+    std::string d = dir.Sub("files");
     std::filesystem::create_directories(d + "/sub.ini");
-    writeFile(d + "/a.ini", "[A]\n");
-    writeFile(d + "/b.txt", "x");
+    WriteFile(d + "/a.ini", "[A]\n");
+    WriteFile(d + "/b.txt", "x");
     std::filesystem::create_symlink(d + "/a.ini", d + "/link.ini");
     struct Case {
         std::vector<std::string> args;
@@ -337,7 +338,7 @@ TEST_F(Ambrel, PrepFileAccessCountsTheFiles) {
         {{"dirpath=" + d, "filename=b.txt"}, 0, "1 file processed\n", ""},
         {{"dirpath=" + d, "filename=b.txt", "fileext=ini"}, 0, "2 files processed\n", ""},
         {{"dirpath=" + d, "fileext=so"}, 0, "0 files processed\n", ""},
-        {{"dirpath=" + (dir / "nodir")}, 7, "", "Error! Directory not found\n"},
+        {{"dirpath=" + (dir.Sub("nodir"))}, 7, "", "Error! Directory not found\n"},
         {{"dirpath="}, 271 & 0xFF, "", "Error! dirpath value not specified\n"},
         {{"dirpath=" + d, "fileext="}, 271 & 0xFF, "", "Error! fileext value not specified\n"},
     };
@@ -390,7 +391,7 @@ TEST_F(Ambrel, DeviceEventsAppendToAnExistingFile) {
     std::string evt = root + "/zqvantilecore/log/deviceadd.evt";
     EXPECT_EQ(0, run({"command=deviceevt", "evtdata=disk added"}).status);
     EXPECT_EQ(0, run({"command=deviceevt", "evtdata=" + std::string(254, 'e')}).status);
-    EXPECT_EQ("disk added\n" + std::string(254, 'e') + "\n", readFile(evt));
+    EXPECT_EQ("disk added\n" + std::string(254, 'e') + "\n", ReadFile(evt));
     EXPECT_EQ(271 & 0xFF, run({"command=deviceevt", "evtdata=" + std::string(255, 'e')}).status);
     EXPECT_EQ(271 & 0xFF, run({"command=deviceevt", "evtdata=a\nforged"}).status);
     EXPECT_EQ(271 & 0xFF, run({"command=deviceevt"}).status);

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "test_cdt.h"
-#include "testutil/run_program.h"
+#include "qeltest/files.h"
 #include "vncmd.h"
 #include "vncmd_util.h"
 
-using testutil::readFile;
-using testutil::TempDir;
-using testutil::writeFile;
+using qeltest::ReadFile;
+using qeltest::TempDir;
+using qeltest::WriteFile;
 
 // One allocation of the given size fails, so the tests can reach the out-of-memory paths.
 static size_t gFailAllocOfSize = 0;
@@ -109,19 +109,19 @@ TEST(CommandLine, GrammarStatusesAndTexts) {
 TEST(CommandLine, ParametersStopAtTheFirstOptionAndRedirectionWorks) {
     TempDir dir;
     gTest = TestRecord{};
-    ModRun r =
-        runModule({"prog", "command=echo", "text=one", "rc=0", "-erra", dir / "err.txt", "-outc", dir / "out.txt"});
+    ModRun r = runModule(
+        {"prog", "command=echo", "text=one", "rc=0", "-erra", dir.Sub("err.txt"), "-outc", dir.Sub("out.txt")});
     EXPECT_EQ(0, r.status);
     EXPECT_EQ((std::vector<std::string>{"text=one", "rc=0"}), gTest.params);
-    EXPECT_EQ("echo one\n", readFile(dir / "out.txt"));
+    EXPECT_EQ("echo one\n", ReadFile(dir.Sub("out.txt")));
     EXPECT_EQ("", r.out);
     // appending keeps what was there; an unopenable file is reported and output stays on stdout
-    r = runModule({"prog", "command=echo", "text=two", "-outa", dir / "out.txt"});
-    EXPECT_EQ("echo one\necho two\n", readFile(dir / "out.txt"));
-    r = runModule({"prog", "command=echo", "-outc", dir / "missing/dir/out.txt"});
+    r = runModule({"prog", "command=echo", "text=two", "-outa", dir.Sub("out.txt")});
+    EXPECT_EQ("echo one\necho two\n", ReadFile(dir.Sub("out.txt")));
+    r = runModule({"prog", "command=echo", "-outc", dir.Sub("missing/dir/out.txt")});
     EXPECT_EQ(271, r.status);
     EXPECT_NE(std::string::npos,
-              r.out.find("Error! unable to open file " + (dir / "missing/dir/out.txt") + " for writing"));
+              r.out.find("Error! unable to open file " + (dir.Sub("missing/dir/out.txt")) + " for writing"));
 }
 
 TEST(CommandLine, ParameterArrayAllocationFailureNeverRunsTheHandler) {
@@ -339,19 +339,19 @@ TEST(Script, StatusesMaxErrorsAndSkippedLines) {
         {"command=echo text=last", {}, 0, 1},
     };
     for (const Case &c : cases) {
-        writeFile(dir / "s.txt", c.text);
+        WriteFile(dir.Sub("s.txt"), c.text);
         gTest = TestRecord{};
-        std::vector<std::string> args = {"prog", "-SCRIPT", dir / "s.txt"};
+        std::vector<std::string> args = {"prog", "-SCRIPT", dir.Sub("s.txt")};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         ModRun r = runModule(args);
         EXPECT_EQ(c.status, r.status) << c.text;
         EXPECT_EQ(c.calls, gTest.calls) << c.text;
     }
     // the last line without a line end loses its last character
-    writeFile(dir / "s.txt", "command=echo text=last");
-    ModRun r = runModule({"prog", "-script", dir / "s.txt"});
+    WriteFile(dir.Sub("s.txt"), "command=echo text=last");
+    ModRun r = runModule({"prog", "-script", dir.Sub("s.txt")});
     EXPECT_NE(std::string::npos, r.out.find("echo las\n"));
-    r = runModule({"prog", "-script", dir / "none.txt"});
+    r = runModule({"prog", "-script", dir.Sub("none.txt")});
     EXPECT_EQ(-1, r.status);
     EXPECT_EQ("", r.out);
     r = runModule({"prog", "command=echo", "-script"});

@@ -6,12 +6,13 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "qeltest/files.h"
 #include "testutil/run_program.h"
 
-using testutil::readFile;
+using qeltest::ReadFile;
+using qeltest::TempDir;
+using qeltest::WriteFile;
 using testutil::Result;
-using testutil::TempDir;
-using testutil::writeFile;
 
 namespace {
 
@@ -35,7 +36,7 @@ bool has(const std::string &text, const std::string &part) {
 class Ostrel : public testing::Test {
 protected:
     TempDir dir;
-    std::string root = dir / "root";
+    std::string root = dir.Sub("root");
     std::string lra = root + "/instrumentation/ini/qzlrdy32.ini";
     std::string objects = root + "/instrumentation/dm/objects.txt";
 
@@ -46,10 +47,10 @@ protected:
     Result run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
         args.insert(args.begin(), QEL_BIN_DIR "/ostrel");
         env.emplace_back("QZSUPT_INSTALL_ROOT", root);
-        env.emplace_back("QZICFL_LOG", dir / "icfl.log");
+        env.emplace_back("QZICFL_LOG", dir.Sub("icfl.log"));
         env.emplace_back("QZINSTR_FIXTURE", objects);
-        env.emplace_back("QZINSTR_LOG", dir / "instr.log");
-        return testutil::run(args, env, dir.path);
+        env.emplace_back("QZINSTR_LOG", dir.Sub("instr.log"));
+        return testutil::run(args, env);
     }
 };
 
@@ -88,7 +89,7 @@ TEST_F(Ostrel, ResponseAndProtectEntries) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.status, run(c.args).status) << c.args[1] << " " << c.args.back();
-    std::string f = readFile(lra);
+    std::string f = ReadFile(lra);
     EXPECT_TRUE(has(f, "[LRA Resp Configuration Section]\nlrarespid.0x00=1\nlrarespid.0x01=2\n")) << f;
     EXPECT_TRUE(has(f, "[1]\nsettings=9\nepfName=/bin/one\nactivateTimeout=10\nreCheckTimeout=-3\ncondition=7\n"
                        "canBeForced=true\n"))
@@ -98,7 +99,7 @@ TEST_F(Ostrel, ResponseAndProtectEntries) {
 
     // each remove takes only its own keys; the section goes once it is empty
     EXPECT_EQ(0, run({"command=removelraprotconfig", "type=1"}).status);
-    f = readFile(lra);
+    f = ReadFile(lra);
     EXPECT_TRUE(has(f, "[1]\nsettings=9\nepfName=/bin/one\n")) << f;
     EXPECT_FALSE(has(f, "activateTimeout"));
     EXPECT_FALSE(has(f, "lraprotid"));
@@ -107,21 +108,21 @@ TEST_F(Ostrel, ResponseAndProtectEntries) {
     EXPECT_EQ(263 & 0xFF, r.status);
     EXPECT_TRUE(has(r.err, "The INI " + lra + " has no entries\n"));
     EXPECT_EQ(0, run({"command=removelrarespconfig", "type=1"}).status);
-    f = readFile(lra);
+    f = ReadFile(lra);
     EXPECT_FALSE(has(f, "[1]"));
     EXPECT_FALSE(has(f, "=1\n"));
     EXPECT_TRUE(has(f, "lrarespid.0x01=2\n"));
     EXPECT_EQ(264 & 0xFF, run({"command=removelrarespconfig", "type=1"}).status);
     EXPECT_EQ(271 & 0xFF, run({"command=removelrarespconfig", "type=x"}).status);
-    writeFile(lra, "[Other]\nk=1\n");
+    WriteFile(lra, "[Other]\nk=1\n");
     r = run({"command=removelrarespconfig", "type=2"});
     EXPECT_EQ(260 & 0xFF, r.status);
     EXPECT_TRUE(has(r.err, "Failed to find INI: " + lra + "\n"));
 }
 
 TEST_F(Ostrel, MasterPasswordReachesOnlyTheLibrary) {
-    std::string log = dir / "icfl.log";
-    std::string fx = dir / "icfl.txt";
+    std::string log = dir.Sub("icfl.log");
+    std::string fx = dir.Sub("icfl.txt");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -164,7 +165,7 @@ TEST_F(Ostrel, MasterPasswordReachesOnlyTheLibrary) {
         EXPECT_FALSE(has(r.out + r.err, "pw=abc") || has(r.out + r.err, "pw==abc") || has(r.out + r.err, "PW=abc"))
             << "a password is never shown";
         if (!c.logged.empty())
-            EXPECT_TRUE(has(readFile(log), c.logged)) << c.args[0] << readFile(log);
+            EXPECT_TRUE(has(ReadFile(log), c.logged)) << c.args[0] << ReadFile(log);
         else
             EXPECT_FALSE(std::filesystem::exists(log)) << c.args[0];
     }
@@ -172,7 +173,7 @@ TEST_F(Ostrel, MasterPasswordReachesOnlyTheLibrary) {
     run({"command=setmasteruserpw", "newpw=x"});
     ASSERT_EQ(0, ::stat(log.c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 0777);
-    writeFile(fx, "setmasterpswd.status=13\n");
+    WriteFile(fx, "setmasterpswd.status=13\n");
     Result r = run({"command=setmasteruserpw", "newpw=x"}, {{"QZICFL_FIXTURE", fx}});
     EXPECT_EQ(13, r.status);
     EXPECT_EQ("Password setting failed\n", r.out);
@@ -182,26 +183,26 @@ TEST_F(Ostrel, ClearThresholds) {
     EXPECT_EQ(0, run({"command=clearthresholds"}).status);
     EXPECT_EQ(0, run({"command=clearthresholds", "inifile=other.ini", "reboot=true"}).status);
     EXPECT_EQ("ICFLClearFaultThresholds ini=qzisdy32.ini\nICFLClearFaultThresholds ini=other.ini\n",
-              readFile(dir / "icfl.log"));
+              ReadFile(dir.Sub("icfl.log")));
     Result r = run({"command=clearthresholds", "bogus=1"});
     EXPECT_EQ(255, r.status);
     EXPECT_TRUE(has(r.out, "Error! invalid parameter: bogus=1\n"));
     EXPECT_FALSE(has(r.out, "COMMAND:"));
-    writeFile(dir / "icfl.txt", "clearfaultthresholds.status=6\n");
-    EXPECT_EQ(6, run({"command=clearthresholds"}, {{"QZICFL_FIXTURE", dir / "icfl.txt"}}).status);
+    WriteFile(dir.Sub("icfl.txt"), "clearfaultthresholds.status=6\n");
+    EXPECT_EQ(6, run({"command=clearthresholds"}, {{"QZICFL_FIXTURE", dir.Sub("icfl.txt")}}).status);
 }
 
 TEST_F(Ostrel, ClearMemoryFailures) {
-    std::string log = dir / "instr.log";
+    std::string log = dir.Sub("instr.log");
     Result r = run({"command=clearmemfailures", "failures=sbwe,ddvs"});
     EXPECT_EQ(0, r.status) << r.out << r.err;
     EXPECT_EQ("Clearing failures using mask: 17\nDIMM_A: ok\nDIMM_B: ok\n", r.out);
-    EXPECT_TRUE(has(readFile(log), "HIPSetObjMemDevFailModeClear oid=30 mask=17\n"
+    EXPECT_TRUE(has(ReadFile(log), "HIPSetObjMemDevFailModeClear oid=30 mask=17\n"
                                    "HIPSetObjMemDevFailModeClear oid=31 mask=17\n"));
     std::filesystem::remove(log);
     r = run({"command=clearmemfailures", "connectors=dimm_b,DIMM_X"});
     EXPECT_EQ("Clearing failures using mask: 31\nDIMM_B: ok\n", r.out);
-    EXPECT_EQ("SMILIsDataManagerReady\nHIPSetObjMemDevFailModeClear oid=31 mask=31\n", readFile(log));
+    EXPECT_EQ("SMILIsDataManagerReady\nHIPSetObjMemDevFailModeClear oid=31 mask=31\n", ReadFile(log));
     r = run({"command=clearmemfailures", "listonly=TRUE"});
     EXPECT_EQ(0, r.status);
     EXPECT_EQ("List of occupied memory connectors:\nDIMM_A failure mode: 17\nDIMM_B failure mode: 4\n", r.out);
@@ -209,29 +210,29 @@ TEST_F(Ostrel, ClearMemoryFailures) {
     EXPECT_EQ(1, r.status) << "status 256 must not reach the shell as success";
     EXPECT_EQ("failed to find any memory connector based on the names provided\n", r.err);
 
-    writeFile(objects, readFile(objects) + "clearstatus 30 5\n");
+    WriteFile(objects, ReadFile(objects) + "clearstatus 30 5\n");
     r = run({"command=clearmemfailures"});
     EXPECT_EQ(5, r.status);
     EXPECT_EQ("Clearing failures using mask: 31\nDIMM_A: ", r.out);
     EXPECT_EQ("failed status: 5\n", r.err);
-    writeFile(objects, "ready 1\n");
+    WriteFile(objects, "ready 1\n");
     r = run({"command=clearmemfailures", "listonly=true"});
     EXPECT_EQ(1, r.status);
     EXPECT_EQ("none found\n", r.err);
-    writeFile(objects, "ready 0\n");
+    WriteFile(objects, "ready 0\n");
     r = run({"command=clearmemfailures"});
     EXPECT_EQ(255, r.status);
     EXPECT_EQ("failed to connect to Data Manager, try later\n", r.out);
 }
 
 TEST_F(Ostrel, GlobalOptionsAndScripts) {
-    writeFile(dir / "s.txt", "command=hello\ncommand=nosuch\ncommand=hello -outa " + (dir / "o.txt") + "\n");
-    Result r = run({"-script", dir / "s.txt"});
+    WriteFile(dir.Sub("s.txt"), "command=hello\ncommand=nosuch\ncommand=hello -outa " + (dir.Sub("o.txt")) + "\n");
+    Result r = run({"-script", dir.Sub("s.txt")});
     EXPECT_EQ(273 & 0xFF, r.status);
-    EXPECT_EQ("Hello from ambrel\n", readFile(dir / "o.txt"));
-    r = run({"-script", dir / "s.txt", "-maxerrors", "1"});
+    EXPECT_EQ("Hello from ambrel\n", ReadFile(dir.Sub("o.txt")));
+    r = run({"-script", dir.Sub("s.txt"), "-maxerrors", "1"});
     EXPECT_EQ(273 & 0xFF, r.status);
-    r = run({"command=hello", "-ts", "4", "-errc", dir / "e.txt"});
+    r = run({"command=hello", "-ts", "4", "-errc", dir.Sub("e.txt")});
     EXPECT_EQ(0, r.status);
     EXPECT_EQ('[', r.out[0]);
     EXPECT_TRUE(has(r.out, "] Hello from ambrel\n"));

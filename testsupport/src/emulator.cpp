@@ -1,7 +1,10 @@
 #include "qeltest/emulator.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <unistd.h>
 
 namespace qeltest {
 
@@ -15,6 +18,29 @@ std::string LibDir() {
 
 std::string SourcePath(const std::string &relative) {
     return std::string(QEL_SOURCE_DIR) + "/" + relative;
+}
+
+bool RestartWithLibraryPath() {
+    const char *ld = std::getenv("LD_LIBRARY_PATH");
+    if (ld != nullptr && std::string(ld).find(LibDir()) != std::string::npos) {
+        return true;
+    }
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> args;
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find('\0', at);
+        if (end == std::string::npos) {
+            end = all.size();
+        }
+        args.push_back(all.substr(at, end - at));
+        at = end + 1;
+    }
+    std::string path = LibDir() + (ld != nullptr && *ld ? std::string(":") + ld : std::string());
+    setenv("LD_LIBRARY_PATH", path.c_str(), 1);
+    std::vector<char *> argv = Pointers(args);
+    execv("/proc/self/exe", argv.data());
+    return false;
 }
 
 EmulatedController::EmulatedController(const std::string &prefix) : dir_(prefix) {

@@ -67,6 +67,23 @@ void WriteAll(int fd, const std::string &bytes) {
 
 } // namespace
 
+std::vector<std::string> EnvironmentWith(const std::vector<std::string> &overrides) {
+    auto nameOf = [](const std::string &entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> env;
+    for (char **e = environ; e != nullptr && *e != nullptr; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string &o : overrides) {
+            replaced = replaced || nameOf(o) == nameOf(entry);
+        }
+        if (!replaced) {
+            env.push_back(entry);
+        }
+    }
+    env.insert(env.end(), overrides.begin(), overrides.end());
+    return env;
+}
+
 RunResult RunProgram(const std::vector<std::string> &command, const std::vector<std::string> &env,
                      const RunOptions &options) {
     RunResult r;
@@ -132,7 +149,12 @@ RunResult RunProgram(const std::vector<std::string> &command, const std::vector<
         }
         if (options.terminal && step < options.steps.size()) {
             const TerminalStep &s = options.steps[step];
-            bool ready = r.out.find(s.waitFor) != std::string::npos;
+            int seen = 0;
+            for (size_t at = r.out.find(s.waitFor); at != std::string::npos && seen < s.occurrence;
+                 at = r.out.find(s.waitFor, at + 1)) {
+                ++seen;
+            }
+            bool ready = seen >= s.occurrence;
             if (ready && s.echoOff) {
                 struct termios t {};
                 ready = tcgetattr(master, &t) == 0 && (t.c_lflag & ECHO) == 0;

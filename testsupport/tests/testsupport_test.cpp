@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +15,20 @@ using namespace qeltest;
 
 namespace {
 const std::vector<std::string> kEnv = {"PATH=/usr/bin:/bin"};
-}
+
+// Started again by RestartsWithTheLibraryFolder: restarts itself, then shows
+// the library path it runs with.
+const bool g_restartProbe = [] {
+    if (std::getenv("QELTEST_RESTART_PROBE") == nullptr) {
+        return false;
+    }
+    if (RestartWithLibraryPath()) {
+        std::printf("%s\n", std::getenv("LD_LIBRARY_PATH"));
+        std::fflush(stdout);
+    }
+    _exit(0);
+}();
+} // namespace
 
 TEST(TestSupportProcess, CapturesOutputsStatusInputAndFolder) {
     struct Case {
@@ -44,6 +59,21 @@ TEST(TestSupportProcess, CapturesOutputsStatusInputAndFolder) {
     EXPECT_EQ(RunProgram({"/bin/sh", "-c", "echo ${HOME:-none}"}, kEnv).out, "none\n");
 }
 
+TEST(TestSupportProcess, EnvironmentWithReplacesAndKeeps) {
+    setenv("QELTEST_KEPT", "kept", 1);
+    setenv("QELTEST_REPLACED", "old", 1);
+    const std::vector<std::string> env = EnvironmentWith({"QELTEST_REPLACED=new", "QELTEST_ADDED=1"});
+    RunResult r = RunProgram({"/bin/sh", "-c", "echo $QELTEST_KEPT $QELTEST_REPLACED $QELTEST_ADDED"}, env);
+    EXPECT_EQ(r.out, "kept new 1\n");
+    int replaced = 0;
+    for (const std::string &e : env) {
+        replaced += e.rfind("QELTEST_REPLACED=", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(replaced, 1);
+    unsetenv("QELTEST_KEPT");
+    unsetenv("QELTEST_REPLACED");
+}
+
 TEST(TestSupportProcess, TimeOutKillsAndTerminalConversation) {
     RunOptions o;
     o.timeoutMs = 300;
@@ -58,6 +88,18 @@ TEST(TestSupportProcess, TimeOutKillsAndTerminalConversation) {
     RunResult term = RunProgram({"/bin/sh", "-c", "[ -t 0 ] && printf 'name? '; read v; echo got=$v"}, kEnv, t);
     EXPECT_EQ(term.exitCode, 0);
     EXPECT_NE(term.out.find("got=abc"), std::string::npos) << term.out;
+
+    // The second step waits for the prompt's second showing.
+    RunOptions again;
+    again.terminal = true;
+    again.steps = {{"more? ", "a\r"}, {"more? ", "b\r", false, 2}};
+    RunResult two = RunProgram(
+        {"/bin/sh", "-c", "printf 'more? '; read a; sleep 0.2; printf 'more? '; read b; echo got=$a$b"}, kEnv, again);
+    EXPECT_EQ(two.exitCode, 0);
+    EXPECT_NE(two.out.find("got=ab"), std::string::npos) << two.out;
+    const size_t second = two.out.find("more? ", two.out.find("more? ") + 1);
+    ASSERT_NE(second, std::string::npos) << two.out;
+    EXPECT_LT(second, two.out.find("b\r\n")) << "typed before the second prompt: " << two.out;
 }
 
 TEST(TestSupportFiles, TempDirIsPrivateAndRemoved) {
@@ -111,6 +153,16 @@ TEST(TestSupportEmulator, PrivateStateToolAndJournal) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(emu.Journal(true).empty());
     EXPECT_TRUE(emu.Journal().empty());
+}
+
+TEST(TestSupportEmulator, RestartsWithTheLibraryFolder) {
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    RunResult fresh = RunProgram({self}, {"QELTEST_RESTART_PROBE=1"});
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.err;
+    EXPECT_EQ(fresh.out, LibDir() + "\n");
+    RunResult kept = RunProgram({self}, {"QELTEST_RESTART_PROBE=1", "LD_LIBRARY_PATH=/opt/x:" + LibDir()});
+    EXPECT_EQ(kept.out, "/opt/x:" + LibDir() + "\n") << "already there: no restart, nothing added";
 }
 
 TEST(TestSupportCerts, CaServerOtherAndSelfSigned) {

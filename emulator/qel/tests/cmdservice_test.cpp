@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "qeltest/files.h"
 #include "qel_emulator.h"
 
 namespace {
@@ -25,16 +26,9 @@ struct Answer {
 class CommandService : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qel-emu-svc-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        ASSERT_TRUE(tmp_.Valid());
         setenv("QEL_EMULATOR_STATE", root_.c_str(), 1);
         Set("service.enabled", "1");
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + root_ + "'";
-        if (system(cmd.c_str()) != 0)
-            ADD_FAILURE() << "cannot remove " << root_;
     }
     void Set(const std::string &key, const std::string &value) {
         qelemu::Session ses;
@@ -197,7 +191,8 @@ protected:
         return buf;
     }
 
-    std::string root_;
+    qeltest::TempDir tmp_{"qel-emu-svc"};
+    std::string root_ = tmp_.Path();
 };
 
 } // namespace

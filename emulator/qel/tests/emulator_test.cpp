@@ -16,12 +16,11 @@ namespace {
 
 class QelEmulatorTool : public qel_emulator_test::ToolFixture {
 protected:
+    QelEmulatorTool() : ToolFixture("qel-emu-tool") {}
     void SetUp() override {
-        char tmpl[] = "/tmp/qel-emu-tool-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = std::string(tmpl) + "/nested/state"; // created on first use
+        ASSERT_TRUE(tmp_.Valid());
+        dir_ = root_ + "/nested/state"; // created on first use
         setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
-        root_ = tmpl;
     }
     std::string Out(const std::string &args) {
         std::string out;

@@ -138,10 +138,9 @@ namespace {
 
 class EventLog : public qel_emulator_test::ToolFixture {
 protected:
+    EventLog() : ToolFixture("qel-emu-log") {}
     void SetUp() override {
-        char tmpl[] = "/tmp/qel-emu-log-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        ASSERT_TRUE(tmp_.Valid());
         setenv("QEL_EMULATOR_STATE", root_.c_str(), 1);
     }
     std::string Out(const std::string &args) {

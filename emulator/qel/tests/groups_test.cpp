@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "qeltest/files.h"
 #include "qel_emulator.h"
 
 using qelemu::Bytes;
@@ -154,15 +155,8 @@ namespace {
 class ManagedSystem : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qel-emu-sys-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        ASSERT_TRUE(tmp_.Valid());
         setenv("QEL_EMULATOR_STATE", (root_ + "/state").c_str(), 1);
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + root_ + "'";
-        if (system(cmd.c_str()) != 0)
-            ADD_FAILURE() << "cannot remove " << root_;
     }
     // Takes an answer of the library and frees it.
     static Bytes Take(uint8_t *answer, size_t n) {
@@ -178,7 +172,8 @@ protected:
         EXPECT_EQ(st, 0u);
         return !cs.empty() && (cs[0] & 0x01);
     }
-    std::string root_;
+    qeltest::TempDir tmp_{"qel-emu-sys"};
+    std::string root_ = tmp_.Path();
 };
 
 } // namespace

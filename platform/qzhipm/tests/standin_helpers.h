@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "qeltest/emulator.h"
 #include "qzhipm.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -75,22 +77,15 @@ inline const std::vector<std::string> &BindingOrder() {
     return names;
 }
 
-// Runs the tool with the test's state directory; returns the exit status and
-// standard output.
+// Runs the tool with the test's state directory (the words of `args` go to a
+// shell); returns the exit status and standard output.
 inline int Tool(const std::string &args, std::string *out = nullptr) {
-    std::string cmd = std::string(QEL_BIN_DIR) + "/qel-emulator " + args + " 2>/dev/null";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p)
-        return -1;
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        text.append(buf, n);
-    int st = pclose(p);
+    const qeltest::RunResult r =
+        qeltest::RunProgram({"/bin/sh", "-c", qeltest::BinPath("qel-emulator") + " " + args + " 2>/dev/null"},
+                            qeltest::EnvironmentWith({}));
     if (out)
-        *out = text;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        *out = r.out;
+    return r.exitCode;
 }
 
 inline std::string ToolOut(const std::string &args) {
@@ -114,10 +109,10 @@ inline std::string HexOf(const uint8_t *p, size_t n) {
 class StandIn : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qel-emu-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
+        emu_ = std::make_unique<qeltest::EmulatedController>("qel-emu-test");
+        ASSERT_TRUE(emu_->Dir().Valid());
+        dir_ = emu_->State();
+        emu_->Export();
         // by name, through the run path, as the product loads it
         lib_ = dlopen(QZHIPM_SONAME, RTLD_NOW);
 #if defined(__SANITIZE_ADDRESS__)
@@ -131,9 +126,7 @@ protected:
     void TearDown() override {
         if (lib_)
             dlclose(lib_);
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        if (system(cmd.c_str()) != 0)
-            ADD_FAILURE() << "cannot remove " << dir_;
+        emu_.reset();
     }
     template <typename F> F Sym(const char *name) {
         void *p = dlsym(lib_, name);
@@ -211,6 +204,7 @@ protected:
             QZHIPM_TIMEOUT);
     }
 
+    std::unique_ptr<qeltest::EmulatedController> emu_;
     std::string dir_;
     void *lib_ = nullptr;
 };

@@ -1,6 +1,8 @@
 // The stand-in host library, loaded with dlopen by name as the product loads it.
 #include "standin_helpers.h"
 
+#include "qeltest/files.h"
+
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -8,12 +10,7 @@
 
 namespace {
 
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using qeltest::ReadFile;
 
 Bytes Str(const std::string &s) {
     return Bytes(s.begin(), s.end());

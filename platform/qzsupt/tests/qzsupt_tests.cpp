@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "../../../cmdframework/tests/testutil/run_program.h"
+#include "qeltest/files.h"
 #include "qzsupt.h"
 
-using testutil::readFile;
-using testutil::TempDir;
-using testutil::writeFile;
+using qeltest::ReadFile;
+using qeltest::TempDir;
+using qeltest::WriteFile;
 
 namespace {
 
@@ -40,8 +40,8 @@ s32 writeText(const char *sec, const char *key, const char *value, const std::st
 
 TEST(SupportIni, ListsSectionsAndKeysWithTheirStatuses) {
     TempDir dir;
-    std::string ini = dir / "a.ini";
-    writeFile(ini, "; comment\n[One]\nk1 = v1\nk2=v2\n\n[Empty]\n# nothing\n[Two]\nx=1\n");
+    std::string ini = dir.Sub("a.ini");
+    WriteFile(ini, "; comment\n[One]\nk1 = v1\nk2=v2\n\n[Empty]\n# nothing\n[Two]\nx=1\n");
     char buf[256];
     u32 size = sizeof buf;
     ASSERT_EQ(0, SMReadINIPathFileValue(nullptr, nullptr, 1, buf, &size, nullptr, 0, ini.c_str(), 1));
@@ -56,10 +56,10 @@ TEST(SupportIni, ListsSectionsAndKeysWithTheirStatuses) {
     EXPECT_EQ(SM_STATUS_INI_NOT_FOUND,
               SMReadINIPathFileValue("Nope", nullptr, 1, buf, &size, nullptr, 0, ini.c_str(), 1));
     EXPECT_EQ(SM_STATUS_FILE_NOT_FOUND,
-              SMReadINIPathFileValue(nullptr, nullptr, 1, buf, &size, nullptr, 0, (dir / "none.ini").c_str(), 1));
-    writeFile(dir / "blank.ini", "; only a comment\n");
+              SMReadINIPathFileValue(nullptr, nullptr, 1, buf, &size, nullptr, 0, (dir.Sub("none.ini")).c_str(), 1));
+    WriteFile(dir.Sub("blank.ini"), "; only a comment\n");
     EXPECT_EQ(SM_STATUS_INI_NO_SECTIONS,
-              SMReadINIPathFileValue(nullptr, nullptr, 1, buf, &size, nullptr, 0, (dir / "blank.ini").c_str(), 1));
+              SMReadINIPathFileValue(nullptr, nullptr, 1, buf, &size, nullptr, 0, (dir.Sub("blank.ini")).c_str(), 1));
     // too small: 16 and the size needed
     size = 2;
     EXPECT_EQ(SM_STATUS_BUF_TOO_SMALL, SMReadINIPathFileValue("One", "k1", 1, buf, &size, nullptr, 0, ini.c_str(), 1));
@@ -71,8 +71,8 @@ TEST(SupportIni, ListsSectionsAndKeysWithTheirStatuses) {
 
 TEST(SupportIni, TypedValuesAndDefaults) {
     TempDir dir;
-    std::string ini = dir / "t.ini";
-    writeFile(ini, "[S]\nb=false\nu=4000000000\ns=-5\nbad=abc\n");
+    std::string ini = dir.Sub("t.ini");
+    WriteFile(ini, "[S]\nb=false\nu=4000000000\ns=-5\nbad=abc\n");
     u16 b = 7;
     u32 size = 2;
     ASSERT_EQ(0, SMReadINIPathFileValue("S", "b", SM_INI_TYPE_BOOLN, &b, &size, nullptr, 0, ini.c_str(), 1));
@@ -99,50 +99,50 @@ TEST(SupportIni, TypedValuesAndDefaults) {
     ASSERT_EQ(0, SMWriteINIPathFileValue("S", "n", SM_INI_TYPE_U32, &n, 4, ini.c_str(), 1));
     u16 t = 1;
     ASSERT_EQ(0, SMWriteINIPathFileValue("S", "b", SM_INI_TYPE_BOOLN, &t, 2, ini.c_str(), 1));
-    EXPECT_NE(std::string::npos, readFile(ini).find("n=42\n"));
-    EXPECT_NE(std::string::npos, readFile(ini).find("b=true\n"));
+    EXPECT_NE(std::string::npos, ReadFile(ini).find("n=42\n"));
+    EXPECT_NE(std::string::npos, ReadFile(ini).find("b=true\n"));
 }
 
 TEST(SupportIni, WritesKeepOrderCommentsAndRemoveWhatIsAsked) {
     TempDir dir;
-    std::string ini = dir / "w.ini";
-    writeFile(ini, "; head\n[A]\nk1=1\n; inside\nk2=2\n\n[B]\nz=9\n");
+    std::string ini = dir.Sub("w.ini");
+    WriteFile(ini, "; head\n[A]\nk1=1\n; inside\nk2=2\n\n[B]\nz=9\n");
     ASSERT_EQ(0, writeText("A", "k3", "3", ini));
     ASSERT_EQ(0, writeText("A", "k1", "one", ini));
     ASSERT_EQ(0, writeText("C", "c", "x y", ini));
-    EXPECT_EQ("; head\n[A]\nk1=one\n; inside\nk2=2\nk3=3\n\n[B]\nz=9\n\n[C]\nc=x y\n", readFile(ini));
+    EXPECT_EQ("; head\n[A]\nk1=one\n; inside\nk2=2\nk3=3\n\n[B]\nz=9\n\n[C]\nc=x y\n", ReadFile(ini));
     EXPECT_EQ(0, writeText("A", "k2", nullptr, ini));
     EXPECT_EQ(SM_STATUS_INI_NOTHING_REMOVED, writeText("A", "k2", nullptr, ini));
     EXPECT_EQ(0, SMWriteINIPathFileValue("B", nullptr, 1, nullptr, 0, ini.c_str(), 1));
     EXPECT_EQ(SM_STATUS_INI_NOTHING_REMOVED, SMWriteINIPathFileValue("B", nullptr, 1, nullptr, 0, ini.c_str(), 1));
-    EXPECT_EQ("; head\n[A]\nk1=one\n; inside\nk3=3\n\n[C]\nc=x y\n", readFile(ini));
+    EXPECT_EQ("; head\n[A]\nk1=one\n; inside\nk3=3\n\n[C]\nc=x y\n", ReadFile(ini));
     // a new file is created on the first write; removing from a missing file removes nothing
-    std::string fresh = dir / "new.ini";
+    std::string fresh = dir.Sub("new.ini");
     EXPECT_EQ(SM_STATUS_INI_NOTHING_REMOVED, writeText("S", "k", nullptr, fresh));
     ASSERT_EQ(0, writeText("S", "k", "v", fresh));
-    EXPECT_EQ("[S]\nk=v\n", readFile(fresh));
+    EXPECT_EQ("[S]\nk=v\n", ReadFile(fresh));
 }
 
 TEST(SupportIni, RefusesTextThatWouldAddLinesOfItsOwn) {
     TempDir dir;
-    std::string ini = dir / "i.ini";
-    writeFile(ini, "[A]\nk=1\n");
+    std::string ini = dir.Sub("i.ini");
+    WriteFile(ini, "[A]\nk=1\n");
     EXPECT_EQ(SM_STATUS_BAD_VALUE, writeText("A", "k", "1\n[Evil]\nx=1", ini));
     EXPECT_EQ(SM_STATUS_BAD_VALUE, writeText("A", "k=x", "1", ini));
     EXPECT_EQ(SM_STATUS_BAD_VALUE, writeText("A]\n[B", "k", "1", ini));
-    EXPECT_EQ("[A]\nk=1\n", readFile(ini));
+    EXPECT_EQ("[A]\nk=1\n", ReadFile(ini));
 }
 
 TEST(SupportIni, RewriteKeepsTheFileMode) {
     TempDir dir;
-    std::string ini = dir / "m.ini";
-    writeFile(ini, "[A]\nk=1\n");
+    std::string ini = dir.Sub("m.ini");
+    WriteFile(ini, "[A]\nk=1\n");
     ASSERT_EQ(0, ::chmod(ini.c_str(), 0640));
     ASSERT_EQ(0, writeText("A", "k", "2", ini));
     struct stat st {};
     ASSERT_EQ(0, ::stat(ini.c_str(), &st));
     EXPECT_EQ(0640u, st.st_mode & 0777);
-    EXPECT_EQ("[A]\nk=2\n", readFile(ini));
+    EXPECT_EQ("[A]\nk=2\n", ReadFile(ini));
 }
 
 TEST(SupportPaths, ProductPathsFollowTheInstallRoot) {

@@ -17,6 +17,13 @@ std::string BinPath(const std::string &name);
 std::string LibDir();
 std::string SourcePath(const std::string &relative);
 
+// For a test that loads the stand-in host library by name in its own process:
+// a sanitized program's loader looks for it only on LD_LIBRARY_PATH, so the
+// test program restarts itself (same arguments) with LibDir() put first there.
+// True when it is there already; does not return otherwise (false if the
+// restart failed).  Call it from a namespace-scope initializer.
+bool RestartWithLibraryPath();
+
 class EmulatedController {
 public:
     explicit EmulatedController(const std::string &prefix = "qel-emu");

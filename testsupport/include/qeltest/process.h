@@ -21,12 +21,13 @@ struct RunResult {
 };
 
 // One step of a conversation on a pseudo-terminal: once `waitFor` has shown
-// up on the terminal (and, with `echoOff`, the terminal no longer echoes),
-// `send` is written.
+// up on the terminal `occurrence` times (and, with `echoOff`, the terminal no
+// longer echoes), `send` is written.
 struct TerminalStep {
     std::string waitFor;
     std::string send;
     bool echoOff = false;
+    int occurrence = 1;
 };
 
 struct RunOptions {
@@ -69,6 +70,9 @@ bool WaitFor(const std::function<bool()> &ready, int timeoutMs);
 
 // The words as an argv/envp array: pointers into `words`, ended by a null.
 std::vector<char *> Pointers(const std::vector<std::string> &words);
+// This process's environment with `overrides` (NAME=value) in place of its
+// own entries of those names, for a child that inherits the test's settings.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string> &overrides);
 // `env` with the sanitizer options of the test's own environment added.
 std::vector<std::string> WithSanitizerOptions(std::vector<std::string> env);
 // The exit status of a waitpid status word: 128 + the signal when killed.

@@ -28,8 +28,17 @@ typedef struct ClassRegistryEntry {
     ClassRegistryFn MeUninit;  /* unregister the provider */
 } ClassRegistryEntry;
 
-/* The registry; ends with a row of zeros. */
+/*
+ * The program's registry (classes/OEM/class_registry.cpp, above the providers;
+ * a test may define its own); ends with a row of zeros.
+ */
 extern const ClassRegistryEntry ClassRegistry[];
+
+/*
+ * The rows the registry works from, installed by the layer that defines them
+ * before the object model is used (NULL: no rows, every class unknown).
+ */
+void ClassRegistryInstall(const ClassRegistryEntry *rows);
 
 /* Set once ManagedSystemInit has registered the whole registry. */
 extern int bManagedSystemInitialized;

@@ -6,6 +6,10 @@
  * tried once per class and run: a class whose definition failed half-way
  * stays as far as it got, and a class whose provider failed to register
  * stays without a provider (every later lookup then finds no provider).
+ *
+ * The rows are the program's ClassRegistry, defined above the providers and
+ * installed by the layer that defines them (ClassRegistryInstall); until then
+ * the registry has no rows.
  */
 #include <cstring>
 #include <string>
@@ -52,11 +56,16 @@ constexpr const char *kOemClassOrder[] = {
     "SELLogging",
 };
 
+const ClassRegistryEntry kNoRows[] = {
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+const ClassRegistryEntry *gRows = kNoRows;
+
 const ClassRegistryEntry *FindRow(const char *className) {
     if (className == nullptr) {
         return nullptr;
     }
-    for (const ClassRegistryEntry *row = ClassRegistry; row->className != nullptr; ++row) {
+    for (const ClassRegistryEntry *row = gRows; row->className != nullptr; ++row) {
         if (std::strcmp(row->className, className) == 0) {
             return row;
         }
@@ -73,6 +82,10 @@ CIM_STATUS Call(ClassRegistryFn fn) {
 }
 
 } // namespace
+
+void ClassRegistryInstall(const ClassRegistryEntry *rows) {
+    gRows = rows != nullptr ? rows : kNoRows;
+}
 
 ProviderRecord *ObjMgrGetProviderObject(const char *className, uint8_t capability) {
     ClassRecord *cls = ObjMgrFindClass(className);
@@ -145,7 +158,7 @@ CIM_STATUS ManagedSystemUninitClassAndProvider(const char *className) {
 }
 
 CIM_STATUS ManagedSystemInit(void) {
-    for (const ClassRegistryEntry *row = ClassRegistry; row->className != nullptr; ++row) {
+    for (const ClassRegistryEntry *row = gRows; row->className != nullptr; ++row) {
         CIM_STATUS s = Call(row->OemInit);
         if (s == CIM_STATUS_SUCCESS) {
             s = Call(row->MeInit);
@@ -162,7 +175,7 @@ CIM_STATUS ManagedSystemUninit(void) {
     if (!bManagedSystemInitialized) {
         return CIM_STATUS_SUCCESS;
     }
-    for (const ClassRegistryEntry *row = ClassRegistry; row->className != nullptr; ++row) {
+    for (const ClassRegistryEntry *row = gRows; row->className != nullptr; ++row) {
         Call(row->MeUninit);
         Call(row->OemUninit);
     }
@@ -186,7 +199,7 @@ CIM_STATUS OemClassesInit(void) {
 }
 
 CIM_STATUS OemClassesUninit(void) {
-    for (const ClassRegistryEntry *row = ClassRegistry; row->className != nullptr; ++row) {
+    for (const ClassRegistryEntry *row = gRows; row->className != nullptr; ++row) {
         Call(row->OemUninit);
     }
     return CIM_STATUS_SUCCESS;

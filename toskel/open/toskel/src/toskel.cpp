@@ -193,6 +193,7 @@ int ToskelGetExecutionContext(ExecutionContext **out, int argc, char **argv, int
     }
     ctx->interfaceMask = static_cast<uint32_t>(interface);
     ToskelSetOutputContext(interface);
+    ToskelInstallClassRegistry();
     ctx->iface = ObjMgrGetInterface();
     if (ctx->iface == nullptr) {
         TOSKEL_ASSERT_FAILED();

@@ -6,6 +6,7 @@
 #include "tracelog.h"
 #include "osservices.h"
 #include "map.h"
+#include "oem_classes.h"
 #include "fwcore.h"
 #include "qelipmi.h"
 #include "remotetoskel.h"
@@ -25,5 +26,10 @@ const char *ToskelStandaloneFilePath(void);
 // local run holds it, -1 when the file cannot be opened or written.  The lock
 // stays held until the process ends.
 int ToskelAcquireInstance(void);
+
+// Hands the program's class registry rows to the object model (before it is used).
+inline void ToskelInstallClassRegistry(void) {
+    ClassRegistryInstall(ClassRegistry);
+}
 
 #endif

@@ -124,6 +124,7 @@ extern "C" int LocalToskelMain(int argc, char **argv) {
         return 1;
     }
 
+    ToskelInstallClassRegistry();
     bool mapUp = MapInit() == 0;
 
     if (argc <= 1) {

@@ -14,6 +14,7 @@
 #include "kcspt.h"
 #include "ostime_hook.h"
 #include "qelipmi.h"
+#include "qeltest/files.h"
 
 namespace {
 
@@ -160,8 +161,9 @@ TEST_F(KcsPtCmdsTest, HelpTextsComeFromTheFirmware) {
 }
 
 TEST_F(KcsPtCmdsTest, UploadsNoTableListsYet) {
-    char tmpl[] = "/tmp/kcspt-cmds-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    qeltest::TempDir dir("kcspt-cmds");
+    ASSERT_TRUE(dir.Valid());
+    const std::string tmpl = dir.Path();
     const std::string file = std::string(tmpl) + "/f.bin";
     FILE *f = std::fopen(file.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -249,9 +251,6 @@ TEST_F(KcsPtCmdsTest, UploadsNoTableListsYet) {
             EXPECT_EQ(g_slot.files[0].second, "file-bytes");
         }
     }
-    std::remove(file.c_str());
-    std::remove(bigKey.c_str());
-    rmdir(tmpl);
 }
 
 TEST_F(KcsPtCmdsTest, ConfigThroughTheFirmware) {
@@ -275,8 +274,9 @@ TEST_F(KcsPtCmdsTest, ConfigThroughTheFirmware) {
     EXPECT_EQ(g_slot.commands,
               std::vector<std::string>{"toskel config -g cfgKMSProfile -i 2 -o cfgKMSProfileTimeout \"-5\""});
 
-    char tmpl[] = "/tmp/kcspt-cfg-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    qeltest::TempDir dir("kcspt-cfg");
+    ASSERT_TRUE(dir.Valid());
+    const std::string tmpl = dir.Path();
     const std::string path = std::string(tmpl) + "/qel.cfg";
     std::ofstream(path) << "[cfgA]\nobjA=1\n# cfgUserAdminPassword=secret\n\n[cfgB]\nobjB=two\n";
     for (bool checkOnly : {true, false}) {
@@ -324,9 +324,6 @@ TEST_F(KcsPtCmdsTest, ConfigThroughTheFirmware) {
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "[cfgA]\r\nobjA=1\r\n\r\n");
     EXPECT_EQ(run(KcsPtGetconfig, {"getconfig"}).first, 2);
-    std::remove(path.c_str());
-    std::remove(saved.c_str());
-    rmdir(tmpl);
 }
 
 } // namespace

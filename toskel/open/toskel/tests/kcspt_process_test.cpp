@@ -11,8 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "run_program.h"
-#include "support/test_files.h"
+#include "qeltest/emulator.h"
+#include "qeltest/files.h"
+#include "support/bounded_run.h"
 
 namespace fs = std::filesystem;
 
@@ -21,60 +22,39 @@ namespace {
 const std::string kBinDir = QEL_BIN_DIR;
 const std::string kLibDir = QEL_LIB_DIR;
 
-using run_program::RunResult;
-using toskel_test::ReadFile;
-using toskel_test::WriteFile;
+using qeltest::ReadFile;
+using qeltest::RunResult;
+using qeltest::WriteFile;
 
 class KcsPtProcess : public ::testing::Test {
 protected:
-    fs::path dir_;
+    qeltest::EmulatedController emu_{"toskel-kcspt"};
+    fs::path dir_ = emu_.Root();
 
     void SetUp() override {
         if (!fs::exists(fs::path(kLibDir) / "libqzhipm.so.8") || !fs::exists(fs::path(kBinDir) / "qel-emulator")) {
             GTEST_SKIP() << "stand-in library or emulator tool not built";
         }
-        char tmpl[] = "/tmp/toskel-kcspt-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        fs::create_directories(dir_ / "emu");
+        ASSERT_TRUE(emu_.Dir().Valid());
         Emu({"service", "on"});
         Emu({"type", "0x01"}); // a rack controller: every pass-through row is allowed
     }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir_.empty()) {
-            fs::remove_all(dir_, ec);
-        }
-    }
 
-    std::vector<std::string> Env() const {
-        std::vector<std::string> env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin",
-                                        "QEL_EMULATOR_STATE=" + (dir_ / "emu").string(),
-                                        "TOSKEL_PID_FILE=" + (dir_ / "local_toskel.pid").string(),
-                                        "TOSKEL_STANDALONE_FILE=" + (dir_ / "standalone").string()};
-#if defined(__SANITIZE_ADDRESS__)
-        env.push_back("LD_LIBRARY_PATH=" + kLibDir);
-#endif
-        return env;
-    }
     RunResult Toskel(const std::vector<std::string> &args) const {
         std::vector<std::string> command = {kBinDir + "/toskel"};
         command.insert(command.end(), args.begin(), args.end());
-        return run_program::Run(command, Env());
+        return toskel_test::Run(command, emu_.Env());
     }
     RunResult Emu(const std::vector<std::string> &args) const {
-        std::vector<std::string> command = {kBinDir + "/qel-emulator"};
-        command.insert(command.end(), args.begin(), args.end());
-        RunResult r = run_program::Run(command, Env());
+        RunResult r = emu_.Tool(args);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r;
     }
     // The command lines the emulated firmware ran, as its journal shows them.
     std::vector<std::string> Ran() const {
         std::vector<std::string> lines;
-        std::istringstream in(run_program::Run({kBinDir + "/qel-emulator", "journal"}, Env()).out);
         const std::string mark = "# command service ran: ";
-        for (std::string line; std::getline(in, line);) {
+        for (const std::string &line : emu_.Journal()) {
             const size_t at = line.find(mark);
             if (at != std::string::npos) {
                 lines.push_back(line.substr(at + mark.size()));

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "ostime_hook.h"
+#include "qeltest/files.h"
+#include "qeltest/process.h"
 #include "toskelconfig.h"
 
 namespace {
@@ -150,15 +152,14 @@ protected:
         ctx_.rights = 0xFFFFFFFFu;
         ctx_.interfaceMask = 1;
         OSSetSleepHook(NoSleep);
-        char dir[] = "/tmp/toskel_config_testXXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
+        tmp_ = std::make_unique<qeltest::TempDir>("toskel_config_test");
+        ASSERT_TRUE(tmp_->Valid());
+        dir_ = tmp_->Path();
         DefineNetwork();
     }
     void TearDown() override {
         OSSetSleepHook(nullptr);
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        tmp_.reset();
         g_model = nullptr;
     }
 
@@ -235,6 +236,7 @@ protected:
     ObjMgrClientInterface iface_{};
     ObjMgrHandle handle_{OBJMGR_MAGIC, nullptr};
     ExecutionContext ctx_{};
+    std::unique_ptr<qeltest::TempDir> tmp_;
     std::string dir_;
     std::string out_;
     std::string err_;
@@ -837,14 +839,9 @@ TEST_F(ConfigTest, RemovingSecretsFromAFile) {
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     // No temporary file is left behind.
-    std::string listing;
-    FILE *ls = popen(("ls -A '" + dir_ + "'").c_str(), "r");
-    ASSERT_NE(ls, nullptr);
-    char buf[256];
-    while (fgets(buf, sizeof(buf), ls) != nullptr) {
-        listing += buf;
-    }
-    pclose(ls);
+    const qeltest::RunResult ls = qeltest::RunProgram({"/bin/ls", "-A", dir_}, {});
+    ASSERT_EQ(ls.exitCode, 0) << ls.err;
+    const std::string listing = ls.out;
     EXPECT_EQ(listing, "secrets.ini\n");
 
     // Nothing to remove: the file stays as it is.

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "qeltest/emulator.h"
 #include "toskel.h"
 #include "toskel_internal.h"
 
@@ -239,13 +240,8 @@ TEST(ToskelDispatcherEdges, NullArguments) {
 class ToskelDispatch : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/toskel-front-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = new fs::path(tmpl);
-        fs::create_directories(*dir_ / "emu");
-        setenv("QEL_EMULATOR_STATE", (*dir_ / "emu").c_str(), 1);
-        setenv(TOSKEL_PID_FILE_ENV, (*dir_ / "toskel.pid").c_str(), 1);
-        setenv(TOSKEL_STANDALONE_FILE_ENV, (*dir_ / "standalone").c_str(), 1);
+        emu_ = new qeltest::EmulatedController("toskel-front");
+        emu_->Export();
 #if defined(__SANITIZE_ADDRESS__)
         // Under AddressSanitizer a library loaded by name does not see the
         // program's run path; load the build's stand-in first so that the
@@ -260,9 +256,7 @@ protected:
         if (mapUp_) {
             MapUninit();
         }
-        std::error_code ec;
-        fs::remove_all(*dir_, ec);
-        delete dir_;
+        delete emu_;
     }
     void SetUp() override {
         if (!mapUp_) {
@@ -310,12 +304,17 @@ protected:
         return o;
     }
 
-    static fs::path *dir_;
+    // The emulator's tool on this suite's controller state; its exit status.
+    static int EmulatorTool(const std::vector<std::string> &words) {
+        return emu_->Tool(words).exitCode;
+    }
+
+    static qeltest::EmulatedController *emu_;
     static bool mapUp_;
     int row_ = 0;
 };
 
-fs::path *ToskelDispatch::dir_ = nullptr;
+qeltest::EmulatedController *ToskelDispatch::emu_ = nullptr;
 bool ToskelDispatch::mapUp_ = false;
 
 const std::string kNote = "NOTE: The specified subcommand is not supported in the interface that is \n"
@@ -388,16 +387,11 @@ TEST_F(ToskelDispatch, HiddenTableIsSearchedButNotListed) {
 
 namespace {
 
-int EmulatorTool(const std::string &args) {
-    std::string cmd = std::string(QEL_BIN_DIR) + "/qel-emulator " + args + " >/dev/null";
-    return std::system(cmd.c_str());
-}
-
 TEST_F(ToskelDispatch, CommandServiceChoosesThePassThroughTable) {
     if (!fs::exists(fs::path(QEL_BIN_DIR) / "qel-emulator")) {
         GTEST_SKIP() << "emulator tool not built";
     }
-    ASSERT_EQ(EmulatorTool("service on"), 0);
+    ASSERT_EQ(EmulatorTool({"service", "on"}), 0);
     Outcome o = RunMain({"help"});
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(pCommandTableTemp, Kcs_Pt_CommandTable);
@@ -409,7 +403,7 @@ TEST_F(ToskelDispatch, CommandServiceChoosesThePassThroughTable) {
     EXPECT_EQ(o.err, "ERROR: Invalid subcommand specified.\n");
 
     // Asked again on the next run.
-    ASSERT_EQ(EmulatorTool("service off"), 0);
+    ASSERT_EQ(EmulatorTool({"service", "off"}), 0);
     o = RunMain({"help"});
     EXPECT_EQ(pCommandTableTemp, toskelCommandTable);
     EXPECT_NE(o.out.find(" probe "), std::string::npos) << o.out;

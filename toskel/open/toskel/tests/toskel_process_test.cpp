@@ -15,8 +15,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "run_program.h"
-#include "support/test_files.h"
+#include "qeltest/emulator.h"
+#include "qeltest/files.h"
+#include "support/bounded_run.h"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +26,9 @@ namespace {
 const std::string kBinDir = QEL_BIN_DIR;
 const std::string kLibDir = QEL_LIB_DIR;
 
-using run_program::RunResult;
-using toskel_test::ReadFile;
-using toskel_test::WriteFile;
+using qeltest::ReadFile;
+using qeltest::RunResult;
+using qeltest::WriteFile;
 
 std::string Repeat(char c, int n) {
     return std::string(static_cast<size_t>(n), c);
@@ -89,15 +90,10 @@ const std::string kOneInstance =
 class ToskelProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/toskel-proc-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(tmp_.Valid());
+        dir_ = tmp_.Path();
         fs::create_directories(dir_ / "emu");
         pidFile_ = dir_ / "local_toskel.pid";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     std::vector<std::string> Env() const {
@@ -139,7 +135,7 @@ protected:
     RunResult RunToskel(const std::string &binary, std::vector<std::string> args) {
         const bool withLibrary = binary == Toskel();
         args.insert(args.begin(), binary);
-        return run_program::Run(args, withLibrary ? EnvWithLibrary() : Env());
+        return toskel_test::Run(args, withLibrary ? EnvWithLibrary() : Env());
     }
 
     // Runs a copy of the program as an ordinary user.  The copy lives in the
@@ -158,9 +154,10 @@ protected:
                                                binary};
             args.insert(args.begin(), prefix.begin(), prefix.end());
         }
-        return run_program::Run(args, Env());
+        return toskel_test::Run(args, Env());
     }
 
+    qeltest::TempDir tmp_{"toskel-proc"};
     fs::path dir_;
     fs::path pidFile_;
 };
@@ -560,9 +557,9 @@ TEST_F(ToskelProcess, FailingCommandChecksTheControllerForReal) {
     EXPECT_NE(ReadFile(dir_ / "emu" / "journal").find("QZHIPMGetChassisStatus"), std::string::npos);
 
     // The power state cannot be read: the note follows, the exit code stays.
-    RunResult f =
-        run_program::Run({emulator, "fault", "add", "QZHIPMGetChassisStatus", "status", "--count", "0", "--value", "0xC3"},
-                   EnvWithLibrary());
+    RunResult f = toskel_test::Run(
+        {emulator, "fault", "add", "QZHIPMGetChassisStatus", "status", "--count", "0", "--value", "0xC3"},
+        EnvWithLibrary());
     ASSERT_EQ(f.exitCode, 0) << f.err;
     r = RunToskel(Toskel(), {"getconfig", "-g", "cfgNoSuchGroup"});
     EXPECT_EQ(r.exitCode, 4);
@@ -647,7 +644,7 @@ protected:
         args.insert(args.begin(), Toskel());
         std::vector<std::string> env = EnvWithLibrary();
         env.push_back("TOSKEL_SLEEP_DIVISOR=1000");
-        return run_program::Run(args, env);
+        return toskel_test::Run(args, env);
     }
     // A folder no file can be added to, even by root; false when the file
     // system does not allow it.
@@ -829,21 +826,11 @@ TEST_F(ToskelFiles, ExportIsWrittenWholeOrNotAtAll) {
     ASSERT_EQ(chmod(file.c_str(), 0644), 0);
     {
         const std::vector<std::string> args = {Toskel(), "getconfig", "-f", file.string()};
-        const std::vector<std::string> env = run_program::WithSanitizerOptions(EnvWithLibrary());
-        std::vector<char *> argv = run_program::Pointers(args), envp = run_program::Pointers(env);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
+        qeltest::Background run;
+        ASSERT_TRUE(run.Start(args, EnvWithLibrary(), "/dev/null"));
         usleep(100000);
-        kill(pid, SIGKILL);
-        run_program::WaitExit(pid);
+        kill(run.Pid(), SIGKILL);
+        run.Stop();
     }
     const std::string after = ReadFile(file);
     EXPECT_TRUE(after == previous || after == complete) << after;

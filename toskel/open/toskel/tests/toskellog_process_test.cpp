@@ -3,16 +3,12 @@
 // paging on a pseudo-terminal and with standard input at its end.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <poll.h>
-#include <pty.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "run_program.h"
+#include "qeltest/emulator.h"
+#include "support/bounded_run.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +17,7 @@ namespace {
 const std::string kBinDir = QEL_BIN_DIR;
 const std::string kLibDir = QEL_LIB_DIR;
 
-using run_program::Pointers;
-using run_program::RunResult;
-using run_program::WaitExit;
+using qeltest::RunResult;
 
 class LogProcess : public ::testing::Test {
 protected:
@@ -31,37 +25,21 @@ protected:
         if (!fs::exists(fs::path(kLibDir) / "libqzhipm.so.8")) {
             GTEST_SKIP() << "no stand-in host library in this build";
         }
-        char tmpl[] = "/tmp/toskellog-proc-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        fs::create_directories(dir_ / "emu");
+        ASSERT_TRUE(emu_.Dir().Valid());
         Emulator({"sel", "clear"});
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
 
-    std::vector<std::string> Env() const {
-        return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "QEL_EMULATOR_STATE=" + (dir_ / "emu").string(),
-                "TOSKEL_PID_FILE=" + (dir_ / "local_toskel.pid").string(),
-                "TOSKEL_STANDALONE_FILE=" + (dir_ / "standalone").string(),
-                // A sanitized program's dlopen does not see its run path.
-                "LD_LIBRARY_PATH=" + kLibDir};
-    }
+    std::vector<std::string> Env() const { return emu_.Env(); }
 
-    RunResult Emulator(std::vector<std::string> args) {
-        args.insert(args.begin(), kBinDir + "/qel-emulator");
-        RunResult r = run_program::Run(args, Env());
+    RunResult Emulator(const std::vector<std::string> &args) {
+        RunResult r = emu_.Tool(args);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r;
     }
 
     RunResult Toskel(std::vector<std::string> args, const std::vector<std::string> &moreEnv = {}) {
         args.insert(args.begin(), kBinDir + "/toskel");
-        std::vector<std::string> env = Env();
-        env.insert(env.end(), moreEnv.begin(), moreEnv.end());
-        return run_program::Run(args, env);
+        return toskel_test::Run(args, emu_.Env(moreEnv));
     }
 
     // Adds `n` "Log cleared." records (sensor type 0x10, offset 2).
@@ -79,7 +57,7 @@ protected:
         return n;
     }
 
-    fs::path dir_;
+    qeltest::EmulatedController emu_{"toskellog-proc"};
 };
 
 TEST_F(LogProcess, SelRecordsAreDecodedAndListed) {
@@ -285,47 +263,13 @@ TEST_F(LogProcess, MoreRunsToTheEndWhenInputIsAtItsEnd) {
 // `keys` is typed.  The whole screen output and the exit code.
 RunResult RunOnTerminal(const std::vector<std::string> &command, const std::vector<std::string> &env,
                         const std::string &keys) {
-    RunResult r;
-    std::vector<char *> argv = Pointers(command), envp = Pointers(env);
-    int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid < 0) {
-        ADD_FAILURE() << "forkpty: " << std::strerror(errno);
-        return r;
+    qeltest::RunOptions options;
+    options.terminal = true;
+    options.timeoutMs = 60000;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        options.steps.push_back({"[more]", std::string(1, keys[i]), false, static_cast<int>(i + 1)});
     }
-    if (pid == 0) {
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    size_t typed = 0;
-    size_t prompts = 0;
-    for (int waited = 0; waited < 60000;) {
-        struct pollfd fd = {master, POLLIN, 0};
-        int n = poll(&fd, 1, 100);
-        if (n == 0) {
-            waited += 100;
-            continue;
-        }
-        if (n < 0) {
-            continue;
-        }
-        char buf[4096];
-        ssize_t got = read(master, buf, sizeof(buf));
-        if (got <= 0) {
-            break; // the program has ended (EIO on the master)
-        }
-        r.out.append(buf, static_cast<size_t>(got));
-        for (size_t at = r.out.find("[more]"); at != std::string::npos; at = r.out.find("[more]", at + 6)) {
-            if (++prompts > typed && typed < keys.size()) {
-                EXPECT_EQ(write(master, &keys[typed], 1), 1);
-                ++typed;
-            }
-        }
-        prompts = 0;
-    }
-    close(master);
-    r.exitCode = WaitExit(pid);
-    return r;
+    return qeltest::RunProgram(command, env, options);
 }
 
 TEST_F(LogProcess, MorePausesEveryTwentyLinesAndQEnds) {

@@ -6,26 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <string>
-#include <system_error>
+#include <vector>
 
 #include "fwcore.h"
 #include "ostime_hook.h"
+#include "qeltest/emulator.h"
 
 class SyscoreStandInTest : public ::testing::Test {
 protected:
-    // stateTemplate: the mkdtemp() template of the controller state folder.
-    explicit SyscoreStandInTest(const char *stateTemplate) : stateTemplate_(stateTemplate) {}
+    // prefix: the name of the test's folder (controller state inside).
+    explicit SyscoreStandInTest(const char *prefix) : prefix_(prefix) {}
 
     void SetUp() override {
-        std::string tmpl = stateTemplate_;
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
+        emu_ = std::make_unique<qeltest::EmulatedController>(prefix_);
+        ASSERT_TRUE(emu_->Dir().Valid());
+        emu_->Export();
         OSSetSleepHook([](unsigned) {});
         const SyscoreStatus st = FwcoreInit();
         if (st == SYSCORE_NO_LIBRARY) {
@@ -39,18 +36,19 @@ protected:
             EXPECT_EQ(FwcoreUninit(), 0u);
         }
         OSSetSleepHook(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        emu_.reset();
     }
     // Restarts the layer, so that nothing is served from this run's caches.
     void Restart() {
         ASSERT_EQ(FwcoreUninit(), 0u);
         ASSERT_EQ(FwcoreInit(), 0u);
     }
+    // The emulator's tool with these words on this test's state; its exit status.
+    int Tool(const std::vector<std::string> &words) const { return emu_->Tool(words).exitCode; }
 
 private:
-    const char *stateTemplate_;
-    std::string dir_;
+    const char *prefix_;
+    std::unique_ptr<qeltest::EmulatedController> emu_;
     bool up_ = false;
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 class StandIn : public SyscoreStandInTest {
 protected:
-    StandIn() : SyscoreStandInTest("/tmp/syscore-standin-XXXXXX") {}
+    StandIn() : SyscoreStandInTest("syscore-standin") {}
     // Reads one value through a getter.
     static std::string Get(SyscoreGetFn get, uint16_t length = 600) {
         std::string buf(length, '\0');

@@ -12,7 +12,7 @@ namespace {
 
 class StandIn : public SyscoreStandInTest {
 protected:
-    StandIn() : SyscoreStandInTest("/tmp/syscore-sec-XXXXXX") {}
+    StandIn() : SyscoreStandInTest("syscore-sec") {}
 };
 
 std::string Get(SyscoreGetFn get) {

@@ -3,10 +3,6 @@
 // controller, which each test prepares with its tool on a state of its own.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -17,34 +13,9 @@
 
 namespace {
 
-// Runs the emulator's tool with the given arguments; its exit status.
-int Tool(const std::vector<std::string> &args) {
-    const std::string tool = std::string(QEL_BIN_DIR) + "/qel-emulator";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) {
-            dup2(devnull, STDOUT_FILENO);
-        }
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(tool.c_str()));
-        for (const std::string &a : args) {
-            argv.push_back(const_cast<char *>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(tool.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
 class LogsStandIn : public SyscoreStandInTest {
 protected:
-    LogsStandIn() : SyscoreStandInTest("/tmp/syscore-logs-XXXXXX") {}
+    LogsStandIn() : SyscoreStandInTest("syscore-logs") {}
 };
 
 TEST_F(LogsStandIn, ControllerLogIsReadOnceAndClearedOnTheController) {

@@ -19,7 +19,7 @@ namespace {
 
 class NetSettingsStandIn : public SyscoreStandInTest {
 protected:
-    NetSettingsStandIn() : SyscoreStandInTest("/tmp/syscore-netsettings-XXXXXX") {}
+    NetSettingsStandIn() : SyscoreStandInTest("syscore-netsettings") {}
     static std::string Get(SyscoreGetFn get, uint16_t length = 300) {
         std::string buf(length, '\0');
         const SyscoreStatus st = get(buf.data(), length);

@@ -16,7 +16,7 @@ namespace {
 
 class UsersStandIn : public SyscoreStandInTest {
 protected:
-    UsersStandIn() : SyscoreStandInTest("/tmp/users-standin-XXXXXX") {}
+    UsersStandIn() : SyscoreStandInTest("users-standin") {}
     static std::string Get(SyscoreGetFn get, uint16_t length = 1100) {
         std::string buf(length, '\0');
         const SyscoreStatus st = get(buf.data(), length);

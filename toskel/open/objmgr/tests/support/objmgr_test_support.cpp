@@ -80,3 +80,8 @@ uint32_t QelMwSetDebug(void) {
 __attribute__((weak)) extern const ClassRegistryEntry ClassRegistry[] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
+
+/* The registry the object model of these tests works from: the test's own, or the empty one above. */
+namespace {
+[[maybe_unused]] const bool g_registryInstalled = (ClassRegistryInstall(ClassRegistry), true);
+} // namespace

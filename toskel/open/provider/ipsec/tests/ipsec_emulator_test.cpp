@@ -15,7 +15,7 @@ namespace {
 
 class IpSecStack : public EmulatorStack {
 protected:
-    IpSecStack() : EmulatorStack("/tmp/ipsec-emu-XXXXXX", 256) {}
+    IpSecStack() : EmulatorStack("ipsec-emu", 256) {}
 };
 
 struct Value {

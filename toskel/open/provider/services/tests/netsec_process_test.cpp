@@ -11,53 +11,36 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "qeltest/emulator.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using run_program::RunResult;
-
-const std::string kBinDir = QEL_BIN_DIR;
-const std::string kLibDir = QEL_LIB_DIR;
+using qeltest::RunResult;
 
 class NetSecProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(fs::path(kLibDir) / "libqzhipm.so.8")) {
+        if (!fs::exists(fs::path(qeltest::LibDir()) / "libqzhipm.so.8")) {
             GTEST_SKIP() << "no stand-in host library in this build";
         }
-        char tmpl[] = "/tmp/netsec-proc-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        fs::create_directories(dir_ / "emu");
+        ASSERT_TRUE(emu_.Dir().Valid());
         Emulator({"reset"});
     }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir_.empty()) {
-            fs::remove_all(dir_, ec);
-        }
-    }
 
-    std::vector<std::string> Env() const {
-        return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "QEL_EMULATOR_STATE=" + (dir_ / "emu").string(),
-                "TOSKEL_PID_FILE=" + (dir_ / "toskel.pid").string(),
-                // A sanitized program's dlopen does not see its run path.
-                "LD_LIBRARY_PATH=" + kLibDir};
-    }
-
-    RunResult Emulator(std::vector<std::string> args) {
-        args.insert(args.begin(), kBinDir + "/qel-emulator");
-        RunResult r = run_program::Run(args, Env());
+    RunResult Emulator(const std::vector<std::string> &args) {
+        RunResult r = emu_.Tool(args);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r;
     }
 
-    RunResult Toskel(std::vector<std::string> args) {
-        args.insert(args.begin(), kBinDir + "/toskel");
-        return run_program::Run(args, Env());
+    RunResult Toskel(const std::vector<std::string> &args) {
+        qeltest::RunOptions options;
+        options.timeoutMs = 60000;
+        RunResult r = emu_.Program("toskel", args, options);
+        EXPECT_FALSE(r.timedOut) << "program did not finish in time";
+        return r;
     }
 
     /* The value getconfig shows for one object, without its line end. */
@@ -96,7 +79,7 @@ protected:
         EXPECT_EQ(Read(group, object), before) << object << "=" << value;
     }
 
-    fs::path dir_;
+    qeltest::EmulatedController emu_{"netsec-proc"};
 };
 
 const char kReadOnly[] = "The specified object is READ ONLY and cannot be modified.";
@@ -227,7 +210,7 @@ TEST_F(NetSecProcess, ExportedFileKeepsTheKeyOutAndAppliesAgain) {
     ASSERT_EQ(Toskel({"config", "-g", "cfgIpmiLan", "-o", "cfgIpmiEncryptionKey", key}).exitCode, 0);
     SetAndReadBack("cfgQelTuning", {{"cfgQelTuneHttpsPort", "8443", "8443"}, {"cfgQelTuneIpBlkFailCount", "9", "9"}});
     SetAndReadBack("cfgIPv6LanNetworking", {{"cfgIPv6DNSServer2", "2001:db8::54", "2001:db8::54"}});
-    const std::string file = (dir_ / "export.cfg").string();
+    const std::string file = emu_.Dir().Sub("export.cfg");
     RunResult r = Toskel({"getconfig", "-f", file});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     std::ifstream in(file);

@@ -17,7 +17,7 @@ namespace {
 
 class AccountStack : public EmulatorStack {
 protected:
-    AccountStack() : EmulatorStack("/tmp/account-emu-XXXXXX", 2048) {}
+    AccountStack() : EmulatorStack("account-emu", 2048) {}
 };
 
 std::string User(int index) {

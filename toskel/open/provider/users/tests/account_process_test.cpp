@@ -4,15 +4,10 @@
  */
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
-namespace fs = std::filesystem;
+#include "qeltest/emulator.h"
 
 namespace {
 
@@ -23,44 +18,25 @@ struct Outcome {
 
 class AccountProcess : public ::testing::Test {
 protected:
-    fs::path dir;
+    qeltest::EmulatedController emu{"account-proc"};
 
     void SetUp() override {
-        if (!fs::exists(fs::path(QEL_LIB_DIR) / "libqzhipm.so.8")) {
+        if (!std::filesystem::exists(std::filesystem::path(qeltest::LibDir()) / "libqzhipm.so.8")) {
             GTEST_SKIP() << "no stand-in host library in this build";
         }
-        char tmpl[] = "/tmp/account-proc-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ASSERT_EQ(Shell(std::string(QEL_BIN_DIR) + "/qel-emulator reset").rc, 0);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir.empty()) {
-            fs::remove_all(dir, ec);
-        }
+        ASSERT_TRUE(emu.Dir().Valid());
+        ASSERT_EQ(Shell(qeltest::BinPath("qel-emulator") + " reset").rc, 0);
     }
 
     /* Runs a command line of this test (fixed texts only) with the test's state and pid file. */
     Outcome Shell(const std::string &command) {
-        const std::string line = "env QEL_EMULATOR_STATE='" + (dir / "emu").string() + "' TOSKEL_PID_FILE='" +
-                                 (dir / "toskel.pid").string() + "' LD_LIBRARY_PATH='" + QEL_LIB_DIR + "' " + command +
-                                 " 2>&1";
-        Outcome r;
-        if (FILE *p = popen(line.c_str(), "r")) {
-            char buf[4096];
-            size_t n;
-            while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
-                r.out.append(buf, n);
-            }
-            const int status = pclose(p);
-            r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        return r;
+        qeltest::RunOptions options;
+        options.timeoutMs = 60000;
+        const qeltest::RunResult r = qeltest::RunProgram({"/bin/sh", "-c", command + " 2>&1"}, emu.Env(), options);
+        EXPECT_FALSE(r.timedOut) << command;
+        return {r.exitCode, r.out};
     }
-    Outcome Toskel(const std::string &args) {
-        return Shell(std::string("timeout 60 ") + QEL_BIN_DIR + "/toskel " + args);
-    }
+    Outcome Toskel(const std::string &args) { return Shell(qeltest::BinPath("toskel") + " " + args); }
     Outcome Set(const std::string &group, int index, const std::string &object, const std::string &value) {
         std::string args = "config -g " + group;
         if (index > 0) {
@@ -124,14 +100,12 @@ TEST_F(AccountProcess, CreatesAndEnablesAnAccountUnderTheRules) {
 TEST_F(AccountProcess, ExportedUsersReapplyToTheSameController) {
     ASSERT_EQ(Set("cfgUserAdmin", 5, "cfgUserAdminUserName", "bob").rc, 0);
     ASSERT_EQ(Set("cfgUserAdmin", 5, "cfgUserAdminPassword", "Bob-pw-77").rc, 0);
-    const std::string file = (dir / "saved.cfg").string();
+    const std::string file = emu.Dir().Sub("saved.cfg");
     Outcome r = Toskel("getconfig -f '" + file + "'");
     ASSERT_EQ(r.rc, 0) << r.out;
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("cfgUserAdminUserName=bob\n"), std::string::npos);
-    EXPECT_EQ(text.str().find("Bob-pw-77"), std::string::npos) << "no password is exported";
+    const std::string text = qeltest::ReadFile(file);
+    EXPECT_NE(text.find("cfgUserAdminUserName=bob\n"), std::string::npos);
+    EXPECT_EQ(text.find("Bob-pw-77"), std::string::npos) << "no password is exported";
 
     r = Toskel("config -f '" + file + "'");
     EXPECT_EQ(r.rc, 0) << r.out;

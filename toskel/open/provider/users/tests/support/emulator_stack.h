@@ -9,17 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "objmgr.h"
-
-// Runs the emulator's tool with the given arguments; what it printed.
-std::string Emulator(const std::string &args);
+#include "qeltest/emulator.h"
 
 class EmulatorStack : public ::testing::Test {
 public:
-    std::filesystem::path state;
     ObjMgrClientInterface *om = nullptr;
     ObjMgrHandle *h = nullptr;
 
@@ -35,14 +32,14 @@ public:
     std::string Instance(const std::string &path, const char *filter, CIM_STATUS *status);
 
 protected:
-    // stateTemplate: the mkdtemp() template of the emulator state folder;
+    // prefix: the name of the test's folder (emulator state inside);
     // valueSize: the buffer Get() reads a property into.
-    EmulatorStack(const char *stateTemplate, std::size_t valueSize)
-        : stateTemplate_(stateTemplate), valueSize_(valueSize) {}
+    EmulatorStack(const char *prefix, std::size_t valueSize) : prefix_(prefix), valueSize_(valueSize) {}
 
 private:
-    const char *stateTemplate_;
+    const char *prefix_;
     std::size_t valueSize_;
+    std::unique_ptr<qeltest::EmulatedController> emu_;
 };
 
 #endif
