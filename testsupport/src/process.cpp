@@ -96,6 +96,10 @@ RunResult RunProgram(const std::vector<std::string> &command, const std::vector<
         r.err = std::string("pipe: ") + std::strerror(errno);
         return r;
     }
+    if (!options.terminal && options.stdoutClosed) {
+        close(outPipe[0]); // nobody reads: the child's writes fail with EPIPE
+        outPipe[0] = -1;
+    }
     int master = -1;
     const pid_t self = getpid();
     pid_t pid;
@@ -138,7 +142,7 @@ RunResult RunProgram(const std::vector<std::string> &command, const std::vector<
     }
 
     struct pollfd fds[2] = {{outFd, POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    int open = 2;
+    int open = outFd >= 0 ? 2 : 1;
     size_t step = 0;
     while (open > 0) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -189,7 +193,9 @@ RunResult RunProgram(const std::vector<std::string> &command, const std::vector<
     bool killed = false;
     r.exitCode = Reap(pid, 10000, &killed);
     r.timedOut = r.timedOut || killed;
-    close(outFd);
+    if (outFd >= 0) {
+        close(outFd);
+    }
     close(errPipe[0]);
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return r;

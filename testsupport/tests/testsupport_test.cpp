@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -100,6 +102,17 @@ TEST(TestSupportProcess, TimeOutKillsAndTerminalConversation) {
     const size_t second = two.out.find("more? ", two.out.find("more? ") + 1);
     ASSERT_NE(second, std::string::npos) << two.out;
     EXPECT_LT(second, two.out.find("b\r\n")) << "typed before the second prompt: " << two.out;
+}
+
+TEST(TestSupportProcess, StandardOutputIntoAClosedPipe) {
+    RunOptions o;
+    o.stdoutClosed = true;
+    RunResult r = RunProgram({"/bin/sh", "-c", "trap '' PIPE; echo lost || echo refused >&2"}, kEnv, o);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("refused\n"), std::string::npos) << r.err;
+    // without the trap the writer dies of SIGPIPE
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "echo lost; exit 0"}, kEnv, o).exitCode, 128 + SIGPIPE);
 }
 
 TEST(TestSupportFiles, TempDirIsPrivateAndRemoved) {

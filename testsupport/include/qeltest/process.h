@@ -36,6 +36,7 @@ struct RunOptions {
     bool terminal = false;           // standard input and output on a pseudo-terminal
     std::vector<TerminalStep> steps; // the conversation on that terminal
     std::string workDir;             // the child's working folder; empty: the test's
+    bool stdoutClosed = false;       // standard output a pipe whose reading end is already closed
 };
 
 // Runs `command` (its first word a path) with exactly `env` plus the sanitizer

@@ -181,33 +181,11 @@ TEST_F(ToskelProcess, VersionRunsForAnyUserWithoutTheController) {
 // Runs toskel with its standard output on a pipe nobody reads any more;
 // the exit code, or -1 when it had not ended after 20 s (then killed).
 int RunIntoClosedPipe(const std::vector<std::string> &command, const std::vector<std::string> &env) {
-    int ends[2];
-    if (pipe(ends) != 0) {
-        return -1;
-    }
-    close(ends[0]);
-    const std::vector<std::string> envAll = run_program::WithSanitizerOptions(env);
-    std::vector<char *> argv = run_program::Pointers(command), envp = run_program::Pointers(envAll);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(ends[1], 1);
-        int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 2);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(ends[1]);
-    for (int i = 0; i < 200; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        usleep(100000);
-    }
-    kill(pid, SIGKILL);
-    run_program::WaitExit(pid);
-    return -1;
+    qeltest::RunOptions options;
+    options.stdoutClosed = true;
+    options.timeoutMs = 20000;
+    const RunResult r = qeltest::RunProgram(command, env, options);
+    return r.timedOut ? -1 : r.exitCode;
 }
 
 // A trace write to a closed pipe raises SIGPIPE; the handler's own trace line
@@ -605,7 +583,7 @@ TEST_F(ToskelProcess, ControllerIsDetectedOncePerRunAndAgainAfterAFailedRequest)
     const std::vector<std::string> once = {"slave", "sensor"};
     for (const std::vector<std::string> &command : commands) {
         SCOPED_TRACE(command[2]);
-        ASSERT_EQ(run_program::Run({emulator, "journal", "--clear"}, EnvWithLibrary()).exitCode, 0);
+        ASSERT_EQ(qeltest::RunProgram({emulator, "journal", "--clear"}, EnvWithLibrary()).exitCode, 0);
         RunResult r = RunToskel(Toskel(), command);
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
         EXPECT_EQ(DetectionTrail(ReadFile(dir_ / "emu" / "journal")), once);
@@ -613,8 +591,8 @@ TEST_F(ToskelProcess, ControllerIsDetectedOncePerRunAndAgainAfterAFailedRequest)
 
     // One group read fails: the export goes on and the next gated request
     // detects the controller again.
-    ASSERT_EQ(run_program::Run({emulator, "journal", "--clear"}, EnvWithLibrary()).exitCode, 0);
-    RunResult f = run_program::Run(
+    ASSERT_EQ(qeltest::RunProgram({emulator, "journal", "--clear"}, EnvWithLibrary()).exitCode, 0);
+    RunResult f = qeltest::RunProgram(
         {emulator, "fault", "add", "QZHIPMGetQELExtendedConfigParameter", "status", "--count", "1", "--value", "0xC1"},
         EnvWithLibrary());
     ASSERT_EQ(f.exitCode, 0) << f.err;
@@ -909,11 +887,11 @@ TEST_F(ToskelProcess, FlasherBesideTheProgramComesBeforeTheSearchPath) {
     env[0] = "PATH=" + path.string() + ":/usr/bin:/bin";
     env.push_back("LD_LIBRARY_PATH=" + kLibDir);
     const std::vector<std::string> update = {(bin / "toskel").string(), "fwupdate", "-p", "-u", "-d", images.string()};
-    RunResult r = run_program::Run(update, env);
+    RunResult r = qeltest::RunProgram(update, env);
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(ReadFile(dir_ / "ran"), "path\n");
     flasher(bin / "vornflash", "beside");
-    r = run_program::Run(update, env);
+    r = qeltest::RunProgram(update, env);
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(ReadFile(dir_ / "ran"), "beside\n");
 }
@@ -928,7 +906,7 @@ TEST_F(ToskelProcess, UnreadableFirmwareUpdateStatusIsAFailure) {
     RunResult r = RunToskel(Toskel(), {"fwupdate", "-s"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "Firmware update is not currently in progress\n");
-    RunResult f = run_program::Run(
+    RunResult f = qeltest::RunProgram(
         {emulator, "fault", "add", "QZHIPMGetQELExtendedConfigParameter", "status", "--value", "0xD4", "--count", "0"},
         EnvWithLibrary());
     ASSERT_EQ(f.exitCode, 0) << f.err;
