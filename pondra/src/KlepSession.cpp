@@ -369,6 +369,8 @@ void KlepSession::stopSession() {
         heartbeatThread_.join();
         sendThread_.join();
         if (connection_) {
+            // The close notification goes out while the connection can still send it.
+            connection_->sendCloseNotify();
             connection_->shutdownIO();
             connection_->close();
         }

@@ -23,36 +23,6 @@ std::string slurp(const std::string &path) {
     return ss.str();
 }
 
-int sh(const std::string &cmd) {
-    return system((cmd + " >/dev/null 2>&1").c_str());
-}
-
-class Certs {
-public:
-    Certs() {
-        const std::string d = dir.path();
-        std::string ext = dir.file("ext.cnf");
-        std::ofstream(ext) << "subjectAltName=IP:127.0.0.1,DNS:localhost\n";
-        std::ofstream(dir.file("other.cnf")) << "subjectAltName=DNS:other.example\n";
-        for (const char *ca : {"ca", "rogue"})
-            sh("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=" + std::string(ca) +
-               " test CA' -keyout " + d + "/" + ca + ".key -out " + d + "/" + ca + ".pem");
-        // srv: trusted and naming this host; bad: from an untrusted CA; wrong: trusted, naming another host.
-        const char *certs[][3] = {{"srv", "ca", "ext.cnf"}, {"bad", "rogue", "ext.cnf"}, {"wrong", "ca", "other.cnf"}};
-        for (auto &c : certs) {
-            std::string srv = c[0], ca = c[1];
-            sh("openssl req -newkey rsa:2048 -nodes -subj '/CN=localhost' -keyout " + d + "/" + srv + ".key -out " + d +
-               "/" + srv + ".csr");
-            sh("openssl x509 -req -days 2 -in " + d + "/" + srv + ".csr -CA " + d + "/" + ca + ".pem -CAkey " + d +
-               "/" + ca + ".key -CAcreateserial -extfile " + d + "/" + c[2] + " -out " + d + "/" + srv + ".pem");
-        }
-    }
-    std::string file(const std::string &n) const { return dir.file(n); }
-
-private:
-    TempDir dir;
-};
-
 Certs *certs = nullptr;
 
 struct Outcome {
