@@ -730,23 +730,64 @@ std::vector<int> intList(const char *s) {
     return v;
 }
 
-void usage() {
-    fprintf(stderr, "vmedia_emu --cert PEM --key PEM --port-file FILE [options]\n"
-                    "  Listens on 127.0.0.1 (free ports, written as \"WEB WESP\" to FILE) and plays one session.\n"
-                    "  --klep-cert/--klep-key PEM   certificate for the Klep TLS (default: --cert/--key)\n"
-                    "  --user U --password P        expected pre-login credentials (root/secret)\n"
-                    "  --temp-user U --temp-pass P  temporary credentials handed out\n"
-                    "  --prelogin-status N --no-vport --split-http (header and body in separate writes)\n"
-                    "  --expect-web-tls-fail --expect-klep-tls-fail\n"
-                    "  --grant N [--grant2 N]       Wesp grant, and the grant for the client's second try\n"
-                    "  --new-port --random-len R --wesp-short\n"
-                    "  --login-status N --disks T,T.. --disk-status S,S.. --expect-maps N\n"
-                    "  --cd-image F --fd-image F --fd-chs C,H,S --fd-read-only\n"
-                    "  --read-n N --read-m M        blocks per ReadRequest and per ReadResponse\n"
-                    "  --write --edge --unknown-packet --bad-packet --device-status S --close-mid\n"
-                    "  --min-heartbeats N --hold --no-release --bench --timeout-ms MS\n"
-                    "Exit status 0 when every check passed, 2 otherwise.\n");
-    exit(3);
+std::string joined(const std::vector<int> &v) {
+    std::string out;
+    for (int x : v)
+        out += (out.empty() ? "" : ",") + std::to_string(x);
+    return out;
+}
+
+// Every option with its default, taken from a fresh set of options so the text stays true.
+[[noreturn]] void usage(FILE *to, int status) {
+    const Options d;
+    fprintf(to,
+            "vmedia_emu --cert PEM --key PEM --port-file FILE [options]\n"
+            "Emulated virtual-media controller: plays one session with one client on 127.0.0.1.\n"
+            "\n"
+            "Required:\n"
+            "  --cert PEM --key PEM         certificate and key of the pre-login web server (HTTPS)\n"
+            "  --port-file FILE             receives \"WEB WESP\": the web port and the Wesp port, both\n"
+            "                               free ports chosen at start (there is no fixed port)\n"
+            "Credentials:\n"
+            "  --user U --password P        expected pre-login credentials (default: %s / %s)\n"
+            "  --temp-user U --temp-pass P  temporary credentials handed out (default: %s / %s)\n"
+            "Pre-login:\n"
+            "  --prelogin-status N          status in the reply (default: %d)\n"
+            "  --no-vport                   leave the virtual-media port out of the reply (default: off)\n"
+            "  --split-http                 send header and body in separate writes (default: off)\n"
+            "  --expect-web-tls-fail        the client must refuse the web certificate (default: off)\n"
+            "Wesp and Klep connection:\n"
+            "  --klep-cert PEM --klep-key PEM  certificate for the Klep TLS (default: --cert / --key)\n"
+            "  --expect-klep-tls-fail       the client must refuse the Klep certificate (default: off)\n"
+            "  --grant N                    capabilities granted: 1 plain TCP, 4 TLS (default: %d)\n"
+            "  --grant2 N                   grant for the client's second try (default: none; 0 after --grant 0)\n"
+            "  --new-port                   move the client to a third port (default: off)\n"
+            "  --random-len R               bytes of controller random data (default: %d)\n"
+            "  --wesp-short                 send a malformed Wesp reply (default: off)\n"
+            "Session:\n"
+            "  --login-status N             status of the login response (default: %d)\n"
+            "  --disks T,T..                disk types offered: 1 block, 2 CD/DVD, 4 floppy (default: %s)\n"
+            "  --disk-status S,S..          status of each disk (default: 0 for each)\n"
+            "  --expect-maps N              map requests expected (default: one per image given)\n"
+            "Images (compared with what the client serves):\n"
+            "  --cd-image F                 ISO image the client maps with -c (default: none)\n"
+            "  --fd-image F                 floppy image the client maps with -f (default: none)\n"
+            "  --fd-chs C,H,S               expected floppy geometry (default: not checked)\n"
+            "  --fd-read-only               the floppy must be mapped read-only (default: off)\n"
+            "  --read-n N --read-m M        blocks per read request and per answer (default: %d / %d)\n"
+            "Cases to play (default: all off):\n"
+            "  --write --edge --unknown-packet --bad-packet --close-mid --hold --no-release\n"
+            "  --device-status S            send device status S after mapping (default: none)\n"
+            "  --min-heartbeats N           heartbeats to wait for (default: %d)\n"
+            "  --bench                      print the bulk read's throughput (default: off)\n"
+            "  --timeout-ms MS              longest wait for the client at any step (default: %d)\n"
+            "  --help                       this text\n"
+            "\n"
+            "Exit status: 0 when every check passed, 2 when one failed, 3 for a usage error or when\n"
+            "the certificate or the ports cannot be set up.\n",
+            d.user.c_str(), d.password.c_str(), d.tempUser.c_str(), d.tempPass.c_str(), d.preloginStatus, d.grant,
+            d.randomLen, d.loginStatus, joined(d.disks).c_str(), d.readN, d.readM, d.minHeartbeats, d.timeoutMs);
+    exit(status);
 }
 
 } // namespace
@@ -792,7 +833,8 @@ int main(int argc, char **argv) {
         O_NOREL,
         O_UNKNOWN,
         O_BADPKT,
-        O_WESPSHORT
+        O_WESPSHORT,
+        O_HELP
     };
     static const struct option longOpts[] = {{"cert", 1, nullptr, O_CERT},
                                              {"key", 1, nullptr, O_KEY},
@@ -834,6 +876,7 @@ int main(int argc, char **argv) {
                                              {"unknown-packet", 0, nullptr, O_UNKNOWN},
                                              {"bad-packet", 0, nullptr, O_BADPKT},
                                              {"wesp-short", 0, nullptr, O_WESPSHORT},
+                                             {"help", 0, nullptr, O_HELP},
                                              {nullptr, 0, nullptr, 0}};
     int c;
     while ((c = getopt_long(argc, argv, "", longOpts, nullptr)) != -1) {
@@ -964,12 +1007,14 @@ int main(int argc, char **argv) {
         case O_WESPSHORT:
             opt.wespShort = true;
             break;
+        case O_HELP:
+            usage(stdout, 0);
         default:
-            usage();
+            usage(stderr, 3);
         }
     }
     if (opt.cert.empty() || opt.key.empty() || opt.portFile.empty())
-        usage();
+        usage(stderr, 3);
     if (opt.grant == 0 && opt.grant2 < 0)
         opt.grant2 = 0;
     if (opt.klepCert.empty()) {

@@ -381,4 +381,35 @@ TEST_F(PondraE2E, CommandLineRefusals) {
     }
 }
 
+// The emulator's own help: every option with its default, on standard output, status 0.
+TEST(PondraEmulator, HelpListsOptionsWithDefaults) {
+    TempDir dir;
+    pid_t pid = spawn({std::string(QEL_BIN_DIR) + "/vmedia_emu", "--help"}, dir.file("help.out"), {});
+    EXPECT_EQ(waitFor(pid, 20), 0);
+    std::istringstream help(slurp(dir.file("help.out")));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(help, l);)
+        lines.push_back(l);
+    const struct {
+        const char *option, *text;
+    } want[] = {
+        {"--port-file FILE", "\"WEB WESP\""},
+        {"--user U --password P", "(default: root / secret)"},
+        {"--temp-user U", "(default: vmuser / tmp-Pass1)"},
+        {"--cd-image F", "(default: none)"},
+        {"--fd-image F", "(default: none)"},
+        {"--klep-cert PEM", "(default: --cert / --key)"},
+        {"--grant N", "(default: 4)"},
+        {"--read-n N --read-m M", "(default: 64 / 16)"},
+        {"--timeout-ms MS", "(default: 30000)"},
+        {"--help", "this text"},
+    };
+    for (const auto &w : want) {
+        bool found = false;
+        for (const auto &l : lines)
+            found = found || (l.find(w.option) != std::string::npos && l.find(w.text) != std::string::npos);
+        EXPECT_TRUE(found) << w.option << " " << w.text;
+    }
+}
+
 } // namespace
