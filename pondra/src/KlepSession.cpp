@@ -21,6 +21,8 @@ void SendThread::send(KlepPacket *packet) {
         return;
     MonitorLock lock = monitor_.acquireLock();
     queue_.push_back(packet);
+    // Woken after the lock is released, the send thread does not wait for it again.
+    lock.releaseLock();
     monitor_.notify();
 }
 
