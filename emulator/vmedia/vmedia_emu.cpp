@@ -110,46 +110,38 @@ unsigned get16(const uint8_t *p) {
 struct Conn {
     int fd = -1;
     SSL *ssl = nullptr;
+    // The client ended TLS with its close notification (not a bare end of the connection).
+    bool closeNotified = false;
 
-    bool waitReadable() {
-        if (ssl && SSL_pending(ssl) > 0)
-            return true;
-        struct pollfd p {
-            fd, POLLIN, 0
-        };
-        return poll(&p, 1, opt.timeoutMs) > 0;
-    }
-    // false at end of stream
+    // false at end of stream. The socket waits at most the time-out per receive (set when the
+    // connection is accepted), so a whole packet is taken without a poll per TLS record.
     bool readFull(uint8_t *out, size_t n) {
         size_t got = 0;
         while (got < n) {
-            if (!ssl) {
-                // Wait only when nothing is there yet.
-                ssize_t q = ::recv(fd, out + got, n - got, MSG_DONTWAIT);
-                if (q > 0) {
-                    got += size_t(q);
+            if (ssl) {
+                int r = SSL_read(ssl, out + got, int(std::min<size_t>(n - got, INT32_MAX)));
+                if (r > 0) {
+                    got += size_t(r);
                     continue;
                 }
-                if (q == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-                    return false;
+                int e = SSL_get_error(ssl, r);
+                if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE)
+                    throw Failed("read timed out");
+                if (e == SSL_ERROR_ZERO_RETURN)
+                    closeNotified = true;
+                ERR_clear_error();
+                return false;
             }
-            if (!waitReadable())
+            ssize_t q = ::recv(fd, out + got, n - got, MSG_WAITALL);
+            if (q > 0) {
+                got += size_t(q);
+                continue;
+            }
+            if (q < 0 && errno == EINTR)
+                continue;
+            if (q < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
                 throw Failed("read timed out");
-            int r;
-            if (ssl) {
-                r = SSL_read(ssl, out + got, int(n - got));
-                if (r <= 0) {
-                    int e = SSL_get_error(ssl, r);
-                    if (e == SSL_ERROR_WANT_READ)
-                        continue;
-                    return false;
-                }
-            } else {
-                r = int(::recv(fd, out + got, n - got, 0));
-                if (r <= 0)
-                    return false;
-            }
-            got += size_t(r);
+            return false;
         }
         return true;
     }
@@ -202,6 +194,10 @@ int acceptWithin(int lfd) {
     int fd = accept(lfd, nullptr, nullptr);
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    struct timeval tv {
+        opt.timeoutMs / 1000, (opt.timeoutMs % 1000) * 1000
+    };
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     return fd;
 }
 
@@ -381,6 +377,14 @@ Packet readPacket(Conn &c, bool allowEof = false, bool heartbeatsToo = false) {
     }
 }
 
+// The client ends the connection here; over TLS it must send its close notification first.
+void expectClientEnd(Conn &c, const char *what) {
+    Packet p = readPacket(c, true);
+    check(p.type == 0xFFFF, what);
+    if (c.ssl && p.type == 0xFFFF)
+        check(c.closeNotified, "client ends TLS with its close notification");
+}
+
 Packet expectPacket(Conn &c, unsigned type) {
     Packet p = readPacket(c);
     if (p.type != type) {
@@ -460,7 +464,7 @@ int readCompare(Conn &c, const Mapped &m, uint32_t first, uint32_t count, uint32
     uint32_t expectFirst = first;
     bool same = true;
     for (;;) {
-        uint8_t h[20];
+        uint8_t h[12];
         if (!c.readFull(h, 12))
             throw Failed("client closed the session");
         if (memcmp(h, "KLEP", 4) != 0)
@@ -470,19 +474,18 @@ int readCompare(Conn &c, const Mapped &m, uint32_t first, uint32_t count, uint32
         if (len < 12 || len > (16u << 20))
             throw Failed("bad Klep length from client");
         if (type == 0x0300 && len >= 20) {
-            if (!c.readFull(h + 12, 8))
+            // Block numbers and data in one receive.
+            size_t rest = len - 12, size = len - 20;
+            if (scratch.size() < rest)
+                scratch.resize(rest);
+            if (!c.readFull(scratch.data(), rest))
                 throw Failed("client closed inside a packet");
-            uint32_t f = get32(h + 12), n = get32(h + 16);
-            size_t size = len - 20;
-            if (scratch.size() < size)
-                scratch.resize(size);
-            if (size && !c.readFull(scratch.data(), size))
-                throw Failed("client closed inside a packet");
+            uint32_t f = get32(scratch.data()), n = get32(scratch.data() + 4);
             check(get16(h + 10) == m.id, "read response disk id");
             check(f == expectFirst && n >= 1 && n <= std::max<uint32_t>(maxBlocks, 1), "read response blocks");
             check(size == size_t(n) * m.blockSize, "read response data size");
             size_t off = size_t(f) * m.blockSize;
-            same = same && off + size <= m.image.size() && memcmp(scratch.data(), m.image.data() + off, size) == 0;
+            same = same && off + size <= m.image.size() && memcmp(scratch.data() + 8, m.image.data() + off, size) == 0;
             bytes += size;
             expectFirst += n;
             continue;
@@ -606,8 +609,7 @@ void klepSession(Conn &c, const Buf &authExpected) {
     sendPacket(c, 0x8100, 0, lr);
     logf("login of '%s' answered %d", name.c_str(), opt.loginStatus);
     if (opt.loginStatus != 0) {
-        Packet p = readPacket(c, true);
-        check(p.type == 0xFFFF, "client closes after a refused login");
+        expectClientEnd(c, "client closes after a refused login");
         finish();
     }
     Packet gi = expectPacket(c, 0x0200);
@@ -624,8 +626,7 @@ void klepSession(Conn &c, const Buf &authExpected) {
     std::vector<Mapped> maps;
     int want = opt.expectMaps >= 0 ? opt.expectMaps : (!opt.cdImage.empty()) + (!opt.fdImage.empty());
     if (want == 0) {
-        Packet p = readPacket(c, true);
-        check(p.type == 0xFFFF, "no map request expected");
+        expectClientEnd(c, "no map request expected");
         finish();
     }
     while (int(maps.size()) < want) {
@@ -670,8 +671,7 @@ void klepSession(Conn &c, const Buf &authExpected) {
     if (opt.badPacket) {
         // A read request too short for its fields.
         sendPacket(c, 0x8300, maps.front().id, Buf(4, 0));
-        Packet p = readPacket(c, true);
-        check(p.type == 0xFFFF, "client ends the session on a malformed packet");
+        expectClientEnd(c, "client ends the session on a malformed packet");
         c.close();
         finish();
     }
@@ -707,8 +707,7 @@ void klepSession(Conn &c, const Buf &authExpected) {
     if (opt.minHeartbeats)
         logf("%d heartbeats seen", heartbeats);
     if (opt.hold || opt.noRelease) {
-        Packet p = readPacket(c, true);
-        check(p.type == 0xFFFF, "client ends the session");
+        expectClientEnd(c, "client ends the session");
         c.close();
         finish();
     }
@@ -717,8 +716,7 @@ void klepSession(Conn &c, const Buf &authExpected) {
         Packet p = expectPacket(c, 0x0220);
         check(p.id == maps[i].id && p.payload.empty(), "release acknowledged for the disk");
     }
-    Packet p = readPacket(c, true);
-    check(p.type == 0xFFFF, "client closes after the last release");
+    expectClientEnd(c, "client closes after the last release");
     c.close();
 }
 
@@ -732,23 +730,64 @@ std::vector<int> intList(const char *s) {
     return v;
 }
 
-void usage() {
-    fprintf(stderr, "vmedia_emu --cert PEM --key PEM --port-file FILE [options]\n"
-                    "  Listens on 127.0.0.1 (free ports, written as \"WEB WESP\" to FILE) and plays one session.\n"
-                    "  --klep-cert/--klep-key PEM   certificate for the Klep TLS (default: --cert/--key)\n"
-                    "  --user U --password P        expected pre-login credentials (root/secret)\n"
-                    "  --temp-user U --temp-pass P  temporary credentials handed out\n"
-                    "  --prelogin-status N --no-vport --split-http (header and body in separate writes)\n"
-                    "  --expect-web-tls-fail --expect-klep-tls-fail\n"
-                    "  --grant N [--grant2 N]       Wesp grant, and the grant for the client's second try\n"
-                    "  --new-port --random-len R --wesp-short\n"
-                    "  --login-status N --disks T,T.. --disk-status S,S.. --expect-maps N\n"
-                    "  --cd-image F --fd-image F --fd-chs C,H,S --fd-read-only\n"
-                    "  --read-n N --read-m M        blocks per ReadRequest and per ReadResponse\n"
-                    "  --write --edge --unknown-packet --bad-packet --device-status S --close-mid\n"
-                    "  --min-heartbeats N --hold --no-release --bench --timeout-ms MS\n"
-                    "Exit status 0 when every check passed, 2 otherwise.\n");
-    exit(3);
+std::string joined(const std::vector<int> &v) {
+    std::string out;
+    for (int x : v)
+        out += (out.empty() ? "" : ",") + std::to_string(x);
+    return out;
+}
+
+// Every option with its default, taken from a fresh set of options so the text stays true.
+[[noreturn]] void usage(FILE *to, int status) {
+    const Options d;
+    fprintf(to,
+            "vmedia_emu --cert PEM --key PEM --port-file FILE [options]\n"
+            "Emulated virtual-media controller: plays one session with one client on 127.0.0.1.\n"
+            "\n"
+            "Required:\n"
+            "  --cert PEM --key PEM         certificate and key of the pre-login web server (HTTPS)\n"
+            "  --port-file FILE             receives \"WEB WESP\": the web port and the Wesp port, both\n"
+            "                               free ports chosen at start (there is no fixed port)\n"
+            "Credentials:\n"
+            "  --user U --password P        expected pre-login credentials (default: %s / %s)\n"
+            "  --temp-user U --temp-pass P  temporary credentials handed out (default: %s / %s)\n"
+            "Pre-login:\n"
+            "  --prelogin-status N          status in the reply (default: %d)\n"
+            "  --no-vport                   leave the virtual-media port out of the reply (default: off)\n"
+            "  --split-http                 send header and body in separate writes (default: off)\n"
+            "  --expect-web-tls-fail        the client must refuse the web certificate (default: off)\n"
+            "Wesp and Klep connection:\n"
+            "  --klep-cert PEM --klep-key PEM  certificate for the Klep TLS (default: --cert / --key)\n"
+            "  --expect-klep-tls-fail       the client must refuse the Klep certificate (default: off)\n"
+            "  --grant N                    capabilities granted: 1 plain TCP, 4 TLS (default: %d)\n"
+            "  --grant2 N                   grant for the client's second try (default: none; 0 after --grant 0)\n"
+            "  --new-port                   move the client to a third port (default: off)\n"
+            "  --random-len R               bytes of controller random data (default: %d)\n"
+            "  --wesp-short                 send a malformed Wesp reply (default: off)\n"
+            "Session:\n"
+            "  --login-status N             status of the login response (default: %d)\n"
+            "  --disks T,T..                disk types offered: 1 block, 2 CD/DVD, 4 floppy (default: %s)\n"
+            "  --disk-status S,S..          status of each disk (default: 0 for each)\n"
+            "  --expect-maps N              map requests expected (default: one per image given)\n"
+            "Images (compared with what the client serves):\n"
+            "  --cd-image F                 ISO image the client maps with -c (default: none)\n"
+            "  --fd-image F                 floppy image the client maps with -f (default: none)\n"
+            "  --fd-chs C,H,S               expected floppy geometry (default: not checked)\n"
+            "  --fd-read-only               the floppy must be mapped read-only (default: off)\n"
+            "  --read-n N --read-m M        blocks per read request and per answer (default: %d / %d)\n"
+            "Cases to play (default: all off):\n"
+            "  --write --edge --unknown-packet --bad-packet --close-mid --hold --no-release\n"
+            "  --device-status S            send device status S after mapping (default: none)\n"
+            "  --min-heartbeats N           heartbeats to wait for (default: %d)\n"
+            "  --bench                      print the bulk read's throughput (default: off)\n"
+            "  --timeout-ms MS              longest wait for the client at any step (default: %d)\n"
+            "  --help                       this text\n"
+            "\n"
+            "Exit status: 0 when every check passed, 2 when one failed, 3 for a usage error or when\n"
+            "the certificate or the ports cannot be set up.\n",
+            d.user.c_str(), d.password.c_str(), d.tempUser.c_str(), d.tempPass.c_str(), d.preloginStatus, d.grant,
+            d.randomLen, d.loginStatus, joined(d.disks).c_str(), d.readN, d.readM, d.minHeartbeats, d.timeoutMs);
+    exit(status);
 }
 
 } // namespace
@@ -794,7 +833,8 @@ int main(int argc, char **argv) {
         O_NOREL,
         O_UNKNOWN,
         O_BADPKT,
-        O_WESPSHORT
+        O_WESPSHORT,
+        O_HELP
     };
     static const struct option longOpts[] = {{"cert", 1, nullptr, O_CERT},
                                              {"key", 1, nullptr, O_KEY},
@@ -836,6 +876,7 @@ int main(int argc, char **argv) {
                                              {"unknown-packet", 0, nullptr, O_UNKNOWN},
                                              {"bad-packet", 0, nullptr, O_BADPKT},
                                              {"wesp-short", 0, nullptr, O_WESPSHORT},
+                                             {"help", 0, nullptr, O_HELP},
                                              {nullptr, 0, nullptr, 0}};
     int c;
     while ((c = getopt_long(argc, argv, "", longOpts, nullptr)) != -1) {
@@ -966,12 +1007,14 @@ int main(int argc, char **argv) {
         case O_WESPSHORT:
             opt.wespShort = true;
             break;
+        case O_HELP:
+            usage(stdout, 0);
         default:
-            usage();
+            usage(stderr, 3);
         }
     }
     if (opt.cert.empty() || opt.key.empty() || opt.portFile.empty())
-        usage();
+        usage(stderr, 3);
     if (opt.grant == 0 && opt.grant2 < 0)
         opt.grant2 = 0;
     if (opt.klepCert.empty()) {

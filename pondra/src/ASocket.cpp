@@ -133,9 +133,13 @@ bool ASocket::waitFd(short events) {
     struct pollfd p {
         fd, events, 0
     };
-    int r = poll(&p, 1, 1000);
+    int r = poll(&p, 1, readTimeoutMs_ > 0 ? readTimeoutMs_ : 1000);
     if (r < 0 && errno != EINTR)
         return false;
+    if (r == 0 && readTimeoutMs_ > 0) {
+        errno = ETIMEDOUT;
+        return false;
+    }
     return fd_ >= 0;
 }
 
@@ -160,8 +164,16 @@ void ASocket::shutdownIO() {
 
 void ASocket::shutdownRead() {
     int fd = fd_;
-    if (fd >= 0)
+    if (fd < 0)
+        return;
+    if (sslInUse_) {
+        // Not while a TLS read runs: one that met the shut side would end the session as
+        // failed, and then no close notification could be sent.
+        std::lock_guard<std::mutex> g(sslLock_);
         ::shutdown(fd, SHUT_RD);
+        return;
+    }
+    ::shutdown(fd, SHUT_RD);
 }
 
 void ASocket::setClosing() {
@@ -175,16 +187,30 @@ void ASocket::setClosing() {
     }
 }
 
+void ASocket::sendCloseNotify() {
+    if (fd_ < 0 || !sslInUse_ || !ssl_)
+        return;
+    std::lock_guard<std::mutex> g(sslLock_);
+    if (closeNotifySent_)
+        return;
+    closeNotifySent_ = true;
+    // The socket does not block: a full send buffer is waited for a few times, then given up.
+    for (int stalls = 0; stalls < 5; ++stalls) {
+        int r = SSL_shutdown(ssl_);
+        if (r >= 0)
+            break;
+        if (SSL_get_error(ssl_, r) != SSL_ERROR_WANT_WRITE || !waitFd(POLLOUT))
+            break;
+    }
+    ERR_clear_error();
+}
+
 int ASocket::close() {
     int fd = fd_;
     if (fd < 0)
         return -1;
-    if (sslInUse_ && ssl_) {
-        std::lock_guard<std::mutex> g(sslLock_);
-        if (SSL_shutdown(ssl_) == 0)
-            SSL_shutdown(ssl_);
-        sslEstablished_ = false;
-    }
+    sendCloseNotify();
+    sslEstablished_ = false;
     fd_ = -1;
     return ::close(fd);
 }
@@ -273,6 +299,11 @@ int ASocket::read(void *buffer, int offset, int count) {
             int r, err;
             {
                 std::lock_guard<std::mutex> g(sslLock_);
+                if (closing_) {
+                    // Our own shutdown ends the read; the session is left intact for the close notification.
+                    state_ = STATE_PEER_CLOSED;
+                    return -1;
+                }
                 r = SSL_read(ssl_, p, count);
                 err = r > 0 ? SSL_ERROR_NONE : SSL_get_error(ssl_, r);
             }
@@ -400,6 +431,16 @@ SSL_CTX *ASocket::SSLSetup(bool verify) {
     return ctx;
 }
 
+void ASocket::setHandshakeTimeout(int ms) {
+    if (fd_ < 0 || readTimeoutMs_ <= 0)
+        return;
+    struct timeval tv {
+        ms / 1000, (ms % 1000) * 1000
+    };
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
 int ASocket::sslConnect(bool verify) {
     if (ssl_) {
         SSL_free(ssl_);
@@ -435,7 +476,9 @@ int ASocket::sslConnect(bool verify) {
             printf("SSL Start handshake\n");
         ERR_clear_error();
         errno = 0;
+        setHandshakeTimeout(readTimeoutMs_);
         int r = SSL_connect(ssl_);
+        setHandshakeTimeout(0);
         if (r == 1) {
             sslEstablished_ = true;
             result = 1;
@@ -448,7 +491,9 @@ int ASocket::sslConnect(bool verify) {
                 ERR_clear_error();
                 SSL_free(ssl_);
                 ssl_ = nullptr;
-            } else if (err == SSL_ERROR_ZERO_RETURN || (err == SSL_ERROR_SYSCALL && ERR_peek_error() == 0)) {
+            } else if (err == SSL_ERROR_ZERO_RETURN || (err == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) ||
+                       err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
+                // Closed, or (on this blocking socket) silent past the time-out: no connection.
                 if (!silent_)
                     printf("SSL connection error, TCP Socket closed.\n");
                 ERR_clear_error();

@@ -76,8 +76,13 @@ public:
     void shutdownIO();
     // Ends the reading side only: a blocked read returns while queued writes can still go out.
     void shutdownRead();
-    // From now on a write that cannot proceed for a few seconds fails instead of waiting.
+    // From now on a write that cannot proceed for a few seconds fails instead of waiting, and a
+    // TLS read no longer touches the session, so the close notification can still be sent.
     void setClosing();
+    // Sends the TLS close notification once (nothing on a plain connection); close does it too.
+    void sendCloseNotify();
+    // Bounds each wait for the peer, the TLS handshake included, to ms milliseconds; 0 waits for ever.
+    void setReadTimeout(int ms) { readTimeoutMs_ = ms; }
     const std::string &getHost() const { return host_; }
 
     int sslConnect(bool verify);
@@ -87,6 +92,8 @@ private:
     void connectTo(const std::string &host, int port);
     SSL_CTX *SSLSetup(bool verify);
     bool waitFd(short events);
+    // Receive and send time-outs of the blocking handshake; only with a read time-out set.
+    void setHandshakeTimeout(int ms);
     void fail(const char *what);
 
     std::atomic<int> fd_{-1};
@@ -102,6 +109,8 @@ private:
     std::atomic<bool> sslInUse_{false};
     std::mutex sslLock_;
     std::atomic<bool> closing_{false};
+    bool closeNotifySent_ = false;
+    int readTimeoutMs_ = 0;
 };
 
 int GetLastError();

@@ -180,12 +180,34 @@ MonitorLock Monitor::acquireLock() {
     return MonitorLock(*this);
 }
 
+Monitor::Monitor() {
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&mutex_, &attr);
+    pthread_mutexattr_destroy(&attr);
+    pthread_cond_init(&cond_, nullptr);
+}
+
+Monitor::~Monitor() {
+    pthread_cond_destroy(&cond_);
+    pthread_mutex_destroy(&mutex_);
+}
+
 void Monitor::wait() {
-    cond_.wait(mutex_);
+    pthread_cond_wait(&cond_, &mutex_);
 }
 
 void Monitor::waitFor(long ms) {
-    cond_.wait_for(mutex_, std::chrono::milliseconds(ms));
+    // The condition variable keeps the system's real-time clock, the one read here.
+    struct timespec until = readClock();
+    until.tv_sec += ms / 1000;
+    until.tv_nsec += (ms % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        ++until.tv_sec;
+        until.tv_nsec -= 1000000000L;
+    }
+    pthread_cond_timedwait(&cond_, &mutex_, &until);
 }
 
 // ---------------------------------------------------------------- ATrace

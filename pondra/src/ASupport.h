@@ -3,7 +3,6 @@
 #include <pthread.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
@@ -76,24 +75,28 @@ private:
 
 class MonitorLock;
 
+// A recursive POSIX mutex with a POSIX condition variable: a waiter is woken straight on the
+// condition, without a second lock to take on the way back.
 class Monitor {
 public:
-    Monitor() = default;
-    virtual ~Monitor() = default;
+    Monitor();
+    virtual ~Monitor();
+    Monitor(const Monitor &) = delete;
+    Monitor &operator=(const Monitor &) = delete;
     MonitorLock acquireLock();
-    void fastLock() { mutex_.lock(); }
-    void releaseLock() { mutex_.unlock(); }
+    void fastLock() { pthread_mutex_lock(&mutex_); }
+    void releaseLock() { pthread_mutex_unlock(&mutex_); }
     // Caller holds the lock exactly once.
     void wait();
     // Waits at most ms milliseconds; used where a bounded wait is wanted.
     void waitFor(long ms);
-    void notify() { cond_.notify_one(); }
-    void notifyAll() { cond_.notify_all(); }
+    void notify() { pthread_cond_signal(&cond_); }
+    void notifyAll() { pthread_cond_broadcast(&cond_); }
     void setLog(ALog *log) { log_.setBaseLog(log); }
 
 private:
-    std::recursive_mutex mutex_;
-    std::condition_variable_any cond_;
+    pthread_mutex_t mutex_;
+    pthread_cond_t cond_;
     AComponentLog log_{"Monitor"};
 };
 

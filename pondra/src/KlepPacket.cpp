@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace pondra {
 
@@ -130,9 +131,65 @@ void VDiskRelease::decodeHeader(const unsigned char *header) {
     remoteDiskId_ = decodeShort(header, 10);
 }
 
+namespace {
+// Buffers of read answers already sent, kept for the next answers: a buffer used again needs
+// neither fresh pages nor filling with zeros.
+class AnswerBuffers {
+public:
+    Bytes take() {
+        std::lock_guard<std::mutex> g(lock_);
+        if (free_.empty())
+            return {};
+        Bytes b = std::move(free_.back());
+        free_.pop_back();
+        return b;
+    }
+    void give(Bytes &&b) {
+        if (b.capacity() < kSmallest)
+            return;
+        std::lock_guard<std::mutex> g(lock_);
+        if (free_.size() < kKept)
+            free_.push_back(std::move(b));
+    }
+
+private:
+    static constexpr size_t kSmallest = 64 * 1024;
+    static constexpr size_t kKept = 4;
+    std::mutex lock_;
+    std::vector<Bytes> free_;
+};
+
+// Never destroyed: answers may still be freed while the process ends.
+AnswerBuffers &answerBuffers() {
+    static AnswerBuffers *buffers = new AnswerBuffers();
+    return *buffers;
+}
+} // namespace
+
+ReadResponse::~ReadResponse() {
+    answerBuffers().give(std::move(packet_));
+}
+
 void ReadResponse::setData(const unsigned char *bytes, long offset, int size) {
-    packet_.resize(20);
-    packet_.insert(packet_.end(), bytes + offset, bytes + offset + size);
+    unsigned char *to = reserveData(size);
+    if (size > 0)
+        memcpy(to, bytes + offset, static_cast<size_t>(size));
+}
+
+unsigned char *ReadResponse::reserveData(int size) {
+    size_t want = 20 + static_cast<size_t>(size);
+    if (packet_.capacity() < want) {
+        Bytes kept = answerBuffers().take();
+        if (kept.capacity() >= want)
+            packet_.swap(kept);
+    }
+    packet_.resize(want);
+    return packet_.data() + 20;
+}
+
+void ReadResponse::keepData(int size) {
+    if (size >= 0 && 20 + static_cast<size_t>(size) < packet_.size())
+        packet_.resize(20 + static_cast<size_t>(size));
 }
 
 const Bytes &ReadResponse::encodePacket(Bytes &) const {

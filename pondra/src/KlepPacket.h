@@ -150,6 +150,7 @@ private:
 class ReadResponse : public KlepPacket {
 public:
     ReadResponse() : KlepPacket(KLEP_READ_RESPONSE) {}
+    ~ReadResponse() override;
     const char *getDisplayMessage() const override { return "Read Response"; }
     Bytes encodePayload() const override;
     int getPacketLength() const override { return static_cast<int>(packet_.size()); }
@@ -158,6 +159,12 @@ public:
     void setFirstBlock(int f) { firstBlock_ = f; }
     void setBlockCount(int c) { blockCount_ = c; }
     void setData(const unsigned char *bytes, long offset, int size);
+    // Makes room for size bytes of data after the header and returns where they go, so the
+    // medium can be read straight into the packet. The room is taken from answers already
+    // sent when one of them is large enough.
+    unsigned char *reserveData(int size);
+    // Keeps only the first size bytes of the data (after a short read).
+    void keepData(int size);
     int getFirstBlock() const { return firstBlock_; }
     int getBlockCount() const { return blockCount_; }
     int getDataLength() const { return static_cast<int>(packet_.size()) - 20; }

@@ -21,6 +21,8 @@ void SendThread::send(KlepPacket *packet) {
         return;
     MonitorLock lock = monitor_.acquireLock();
     queue_.push_back(packet);
+    // Woken after the lock is released, the send thread does not wait for it again.
+    lock.releaseLock();
     monitor_.notify();
 }
 
@@ -369,6 +371,8 @@ void KlepSession::stopSession() {
         heartbeatThread_.join();
         sendThread_.join();
         if (connection_) {
+            // The close notification goes out while the connection can still send it.
+            connection_->sendCloseNotify();
             connection_->shutdownIO();
             connection_->close();
         }

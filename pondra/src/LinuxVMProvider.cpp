@@ -60,11 +60,13 @@ int64_t LinuxVMProvider::seekDrive(long handle, int64_t offset) {
     return lseek(static_cast<int>(handle), static_cast<off_t>(offset), SEEK_SET);
 }
 
-int LinuxVMProvider::writeDrive(LocalDevice &device, long, int blocks, const unsigned char *data) {
+int LinuxVMProvider::writeDrive(LocalDevice &device, long block, int blocks, const unsigned char *data) {
     long long want = static_cast<long long>(blocks) * device.getBlockSize();
+    off_t at = static_cast<off_t>(block) * device.getBlockSize();
     long long done = 0;
     while (done < want) {
-        ssize_t r = ::write(static_cast<int>(device.getFileHandle()), data + done, static_cast<size_t>(want - done));
+        ssize_t r = ::pwrite(static_cast<int>(device.getFileHandle()), data + done, static_cast<size_t>(want - done),
+                             at + static_cast<off_t>(done));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
@@ -82,16 +84,13 @@ int LinuxVMProvider::readDrive(long handle, int size, unsigned char *buffer) {
 
 int LinuxVMProvider::readDrive(LocalDevice &device, long handle, long block, int blocks, unsigned char *buffer) {
     int bs = device.getBlockSize();
-    if (lseek(static_cast<int>(handle), static_cast<off_t>(block) * bs, SEEK_SET) < 0)
-        return -1;
-    return static_cast<int>(::read(static_cast<int>(handle), buffer, static_cast<size_t>(blocks) * bs));
+    return static_cast<int>(
+        ::pread(static_cast<int>(handle), buffer, static_cast<size_t>(blocks) * bs, static_cast<off_t>(block) * bs));
 }
 
 int LinuxVMProvider::readSectors(long handle, int sectorSize, int count, long first, unsigned char *buffer) {
-    if (lseek(static_cast<int>(handle), static_cast<off_t>(first) * sectorSize, SEEK_SET) < 0)
-        return -1;
     long want = static_cast<long>(sectorSize) * count;
-    ssize_t r = ::read(static_cast<int>(handle), buffer, want);
+    ssize_t r = ::pread(static_cast<int>(handle), buffer, want, static_cast<off_t>(first) * sectorSize);
     return r == want ? static_cast<int>(r) : -1;
 }
 

@@ -529,6 +529,8 @@ int PondraAPP::getCredentials() {
         return outcome;
     };
     std::unique_ptr<ASocket> s(new ASocket(serverName_, webPort_, true));
+    // A server that accepts and then stays silent ends the pre-login as a failed read.
+    s->setReadTimeout(preLoginTimeoutMs_);
     if (!s->sslConnect(true)) {
         if (const char *err = ASocket::sslGetCertErr()) {
             printf("Security Alert: Certificate is invalid - %s\n", err);

@@ -79,6 +79,9 @@ public:
     // Scans a pre-login body into its outcome (0, -1, -2 or the controller's status).
     PreLoginResult scanCredentials(const char *body, int length);
     static std::string percentEncode(const std::string &text);
+    // Longest wait for the web server at each step of the pre-login: the TLS handshake and each read.
+    static constexpr int PRELOGIN_TIMEOUT_MS = 30000;
+    void setPreLoginTimeout(int ms) { preLoginTimeoutMs_ = ms; }
 
 private:
     BrnkCommandLine commandLine_;
@@ -104,6 +107,7 @@ private:
     LocalDevice *cd_ = nullptr;
     LinuxVMProvider *provider_ = nullptr;
     std::atomic<bool> waiting_{false};
+    int preLoginTimeoutMs_ = PRELOGIN_TIMEOUT_MS;
 };
 
 extern std::atomic<PondraAPP *> gApp;

@@ -35,9 +35,7 @@ bool RequestProcessor::deviceStatusUnmaps(int status) {
 }
 
 void RequestProcessor::freeBuffer() {
-    delete[] buffer_;
-    buffer_ = nullptr;
-    capacity_ = 0;
+    // Reads go straight into the packets that answer them: there is no read buffer to free.
 }
 
 void RequestProcessor::sendClientStatus(int remoteDiskId, int status) {
@@ -167,28 +165,36 @@ void RequestProcessor::processRead(ReadRequest &p) {
     if (!vp)
         throw "No VMProvider has been set.";
     try {
+        // Each answer is read from the medium straight into its own packet, after the header. The
+        // answers split the request as before: parts of at most MAX_READ_CHUNK bytes, each sent in
+        // packets of at most M blocks.
         long chunk = std::max<long>(1, MAX_READ_CHUNK / bs);
-        long want = std::min(count, chunk) * bs;
-        if (capacity_ < want) {
-            freeBuffer();
-            buffer_ = new unsigned char[want];
-            capacity_ = want;
-        }
+        long perPacket = std::max(1, p.getMaxBlocks());
         int status = 0;
         long remaining = count;
+        long chunkLeft = 0;
         while (remaining > 0) {
             if (l->getFileHandle() < 1)
                 l->setFileHandle(vp->openDrive(l->getDisplayableType(), l->isWritable(), false));
-            int blocks = static_cast<int>(std::min(remaining, chunk));
-            int got = vp->readDrive(*l, l->getFileHandle(), pos, blocks, buffer_);
+            if (chunkLeft <= 0)
+                chunkLeft = std::min(remaining, chunk);
+            int blocks = static_cast<int>(std::min(chunkLeft, perPacket));
+            std::unique_ptr<ReadResponse> resp(new ReadResponse());
+            int got = vp->readDrive(*l, l->getFileHandle(), pos, blocks, resp->reserveData(blocks * bs));
             long whole = got > 0 ? got / bs : 0;
             if (whole <= 0) {
                 status = 2;
                 break;
             }
-            session_.sendResponseData(*r, *l, pos, p.getMaxBlocks(), buffer_, whole * bs);
+            resp->keepData(static_cast<int>(whole * bs));
+            resp->setRemoteDiskId(r->getId());
+            resp->setFirstBlock(static_cast<int>(pos));
+            resp->setBlockCount(static_cast<int>(whole));
+            session_.sendRequest(resp.release());
             pos += whole;
             remaining -= whole;
+            // A short read starts the next part where it ended.
+            chunkLeft = whole < blocks ? 0 : chunkLeft - whole;
         }
         sendClientStatus(id, status);
     } catch (const char *e) {
@@ -244,9 +250,8 @@ void RequestProcessor::processWrite(VDiskWrite &p) {
     if (l->getFileHandle() <= 0)
         l->setFileHandle(vp->openDrive(l->getDisplayableType(), l->isWritable(), false));
     long long want = static_cast<long long>(count) * bs;
-    int written = 0;
-    if (vp->seekDrive(l->getFileHandle(), static_cast<int64_t>(pos) * bs) >= 0)
-        written = vp->writeDrive(*l, pos, static_cast<int>(count), data.get());
+    // The provider writes at block pos itself, so no seek comes first.
+    int written = vp->writeDrive(*l, pos, static_cast<int>(count), data.get());
     int status = written == want ? 0 : (written <= 0 ? 3 : -1);
     sendClientStatus(id, status);
 }

@@ -38,8 +38,6 @@ private:
 
     KlepSession &session_;
     bool silent_;
-    unsigned char *buffer_ = nullptr;
-    long capacity_ = 0;
 };
 
 } // namespace pondra

@@ -23,36 +23,6 @@ std::string slurp(const std::string &path) {
     return ss.str();
 }
 
-int sh(const std::string &cmd) {
-    return system((cmd + " >/dev/null 2>&1").c_str());
-}
-
-class Certs {
-public:
-    Certs() {
-        const std::string d = dir.path();
-        std::string ext = dir.file("ext.cnf");
-        std::ofstream(ext) << "subjectAltName=IP:127.0.0.1,DNS:localhost\n";
-        std::ofstream(dir.file("other.cnf")) << "subjectAltName=DNS:other.example\n";
-        for (const char *ca : {"ca", "rogue"})
-            sh("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=" + std::string(ca) +
-               " test CA' -keyout " + d + "/" + ca + ".key -out " + d + "/" + ca + ".pem");
-        // srv: trusted and naming this host; bad: from an untrusted CA; wrong: trusted, naming another host.
-        const char *certs[][3] = {{"srv", "ca", "ext.cnf"}, {"bad", "rogue", "ext.cnf"}, {"wrong", "ca", "other.cnf"}};
-        for (auto &c : certs) {
-            std::string srv = c[0], ca = c[1];
-            sh("openssl req -newkey rsa:2048 -nodes -subj '/CN=localhost' -keyout " + d + "/" + srv + ".key -out " + d +
-               "/" + srv + ".csr");
-            sh("openssl x509 -req -days 2 -in " + d + "/" + srv + ".csr -CA " + d + "/" + ca + ".pem -CAkey " + d +
-               "/" + ca + ".key -CAcreateserial -extfile " + d + "/" + c[2] + " -out " + d + "/" + srv + ".pem");
-        }
-    }
-    std::string file(const std::string &n) const { return dir.file(n); }
-
-private:
-    TempDir dir;
-};
-
 Certs *certs = nullptr;
 
 struct Outcome {
@@ -408,6 +378,37 @@ TEST_F(PondraE2E, CommandLineRefusals) {
         pid_t pid = spawn(args, dir.file("cl.out"), {});
         EXPECT_EQ(waitFor(pid, 20), c.rc) << c.args[0];
         EXPECT_HAS(slurp(dir.file("cl.out")), c.text);
+    }
+}
+
+// The emulator's own help: every option with its default, on standard output, status 0.
+TEST(PondraEmulator, HelpListsOptionsWithDefaults) {
+    TempDir dir;
+    pid_t pid = spawn({std::string(QEL_BIN_DIR) + "/vmedia_emu", "--help"}, dir.file("help.out"), {});
+    EXPECT_EQ(waitFor(pid, 20), 0);
+    std::istringstream help(slurp(dir.file("help.out")));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(help, l);)
+        lines.push_back(l);
+    const struct {
+        const char *option, *text;
+    } want[] = {
+        {"--port-file FILE", "\"WEB WESP\""},
+        {"--user U --password P", "(default: root / secret)"},
+        {"--temp-user U", "(default: vmuser / tmp-Pass1)"},
+        {"--cd-image F", "(default: none)"},
+        {"--fd-image F", "(default: none)"},
+        {"--klep-cert PEM", "(default: --cert / --key)"},
+        {"--grant N", "(default: 4)"},
+        {"--read-n N --read-m M", "(default: 64 / 16)"},
+        {"--timeout-ms MS", "(default: 30000)"},
+        {"--help", "this text"},
+    };
+    for (const auto &w : want) {
+        bool found = false;
+        for (const auto &l : lines)
+            found = found || (l.find(w.option) != std::string::npos && l.find(w.text) != std::string::npos);
+        EXPECT_TRUE(found) << w.option << " " << w.text;
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "PondraAPP.h"
 #include "test_util.h"
 
@@ -76,6 +78,61 @@ TEST(PondraPreLogin, QueryValuesAreEncoded) {
     EXPECT_EQ(PondraAPP::percentEncode("a-b_c.d~e"), "a-b_c.d~e");
     EXPECT_EQ(PondraAPP::percentEncode("p&w=1 #\r\n%"), "p%26w%3D1%20%23%0D%0A%25");
     EXPECT_EQ(PondraAPP::percentEncode("\xC3\xA9"), "%C3%A9");
+}
+
+// A web server that accepts and then says nothing, before or after the TLS handshake: the
+// pre-login gives up as on a failed read (-1) instead of waiting for ever.
+TEST(PondraPreLogin, SilentServerEndsIt) {
+    Certs certs;
+    setenv("SSL_CERT_FILE", certs.file("ca.pem").c_str(), 1);
+    TempDir dir;
+    writeFile(dir.file("cd.iso"), Bytes(4096, 0));
+    const std::string iso = dir.file("cd.iso");
+    for (bool handshake : {false, true}) {
+        int port = 0;
+        int lfd = listenOn(port);
+        ASSERT_GE(lfd, 0);
+        std::atomic<bool> shook{false}, clientLeft{false};
+        // The server waits at most 10 s for the client to give up.
+        std::thread peer([&] {
+            int fd = acceptWithin(lfd);
+            if (fd < 0)
+                return;
+            if (handshake) {
+                TlsServer tls(fd, certs);
+                shook = tls.handshake();
+                clientLeft = shook && tls.clientEnding() != Ending::StillOpen;
+                return;
+            }
+            char b[512];
+            pollfd p{fd, POLLIN, 0};
+            while (poll(&p, 1, 10000) > 0) {
+                ssize_t r = ::read(fd, b, sizeof b);
+                if (r <= 0) {
+                    clientLeft = true;
+                    break;
+                }
+            }
+            close(fd);
+        });
+        const std::string web = "127.0.0.1:" + std::to_string(port);
+        const char *argv[] = {"pondra", "-r", web.c_str(), "-u", "root", "-p", "pw", "-c", iso.c_str()};
+        PondraAPP app(9, argv);
+        app.setPreLoginTimeout(200);
+        int r = 0;
+        testing::internal::CaptureStdout();
+        try {
+            r = app.getCredentials();
+        } catch (const char *e) {
+            ADD_FAILURE() << "handshake " << handshake << ": " << e;
+        }
+        testing::internal::GetCapturedStdout();
+        peer.join();
+        close(lfd);
+        EXPECT_EQ(r, -1) << "handshake " << handshake;
+        EXPECT_EQ(shook, handshake);
+        EXPECT_TRUE(clientLeft) << "handshake " << handshake << ": the client gave up first";
+    }
 }
 
 } // namespace

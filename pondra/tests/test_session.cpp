@@ -151,6 +151,38 @@ TEST_F(PondraSessionTest, ReadsServeTheImage) {
     EXPECT_EQ(statusOf(sent[3]), 0);
 }
 
+// Long reads are answered in parts of at most 4 MiB, each in packets of at most M blocks, and
+// every answer carries the image's own bytes at its first block.
+TEST_F(PondraSessionTest, LongReadsKeepTheirAnswerSizes) {
+    iso = pattern(2200 * 2048, 5);
+    writeFile(dir.file("cd.iso"), iso);
+    mapIso();
+    drain(session);
+    const struct {
+        int first, count, maxBlocks;
+        std::vector<int> sizes;
+    } cases[] = {
+        {0, 2100, 255, {255, 255, 255, 255, 255, 255, 255, 255, 8, 52}},
+        {100, 2049, 4096, {2048, 1}},
+        {2199, 1, 255, {1}},
+    };
+    for (const auto &c : cases) {
+        feed(session, readRequest(0, c.first, c.count, c.maxBlocks));
+        auto sent = drain(session);
+        ASSERT_EQ(sent.size(), c.sizes.size() + 1) << c.count;
+        int first = c.first;
+        for (size_t i = 0; i < c.sizes.size(); ++i) {
+            EXPECT_EQ(sent[i].type, 0x0300);
+            EXPECT_EQ(statusOf(sent[i]), first);
+            ASSERT_EQ(sent[i].payload.size(), 8 + size_t(c.sizes[i]) * 2048) << c.count << " part " << i;
+            EXPECT_TRUE(std::equal(sent[i].payload.begin() + 8, sent[i].payload.end(), iso.begin() + first * 2048))
+                << c.count << " part " << i;
+            first += c.sizes[i];
+        }
+        EXPECT_EQ(statusOf(sent.back()), 0);
+    }
+}
+
 TEST_F(PondraSessionTest, RequestsOutsideTheMediumOrForNoDisk) {
     mapIso();
     mapFloppy();

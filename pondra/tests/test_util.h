@@ -1,6 +1,11 @@
 // Small helpers shared by pondra's tests.
 #pragma once
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -111,5 +116,119 @@ inline Bytes cat(std::initializer_list<Bytes> parts) {
         out.insert(out.end(), p.begin(), p.end());
     return out;
 }
+
+inline int sh(const std::string &cmd) {
+    return system((cmd + " >/dev/null 2>&1").c_str());
+}
+
+// Test certificates made with the openssl tool: srv is trusted (ca.pem) and names 127.0.0.1 and
+// localhost; bad comes from an untrusted CA; wrong is trusted but names another host.
+class Certs {
+public:
+    Certs() {
+        const std::string d = dir.path();
+        std::string ext = dir.file("ext.cnf");
+        std::ofstream(ext) << "subjectAltName=IP:127.0.0.1,DNS:localhost\n";
+        std::ofstream(dir.file("other.cnf")) << "subjectAltName=DNS:other.example\n";
+        for (const char *ca : {"ca", "rogue"})
+            sh("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=" + std::string(ca) +
+               " test CA' -keyout " + d + "/" + ca + ".key -out " + d + "/" + ca + ".pem");
+        const char *certs[][3] = {{"srv", "ca", "ext.cnf"}, {"bad", "rogue", "ext.cnf"}, {"wrong", "ca", "other.cnf"}};
+        for (auto &c : certs) {
+            std::string srv = c[0], ca = c[1];
+            sh("openssl req -newkey rsa:2048 -nodes -subj '/CN=localhost' -keyout " + d + "/" + srv + ".key -out " + d +
+               "/" + srv + ".csr");
+            sh("openssl x509 -req -days 2 -in " + d + "/" + srv + ".csr -CA " + d + "/" + ca + ".pem -CAkey " + d +
+               "/" + ca + ".key -CAcreateserial -extfile " + d + "/" + c[2] + " -out " + d + "/" + srv + ".pem");
+        }
+    }
+    std::string file(const std::string &n) const { return dir.file(n); }
+
+private:
+    TempDir dir;
+};
+
+// A listening socket on 127.0.0.1 on a free port, or -1.
+inline int listenOn(int &port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 2) != 0) {
+        close(fd);
+        return -1;
+    }
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+inline int acceptWithin(int lfd, int ms = 5000) {
+    pollfd p{lfd, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0)
+        return -1;
+    return accept(lfd, nullptr, nullptr);
+}
+
+inline bool readAll(int fd, unsigned char *b, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0)
+            return false;
+        ssize_t r = ::read(fd, b + got, n - got);
+        if (r <= 0)
+            return false;
+        got += size_t(r);
+    }
+    return true;
+}
+
+// How a client left a connection, as its peer saw it.
+enum class Ending { CloseNotify, BareEnd, StillOpen };
+
+// The server end of TLS on an accepted descriptor, with the srv certificate. Each receive waits
+// at most waitMs, so a client that never ends shows as still open.
+class TlsServer {
+public:
+    TlsServer(int fd, const Certs &certs, int waitMs = 10000) : fd_(fd) {
+        timeval tv{waitMs / 1000, (waitMs % 1000) * 1000};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        ctx_ = SSL_CTX_new(TLS_server_method());
+        // No session tickets: a client that closes at once leaves nothing unread behind.
+        SSL_CTX_set_num_tickets(ctx_, 0);
+        SSL_CTX_use_certificate_chain_file(ctx_, certs.file("srv.pem").c_str());
+        SSL_CTX_use_PrivateKey_file(ctx_, certs.file("srv.key").c_str(), SSL_FILETYPE_PEM);
+        ssl_ = SSL_new(ctx_);
+        SSL_set_fd(ssl_, fd);
+    }
+    TlsServer(const TlsServer &) = delete;
+    TlsServer &operator=(const TlsServer &) = delete;
+    ~TlsServer() {
+        SSL_free(ssl_);
+        SSL_CTX_free(ctx_);
+        close(fd_);
+    }
+    bool handshake() { return SSL_accept(ssl_) == 1; }
+    // Reads (and drops) what the client sends until it ends the connection.
+    Ending clientEnding() {
+        char b[512];
+        for (;;) {
+            int r = SSL_read(ssl_, b, sizeof b);
+            if (r > 0)
+                continue;
+            int e = SSL_get_error(ssl_, r);
+            if (e == SSL_ERROR_ZERO_RETURN)
+                return Ending::CloseNotify;
+            return e == SSL_ERROR_WANT_READ ? Ending::StillOpen : Ending::BareEnd;
+        }
+    }
+
+private:
+    int fd_;
+    SSL_CTX *ctx_ = nullptr;
+    SSL *ssl_ = nullptr;
+};
 
 } // namespace pondra_test

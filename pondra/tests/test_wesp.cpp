@@ -15,40 +15,6 @@ using namespace pondra_test;
 
 namespace {
 
-int listenOn(int &port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    EXPECT_EQ(listen(fd, 2), 0);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-    port = ntohs(a.sin_port);
-    return fd;
-}
-
-int acceptWithin(int lfd, int ms = 5000) {
-    pollfd p{lfd, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0)
-        return -1;
-    return accept(lfd, nullptr, nullptr);
-}
-
-bool readAll(int fd, unsigned char *b, size_t n) {
-    size_t got = 0;
-    while (got < n) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0)
-            return false;
-        ssize_t r = ::read(fd, b + got, n - got);
-        if (r <= 0)
-            return false;
-        got += size_t(r);
-    }
-    return true;
-}
-
 // One scripted controller connection: takes the request, sends the reply as given.
 struct WespPeer {
     explicit WespPeer(Bytes reply) : reply_(std::move(reply)) {
@@ -177,7 +143,7 @@ TEST(PondraWesp, ControllerRandomReplacesClientRandom) {
 }
 
 TEST(PondraWesp, NewPortReconnectsAndClosesTheFirst) {
-    int port2;
+    int port2 = 0;
     int lfd2 = listenOn(port2);
     std::atomic<bool> secondSeen{false};
     std::thread second([&] {
@@ -241,6 +207,48 @@ TEST(PondraWesp, SurvivesDamagedReplies) {
         WespPeer peer(r);
         Outcome o = runExchange(peer, 1);
     }
+}
+
+// A TLS grant: the connection the exchange hands over ends with the close notification.
+TEST(PondraWesp, TlsConnectionEndsWithCloseNotification) {
+    Certs certs;
+    setenv("SSL_CERT_FILE", certs.file("ca.pem").c_str(), 1);
+    int port = 0;
+    int lfd = listenOn(port);
+    ASSERT_GE(lfd, 0);
+    std::atomic<bool> handshake{false};
+    Ending ending = Ending::StillOpen;
+    std::thread peer([&] {
+        int fd = acceptWithin(lfd);
+        if (fd < 0)
+            return;
+        Bytes request(53);
+        Bytes reply = wespReply(ProtocolWesp::CAP_TLS, 0, {});
+        if (!readAll(fd, request.data(), 53) || ::write(fd, reply.data(), reply.size()) != ssize_t(reply.size())) {
+            close(fd);
+            return;
+        }
+        TlsServer tls(fd, certs);
+        handshake = tls.handshake();
+        if (handshake)
+            ending = tls.clientEnding();
+    });
+    ProtocolWesp w("127.0.0.1", port);
+    w.setSilent(true);
+    w.setConnectionCapabilities(ProtocolWesp::CAP_TLS);
+    std::unique_ptr<ASocket> s;
+    try {
+        s.reset(w.getSocket(2));
+    } catch (const char *e) {
+        ADD_FAILURE() << e;
+    }
+    EXPECT_TRUE(s);
+    if (s)
+        s->close();
+    peer.join();
+    ::close(lfd);
+    EXPECT_TRUE(handshake);
+    EXPECT_EQ(ending, Ending::CloseNotify);
 }
 
 } // namespace
