@@ -1,6 +1,6 @@
 // Image format: CRC-32, header recognition and validation results.
 #include "fmh.h"
-#include "image_builder.h"
+#include "flash_image_builder.h"
 #include "vornflash.h"
 
 #include <gtest/gtest.h>

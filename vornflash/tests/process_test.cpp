@@ -1,6 +1,6 @@
 // Whole runs of the flasher against the emulated flash controller, in a
 // private working folder with the stand-in helper scripts.
-#include "image_builder.h"
+#include "flash_image_builder.h"
 
 #include <cerrno>
 #include <csignal>

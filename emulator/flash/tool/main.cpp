@@ -1,7 +1,7 @@
 // flash-emulator: tools around the emulated controller flash.
 //   mkimage  writes a firmware image that the flasher accepts, built with the
 //            tests' own image builder (zlib's crc32, not the flasher's code).
-#include "image_builder.h"
+#include "flash_image_builder.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -432,7 +432,7 @@ TEST_F(Fwupdate, LocalUpdateResults) {
 }
 
 #ifdef FWUPDATE_WITH_FLASHER
-#include "image_builder.h"
+#include "flash_image_builder.h"
 
 TEST_F(Fwupdate, LocalUpdateRunsTheRealFlasher) {
     fs::path state = dir / "state", helpers = dir / "helpers";

@@ -1,6 +1,7 @@
-// Builds firmware images for the tests, with zlib's crc32 (not the flasher's).
-#ifndef VORNFLASH_TEST_IMAGE_BUILDER_H
-#define VORNFLASH_TEST_IMAGE_BUILDER_H
+// Builds firmware images for the tests and flash-emulator mkimage, with zlib's crc32
+// (never the flasher's own code).
+#ifndef FLASH_IMAGE_BUILDER_H
+#define FLASH_IMAGE_BUILDER_H
 
 #include <cstdint>
 #include <cstring>
