@@ -1,5 +1,7 @@
 #include "e2e_fixture.h"
 
+#include "qeltest/certs.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -22,14 +24,7 @@ const std::string kBinDir = QEL_BIN_DIR;
 const std::string kLibDir = QEL_LIB_DIR;
 const std::string kSourceDir = QEL_SOURCE_DIR;
 
-bool HaveOpenssl() {
-    for (const char *dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
-        if (access((std::string(dir) + "/openssl").c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
+using qeltest::HaveOpenssl;
 
 std::string Unescape(const std::string &v) {
     std::string out;
@@ -81,10 +76,9 @@ void RemoteTest::SetUpTestSuite() {
         return;
     }
     suiteDir_ = tmpl;
-    RunResult r = RunChild({"/bin/sh", kSourceDir + "/emulator/webserver/make-test-certs.sh", suiteDir_},
-                           {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"}, RunOptions{60000, "", false, {}});
-    if (r.exitCode != 0) {
-        ADD_FAILURE() << "make-test-certs.sh failed: " << r.err;
+    std::string error;
+    if (!qeltest::MakeTestCerts(suiteDir_, nullptr, &error)) {
+        ADD_FAILURE() << error;
     }
 }
 
