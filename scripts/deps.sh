@@ -6,6 +6,7 @@ QEL_DEBIAN_PACKAGES=(
   libargtable2-dev libssl-dev openssl
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
+  clang-format-14
   zlib1g-dev
   faketime util-linux procps tmux wget
 )

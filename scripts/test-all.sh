@@ -10,6 +10,10 @@ cd "$top"
 qel_install_deps
 
 jobs="$(nproc)"
+
+echo "== standing checks (format, include layers, test paths)"
+bash scripts/check.sh
+
 fuzz_seconds="${QEL_FUZZ_SECONDS:-20}"
 
 echo "== build (warnings as errors)"
