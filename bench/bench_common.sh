@@ -17,3 +17,18 @@ bench_start() {
         exit 2
     fi
 }
+
+# A private work folder in $work (prefix $1), removed at the end unless
+# QEL_BENCH_KEEP=1 (then its path is printed); the pid file lives in it.
+bench_workdir() {
+    work=$(mktemp -d "/tmp/$1-XXXXXX") || exit 1
+    trap bench_cleanup EXIT
+    export TOSKEL_PID_FILE="$work/toskel.pid"
+}
+bench_cleanup() {
+    if [ "${QEL_BENCH_KEEP:-0}" = 1 ]; then
+        echo "kept: $work" >&2
+    else
+        rm -rf "$work"
+    fi
+}

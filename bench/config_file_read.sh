@@ -15,10 +15,8 @@ shift
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(50000 100000 200000 400000)
 
-work=$(mktemp -d /tmp/qel-bench-XXXXXX) || exit 1
-trap 'rm -rf "$work"' EXIT
+bench_workdir qel-bench
 export QEL_EMULATOR_STATE="$work/state"
-export TOSKEL_PID_FILE="$work/toskel.pid"
 "$emu" reset >/dev/null || { echo "cannot prepare the emulated controller" >&2; exit 1; }
 
 printf '%10s %4s %8s\n' keys exit ms

@@ -24,17 +24,8 @@ set -u
 bench_start "[GROUP...]" "$@"
 shift
 
-work=$(mktemp -d /tmp/qel-bench-XXXXXX) || exit 1
-cleanup() {
-    if [ "${QEL_BENCH_KEEP:-0}" = 1 ]; then
-        echo "kept: $work" >&2
-    else
-        rm -rf "$work"
-    fi
-}
-trap cleanup EXIT
+bench_workdir qel-bench
 export QEL_EMULATOR_STATE="$work/state"
-export TOSKEL_PID_FILE="$work/toskel.pid"
 "$emu" reset >/dev/null || { echo "cannot prepare the emulated controller" >&2; exit 1; }
 
 now_ns() { date +%s%N; }

@@ -22,16 +22,7 @@ for n in "${sizes[@]}"; do
     [ "$n" -ge 1 ] && [ "$n" -le 65000 ] || { echo "a size runs from 1 to 65000: $n" >&2; exit 2; }
 done
 
-work=$(mktemp -d /tmp/qel-getsel-XXXXXX) || exit 1
-cleanup() {
-    if [ "${QEL_BENCH_KEEP:-0}" = 1 ]; then
-        echo "kept: $work" >&2
-    else
-        rm -rf "$work"
-    fi
-}
-trap cleanup EXIT
-export TOSKEL_PID_FILE="$work/toskel.pid"
+bench_workdir qel-getsel
 
 now_ns() { date +%s%N; }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "qeltest/emulator.h"
 #include "fwupdate.h"
 #include "map.h"
 #include "ostime_hook.h"
@@ -21,29 +22,7 @@ namespace {
 
 // The host library is loaded by name; a sanitizer build's loader looks for it
 // only on LD_LIBRARY_PATH, so the test restarts itself with the library folder there.
-const bool g_libraryPathSet = [] {
-    const char *ld = std::getenv("LD_LIBRARY_PATH");
-    if (ld != nullptr && std::string(ld).find(QEL_LIB_DIR) != std::string::npos)
-        return true;
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> args;
-    for (size_t at = 0; at < all.size();) {
-        size_t end = all.find('\0', at);
-        if (end == std::string::npos)
-            end = all.size();
-        args.push_back(all.substr(at, end - at));
-        at = end + 1;
-    }
-    std::string path = std::string(QEL_LIB_DIR) + (ld && *ld ? std::string(":") + ld : std::string());
-    setenv("LD_LIBRARY_PATH", path.c_str(), 1);
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv("/proc/self/exe", argv.data());
-    return false;
-}();
+const bool g_libraryPathSet = qeltest::RestartWithLibraryPath();
 
 std::string Emulator(const std::string &args) {
     std::string cmd = std::string(QEL_BIN_DIR) + "/qel-emulator " + args + " 2>&1";
