@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "qeltest/files.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -15,9 +16,8 @@
 class EmuFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/nvmedrive-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(tmp_.Valid());
+        dir_ = tmp_.Path();
         savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
         setenv("NVME_EMU_DIR", dir_.c_str(), 1);
         setenv("PATH", (std::string(NVMEEMU_BIN_DIR) + ":" + savedPath_).c_str(), 1);
@@ -28,11 +28,10 @@ protected:
         setenv("PATH", savedPath_.c_str(), 1);
         unsetenv("NVME_EMU_DIR");
         unsetenv("NVMEDRIVE_PCICONFIG_DIR");
-        std::filesystem::remove_all(dir_);
     }
 
     void WriteConf(const std::string &text) {
-        std::ofstream(dir_ + "/drives.conf", std::ios::trunc) << text;
+        WriteFile(dir_ + "/drives.conf", text);
         ClearLog();
     }
     std::string Conf() const { return ReadFile(dir_ + "/drives.conf"); }
@@ -56,16 +55,10 @@ protected:
         }
         return out;
     }
-    static std::string ReadFile(const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void WriteFile(const std::string &path, const std::string &data) const {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
-    }
+    static std::string ReadFile(const std::string &path) { return qeltest::ReadFile(path); }
+    void WriteFile(const std::string &path, const std::string &data) const { qeltest::WriteFile(path, data); }
 
+    qeltest::TempDir tmp_{"nvmedrive-test"};
     std::string dir_;
     std::string savedPath_;
 };

@@ -1,33 +1,39 @@
 // An outside host process loads libnvmedrive.so by name and runs its operations.
 #include "EmuFixture.h"
 
-#include <cstdio>
 #include <dlfcn.h>
-#include <sys/wait.h>
+#include <sstream>
+#include <vector>
+
+#include "qeltest/process.h"
 
 namespace {
 
 class NvmeHostTest : public EmuFixture {
 protected:
-    // Runs nvmehost with the arguments; returns its standard output.
+    // Runs nvmehost with the arguments (separated by spaces) in this test's
+    // environment; returns its standard output (its standard error in err_).
     std::string Host(const std::string &args) {
-        std::string cmd = std::string(QEL_BIN_DIR) + "/nvmehost " + args;
-        FILE *p = popen(cmd.c_str(), "r");
-        EXPECT_NE(p, nullptr);
-        if (!p)
-            return "";
-        std::string out;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        status_ = pclose(p);
-        return out;
+        std::vector<std::string> command{std::string(QEL_BIN_DIR) + "/nvmehost"};
+        std::istringstream words(args);
+        for (std::string w; words >> w;)
+            command.push_back(w);
+        qeltest::RunResult r = qeltest::RunProgram(command, qeltest::EnvironmentWith({}));
+        EXPECT_NE(r.exitCode, -1) << r.err;
+        status_ = r.exitCode;
+        err_ = r.err;
+        return r.out;
+    }
+    // The same run; returns its standard error.
+    std::string HostErr(const std::string &args) {
+        Host(args);
+        return err_;
     }
     static bool Has(const std::string &out, const std::string &piece) { return out.find(piece) != std::string::npos; }
     // The exit status of the last run.
-    int Exit() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+    int Exit() const { return status_; }
     int status_ = 0;
+    std::string err_;
 };
 
 TEST(NvmeExports, OnlyTheTenFunctions) {
@@ -100,7 +106,7 @@ TEST_F(NvmeHostTest, DriveLifecycle) {
     EXPECT_TRUE(Has(Host("info 09:00.0"), "result=0x20000001"));
     EXPECT_EQ(Exit(), 1);
     // the failing call and its result on standard error
-    EXPECT_EQ(Host("shutdown 09:00.0 2>&1 >/dev/null"), "nvmehost: NVMEShutdownDrive failed: result=0x20000001\n");
+    EXPECT_EQ(HostErr("shutdown 09:00.0"), "nvmehost: NVMEShutdownDrive failed: result=0x20000001\n");
     EXPECT_EQ(Exit(), 1);
 }
 

@@ -1,9 +1,11 @@
 // trevin end to end against the emulated controller: web login through wget, redirection of images over plain
 // TCP and TLS, the stop menu, the eject watcher, the certificate prompt and the interactive dialogue (tmux).
+#include "qeltest/process.h"
 #include "test_util.h"
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
@@ -76,20 +78,11 @@ bool WaitForText(const std::string &file, const std::string &text, std::chrono::
 
 class Controller : public testing::Test {
 protected:
-    static inline TempDir *certs;
+    static inline Certs *certs;
     static void SetUpTestSuite() {
         signal(SIGPIPE, SIG_IGN);
-        certs = new TempDir();
-        std::string cmd = "cd " + certs->path +
-                          " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
-                          "-subj '/CN=Test CA' 2>/dev/null"
-                          " && openssl req -newkey rsa:2048 -nodes -keyout srv.key -out srv.csr -subj /CN=localhost "
-                          "2>/dev/null && printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\\n' > ext.cnf"
-                          " && openssl x509 -req -in srv.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out srv.pem "
-                          "-days 2 -extfile ext.cnf 2>/dev/null"
-                          " && openssl req -x509 -newkey rsa:2048 -nodes -keyout other.key -out other.pem -days 2 "
-                          "-subj /CN=localhost -addext subjectAltName=DNS:localhost,IP:127.0.0.1 2>/dev/null";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        certs = new Certs();
+        ASSERT_TRUE(certs->ok) << certs->error;
     }
     static void TearDownTestSuite() { delete certs; }
 
@@ -122,9 +115,9 @@ protected:
                                          "--web-port",
                                          std::to_string(webPort),
                                          "--cert",
-                                         *certs / "srv.pem",
+                                         certs->files.serverCert(),
                                          "--key",
-                                         *certs / "srv.key",
+                                         certs->files.serverKey(),
                                          "--cd-port",
                                          std::to_string(cdPort),
                                          "--iso",
@@ -150,7 +143,7 @@ protected:
                                          "-p",    "vmedia1"};
         if (withCa) {
             argv.push_back("-S");
-            argv.push_back(*certs / "ca.pem");
+            argv.push_back(certs->files.ca());
         }
         argv.insert(argv.end(), media.begin(), media.end());
         return argv;
@@ -169,8 +162,8 @@ protected:
     std::string Out() { return ReadText(dir / "out.txt"); }
     // The private folder of the login replies is gone after every run.
     bool NoLoginFilesLeft() {
-        std::string cmd = "test -z \"$(ls -A '" + (dir / "tmp") + "')\"";
-        return system(cmd.c_str()) == 0;
+        std::error_code ec;
+        return !std::filesystem::exists(dir / "tmp", ec) || std::filesystem::is_empty(dir / "tmp", ec);
     }
     std::string Results() { return ReadText(dir / "result.txt"); }
     std::string Log() { return ReadText(dir / "log.txt"); }
@@ -197,9 +190,9 @@ TEST_F(Controller, EmulatorHelpListsEveryOptionWithItsDefault) {
 
 TEST_F(Controller, EmulatorPicksFreePortsAndPublishesThem) {
     std::string portFile = dir / "port";
-    emu = Spawn({kEmu, "--cert", *certs / "srv.pem", "--key", *certs / "srv.key", "--port", "0", "--port-file",
-                 portFile, "--cd-port", "0", "--secure-port", "0", "--iso", iso, "--result", dir / "result.txt",
-                 "--log", dir / "log.txt"},
+    emu = Spawn({kEmu, "--cert", certs->files.serverCert(), "--key", certs->files.serverKey(), "--port", "0",
+                 "--port-file", portFile, "--cd-port", "0", "--secure-port", "0", "--iso", iso, "--result",
+                 dir / "result.txt", "--log", dir / "log.txt"},
                 -1, dir / "emu.out");
     ASSERT_TRUE(WaitForText(portFile, "\n", 10s)) << ReadText(dir / "emu.out.err");
     webPort = atoi(ReadText(portFile).c_str());
@@ -262,7 +255,7 @@ TEST_F(Controller, RedirectsOverTlsWheneverOffered) {
 TEST_F(Controller, RedirectionTlsFollowsTheDefaultTrustStore) {
     // without -S the address is checked against the default trust store, here the test CA
     StartEmu({"--exit-after", "1"}, true);
-    EXPECT_EQ(RunTrevin(Login({"-c", iso, "-e", "-u", "root"}, false), 60s, {"SSL_CERT_FILE=" + (*certs / "ca.pem")}),
+    EXPECT_EQ(RunTrevin(Login({"-c", iso, "-e", "-u", "root"}, false), 60s, {"SSL_CERT_FILE=" + (certs->files.ca())}),
               1)
         << Out();
     EXPECT_EQ(Out().find("Server Certificate Verification failed."), std::string::npos) << Out();
@@ -271,7 +264,8 @@ TEST_F(Controller, RedirectionTlsFollowsTheDefaultTrustStore) {
 
 TEST_F(Controller, UntrustedRedirectionCertificateEndsOnlyThatMedium) {
     // the web pages are trusted, the redirection service presents a self-signed certificate
-    StartEmu({"--media-cert", *certs / "other.pem", "--media-key", *certs / "other.key", "--exit-after", "1"}, true);
+    StartEmu({"--media-cert", certs->files.selfCert(), "--media-key", certs->files.selfKey(), "--exit-after", "1"},
+             true);
     EXPECT_EQ(RunTrevin(Login({"-c", iso, "-f", floppy})), 1);
     std::string out = Out();
     EXPECT_NE(out.find("CDROM Redirection:Unable to connect to CDROM Server\n"), std::string::npos) << out;
@@ -345,7 +339,7 @@ TEST_F(Controller, CredentialsTravelPercentEncodedAndNeverOnTheCommandLine) {
     const std::string password = "p&w=1+%x y";
     StartEmu({"--password", password, "--user", "ad&min", "--exit-after", "1"});
     std::vector<std::string> argv = {
-        kTrevin, "-r", "127.0.0.1:" + std::to_string(webPort), "-u", "ad&min", "-p", password, "-S", *certs / "ca.pem",
+        kTrevin, "-r", "127.0.0.1:" + std::to_string(webPort), "-u", "ad&min", "-p", password, "-S", certs->files.ca(),
         "-c",    iso};
     EXPECT_EQ(RunTrevin(argv), 1) << Out();
     EXPECT_NE(Log().find("login form accepted (fields 3, user [ad&min])"), std::string::npos) << Log();
@@ -390,23 +384,29 @@ protected:
         std::string cmd;
         for (const auto &a : argv)
             cmd += "'" + a + "' ";
-        cmd += "; echo EXIT=\\$?; sleep 30";
-        std::string full = "tmux new-session -d -x 200 -y 50 -s " + session + " \"" + cmd + "\"";
-        ASSERT_EQ(system(full.c_str()), 0);
+        cmd += "; echo EXIT=$?; sleep 30";
+        ASSERT_EQ(Tmux({"new-session", "-d", "-x", "200", "-y", "50", "-s", session, cmd}), 0);
+    }
+    // tmux with these words; its exit status, and its standard output in *out.
+    static int Tmux(std::vector<std::string> words, std::string *out = nullptr) {
+        words.insert(words.begin(), "/usr/bin/tmux");
+        qeltest::RunOptions options;
+        options.timeoutMs = 10000;
+        qeltest::RunResult r = qeltest::RunProgram(words, qeltest::EnvironmentWith({}), options);
+        if (out != nullptr)
+            *out = r.out;
+        return r.exitCode;
     }
     void TearDown() override {
-        if (!session.empty()) {
-            std::string kill = "tmux kill-session -t " + session + " 2>/dev/null";
-            if (system(kill.c_str()) != 0) {
-            }
-        }
+        if (!session.empty())
+            Tmux({"kill-session", "-t", session});
         Controller::TearDown();
     }
     std::string Screen() {
-        std::string cmd = "tmux capture-pane -p -S -200 -t " + session + " > " + (dir / "screen.txt");
-        if (system(cmd.c_str()) != 0)
+        std::string screen;
+        if (Tmux({"capture-pane", "-p", "-S", "-200", "-t", session}, &screen) != 0)
             return "";
-        return ReadText(dir / "screen.txt");
+        return screen;
     }
     bool WaitScreen(const std::string &text, std::chrono::milliseconds limit = 30s) {
         auto end = std::chrono::steady_clock::now() + limit;
@@ -418,11 +418,9 @@ protected:
         return false;
     }
     void Keys(const std::string &keys, bool enter = true) {
-        std::string cmd = "tmux send-keys -t " + session + " -l '" + keys + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        ASSERT_EQ(Tmux({"send-keys", "-t", session, "-l", keys}), 0);
         if (enter) {
-            cmd = "tmux send-keys -t " + session + " Enter";
-            ASSERT_EQ(system(cmd.c_str()), 0);
+            ASSERT_EQ(Tmux({"send-keys", "-t", session, "Enter"}), 0);
         }
     }
 };
@@ -458,8 +456,7 @@ TEST_F(Terminal, EndOfInputAtTheCertificatePromptQuits) {
     StartEmu({});
     StartTerminal(Login({"-c", iso}, false));
     ASSERT_TRUE(WaitScreen("Enter \"Yes\" to Continue or Any other key to quit.")) << Screen();
-    std::string cmd = "tmux send-keys -t " + session + " C-d";
-    ASSERT_EQ(system(cmd.c_str()), 0);
+    ASSERT_EQ(Tmux({"send-keys", "-t", session, "C-d"}), 0);
     ASSERT_TRUE(WaitScreen("EXIT=")) << Screen();
     EXPECT_NE(Screen().find("Quiting since Certificate Validation failed."), std::string::npos);
     EXPECT_NE(Screen().find("EXIT=113"), std::string::npos) << Screen();

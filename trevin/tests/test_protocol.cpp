@@ -203,18 +203,10 @@ TEST_F(RequestLoop, DriveIsOnlyAnsweredOnEjectAndLoopEndsOnClose) {
 
 class TlsSocket : public testing::Test {
 protected:
-    static inline TempDir *certs;
+    static inline Certs *certs;
     static void SetUpTestSuite() {
-        certs = new TempDir();
-        std::string d = certs->path;
-        std::string cmd = "cd " + d +
-                          " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
-                          "-subj '/CN=Test CA' 2>/dev/null"
-                          " && openssl req -newkey rsa:2048 -nodes -keyout srv.key -out srv.csr -subj /CN=localhost "
-                          "2>/dev/null && printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\\n' > ext.cnf"
-                          " && openssl x509 -req -in srv.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out srv.pem "
-                          "-days 2 -extfile ext.cnf 2>/dev/null";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        certs = new Certs();
+        ASSERT_TRUE(certs->ok) << certs->error;
     }
     static void TearDownTestSuite() { delete certs; }
 
@@ -234,8 +226,8 @@ protected:
         getsockname(listenFd, reinterpret_cast<sockaddr *>(&a), &len);
         port = ntohs(a.sin_port);
         ctx = SSL_CTX_new(TLS_server_method());
-        ASSERT_EQ(SSL_CTX_use_certificate_file(ctx, (*certs / "srv.pem").c_str(), SSL_FILETYPE_PEM), 1);
-        ASSERT_EQ(SSL_CTX_use_PrivateKey_file(ctx, (*certs / "srv.key").c_str(), SSL_FILETYPE_PEM), 1);
+        ASSERT_EQ(SSL_CTX_use_certificate_file(ctx, (certs->files.serverCert()).c_str(), SSL_FILETYPE_PEM), 1);
+        ASSERT_EQ(SSL_CTX_use_PrivateKey_file(ctx, (certs->files.serverKey()).c_str(), SSL_FILETYPE_PEM), 1);
     }
     void TearDown() override {
         if (server.joinable())
@@ -296,7 +288,7 @@ TEST_F(TlsSocket, CaFileAndHostNameIgnoringCase) {
     Serve(70000);
     TlsPeerCheck c;
     c.mode = TlsPeerCheck::CaFileName;
-    c.caFile = *certs / "ca.pem";
+    c.caFile = certs->files.ca();
     c.expectedName = "LocalHost";
     EXPECT_TRUE(ConnectWith(c));
 }
@@ -306,8 +298,8 @@ TEST_F(TlsSocket, RefusesOtherNameUntrustedChainAndOtherKey) {
         const char *what;
         TlsPeerCheck check;
     };
-    TlsPeerCheck wrongName{TlsPeerCheck::CaFileName, *certs / "ca.pem", "otherhost", {}};
-    TlsPeerCheck untrusted{TlsPeerCheck::CaFileName, *certs / "srv.pem", "localhost", {}};
+    TlsPeerCheck wrongName{TlsPeerCheck::CaFileName, certs->files.ca(), "otherhost", {}};
+    TlsPeerCheck untrusted{TlsPeerCheck::CaFileName, certs->files.serverCert(), "localhost", {}};
     TlsPeerCheck otherKey{TlsPeerCheck::PinnedKey, "", "", std::vector<uint8_t>(32, 7)};
     for (const Case &c :
          {Case{"wrong name", wrongName}, Case{"untrusted chain", untrusted}, Case{"other key", otherKey}}) {
@@ -316,11 +308,12 @@ TEST_F(TlsSocket, RefusesOtherNameUntrustedChainAndOtherKey) {
         server.join();
     }
     // a trust store that cannot be loaded fails before connecting
-    EXPECT_FALSE(ConnectWith(TlsPeerCheck{TlsPeerCheck::CaFileName, *certs / "missing.pem", "localhost", {}}));
+    EXPECT_FALSE(
+        ConnectWith(TlsPeerCheck{TlsPeerCheck::CaFileName, certs->files.dir + "/missing.pem", "localhost", {}}));
 }
 
 TEST_F(TlsSocket, DefaultStoreChecksAddressAndPinnedKeyAccepts) {
-    setenv("SSL_CERT_FILE", (*certs / "ca.pem").c_str(), 1);
+    setenv("SSL_CERT_FILE", (certs->files.ca()).c_str(), 1);
     Serve(70000);
     EXPECT_TRUE(ConnectWith(TlsPeerCheck{}));
     unsetenv("SSL_CERT_FILE");
@@ -341,7 +334,7 @@ TEST_F(TlsSocket, OldProtocolVersionIsRefusedWithAClearMessage) {
     SSL_CTX_set_max_proto_version(ctx, TLS1_VERSION);
     SSL_CTX_set_cipher_list(ctx, "DEFAULT:@SECLEVEL=0");
     Serve(10);
-    TlsPeerCheck c{TlsPeerCheck::CaFileName, *certs / "ca.pem", "localhost", {}};
+    TlsPeerCheck c{TlsPeerCheck::CaFileName, certs->files.ca(), "localhost", {}};
     if (ConnectWith(c))
         GTEST_SKIP() << "this system's TLS library still accepts TLS 1.0";
     EXPECT_NE(printed.find("offers only an old TLS protocol version"), std::string::npos) << printed;

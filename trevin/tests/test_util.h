@@ -1,11 +1,11 @@
-// Helpers of the trevin tests: temporary folders, small images, packets and free loopback ports.
+// Helpers of the trevin tests: temporary folders, test certificates, small images, packets and free loopback ports.
 #pragma once
 
 #include "IUSBPacket.h"
+#include "qeltest/certs.h"
+#include "qeltest/files.h"
 
 #include <arpa/inet.h>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -17,43 +17,33 @@
 
 namespace tt {
 
+// A private folder removed at the end; `dir / "name"` is a path inside.
 struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/trevin-test.XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::string cmd = "rm -rf '" + path + "'";
-        if (system(cmd.c_str()) != 0) {
-        }
-    }
+    qeltest::TempDir dir{"trevin-test"};
+    std::string path = dir.Path();
     std::string operator/(const std::string &name) const { return path + "/" + name; }
 };
 
 inline void WriteFile(const std::string &path, const std::vector<uint8_t> &data) {
-    FILE *f = fopen(path.c_str(), "wb");
-    fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
+    qeltest::WriteFile(path, std::string(data.begin(), data.end()));
 }
 
 inline std::vector<uint8_t> ReadFile(const std::string &path) {
-    std::vector<uint8_t> out;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return out;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    fclose(f);
-    return out;
+    const std::string bytes = qeltest::ReadFile(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 inline std::string ReadText(const std::string &path) {
-    auto v = ReadFile(path);
-    return std::string(v.begin(), v.end());
+    return qeltest::ReadFile(path);
 }
+
+// The test CA and certificates of the shared test support, made in a private folder.
+struct Certs {
+    TempDir dir;
+    qeltest::TestCerts files;
+    std::string error;
+    bool ok = qeltest::MakeTestCerts(dir.path, &files, &error);
+};
 
 inline std::vector<uint8_t> Pattern(size_t n, uint32_t seed) {
     std::vector<uint8_t> v(n);

@@ -6,23 +6,16 @@
 
 #include "argv_words.h"
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <memory>
-#include <poll.h>
-#include <sstream>
 #include <ostream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "libqel.h"
 #include "os_common_hook.h"
+#include "qeltest/files.h"
+#include "qeltest/process.h"
 #include "spcmptcp.h"
 #include "toskelxt.h"
 
@@ -34,60 +27,28 @@ const std::string kEmulator = std::string(QEL_BIN_DIR) + "/legacy-emulator";
 class LegacyPeer {
 public:
     LegacyPeer(const std::string &address, const std::string &answer, const std::string &log) {
-        int out[2];
-        if (pipe(out) != 0) {
-            ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        const std::string out = dir_.Sub("stdout");
+        if (!dir_.Valid() ||
+            !process_.Start({kEmulator, "--listen", address + ":5869", "--answer", answer, "--log", log},
+                            qeltest::EnvironmentWith({}), out)) {
+            ADD_FAILURE() << "legacy-emulator could not be started";
             return;
         }
-        std::string listen = address + ":5869";
-        pid = fork();
-        if (pid == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            execl(kEmulator.c_str(), kEmulator.c_str(), "--listen", listen.c_str(), "--answer", answer.c_str(), "--log",
-                  log.c_str(), static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        std::string text;
-        for (int waited = 0; waited < 10000 && text.find("ready\n") == std::string::npos; waited += 100) {
-            struct pollfd p = {out[0], POLLIN, 0};
-            if (poll(&p, 1, 100) > 0) {
-                char buf[64];
-                ssize_t n = read(out[0], buf, sizeof(buf));
-                if (n <= 0) {
-                    break;
-                }
-                text.append(buf, static_cast<size_t>(n));
-            }
-        }
-        close(out[0]);
-        ready = text.find("ready\n") != std::string::npos;
+        auto saidReady = [&] { return qeltest::ReadFile(out).find("ready\n") != std::string::npos; };
+        qeltest::WaitFor([&] { return saidReady() || !process_.Running(); }, 10000);
+        ready = saidReady();
     }
-    ~LegacyPeer() {
-        if (pid <= 0) {
-            return;
-        }
-        kill(pid, SIGTERM);
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                return;
-            }
-            usleep(50000);
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    pid_t pid = -1;
     bool ready = false;
+
+private:
+    qeltest::TempDir dir_{"legacy_peer"};
+    qeltest::Background process_;
 };
 
 uint32_t g_slept = 0;
 void CountSleep(uint32_t ms) {
     g_slept += ms;
 }
-
 
 struct ProbeCase {
     const char *name;
@@ -109,19 +70,12 @@ protected:
     void SetUp() override {
         g_slept = 0;
         OSCommonSetSleepHook(CountSleep);
-        logPath = ::testing::TempDir() + "legacy_probe_" + GetParam().name + ".log";
-        std::remove(logPath.c_str());
+        ASSERT_TRUE(tmp_.Valid());
+        logPath = tmp_.Sub("peer.log");
     }
-    void TearDown() override {
-        OSCommonSetSleepHook(nullptr);
-        std::remove(logPath.c_str());
-    }
-    std::string PeerLog() {
-        std::ifstream in(logPath);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void TearDown() override { OSCommonSetSleepHook(nullptr); }
+    std::string PeerLog() { return qeltest::ReadFile(logPath); }
+    qeltest::TempDir tmp_{"legacy_probe"};
     std::string logPath;
 };
 
@@ -185,9 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Peers, ProbeTest, ::testing::ValuesIn(kProbeCases),
 TEST(ProbePauses, PeerThatClosesCostsTheReadPausesOnly) {
     // A closed connection is read again after 1 s pauses until the 5,000 ms
     // answer time-out is exceeded: six pauses, all through the sleep seam.
-    std::string log = ::testing::TempDir() + "legacy_probe_pauses.log";
-    std::remove(log.c_str());
-    LegacyPeer peer("127.0.0.68", "close", log);
+    qeltest::TempDir tmp("legacy_probe_pauses");
+    LegacyPeer peer("127.0.0.68", "close", tmp.Sub("peer.log"));
     ASSERT_TRUE(peer.ready);
     g_slept = 0;
     OSCommonSetSleepHook(CountSleep);
@@ -195,7 +148,6 @@ TEST(ProbePauses, PeerThatClosesCostsTheReadPausesOnly) {
     EXPECT_EQ(spcmpTcpGetSupportedTransport("127.0.0.68", &type), LIBQEL_STATUS_READ_FAILED);
     OSCommonSetSleepHook(nullptr);
     EXPECT_EQ(g_slept, 6000u);
-    std::remove(log.c_str());
 }
 
 } // namespace

@@ -9,14 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "cslf.h"
 #include "fwcore.h"
 #include "ostime_hook.h"
 #include "qelipmi.h"
+#include "qeltest/emulator.h"
 #include "tracelog.h"
 
 namespace {
@@ -61,26 +62,9 @@ bool AllSlotsNull(const QelIpmiInterface &table) {
 void NoSleep(unsigned) {}
 
 // A private emulator state for this run.
-class EmulatorState {
+class EmulatorState : public qeltest::EmulatedController {
 public:
-    EmulatorState() {
-        char tmpl[] = "/tmp/qelipmi-emu-XXXXXX";
-        const char *dir = mkdtemp(tmpl);
-        if (dir != nullptr) {
-            dir_ = dir;
-            setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
-        }
-    }
-    ~EmulatorState() {
-        if (!dir_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir_, ec);
-        }
-    }
-    const std::string &dir() const { return dir_; }
-
-private:
-    std::string dir_;
+    EmulatorState() : qeltest::EmulatedController("qelipmi-emu") { Export(); }
 };
 
 TEST(LibraryAbsent, StartUpPrintsTheNoteAndLeavesNothing) {
@@ -266,14 +250,16 @@ protected:
             GTEST_SKIP() << "emulator tool not built";
         }
     }
+    // The emulator's tool with these words (separated by spaces); its exit status.
     int Tool(const std::string &args) {
-        const std::string cmd = "'" + tool_ + "' " + args + " >/dev/null";
-        return std::system(cmd.c_str());
+        std::vector<std::string> words;
+        std::istringstream in(args);
+        for (std::string w; in >> w;) {
+            words.push_back(w);
+        }
+        return state.Tool(words).exitCode;
     }
-    std::string Journal() {
-        std::ifstream in(state.dir() + "/journal");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string Journal() { return qeltest::ReadFile(state.State() + "/journal"); }
     std::string tool_;
 };
 

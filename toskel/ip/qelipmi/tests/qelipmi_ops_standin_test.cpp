@@ -7,13 +7,13 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ostime_hook.h"
 #include "qelipmi.h"
 #include "qelipmi_ops.h"
+#include "qeltest/emulator.h"
 
 namespace {
 
@@ -23,15 +23,13 @@ void NoSleep(unsigned) {}
 
 class StandIn : public ::testing::Test {
 protected:
-    std::string dir_;
+    qeltest::EmulatedController emu_{"qelipmi-ops"};
     QelIpmiInterface table{};
     bool up_ = false;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/qelipmi-ops-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
+        ASSERT_TRUE(emu_.Dir().Valid());
+        emu_.Export();
         OSSetSleepHook(NoSleep);
         const uint8_t settings[QEL_STARTUP_SETTINGS_SIZE] = {};
         const QelIpmiStatus st = QelIpmiInit(&table, settings);
@@ -46,8 +44,6 @@ protected:
             EXPECT_EQ(QelIpmiUninit(&table), 0u);
         }
         OSSetSleepHook(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 };
 

@@ -1,5 +1,6 @@
 // INI files: readers, model and writer.
 #include "inifile.h"
+#include "qeltest/files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +18,16 @@ namespace {
 class CsIni : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/cs_ini_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        ASSERT_TRUE(tmp_.Valid());
+        dir_ = tmp_.Path();
     }
     std::string Write(const std::string &content, const char *name = "in.ini") {
         std::string path = dir_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
+        qeltest::WriteFile(path, content);
         return path;
     }
-    std::string Read(const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Read(const std::string &path) { return qeltest::ReadFile(path); }
+    qeltest::TempDir tmp_{"cs_ini"};
     std::string dir_;
 };
 

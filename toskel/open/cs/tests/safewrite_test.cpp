@@ -1,5 +1,6 @@
 // Safe writing of a file for a user: temporary file and rename, the owners of
 // links, devices and FIFOs, failures that leave the old file.
+#include "qeltest/files.h"
 #include "safewrite.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -25,25 +27,25 @@ constexpr uid_t kOtherUser = 12345;
 class SafeWrite : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/cs_safewrite_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_TRUE(tmp_.Valid());
+        dir_ = tmp_.Path();
     }
+    // Folders a case made read-only become writable again, so that the
+    // temporary folder can be removed.
     void TearDown() override {
-        chmod(dir_.c_str(), 0700);
-        std::string cmd = "chmod -R u+rwx '" + dir_ + "' 2>/dev/null; rm -rf '" + dir_ + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        std::error_code ec;
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        for (auto it = std::filesystem::recursive_directory_iterator(dir_, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_directory(ec) && !it->is_symlink(ec)) {
+                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ec);
+            }
+        }
     }
     std::string Path(const std::string &name) const { return dir_ + "/" + name; }
-    static void Put(const std::string &path, const std::string &content) {
-        std::ofstream(path, std::ios::binary) << content;
-    }
-    static std::string Get(const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static void Put(const std::string &path, const std::string &content) { qeltest::WriteFile(path, content); }
+    static std::string Get(const std::string &path) { return qeltest::ReadFile(path); }
     // The names in a folder: a left temporary file shows here.
     static std::set<std::string> Names(const std::string &folder) {
         std::set<std::string> names;
@@ -62,6 +64,7 @@ protected:
     static int Write(const std::string &path, const std::string &text, unsigned flags = 0) {
         return SafeWriteWhole(path.c_str(), text.data(), text.size(), flags);
     }
+    qeltest::TempDir tmp_{"cs_safewrite"};
     std::string dir_;
 };
 

@@ -1,5 +1,6 @@
 // Trace log and console output.
 #include "ostime_hook.h"
+#include "qeltest/files.h"
 #include "toskelout.h"
 #include "tracelog.h"
 
@@ -22,21 +23,15 @@ uint32_t FixedTick() {
     return 12345;
 }
 
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using qeltest::ReadFile;
 
 // Restores the process-wide trace and output settings around every test.
 class CsTrace : public ::testing::Test {
 protected:
     void SetUp() override {
         OSSetTickHook(FixedTick);
-        char pattern[] = "/tmp/cs_trace_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_TRUE(tmp_.Valid());
+        dir_ = tmp_.Path();
         ASSERT_EQ(TraceLogSetLogFile((dir_ + "/trace.txt").c_str()), 1);
     }
     void TearDown() override {
@@ -48,10 +43,9 @@ protected:
         ToskelSetOutputBuffer(nullptr, 0);
         ToskelSetOutputContext(2);
         OSSetTickHook(nullptr);
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
     }
     std::string TraceFile() const { return dir_ + "/trace.txt"; }
+    qeltest::TempDir tmp_{"cs_trace"};
     std::string dir_;
 };
 

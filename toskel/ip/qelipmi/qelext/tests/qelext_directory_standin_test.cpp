@@ -22,7 +22,7 @@ template <typename T> void SetText(T &t, const std::string &s) {
 
 class DirectoryStandIn : public QelExtStandInTest {
 protected:
-    DirectoryStandIn() : QelExtStandInTest("/tmp/qelext-dir-XXXXXX") {}
+    DirectoryStandIn() : QelExtStandInTest("qelext-dir") {}
 };
 
 TEST_F(DirectoryStandIn, MaskedWritesReachTheNextRun) {

@@ -6,30 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
-#include <system_error>
 
 #include "ostime_hook.h"
 #include "qelext.h"
+#include "qeltest/emulator.h"
 
 class QelExtStandInTest : public ::testing::Test {
 protected:
-    // stateTemplate: the mkdtemp() template of the controller state folder.
-    explicit QelExtStandInTest(const char *stateTemplate) : stateTemplate_(stateTemplate) {}
+    // prefix: the name of the test's folder (controller state inside).
+    explicit QelExtStandInTest(const char *prefix) : prefix_(prefix) {}
 
     void SetUp() override {
-        std::string tmpl = stateTemplate_;
-        const char *dir = mkdtemp(tmpl.data());
-        ASSERT_NE(dir, nullptr);
-        dir_ = dir;
-        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
+        emu_ = std::make_unique<qeltest::EmulatedController>(prefix_);
+        ASSERT_TRUE(emu_->Dir().Valid());
+        emu_->Export();
         OSSetSleepHook([](unsigned) {});
         Start();
     }
@@ -38,8 +31,7 @@ protected:
             QelIpmiUninit(&table);
         }
         OSSetSleepHook(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        emu_.reset();
     }
     void Start() {
         const uint8_t settings[QEL_STARTUP_SETTINGS_SIZE] = {};
@@ -57,17 +49,14 @@ protected:
         Start();
     }
     // The emulated controller's journal of the requests so far.
-    std::string Journal() const {
-        std::ifstream in(dir_ + "/journal");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string Journal() const { return qeltest::ReadFile(emu_->State() + "/journal"); }
 
-    std::string dir_;
     QelIpmiInterface table{};
     bool started_ = false;
 
 private:
-    const char *stateTemplate_;
+    const char *prefix_;
+    std::unique_ptr<qeltest::EmulatedController> emu_;
 };
 
 #endif

@@ -82,7 +82,7 @@ RoundTrip Make(const std::string &name, const R &written, QelIpmiStatus (*set)(Q
 
 class StandIn : public QelExtStandInTest {
 protected:
-    StandIn() : QelExtStandInTest("/tmp/qelext-emu-XXXXXX") {}
+    StandIn() : QelExtStandInTest("qelext-emu") {}
     // Group reads (header requests) of a token and index so far.
     int GroupReads(unsigned token, unsigned index) const {
         const std::string journal = Journal();

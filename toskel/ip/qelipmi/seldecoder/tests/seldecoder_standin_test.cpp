@@ -3,18 +3,16 @@
 // table, the stand-in host library and the layer's SDR iterator.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ostime_hook.h"
 #include "qelipmi.h"
+#include "qeltest/emulator.h"
 #include "sel_fixture.h"
 
 using namespace selfix;
@@ -39,45 +37,21 @@ Bytes Trimmed(Bytes sdr) {
     return sdr;
 }
 
-// Runs the emulator's tool; its exit status.
-int Tool(const std::vector<std::string> &args) {
-    const std::string tool = std::string(QEL_BIN_DIR) + "/qel-emulator";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(tool.c_str()));
-        for (const std::string &a : args) {
-            argv.push_back(const_cast<char *>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        if (devnull >= 0) {
-            dup2(devnull, 1);
-        }
-        execv(tool.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class DecodeStandIn : public ::testing::Test {
 protected:
-    std::string dir_;
+    qeltest::EmulatedController emu_{"seldecoder"};
     QelIpmiInterface table{};
     bool up_ = false;
 
+    // The emulator's tool with these words on this test's state; its exit status.
+    int Tool(const std::vector<std::string> &args) const { return emu_.Tool(args).exitCode; }
+
     void SetUp() override {
-        if (access((std::string(QEL_BIN_DIR) + "/qel-emulator").c_str(), X_OK) != 0) {
+        if (access(qeltest::BinPath("qel-emulator").c_str(), X_OK) != 0) {
             GTEST_SKIP() << "emulator tool not built";
         }
-        char tmpl[] = "/tmp/seldecoder-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        setenv("QEL_EMULATOR_STATE", dir_.c_str(), 1);
+        ASSERT_TRUE(emu_.Dir().Valid());
+        emu_.Export();
         OSSetSleepHook(NoSleep);
     }
     void Start() {
@@ -94,10 +68,6 @@ protected:
             EXPECT_EQ(QelIpmiUninit(&table), 0u);
         }
         OSSetSleepHook(nullptr);
-        if (!dir_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir_, ec);
-        }
     }
 };
 
