@@ -245,6 +245,14 @@ int Background::Stop() {
     return status_;
 }
 
+int Background::Wait(int timeoutMs) {
+    if (pid_ > 0) {
+        status_ = Reap(pid_, timeoutMs, nullptr);
+        pid_ = -1;
+    }
+    return status_;
+}
+
 bool Background::Running() const {
     if (pid_ <= 0) {
         return false;

@@ -115,6 +115,17 @@ TEST(TestSupportProcess, StandardOutputIntoAClosedPipe) {
     EXPECT_EQ(RunProgram({"/bin/sh", "-c", "echo lost; exit 0"}, kEnv, o).exitCode, 128 + SIGPIPE);
 }
 
+TEST(TestSupportProcess, BackgroundWaitsForItsOwnEnd) {
+    TempDir dir;
+    Background ends;
+    ASSERT_TRUE(ends.Start({"/bin/sh", "-c", "sleep 0.2; echo done; exit 3"}, kEnv, dir.Sub("ends.log")));
+    EXPECT_EQ(ends.Wait(10000), 3) << "the status of a program that ended by itself, not of a SIGTERM";
+    EXPECT_EQ(ReadFile(dir.Sub("ends.log")), "done\n");
+    Background hangs;
+    ASSERT_TRUE(hangs.Start({"/bin/sleep", "30"}, kEnv, dir.Sub("hangs.log")));
+    EXPECT_EQ(hangs.Wait(100), 128 + SIGKILL);
+}
+
 TEST(TestSupportFiles, TempDirIsPrivateAndRemoved) {
     std::string path;
     {

@@ -58,6 +58,9 @@ public:
                const std::string &workDir = "");
     // SIGTERM, a bounded wait, then SIGKILL.  Returns the exit status.
     int Stop();
+    // Waits at most `timeoutMs` for the program to end by itself (SIGKILL
+    // after that).  Returns the exit status.
+    int Wait(int timeoutMs);
     bool Running() const;
     pid_t Pid() const { return pid_; }
 
