@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <cstdio>
@@ -124,6 +125,24 @@ TEST(TestSupportProcess, BackgroundWaitsForItsOwnEnd) {
     Background hangs;
     ASSERT_TRUE(hangs.Start({"/bin/sleep", "30"}, kEnv, dir.Sub("hangs.log")));
     EXPECT_EQ(hangs.Wait(100), 128 + SIGKILL);
+}
+
+TEST(TestSupportProcess, SanitizerOptionsOfTheCallerStayTheOnlyOnes) {
+    const char *had = std::getenv("UBSAN_OPTIONS");
+    const std::string saved = had ? had : "";
+    setenv("UBSAN_OPTIONS", "of_the_test=1", 1);
+    const std::vector<std::string> added = WithSanitizerOptions({"PATH=/bin"});
+    const std::vector<std::string> kept = WithSanitizerOptions({"UBSAN_OPTIONS=own=1"});
+    if (had) {
+        setenv("UBSAN_OPTIONS", saved.c_str(), 1);
+    } else {
+        unsetenv("UBSAN_OPTIONS");
+    }
+    EXPECT_NE(std::find(added.begin(), added.end(), "UBSAN_OPTIONS=of_the_test=1"), added.end());
+    EXPECT_EQ(
+        std::count_if(kept.begin(), kept.end(), [](const std::string &e) { return e.rfind("UBSAN_OPTIONS=", 0) == 0; }),
+        1);
+    EXPECT_NE(std::find(kept.begin(), kept.end(), "UBSAN_OPTIONS=own=1"), kept.end());
 }
 
 TEST(TestSupportFiles, TempDirIsPrivateAndRemoved) {
