@@ -1,4 +1,4 @@
-// The pondra application: command line, pre-login, session start, mapping and the wait loop.
+// The pondra application: command line, pre-login (PondraPreLogin.cpp), session start, mapping and the wait loop.
 #pragma once
 #include <atomic>
 #include <memory>

@@ -71,7 +71,7 @@ TEST(PondraBrnkCommandLine, SplitsAddresses) {
 
 TEST(PondraTrace, LevelsTruncationAndReopen) {
     TempDir dir;
-    std::string path = dir.file("trace.log");
+    std::string path = dir.Sub("trace.log");
     pondra_test::writeFile(path, {'o', 'l', 'd', '\n'});
     ATrace t;
     t.TraceLog(0, "before init\n");
@@ -100,7 +100,7 @@ TEST(PondraTrace, LevelsTruncationAndReopen) {
 
 TEST(PondraLogs, ComponentLogReachesBaseOnlyOnceGiven) {
     TempDir dir;
-    std::string path = dir.file("log.txt");
+    std::string path = dir.Sub("log.txt");
     FILE *f = fopen(path.c_str(), "w");
     ALog base("base", f);
     base.setShowTimestamp(false);
@@ -134,10 +134,10 @@ TEST(PondraThreads, JoinIsSafeWhenNeverStartedOrRepeated) {
 
 TEST(PondraApplication, LocalKindOfPath) {
     TempDir dir;
-    setenv("PONDRA_PROC_IDE", dir.path().c_str(), 1);
-    ASSERT_EQ(system(("mkdir -p " + dir.file("hdc") + " " + dir.file("hda")).c_str()), 0);
-    pondra_test::writeFile(dir.file("hdc/media"), {'c', 'd', 'r', 'o', 'm', '\n'});
-    pondra_test::writeFile(dir.file("hda/media"), {'d', 'i', 's', 'k', '\n'});
+    setenv("PONDRA_PROC_IDE", dir.Path().c_str(), 1);
+    ASSERT_EQ(system(("mkdir -p " + dir.Sub("hdc") + " " + dir.Sub("hda")).c_str()), 0);
+    pondra_test::writeFile(dir.Sub("hdc/media"), {'c', 'd', 'r', 'o', 'm', '\n'});
+    pondra_test::writeFile(dir.Sub("hda/media"), {'d', 'i', 's', 'k', '\n'});
     const struct {
         const char *path;
         int type;

@@ -138,8 +138,8 @@ TEST(PondraDrives, BlockDeviceQueriesOnALoopDevice) {
     img[446 + 8] = 63;
     img[446 + 12] = 0xE8;
     img[446 + 13] = 0x03;
-    writeFile(dir.file("usb.img"), img);
-    LoopDevice loop(dir.file("usb.img"));
+    writeFile(dir.Sub("usb.img"), img);
+    LoopDevice loop(dir.Sub("usb.img"));
     if (loop.path().empty())
         GTEST_SKIP() << "no loop device available";
     LinuxVMProvider p;
@@ -167,7 +167,7 @@ TEST(PondraDrives, BlockDeviceQueriesOnALoopDevice) {
     EXPECT_EQ(p.openDrive(loop.path(), false, true), -1) << "an exclusive open refuses a second one";
     p.closeDrive(a);
 
-    LoopDevice ro(dir.file("usb.img"), true);
+    LoopDevice ro(dir.Sub("usb.img"), true);
     if (!ro.path().empty()) {
         p.setType(TYPE_FLOPPY);
         EXPECT_EQ(p.openDrive(ro.path(), true, true), -1) << "a read-only block device is not opened for writing";

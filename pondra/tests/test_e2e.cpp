@@ -10,20 +10,17 @@
 #include <sstream>
 #include <thread>
 
+#include "qeltest/certs.h"
+#include "qeltest/files.h"
+#include "qeltest/process.h"
 #include "test_util.h"
 
 using namespace pondra_test;
 
 namespace {
 
-std::string slurp(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-Certs *certs = nullptr;
+qeltest::TempDir *certDir = nullptr;
+qeltest::TestCerts *certs = nullptr;
 
 struct Outcome {
     std::string out; // pondra's standard output and error
@@ -32,39 +29,14 @@ struct Outcome {
     int emuRc = -1;
 };
 
-pid_t spawn(const std::vector<std::string> &args, const std::string &outFile, const std::vector<std::string> &env,
-            const std::string &inFile = "/dev/null") {
-    pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        FILE *f = fopen(outFile.c_str(), "w");
-        dup2(fileno(f), 1);
-        dup2(fileno(f), 2);
-        int devnull = open(inFile.c_str(), O_RDONLY);
-        dup2(devnull, 0);
-        for (const auto &e : env)
-            putenv(strdup(e.c_str()));
-        std::vector<char *> argv;
-        for (const auto &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int waitFor(pid_t pid, int seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int st = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(pid, &st, WNOHANG) == pid)
-            return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(-pid, SIGKILL);
-    waitpid(pid, &st, 0);
-    return -2;
+// Starts `args` (its first word found on PATH) in the background with this
+// process's environment and `env`, standard output and error into `outFile`
+// and standard input from `inFile`.
+void spawn(qeltest::Background &process, const std::vector<std::string> &args, const std::string &outFile,
+           const std::vector<std::string> &env, const std::string &inFile = "/dev/null") {
+    std::vector<std::string> command{"/bin/sh", "-c", "exec \"$@\" <\"$0\"", inFile};
+    command.insert(command.end(), args.begin(), args.end());
+    process.Start(command, qeltest::EnvironmentWith(env), outFile);
 }
 
 struct Scenario {
@@ -83,50 +55,56 @@ struct Scenario {
 class PondraE2E : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!certs)
-            certs = new Certs();
+        if (!certs) {
+            certDir = new qeltest::TempDir("pondra-certs");
+            certs = new qeltest::TestCerts;
+            qeltest::MakeTestCerts(certDir->Path(), certs);
+        }
     }
     static void TearDownTestSuite() {
         delete certs;
         certs = nullptr;
+        delete certDir;
+        certDir = nullptr;
     }
     void SetUp() override {
         iso = pattern(300 * 2048 + 0, 11);
-        writeFile(dir.file("cd.iso"), iso);
+        writeFile(dir.Sub("cd.iso"), iso);
         floppy = pattern(2880 * 512, 12);
         floppy[0] = 0xEB;
         floppy[24] = 18;
         floppy[25] = 0;
         floppy[26] = 2;
         floppy[27] = 0;
-        writeFile(dir.file("fd.img"), floppy);
+        writeFile(dir.Sub("fd.img"), floppy);
     }
 
     Outcome run(const Scenario &s) {
         Outcome r;
         ++runs;
         const std::string tag = std::to_string(runs);
-        std::string ports = dir.file("ports" + tag);
+        std::string ports = dir.Sub("ports" + tag);
         unlink(ports.c_str());
         std::vector<std::string> emu{std::string(QEL_BIN_DIR) + "/vmedia_emu",
                                      "--cert",
-                                     certs->file("srv.pem"),
+                                     certs->serverCert(),
                                      "--key",
-                                     certs->file("srv.key"),
+                                     certs->serverKey(),
                                      "--port-file",
                                      ports,
                                      "--timeout-ms",
                                      "20000"};
         emu.insert(emu.end(), s.emuArgs.begin(), s.emuArgs.end());
-        pid_t epid = spawn(emu, dir.file("emu.log" + tag), {});
+        qeltest::Background emulator;
+        spawn(emulator, emu, dir.Sub("emu.log" + tag), {});
         std::string line;
         for (int i = 0; i < 500 && line.empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            line = slurp(ports);
+            line = qeltest::ReadFile(ports);
         }
         int web = 0, wesp = 0;
         std::istringstream(line) >> web >> wesp;
-        EXPECT_GT(web, 0) << "emulator did not start: " << slurp(dir.file("emu.log" + tag));
+        EXPECT_GT(web, 0) << "emulator did not start: " << qeltest::ReadFile(dir.Sub("emu.log" + tag));
         std::vector<std::string> args;
         if (!s.speedUp.empty())
             args = {"faketime", "-f", "+0 " + s.speedUp};
@@ -138,24 +116,26 @@ protected:
         } else {
             input.replace(input.find("{WEB}"), 5, std::to_string(web));
         }
-        std::ofstream(dir.file("stdin" + tag)) << input;
+        std::ofstream(dir.Sub("stdin" + tag)) << input;
         args.insert(args.end(), s.pondraArgs.begin(), s.pondraArgs.end());
-        std::vector<std::string> env{"SSL_CERT_FILE=" + certs->file("ca.pem"), "SSL_CERT_DIR=" + dir.path(),
-                                     "PONDRA_SSL_ERROR_LOG=" + dir.file("sslError.log")};
+        std::vector<std::string> env{"SSL_CERT_FILE=" + certs->ca(), "SSL_CERT_DIR=" + dir.Path(),
+                                     "PONDRA_SSL_ERROR_LOG=" + dir.Sub("sslError.log")};
         // The time library is preloaded ahead of a sanitizer runtime; let the sanitizer accept that.
         if (!s.speedUp.empty())
             env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-        pid_t ppid = spawn(args, dir.file("pondra.out" + tag), env, dir.file("stdin" + tag));
+        qeltest::Background client;
+        spawn(client, args, dir.Sub("pondra.out" + tag), env, dir.Sub("stdin" + tag));
         if (s.sendInterrupt) {
-            for (int i = 0; i < 1000 && slurp(dir.file("emu.log" + tag)).find("identical") == std::string::npos; ++i)
+            for (int i = 0;
+                 i < 1000 && qeltest::ReadFile(dir.Sub("emu.log" + tag)).find("identical") == std::string::npos; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            kill(ppid, SIGINT);
+            kill(client.Pid(), SIGINT);
         }
-        r.rc = waitFor(ppid, 60);
-        r.emuRc = waitFor(epid, 30);
-        r.out = slurp(dir.file("pondra.out" + tag));
-        r.emu = slurp(dir.file("emu.log" + tag));
+        r.rc = client.Wait(60000);
+        r.emuRc = emulator.Wait(30000);
+        r.out = qeltest::ReadFile(dir.Sub("pondra.out" + tag));
+        r.emu = qeltest::ReadFile(dir.Sub("emu.log" + tag));
         return r;
     }
 
@@ -175,29 +155,29 @@ protected:
 
 TEST_F(PondraE2E, CdImageOverTls) {
     Outcome r =
-        run({{"--cd-image", dir.file("cd.iso"), "--edge", "--unknown-packet", "--read-n", "100", "--read-m", "7"},
-             with(login(), {"-c", dir.file("cd.iso")})});
+        run({{"--cd-image", dir.Sub("cd.iso"), "--edge", "--unknown-packet", "--read-n", "100", "--read-m", "7"},
+             with(login(), {"-c", dir.Sub("cd.iso")})});
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(r.emuRc, 0) << r.emu;
     EXPECT_HAS(r.emu, "Wesp offer 4 grant 4");
     EXPECT_HAS(r.out, "Connecting to server....  Connecting to 127.0.0.1\n");
     EXPECT_HAS(r.out, " Login success.");
-    EXPECT_HAS(r.out, "\nMapping " + dir.file("cd.iso") + " to Remote Device[0] as Read Only. Success.\n");
-    EXPECT_HAS(r.out, "\n" + dir.file("cd.iso") + " Released.\nAll Virtual Media Released.\nTerminating.\n");
+    EXPECT_HAS(r.out, "\nMapping " + dir.Sub("cd.iso") + " to Remote Device[0] as Read Only. Success.\n");
+    EXPECT_HAS(r.out, "\n" + dir.Sub("cd.iso") + " Released.\nAll Virtual Media Released.\nTerminating.\n");
 }
 
 TEST_F(PondraE2E, FloppyAndCdWithWritesOverPlainAfterGrantZero) {
     Outcome r =
-        run({{"--cd-image", dir.file("cd.iso"), "--fd-image", dir.file("fd.img"), "--fd-chs", "80,2,18", "--write",
+        run({{"--cd-image", dir.Sub("cd.iso"), "--fd-image", dir.Sub("fd.img"), "--fd-chs", "80,2,18", "--write",
               "--disks", "3,4,2", "--grant", "0", "--grant2", "1", "--random-len", "16", "--split-http"},
-             with(login(), {"-f", dir.file("fd.img"), "-c", dir.file("cd.iso")})});
+             with(login(), {"-f", dir.Sub("fd.img"), "-c", dir.Sub("cd.iso")})});
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(r.emuRc, 0) << r.emu;
     EXPECT_HAS(r.emu, "Wesp offer 1 grant 1");
     EXPECT_HAS(r.out, "to Remote Device[1] as Read/Write. Success.");
     EXPECT_HAS(r.out, "to Remote Device[2] as Read Only. Success.");
     EXPECT_HAS(r.out, "All Virtual Media Released.");
-    Bytes now = readFile(dir.file("fd.img"));
+    Bytes now = readFile(dir.Sub("fd.img"));
     ASSERT_EQ(now.size(), floppy.size());
     for (uint32_t blk : {3u, 2879u}) {
         for (uint32_t i = 0; i < 512; ++i)
@@ -207,8 +187,8 @@ TEST_F(PondraE2E, FloppyAndCdWithWritesOverPlainAfterGrantZero) {
 }
 
 TEST_F(PondraE2E, NewPortAndNameCheckedCertificate) {
-    Outcome r = run({{"--cd-image", dir.file("cd.iso"), "--new-port", "--random-len", "0"},
-                     with(login(), {"-c", dir.file("cd.iso")}),
+    Outcome r = run({{"--cd-image", dir.Sub("cd.iso"), "--new-port", "--random-len", "0"},
+                     with(login(), {"-c", dir.Sub("cd.iso")}),
                      false,
                      "",
                      "localhost"});
@@ -218,8 +198,8 @@ TEST_F(PondraE2E, NewPortAndNameCheckedCertificate) {
 }
 
 TEST_F(PondraE2E, PlainGrantToTlsOfferIsRetriedAsPlain) {
-    Outcome r = run({{"--cd-image", dir.file("cd.iso"), "--grant", "1", "--grant2", "1"},
-                     with(login(), {"-c", dir.file("cd.iso")})});
+    Outcome r = run(
+        {{"--cd-image", dir.Sub("cd.iso"), "--grant", "1", "--grant2", "1"}, with(login(), {"-c", dir.Sub("cd.iso")})});
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(r.emuRc, 0) << r.emu;
 }
@@ -245,7 +225,7 @@ TEST_F(PondraE2E, Refusals) {
         {"no grant", {"--grant", "0"}, 1, "Error: Connection failed.\n"},
     };
     for (const auto &c : cases) {
-        Outcome r = run({c.emu, with(login(), {"-c", dir.file("cd.iso")})});
+        Outcome r = run({c.emu, with(login(), {"-c", dir.Sub("cd.iso")})});
         EXPECT_EQ(r.rc, c.rc) << c.what << "\n" << r.out;
         EXPECT_EQ(r.emuRc, 0) << c.what << "\n" << r.emu;
         EXPECT_HAS(r.out, c.text);
@@ -253,23 +233,23 @@ TEST_F(PondraE2E, Refusals) {
 }
 
 TEST_F(PondraE2E, BadCertificates) {
-    Outcome r = run({{"--expect-web-tls-fail", "--cert", certs->file("bad.pem"), "--key", certs->file("bad.key")},
-                     with(login(), {"-c", dir.file("cd.iso")})});
+    Outcome r = run({{"--expect-web-tls-fail", "--cert", certs->selfCert(), "--key", certs->selfKey()},
+                     with(login(), {"-c", dir.Sub("cd.iso")})});
     EXPECT_EQ(r.rc, 1) << r.out;
     EXPECT_HAS(r.out, "Security Alert: Certificate is invalid - ");
     EXPECT_HAS(r.out, "Pondra not continuing execution.");
     EXPECT_EQ(r.emuRc, 0) << r.emu;
 
-    r = run({{"--expect-klep-tls-fail", "--klep-cert", certs->file("bad.pem"), "--klep-key", certs->file("bad.key")},
-             with(login(), {"-c", dir.file("cd.iso")})});
+    r = run({{"--expect-klep-tls-fail", "--klep-cert", certs->selfCert(), "--klep-key", certs->selfKey()},
+             with(login(), {"-c", dir.Sub("cd.iso")})});
     EXPECT_EQ(r.rc, 1) << r.out;
     EXPECT_HAS(r.out, "Error: Connection failed.\n");
     EXPECT_EQ(r.emuRc, 0) << r.emu;
 
     // A certificate of a trusted CA that names another host.
     for (const char *host : {"127.0.0.1", "localhost"}) {
-        r = run({{"--expect-web-tls-fail", "--cert", certs->file("wrong.pem"), "--key", certs->file("wrong.key")},
-                 with(login(), {"-c", dir.file("cd.iso")}),
+        r = run({{"--expect-web-tls-fail", "--cert", certs->otherCert(), "--key", certs->otherKey()},
+                 with(login(), {"-c", dir.Sub("cd.iso")}),
                  false,
                  "",
                  host});
@@ -280,36 +260,36 @@ TEST_F(PondraE2E, BadCertificates) {
 }
 
 TEST_F(PondraE2E, ControllerEndsOrUnmaps) {
-    Outcome r = run({{"--cd-image", dir.file("cd.iso"), "--close-mid"}, with(login(), {"-c", dir.file("cd.iso")})});
+    Outcome r = run({{"--cd-image", dir.Sub("cd.iso"), "--close-mid"}, with(login(), {"-c", dir.Sub("cd.iso")})});
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_HAS(r.out, "Error: Socket Closed by peer.\n");
     EXPECT_EQ(r.emuRc, 0) << r.emu;
 
-    r = run({{"--cd-image", dir.file("cd.iso"), "--device-status", "8"}, with(login(), {"-c", dir.file("cd.iso")})});
+    r = run({{"--cd-image", dir.Sub("cd.iso"), "--device-status", "8"}, with(login(), {"-c", dir.Sub("cd.iso")})});
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_HAS(r.out, "  Attempting to unmap device due to errors.");
     EXPECT_HAS(r.out, "Error: Socket Closed by peer.\n");
     EXPECT_EQ(r.emuRc, 0) << r.emu;
 
-    r = run({{"--cd-image", dir.file("cd.iso"), "--device-status", "5"}, with(login(), {"-c", dir.file("cd.iso")})});
+    r = run({{"--cd-image", dir.Sub("cd.iso"), "--device-status", "5"}, with(login(), {"-c", dir.Sub("cd.iso")})});
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(r.emuRc, 0) << r.emu;
 }
 
 TEST_F(PondraE2E, MalformedControllerPackets) {
-    Outcome r = run({{"--cd-image", dir.file("cd.iso"), "--bad-packet"}, with(login(), {"-c", dir.file("cd.iso")})});
+    Outcome r = run({{"--cd-image", dir.Sub("cd.iso"), "--bad-packet"}, with(login(), {"-c", dir.Sub("cd.iso")})});
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_HAS(r.out, "Error: Protocol error, bad KLEP packet length.\n");
     EXPECT_EQ(r.emuRc, 0) << r.emu;
 
-    r = run({{"--wesp-short"}, with(login(), {"-c", dir.file("cd.iso")})});
+    r = run({{"--wesp-short"}, with(login(), {"-c", dir.Sub("cd.iso")})});
     EXPECT_EQ(r.rc, 1) << r.out;
     EXPECT_HAS(r.out, "Error: Protocol error, bad packet length.\n");
     EXPECT_EQ(r.emuRc, 0) << r.emu;
 }
 
 TEST_F(PondraE2E, InterruptEndsCleanly) {
-    Outcome r = run({{"--cd-image", dir.file("cd.iso"), "--hold"}, with(login(), {"-c", dir.file("cd.iso")}), true});
+    Outcome r = run({{"--cd-image", dir.Sub("cd.iso"), "--hold"}, with(login(), {"-c", dir.Sub("cd.iso")}), true});
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_HAS(r.out, "\nTerminating");
     EXPECT_EQ(r.emuRc, 0) << r.emu;
@@ -317,17 +297,17 @@ TEST_F(PondraE2E, InterruptEndsCleanly) {
 
 TEST_F(PondraE2E, HeartbeatsAndNoFreeDisk) {
     // The waits take a minute in real time; the time library runs them faster.
-    if (sh("command -v faketime") != 0)
+    if (system("command -v faketime >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "faketime is not installed";
-    Outcome r = run({{"--cd-image", dir.file("cd.iso"), "--min-heartbeats", "2"},
-                     with(login(), {"-c", dir.file("cd.iso")}),
+    Outcome r = run({{"--cd-image", dir.Sub("cd.iso"), "--min-heartbeats", "2"},
+                     with(login(), {"-c", dir.Sub("cd.iso")}),
                      false,
                      "x10"});
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(r.emuRc, 0) << r.emu;
 
     r = run({{"--disks", "2", "--disk-status", "1", "--expect-maps", "0"},
-             with(login(), {"-c", dir.file("cd.iso")}),
+             with(login(), {"-c", dir.Sub("cd.iso")}),
              false,
              "x20"});
     EXPECT_EQ(r.rc, 0) << r.out;
@@ -340,8 +320,8 @@ TEST_F(PondraE2E, HeartbeatsAndNoFreeDisk) {
 }
 
 TEST_F(PondraE2E, InteractiveEntry) {
-    Scenario sc({"--cd-image", dir.file("cd.iso")}, {"-i"});
-    sc.input = "x\n1\n127.0.0.1:{WEB}\nroot\nsecret\n7\n2\n" + dir.file("cd.iso") + "\n";
+    Scenario sc({"--cd-image", dir.Sub("cd.iso")}, {"-i"});
+    sc.input = "x\n1\n127.0.0.1:{WEB}\nroot\nsecret\n7\n2\n" + dir.Sub("cd.iso") + "\n";
     Outcome r = run(sc);
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(r.emuRc, 0) << r.emu;
@@ -350,10 +330,11 @@ TEST_F(PondraE2E, InteractiveEntry) {
     EXPECT_HAS(r.out, "\nCD/DVD path: ");
     EXPECT_HAS(r.out, "All Virtual Media Released.");
 
-    const std::string quit = dir.file("quit.txt");
+    const std::string quit = dir.Sub("quit.txt");
     std::ofstream(quit) << "2\n";
-    pid_t pid = spawn({std::string(QEL_BIN_DIR) + "/pondra", "-i"}, dir.file("quit.out"), {}, quit);
-    EXPECT_EQ(waitFor(pid, 20), 0);
+    qeltest::Background client;
+    spawn(client, {std::string(QEL_BIN_DIR) + "/pondra", "-i"}, dir.Sub("quit.out"), {}, quit);
+    EXPECT_EQ(client.Wait(20000), 0);
 }
 
 TEST_F(PondraE2E, CommandLineRefusals) {
@@ -375,18 +356,21 @@ TEST_F(PondraE2E, CommandLineRefusals) {
     for (const auto &c : cases) {
         std::vector<std::string> args{std::string(QEL_BIN_DIR) + "/pondra", "-r", "127.0.0.1:1"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        pid_t pid = spawn(args, dir.file("cl.out"), {});
-        EXPECT_EQ(waitFor(pid, 20), c.rc) << c.args[0];
-        EXPECT_HAS(slurp(dir.file("cl.out")), c.text);
+        unlink(dir.Sub("cl.out").c_str());
+        qeltest::Background client;
+        spawn(client, args, dir.Sub("cl.out"), {});
+        EXPECT_EQ(client.Wait(20000), c.rc) << c.args[0];
+        EXPECT_HAS(qeltest::ReadFile(dir.Sub("cl.out")), c.text);
     }
 }
 
 // The emulator's own help: every option with its default, on standard output, status 0.
 TEST(PondraEmulator, HelpListsOptionsWithDefaults) {
     TempDir dir;
-    pid_t pid = spawn({std::string(QEL_BIN_DIR) + "/vmedia_emu", "--help"}, dir.file("help.out"), {});
-    EXPECT_EQ(waitFor(pid, 20), 0);
-    std::istringstream help(slurp(dir.file("help.out")));
+    qeltest::Background emulator;
+    spawn(emulator, {std::string(QEL_BIN_DIR) + "/vmedia_emu", "--help"}, dir.Sub("help.out"), {});
+    EXPECT_EQ(emulator.Wait(20000), 0);
+    std::istringstream help(qeltest::ReadFile(dir.Sub("help.out")));
     std::vector<std::string> lines;
     for (std::string l; std::getline(help, l);)
         lines.push_back(l);

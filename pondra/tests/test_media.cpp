@@ -53,8 +53,8 @@ struct Geometry {
 
 Geometry geometryOf(const Bytes &img, long blocks) {
     TempDir dir;
-    writeFile(dir.file("m.img"), img);
-    int fd = open(dir.file("m.img").c_str(), O_RDONLY);
+    writeFile(dir.Sub("m.img"), img);
+    int fd = open(dir.Sub("m.img").c_str(), O_RDONLY);
     BootSector b(fd, 103);
     int out[4] = {-1, -1, -1, -1};
     b.getCHS(blocks, out);
@@ -97,8 +97,8 @@ TEST(PondraBootSector, Geometries) {
 
 TEST(PondraBootSector, ShortMediumIsNotAvailable) {
     TempDir dir;
-    writeFile(dir.file("s.img"), Bytes(100, 0xEB));
-    int fd = open(dir.file("s.img").c_str(), O_RDONLY);
+    writeFile(dir.Sub("s.img"), Bytes(100, 0xEB));
+    int fd = open(dir.Sub("s.img").c_str(), O_RDONLY);
     try {
         BootSector b(fd, 103);
         ADD_FAILURE() << "no exception";
@@ -110,30 +110,30 @@ TEST(PondraBootSector, ShortMediumIsNotAvailable) {
 
 TEST(PondraProvider, OpenRules) {
     TempDir dir;
-    writeFile(dir.file("cd.iso"), Bytes(4096, 1));
-    writeFile(dir.file("fd.img"), bpbImage(8, 18, 2));
+    writeFile(dir.Sub("cd.iso"), Bytes(4096, 1));
+    writeFile(dir.Sub("fd.img"), bpbImage(8, 18, 2));
     LinuxVMProvider p;
     p.setType(TYPE_ISO_IMAGE);
-    EXPECT_EQ(p.openDrive(dir.file("cd.iso"), true, true), -1);
-    long fd = p.openDrive(dir.file("cd.iso"), false, false);
+    EXPECT_EQ(p.openDrive(dir.Sub("cd.iso"), true, true), -1);
+    long fd = p.openDrive(dir.Sub("cd.iso"), false, false);
     EXPECT_GT(fd, 0);
     p.closeDrive(fd);
 
     p.setType(TYPE_FLOPPY_IMAGE);
-    fd = p.openDrive(dir.file("fd.img"), true, true);
+    fd = p.openDrive(dir.Sub("fd.img"), true, true);
     EXPECT_GT(fd, 0);
     p.closeDrive(fd);
-    chmod(dir.file("fd.img").c_str(), 0444);
+    chmod(dir.Sub("fd.img").c_str(), 0444);
     if (geteuid() == 0) {
         // root opens the file anyway; the owner-write bit still refuses it
     }
-    EXPECT_EQ(p.openDrive(dir.file("fd.img"), true, true), -1);
-    EXPECT_EQ(p.openDrive(dir.file("missing.img"), false, false), -1);
+    EXPECT_EQ(p.openDrive(dir.Sub("fd.img"), true, true), -1);
+    EXPECT_EQ(p.openDrive(dir.Sub("missing.img"), false, false), -1);
 
     // A regular file given as a drive has no read-only flag: writable.
     p.setType(TYPE_FLOPPY);
-    chmod(dir.file("fd.img").c_str(), 0644);
-    fd = p.openDrive(dir.file("fd.img"), true, false);
+    chmod(dir.Sub("fd.img").c_str(), 0644);
+    fd = p.openDrive(dir.Sub("fd.img"), true, false);
     EXPECT_GT(fd, 0);
     EXPECT_TRUE(p.isFloppyWritable(fd));
     p.closeDrive(fd);
@@ -141,19 +141,19 @@ TEST(PondraProvider, OpenRules) {
 
 TEST(PondraProvider, SizesAndInitialize) {
     TempDir dir;
-    writeFile(dir.file("cd.iso"), Bytes(10000000, 0));
+    writeFile(dir.Sub("cd.iso"), Bytes(10000000, 0));
     LinuxVMProvider p;
-    EXPECT_EQ(p.getFileSize(dir.file("cd.iso"), 2048), 4882);
+    EXPECT_EQ(p.getFileSize(dir.Sub("cd.iso"), 2048), 4882);
     try {
-        p.getFileSize(dir.file("none"), 512);
+        p.getFileSize(dir.Sub("none"), 512);
         ADD_FAILURE();
     } catch (const std::string &e) {
-        EXPECT_EQ(e, dir.file("none"));
+        EXPECT_EQ(e, dir.Sub("none"));
     }
 
     KlepSession session;
     DeviceManager &dm = session.getDeviceManager();
-    LocalDevice iso(dm, 0, TYPE_ISO_IMAGE, dir.file("cd.iso"));
+    LocalDevice iso(dm, 0, TYPE_ISO_IMAGE, dir.Sub("cd.iso"));
     dm.addLocalDevice(iso);
     EXPECT_EQ(iso.getBlockSize(), 2048);
     EXPECT_EQ(iso.getCapacity(), 4882);
@@ -163,9 +163,9 @@ TEST(PondraProvider, SizesAndInitialize) {
     EXPECT_EQ(Bytes(toc, toc + 4), (Bytes{0x00, 0x12, 0x01, 0x01}));
     EXPECT_EQ(Bytes(toc + 16, toc + 20), (Bytes{0x00, 0x11, 0x76, 0xE0}));
 
-    writeFile(dir.file("fd.img"), bpbImage(2880, 18, 2));
-    chmod(dir.file("fd.img").c_str(), 0444);
-    LocalDevice fd(dm, 1, TYPE_FLOPPY_IMAGE, dir.file("fd.img"));
+    writeFile(dir.Sub("fd.img"), bpbImage(2880, 18, 2));
+    chmod(dir.Sub("fd.img").c_str(), 0444);
+    LocalDevice fd(dm, 1, TYPE_FLOPPY_IMAGE, dir.Sub("fd.img"));
     EXPECT_TRUE(fd.isWritable());
     dm.addLocalDevice(fd);
     EXPECT_FALSE(fd.isWritable()) << "read-only image falls back to read-only";
@@ -177,7 +177,7 @@ TEST(PondraProvider, SizesAndInitialize) {
     EXPECT_EQ(fd.getCapacity(), 2880);
     EXPECT_EQ(fd.getLBAStart(), 0) << "images never take a partition start";
 
-    LocalDevice missing(dm, 2, TYPE_FLOPPY_IMAGE, dir.file("nothing.img"));
+    LocalDevice missing(dm, 2, TYPE_FLOPPY_IMAGE, dir.Sub("nothing.img"));
     EXPECT_THROW(dm.addLocalDevice(missing), std::string);
 }
 

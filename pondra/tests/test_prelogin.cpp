@@ -13,8 +13,8 @@ namespace {
 class PondraPreLoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeFile(dir.file("cd.iso"), Bytes(4096, 0));
-        iso = dir.file("cd.iso");
+        writeFile(dir.Sub("cd.iso"), Bytes(4096, 0));
+        iso = dir.Sub("cd.iso");
         const char *argv[] = {"pondra", "-r", "127.0.0.1", "-u", "root", "-p", "pw", "-c", iso.c_str()};
         app = std::make_unique<PondraAPP>(9, argv);
     }
@@ -84,10 +84,10 @@ TEST(PondraPreLogin, QueryValuesAreEncoded) {
 // pre-login gives up as on a failed read (-1) instead of waiting for ever.
 TEST(PondraPreLogin, SilentServerEndsIt) {
     Certs certs;
-    setenv("SSL_CERT_FILE", certs.file("ca.pem").c_str(), 1);
+    setenv("SSL_CERT_FILE", certs.ca().c_str(), 1);
     TempDir dir;
-    writeFile(dir.file("cd.iso"), Bytes(4096, 0));
-    const std::string iso = dir.file("cd.iso");
+    writeFile(dir.Sub("cd.iso"), Bytes(4096, 0));
+    const std::string iso = dir.Sub("cd.iso");
     for (bool handshake : {false, true}) {
         int port = 0;
         int lfd = listenOn(port);

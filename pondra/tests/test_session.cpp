@@ -50,28 +50,28 @@ class PondraSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         iso = pattern(64 * 2048, 1);
-        writeFile(dir.file("cd.iso"), iso);
+        writeFile(dir.Sub("cd.iso"), iso);
         floppy = pattern(2880 * 512, 2);
         floppy[0] = 0xEB;
         floppy[24] = 18;
         floppy[25] = 0;
         floppy[26] = 2;
         floppy[27] = 0;
-        writeFile(dir.file("fd.img"), floppy);
+        writeFile(dir.Sub("fd.img"), floppy);
         // disks: 0 CD/DVD, 1 floppy, 2 CD/DVD, 3 skipped, 4 generic block
         feed(session, klep(0x8200, 0, {0, 5, 2, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0}));
     }
     void mapIso(int remote = 0) {
         DeviceManager &dm = session.getDeviceManager();
-        cd = std::make_unique<LocalDevice>(dm, dm.getNextLocalDeviceId(), TYPE_ISO_IMAGE, dir.file("cd.iso"));
-        cd->setPath(dir.file("cd.iso"));
+        cd = std::make_unique<LocalDevice>(dm, dm.getNextLocalDeviceId(), TYPE_ISO_IMAGE, dir.Sub("cd.iso"));
+        cd->setPath(dir.Sub("cd.iso"));
         dm.addLocalDevice(*cd);
         session.sendMapRequest(*cd, *dm.getRemoteDeviceForId(remote), true);
     }
     void mapFloppy(int remote = 1) {
         DeviceManager &dm = session.getDeviceManager();
-        fd = std::make_unique<LocalDevice>(dm, dm.getNextLocalDeviceId(), TYPE_FLOPPY_IMAGE, dir.file("fd.img"));
-        fd->setPath(dir.file("fd.img"));
+        fd = std::make_unique<LocalDevice>(dm, dm.getNextLocalDeviceId(), TYPE_FLOPPY_IMAGE, dir.Sub("fd.img"));
+        fd->setPath(dir.Sub("fd.img"));
         dm.addLocalDevice(*fd);
         session.sendMapRequest2(*fd, *dm.getRemoteDeviceForId(remote), true);
     }
@@ -102,7 +102,7 @@ TEST_F(PondraSessionTest, MapRequestsAnnounceAndQueue) {
     testing::internal::CaptureStdout();
     mapIso();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "\nMapping " + dir.file("cd.iso") + " to Remote Device[0] as Read Only. Success.\n");
+    EXPECT_EQ(out, "\nMapping " + dir.Sub("cd.iso") + " to Remote Device[0] as Read Only. Success.\n");
     auto sent = drain(session);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].type, 0x0210);
@@ -121,8 +121,8 @@ TEST_F(PondraSessionTest, MapRequestsAnnounceAndQueue) {
     EXPECT_EQ(session.mappedCount(), 2);
 
     DeviceManager &dm = session.getDeviceManager();
-    writeFile(dir.file("other.img"), floppy);
-    LocalDevice wrong(dm, 9, TYPE_FLOPPY_IMAGE, dir.file("other.img"));
+    writeFile(dir.Sub("other.img"), floppy);
+    LocalDevice wrong(dm, 9, TYPE_FLOPPY_IMAGE, dir.Sub("other.img"));
     dm.addLocalDevice(wrong);
     EXPECT_THROW(session.sendMapRequest(wrong, *dm.getRemoteDeviceForId(2), true), const char *);
     EXPECT_TRUE(drain(session).empty());
@@ -155,7 +155,7 @@ TEST_F(PondraSessionTest, ReadsServeTheImage) {
 // every answer carries the image's own bytes at its first block.
 TEST_F(PondraSessionTest, LongReadsKeepTheirAnswerSizes) {
     iso = pattern(2200 * 2048, 5);
-    writeFile(dir.file("cd.iso"), iso);
+    writeFile(dir.Sub("cd.iso"), iso);
     mapIso();
     drain(session);
     const struct {
@@ -213,8 +213,8 @@ TEST_F(PondraSessionTest, RequestsOutsideTheMediumOrForNoDisk) {
         EXPECT_EQ(sent[0].id, c.id) << c.what;
         EXPECT_EQ(statusOf(sent[0]), c.status) << c.what;
     }
-    EXPECT_EQ(readFile(dir.file("cd.iso")), iso);
-    EXPECT_EQ(readFile(dir.file("fd.img")), floppy);
+    EXPECT_EQ(readFile(dir.Sub("cd.iso")), iso);
+    EXPECT_EQ(readFile(dir.Sub("fd.img")), floppy);
 }
 
 TEST_F(PondraSessionTest, WritesLandInTheImage) {
@@ -225,7 +225,7 @@ TEST_F(PondraSessionTest, WritesLandInTheImage) {
     auto sent = drain(session);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(statusOf(sent[0]), 0);
-    Bytes now = readFile(dir.file("fd.img"));
+    Bytes now = readFile(dir.Sub("fd.img"));
     Bytes expect = floppy;
     std::copy(data.begin(), data.begin() + 1024, expect.begin() + 5 * 512);
     EXPECT_EQ(now, expect) << "only count x block size bytes are written";
@@ -233,19 +233,19 @@ TEST_F(PondraSessionTest, WritesLandInTheImage) {
 
 TEST(PondraProcessor, FloppyModeWindowStartsAtThePartition) {
     TempDir dir;
-    writeFile(dir.file("usb.bin"), Bytes(2000 * 512, 0));
+    writeFile(dir.Sub("usb.bin"), Bytes(2000 * 512, 0));
     KlepSession session;
     DeviceManager &dm = session.getDeviceManager();
     LinuxVMProvider provider;
     dm.setVMProvider(&provider);
     feed(session, klep(0x8200, 0, {0, 1, 4, 0, 0, 0}));
-    LocalDevice usb(dm, 0, TYPE_FLOPPY, dir.file("usb.bin"));
+    LocalDevice usb(dm, 0, TYPE_FLOPPY, dir.Sub("usb.bin"));
     usb.setBlockSize(512);
     usb.setCapacity(2000);
     usb.setPartitionBlks(1000);
     usb.setLBAStart(63);
     usb.setGeometryKnown(true);
-    usb.setFileHandle(provider.openDrive(dir.file("usb.bin"), true, false));
+    usb.setFileHandle(provider.openDrive(dir.Sub("usb.bin"), true, false));
     usb.setFloppyMode(true);
     dm.map(usb, *dm.getRemoteDeviceForId(0));
     Bytes data = pattern(4 * 512, 3);
@@ -253,7 +253,7 @@ TEST(PondraProcessor, FloppyModeWindowStartsAtThePartition) {
     auto sent = drain(session);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(statusOf(sent[0]), 0);
-    Bytes now = readFile(dir.file("usb.bin"));
+    Bytes now = readFile(dir.Sub("usb.bin"));
     EXPECT_EQ(Bytes(now.begin() + 37376, now.begin() + 37376 + 2048), data);
     EXPECT_EQ(now[37375], 0);
     feed(session, readRequest(0, 998, 3, 16));
@@ -333,7 +333,7 @@ TEST_F(PondraSessionTest, ReleasingTheLastDiskStopsTheSession) {
     EXPECT_FALSE(session.isSessionStopped());
     feed(session, klep(0x8240, 0, {}));
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "\n" + dir.file("fd.img") + " Released.\n" + dir.file("cd.iso") +
+    EXPECT_EQ(out, "\n" + dir.Sub("fd.img") + " Released.\n" + dir.Sub("cd.iso") +
                        " Released.\nAll Virtual Media Released.\nTerminating.\n");
     EXPECT_TRUE(session.isSessionStopped());
     EXPECT_FALSE(cd->isFileHandleValid());

@@ -11,43 +11,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ASocket.h"
+#include "qeltest/certs.h"
+#include "qeltest/files.h"
 
 namespace pondra_test {
 
 using Bytes = std::vector<unsigned char>;
 
-// A folder of its own, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/pondra-test-XXXXXX";
-        path_ = mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::string cmd = "rm -rf '" + path_ + "'";
-        if (system(cmd.c_str()) != 0) {
-        }
-    }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using qeltest::TempDir;
 
 inline void writeFile(const std::string &path, const Bytes &data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(data.data()), static_cast<std::streamsize>(data.size()));
+    qeltest::WriteFile(path, std::string(data.begin(), data.end()));
 }
 
 inline Bytes readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = qeltest::ReadFile(path);
+    return Bytes(text.begin(), text.end());
 }
 
 inline Bytes pattern(size_t n, unsigned seed) {
@@ -117,35 +100,14 @@ inline Bytes cat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
-inline int sh(const std::string &cmd) {
-    return system((cmd + " >/dev/null 2>&1").c_str());
-}
-
-// Test certificates made with the openssl tool: srv is trusted (ca.pem) and names 127.0.0.1 and
-// localhost; bad comes from an untrusted CA; wrong is trusted but names another host.
-class Certs {
+// Test certificates in a folder of their own: server is trusted (ca) and names 127.0.0.1 and
+// localhost; self is signed by nobody trusted; other is trusted but names another host.
+class Certs : public qeltest::TestCerts {
 public:
-    Certs() {
-        const std::string d = dir.path();
-        std::string ext = dir.file("ext.cnf");
-        std::ofstream(ext) << "subjectAltName=IP:127.0.0.1,DNS:localhost\n";
-        std::ofstream(dir.file("other.cnf")) << "subjectAltName=DNS:other.example\n";
-        for (const char *ca : {"ca", "rogue"})
-            sh("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=" + std::string(ca) +
-               " test CA' -keyout " + d + "/" + ca + ".key -out " + d + "/" + ca + ".pem");
-        const char *certs[][3] = {{"srv", "ca", "ext.cnf"}, {"bad", "rogue", "ext.cnf"}, {"wrong", "ca", "other.cnf"}};
-        for (auto &c : certs) {
-            std::string srv = c[0], ca = c[1];
-            sh("openssl req -newkey rsa:2048 -nodes -subj '/CN=localhost' -keyout " + d + "/" + srv + ".key -out " + d +
-               "/" + srv + ".csr");
-            sh("openssl x509 -req -days 2 -in " + d + "/" + srv + ".csr -CA " + d + "/" + ca + ".pem -CAkey " + d +
-               "/" + ca + ".key -CAcreateserial -extfile " + d + "/" + c[2] + " -out " + d + "/" + srv + ".pem");
-        }
-    }
-    std::string file(const std::string &n) const { return dir.file(n); }
+    Certs() { qeltest::MakeTestCerts(dir_.Path(), this); }
 
 private:
-    TempDir dir;
+    TempDir dir_{"pondra-certs"};
 };
 
 // A listening socket on 127.0.0.1 on a free port, or -1.
@@ -198,8 +160,8 @@ public:
         ctx_ = SSL_CTX_new(TLS_server_method());
         // No session tickets: a client that closes at once leaves nothing unread behind.
         SSL_CTX_set_num_tickets(ctx_, 0);
-        SSL_CTX_use_certificate_chain_file(ctx_, certs.file("srv.pem").c_str());
-        SSL_CTX_use_PrivateKey_file(ctx_, certs.file("srv.key").c_str(), SSL_FILETYPE_PEM);
+        SSL_CTX_use_certificate_chain_file(ctx_, certs.serverCert().c_str());
+        SSL_CTX_use_PrivateKey_file(ctx_, certs.serverKey().c_str(), SSL_FILETYPE_PEM);
         ssl_ = SSL_new(ctx_);
         SSL_set_fd(ssl_, fd);
     }

@@ -212,7 +212,7 @@ TEST(PondraWesp, SurvivesDamagedReplies) {
 // A TLS grant: the connection the exchange hands over ends with the close notification.
 TEST(PondraWesp, TlsConnectionEndsWithCloseNotification) {
     Certs certs;
-    setenv("SSL_CERT_FILE", certs.file("ca.pem").c_str(), 1);
+    setenv("SSL_CERT_FILE", certs.ca().c_str(), 1);
     int port = 0;
     int lfd = listenOn(port);
     ASSERT_GE(lfd, 0);

@@ -245,6 +245,14 @@ int Background::Stop() {
     return status_;
 }
 
+int Background::Wait(int timeoutMs) {
+    if (pid_ > 0) {
+        status_ = Reap(pid_, timeoutMs, nullptr);
+        pid_ = -1;
+    }
+    return status_;
+}
+
 bool Background::Running() const {
     if (pid_ <= 0) {
         return false;
@@ -275,8 +283,13 @@ std::vector<char *> Pointers(const std::vector<std::string> &words) {
 
 std::vector<std::string> WithSanitizerOptions(std::vector<std::string> env) {
     for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-        if (const char *v = std::getenv(name)) {
-            env.push_back(std::string(name) + "=" + v);
+        const std::string prefix = std::string(name) + "=";
+        bool given = false; // the caller's own setting of it stays the only one
+        for (const std::string &e : env) {
+            given = given || e.rfind(prefix, 0) == 0;
+        }
+        if (const char *v = std::getenv(name); v != nullptr && !given) {
+            env.push_back(prefix + v);
         }
     }
     return env;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <cstdio>
@@ -113,6 +114,35 @@ TEST(TestSupportProcess, StandardOutputIntoAClosedPipe) {
     EXPECT_NE(r.err.find("refused\n"), std::string::npos) << r.err;
     // without the trap the writer dies of SIGPIPE
     EXPECT_EQ(RunProgram({"/bin/sh", "-c", "echo lost; exit 0"}, kEnv, o).exitCode, 128 + SIGPIPE);
+}
+
+TEST(TestSupportProcess, BackgroundWaitsForItsOwnEnd) {
+    TempDir dir;
+    Background ends;
+    ASSERT_TRUE(ends.Start({"/bin/sh", "-c", "sleep 0.2; echo done; exit 3"}, kEnv, dir.Sub("ends.log")));
+    EXPECT_EQ(ends.Wait(10000), 3) << "the status of a program that ended by itself, not of a SIGTERM";
+    EXPECT_EQ(ReadFile(dir.Sub("ends.log")), "done\n");
+    Background hangs;
+    ASSERT_TRUE(hangs.Start({"/bin/sleep", "30"}, kEnv, dir.Sub("hangs.log")));
+    EXPECT_EQ(hangs.Wait(100), 128 + SIGKILL);
+}
+
+TEST(TestSupportProcess, SanitizerOptionsOfTheCallerStayTheOnlyOnes) {
+    const char *had = std::getenv("UBSAN_OPTIONS");
+    const std::string saved = had ? had : "";
+    setenv("UBSAN_OPTIONS", "of_the_test=1", 1);
+    const std::vector<std::string> added = WithSanitizerOptions({"PATH=/bin"});
+    const std::vector<std::string> kept = WithSanitizerOptions({"UBSAN_OPTIONS=own=1"});
+    if (had) {
+        setenv("UBSAN_OPTIONS", saved.c_str(), 1);
+    } else {
+        unsetenv("UBSAN_OPTIONS");
+    }
+    EXPECT_NE(std::find(added.begin(), added.end(), "UBSAN_OPTIONS=of_the_test=1"), added.end());
+    EXPECT_EQ(
+        std::count_if(kept.begin(), kept.end(), [](const std::string &e) { return e.rfind("UBSAN_OPTIONS=", 0) == 0; }),
+        1);
+    EXPECT_NE(std::find(kept.begin(), kept.end(), "UBSAN_OPTIONS=own=1"), kept.end());
 }
 
 TEST(TestSupportFiles, TempDirIsPrivateAndRemoved) {

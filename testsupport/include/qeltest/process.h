@@ -58,6 +58,9 @@ public:
                const std::string &workDir = "");
     // SIGTERM, a bounded wait, then SIGKILL.  Returns the exit status.
     int Stop();
+    // Waits at most `timeoutMs` for the program to end by itself (SIGKILL
+    // after that).  Returns the exit status.
+    int Wait(int timeoutMs);
     bool Running() const;
     pid_t Pid() const { return pid_; }
 
@@ -74,7 +77,8 @@ std::vector<char *> Pointers(const std::vector<std::string> &words);
 // This process's environment with `overrides` (NAME=value) in place of its
 // own entries of those names, for a child that inherits the test's settings.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string> &overrides);
-// `env` with the sanitizer options of the test's own environment added.
+// `env` with the sanitizer options of the test's own environment added, save
+// those `env` sets itself.
 std::vector<std::string> WithSanitizerOptions(std::vector<std::string> env);
 // The exit status of a waitpid status word: 128 + the signal when killed.
 int StatusToExit(int status);
