@@ -166,7 +166,7 @@ TEST(TestSupportLoopback, WaitsForThePortFileAndStops) {
     // A stand-in peer that takes the usual switches and writes its port late.
     const std::string peer = dir.Sub("peer.sh");
     WriteFile(peer, "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = --port-file ] && f=$2; shift; done\n"
-                    "sleep 0.2; echo 4242 > \"$f.tmp\"; mv \"$f.tmp\" \"$f\"; echo started; exec sleep 60\n");
+                    "echo started; sleep 0.2; echo 4242 > \"$f.tmp\"; mv \"$f.tmp\" \"$f\"; exec sleep 60\n");
     chmod(peer.c_str(), 0700);
     LoopbackServer server;
     EXPECT_EQ(server.Start({peer}, kEnv, dir.Path(), "peer", 10000), 4242);
