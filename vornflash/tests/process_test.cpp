@@ -557,8 +557,9 @@ TEST_F(Flasher, RefusesScriptsOthersCanChange) {
     fs::remove(helpers / "hapi/tamselinstall.sh");
     r = Start({"-noxml", "-f", "-i=firmimg.img"});
     EXPECT_EQ(r.exit, 9);
-    EXPECT_NE(r.out.find("Cannot run " + (helpers / "hapi/tamselinstall.sh").string() + ": No such file or directory\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("Cannot run " + (helpers / "hapi/tamselinstall.sh").string() + ": No such file or directory\n"),
+        std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("Refusing to run"), std::string::npos) << r.out;
 }

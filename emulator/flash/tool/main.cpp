@@ -80,7 +80,7 @@ int MkImage(int argc, char **argv) {
     layout.size = size;
     layout.seed = static_cast<uint32_t>(seed);
     layout.text = "FW_VERSION=" + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(build) +
-                " FW_SUP_MODEL=" + std::to_string(1ul << model) + " FW_GENERATION=" + std::to_string(generation);
+                  " FW_SUP_MODEL=" + std::to_string(1ul << model) + " FW_GENERATION=" + std::to_string(generation);
     std::vector<uint8_t> bytes = BuildImage(layout);
     FILE *out = fopen(file, "wb");
     if (!out || fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || fclose(out) != 0) {

@@ -38,7 +38,6 @@ private:
     std::string imagePath_;
 
 public:
-
     Store() = default;
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;

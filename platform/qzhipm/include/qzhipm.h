@@ -78,7 +78,7 @@ uint16_t QZHIPMCommandRetry(RawIpmiCommand *req, RawIpmiCommand *rsp, uint32_t r
 uint16_t QZHIPMCommand(RawIpmiCommand *req, RawIpmiCommand *rsp);
 
 /* ---- BMC, watchdog, device ---- */
-uint8_t *QZHIPMGetWatchdogTimer(uint8_t rsv, uint32_t *status, uint32_t timeout);          /* 8 bytes */
+uint8_t *QZHIPMGetWatchdogTimer(uint8_t rsv, uint32_t *status, uint32_t timeout); /* 8 bytes */
 uint8_t QZHIPMGetBMCSlaveAddress(void);
 uint8_t *QZHIPMGetIPMIVersion(uint8_t rsv, uint32_t *status, uint32_t timeout);
 uint8_t *QZHIPMGetDeviceID(uint8_t slave, uint8_t lun, uint32_t *status, uint32_t timeout); /* 15 bytes */
@@ -113,8 +113,7 @@ uint8_t *QZHIPMReadFRUData(uint8_t slave, uint8_t channel, uint8_t fruDevice, ui
 /* ---- serial, LAN, SOL configuration parameters ----
  * Get answers: [revision][data...]; answerLen is the data length + 1. */
 uint8_t *QZHIPMGetSerialConfigurationParameter(uint8_t rsv, uint8_t channel, uint8_t param, uint8_t setSel,
-                                               uint8_t blockSel, uint32_t *status, uint8_t answerLen,
-                                               uint32_t timeout);
+                                               uint8_t blockSel, uint32_t *status, uint8_t answerLen, uint32_t timeout);
 uint32_t QZHIPMSetSerialConfigurationParameter(uint8_t rsv, uint8_t channel, uint8_t param, const uint8_t *data,
                                                uint8_t len, uint32_t timeout);
 uint8_t *QZHIPMGetLANConfigurationParameter(uint8_t rsv, uint8_t channel, uint8_t param, uint8_t setSel,
@@ -126,8 +125,7 @@ uint8_t *QZHIPMGetSOLConfigurationParameter(uint8_t rsv, uint8_t channel, uint8_
 uint32_t QZHIPMSetSOLConfigurationParameter(uint8_t rsv, uint8_t channel, uint8_t param, const uint8_t *data,
                                             uint8_t len, uint32_t timeout);
 uint8_t *QZHIPMGetOEMSOLConfigurationParameter(uint8_t rsv, uint8_t channel, uint8_t param, uint8_t setSel,
-                                               uint8_t blockSel, uint32_t *status, uint8_t answerLen,
-                                               uint32_t timeout);
+                                               uint8_t blockSel, uint32_t *status, uint8_t answerLen, uint32_t timeout);
 uint32_t QZHIPMSetOEMSOLConfigurationParameter(uint8_t rsv, uint8_t channel, uint8_t param, const uint8_t *data,
                                                uint8_t len, uint32_t timeout);
 
@@ -163,20 +161,18 @@ uint32_t QZHIPMResetToDefaultConfig(uint8_t rsv, uint32_t timeout);
  * Read answer: [n][n bytes of the group image from offset]; count <= 16.
  * Write: image = header and data, totalLen bytes. */
 uint8_t *QZHIPMGetQELExtendedConfigParameter(uint8_t rsv, uint8_t rsSlaveAddr, uint8_t channel, uint8_t netFnLun,
-                                             const uint8_t *iana3, uint8_t reservationId, uint8_t token,
-                                             uint8_t index, uint16_t offset, uint8_t count, uint32_t *status,
-                                             uint32_t timeout);
+                                             const uint8_t *iana3, uint8_t reservationId, uint8_t token, uint8_t index,
+                                             uint16_t offset, uint8_t count, uint32_t *status, uint32_t timeout);
 uint32_t QZHIPMSetQELExtendedConfigParameter(uint8_t rsv, uint8_t channel, uint8_t netFnLun, uint8_t rsSlaveAddr,
-                                             const uint8_t *iana3, uint8_t reservationId, uint8_t token,
-                                             uint8_t index, uint16_t offset, uint16_t totalLen, uint16_t *unused,
-                                             uint8_t rsv2, const uint8_t *image, uint32_t timeout);
+                                             const uint8_t *iana3, uint8_t reservationId, uint8_t token, uint8_t index,
+                                             uint16_t offset, uint16_t totalLen, uint16_t *unused, uint8_t rsv2,
+                                             const uint8_t *image, uint32_t timeout);
 
 /* ---- system info parameters ----
  * Get answer: [revision][data...] of len bytes. */
 uint8_t *QZHIPMGetSystemInfoParameter(uint8_t rsv, uint8_t getRevisionOnly, uint8_t param, uint8_t setSel,
                                       uint8_t blockSel, uint8_t len, uint32_t *status, uint32_t timeout);
-uint32_t QZHIPMSetSystemInfoParameter(uint8_t rsv, uint8_t param, uint8_t len, const uint8_t *data,
-                                      uint32_t timeout);
+uint32_t QZHIPMSetSystemInfoParameter(uint8_t rsv, uint8_t param, uint8_t len, const uint8_t *data, uint32_t timeout);
 
 /* ---- keys, payloads, alerts ---- */
 /* op 0 read (answer byte 0 lock status, bytes 1-20 key), 1 set. */
@@ -185,8 +181,7 @@ uint8_t *QZHIPMSetChannelSecurityKeys(uint8_t channel, uint8_t op, uint8_t keyId
 uint8_t *QZHIPMGetUserPayloadAccessData(uint8_t channel, uint8_t userId, uint32_t *status,
                                         uint32_t timeout); /* 4 bytes */
 /* userByte bits 7-6: 00 enable, 01 disable the payloads given */
-uint32_t QZHIPMSetUserPayloadAccessData(uint8_t channel, uint8_t userByte, const uint8_t *payload4,
-                                        uint32_t timeout);
+uint32_t QZHIPMSetUserPayloadAccessData(uint8_t channel, uint8_t userByte, const uint8_t *payload4, uint32_t timeout);
 uint32_t QZHIPMAlertImmediate(uint8_t channel, uint8_t destSelector, uint8_t stringSelector, uint8_t *result,
                               uint32_t timeout);
 
@@ -217,8 +212,7 @@ typedef uint8_t *(*PFN_QZHIPMGetChassisStatus)(uint8_t, uint32_t *, uint32_t);
 typedef uint8_t *(*PFN_QZHIPMReadFRUData)(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t *, uint32_t);
 typedef uint8_t *(*PFN_QZHIPMGetConfigurationParameter)(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t *,
                                                         uint8_t, uint32_t);
-typedef uint32_t (*PFN_QZHIPMSetConfigurationParameter)(uint8_t, uint8_t, uint8_t, const uint8_t *, uint8_t,
-                                                        uint32_t);
+typedef uint32_t (*PFN_QZHIPMSetConfigurationParameter)(uint8_t, uint8_t, uint8_t, const uint8_t *, uint8_t, uint32_t);
 typedef uint8_t *(*PFN_QZHIPMGetUserName)(uint8_t, uint8_t, uint32_t *, uint32_t);
 typedef uint32_t (*PFN_QZHIPMSetUserName)(uint8_t, uint8_t, const uint8_t *, uint32_t);
 typedef uint32_t (*PFN_QZHIPMSetUserPassword)(uint8_t, uint8_t, uint8_t, uint8_t, const uint8_t *, uint32_t);
@@ -228,24 +222,22 @@ typedef uint8_t *(*PFN_QZHIPMGetChannelAccessInfo)(uint8_t, uint8_t, uint8_t, ui
 typedef uint8_t *(*PFN_QZHIPMGetChannelInfo)(uint8_t, uint8_t, uint32_t *, uint32_t);
 typedef uint8_t *(*PFN_QZHIPMGetSystemGUID)(uint8_t, uint32_t *, uint32_t);
 typedef uint32_t (*PFN_QZHIPMSetChannelAccessInfo)(uint8_t, uint8_t, uint8_t, uint8_t, uint32_t);
-typedef uint8_t *(*PFN_QZHIPMGetSessionInfo)(uint8_t, uint8_t, const uint8_t *, uint8_t, uint32_t *, uint8_t,
-                                             uint32_t);
+typedef uint8_t *(*PFN_QZHIPMGetSessionInfo)(uint8_t, uint8_t, const uint8_t *, uint8_t, uint32_t *, uint8_t, uint32_t);
 typedef uint8_t *(*PFN_QZHIPMGetPEFCapabilities)(uint8_t, uint32_t *, uint32_t);
-typedef uint8_t *(*PFN_QZHIPMGetPEFConfiguration)(uint8_t, uint8_t, uint8_t, uint8_t, uint32_t *, uint8_t,
-                                                  uint32_t);
+typedef uint8_t *(*PFN_QZHIPMGetPEFConfiguration)(uint8_t, uint8_t, uint8_t, uint8_t, uint32_t *, uint8_t, uint32_t);
 typedef uint32_t (*PFN_QZHIPMSetPEFConfiguration)(uint8_t, uint8_t, const uint8_t *, uint8_t, uint32_t);
 typedef uint32_t (*PFN_QZHIPMResetToDefaultConfig)(uint8_t, uint32_t);
 typedef uint8_t *(*PFN_QZHIPMGetQELExtendedConfigParameter)(uint8_t, uint8_t, uint8_t, uint8_t, const uint8_t *,
-                                                            uint8_t, uint8_t, uint8_t, uint16_t, uint8_t,
-                                                            uint32_t *, uint32_t);
+                                                            uint8_t, uint8_t, uint8_t, uint16_t, uint8_t, uint32_t *,
+                                                            uint32_t);
 typedef uint32_t (*PFN_QZHIPMSetQELExtendedConfigParameter)(uint8_t, uint8_t, uint8_t, uint8_t, const uint8_t *,
-                                                            uint8_t, uint8_t, uint8_t, uint16_t, uint16_t,
-                                                            uint16_t *, uint8_t, const uint8_t *, uint32_t);
-typedef uint8_t *(*PFN_QZHIPMGetSystemInfoParameter)(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t,
-                                                     uint32_t *, uint32_t);
+                                                            uint8_t, uint8_t, uint8_t, uint16_t, uint16_t, uint16_t *,
+                                                            uint8_t, const uint8_t *, uint32_t);
+typedef uint8_t *(*PFN_QZHIPMGetSystemInfoParameter)(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t *,
+                                                     uint32_t);
 typedef uint32_t (*PFN_QZHIPMSetSystemInfoParameter)(uint8_t, uint8_t, uint8_t, const uint8_t *, uint32_t);
-typedef uint8_t *(*PFN_QZHIPMSetChannelSecurityKeys)(uint8_t, uint8_t, uint8_t, const uint8_t *, uint8_t,
-                                                     uint32_t *, uint32_t);
+typedef uint8_t *(*PFN_QZHIPMSetChannelSecurityKeys)(uint8_t, uint8_t, uint8_t, const uint8_t *, uint8_t, uint32_t *,
+                                                     uint32_t);
 typedef uint8_t *(*PFN_QZHIPMGetUserPayloadAccessData)(uint8_t, uint8_t, uint32_t *, uint32_t);
 typedef uint32_t (*PFN_QZHIPMSetUserPayloadAccessData)(uint8_t, uint8_t, const uint8_t *, uint32_t);
 typedef uint32_t (*PFN_QZHIPMAlertImmediate)(uint8_t, uint8_t, uint8_t, uint8_t *, uint32_t);

@@ -107,7 +107,6 @@ TEST(Probe, RefusesBadArgumentsBeforeAnyConnection) {
     }
 }
 
-
 // Command lines the hand-off answers without a probe, or with a probe that
 // cannot start (nothing listens on 127.0.0.7x).
 struct HandOffCase {

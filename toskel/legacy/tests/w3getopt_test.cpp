@@ -34,7 +34,6 @@ void PrintTo(const ParseCase &c, std::ostream *os) {
     *os << c.name;
 }
 
-
 class W3getoptTest : public ::testing::TestWithParam<ParseCase> {
 protected:
     void SetUp() override {

@@ -97,16 +97,16 @@ constexpr unsigned QEL_STARTUP_SETTINGS_SIZE = 80;
 
 /* Private data of the layer (slot 289 and g_pPrivateData). */
 struct QelIpmiPrivateData {
-    uint8_t *pStartupSettings;  /* copy of the start-up settings record */
-    HapiFunctionTable *pHapi;   /* the bound host library */
-    uint32_t selCacheAttached;  /* the library's SEL cache is attached */
-    uint32_t sdrCacheAttached;  /* the library's SDR cache is attached */
-    uint32_t chanNumbersLoaded; /* channel discovery ran to the end */
-    uint8_t ipmbChan;           /* 0 */
-    uint8_t lanChan;            /* 1 unless discovery finds another */
-    uint8_t serialChan;         /* 0 unless discovery finds one */
-    uint8_t presentChan;        /* 0x0E */
-    uint8_t systemChan;         /* 0x0F */
+    uint8_t *pStartupSettings;   /* copy of the start-up settings record */
+    HapiFunctionTable *pHapi;    /* the bound host library */
+    uint32_t selCacheAttached;   /* the library's SEL cache is attached */
+    uint32_t sdrCacheAttached;   /* the library's SDR cache is attached */
+    uint32_t chanNumbersLoaded;  /* channel discovery ran to the end */
+    uint8_t ipmbChan;            /* 0 */
+    uint8_t lanChan;             /* 1 unless discovery finds another */
+    uint8_t serialChan;          /* 0 unless discovery finds one */
+    uint8_t presentChan;         /* 0x0E */
+    uint8_t systemChan;          /* 0x0F */
     QelExtCacheStore extCache;   /* group caches of the extended features */
     uint32_t lastControllerCode; /* last controller code (tokens 43 and 46) */
     uint32_t detected;           /* a detection succeeded and is remembered */

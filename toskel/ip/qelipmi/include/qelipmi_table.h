@@ -55,11 +55,11 @@ struct QelIpmiInterface {
 
 /* Every member sits at its slot number: the list is complete and in order. */
 static_assert(sizeof(QelIpmiInterface) == QEL_SLOT_COUNT * sizeof(void *), "304 pointer-sized slots");
-#define QEL_SLOT(number, name, unit, params) \
+#define QEL_SLOT(number, name, unit, params)                                                                           \
     static_assert(offsetof(QelIpmiInterface, name) == (number) * sizeof(void *), #name " is not at its slot");
-#define QEL_SLOT_EMPTY(number) \
+#define QEL_SLOT_EMPTY(number)                                                                                         \
     static_assert(offsetof(QelIpmiInterface, empty##number) == (number) * sizeof(void *), "empty slot out of place");
-#define QEL_SLOT_DATA(number) \
+#define QEL_SLOT_DATA(number)                                                                                          \
     static_assert(offsetof(QelIpmiInterface, pPrivateData) == (number) * sizeof(void *), "private data out of place");
 #include "qelipmi_slots.def"
 #undef QEL_SLOT

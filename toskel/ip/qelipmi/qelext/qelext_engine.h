@@ -86,7 +86,7 @@ extern const QelGroupLayout kQelSerialShellLayout;    // token 17
 extern const QelGroupLayout kQelMiscLayout;           // token 18
 extern const QelGroupLayout kQelOobSecurityLayout;    // token 19
 extern const QelGroupLayout kQelActionLayout;         // token 20
-extern const QelGroupLayout kQelSessionEntryLayout;     // token 23, one row
+extern const QelGroupLayout kQelSessionEntryLayout;   // token 23, one row
 extern const QelGroupLayout kQelNicTeamingLayout;     // token 24
 extern const QelGroupLayout kQelTimeZoneLayout;       // token 25
 extern const QelGroupLayout kQelInitStatusLayout;     // token 26

@@ -171,8 +171,8 @@ QelIpmiStatus getQelSessionInfo(QelIpmiInterface *table, uint16_t *count, QelSes
         QelSessionEntry row{};
         uint16_t used = 0;
         uint8_t fields = 0;
-        const QelIpmiStatus rowStatus =
-            QelExtUnpack(kQelSessionEntryLayout, image + pos, static_cast<uint16_t>(length - pos), &row, &used, &fields);
+        const QelIpmiStatus rowStatus = QelExtUnpack(kQelSessionEntryLayout, image + pos,
+                                                     static_cast<uint16_t>(length - pos), &row, &used, &fields);
         if (rowStatus != QELIPMI_SUCCESS || fields != kQelSessionEntryLayout.readCount) {
             break; // a row cut by the end of the data is not taken
         }

@@ -62,9 +62,7 @@ protected:
         }
         return lines;
     }
-    void ClearJournal() const {
-        Emu({"journal", "--clear"});
-    }
+    void ClearJournal() const { Emu({"journal", "--clear"}); }
 };
 
 TEST_F(KcsPtProcess, FirmwareRowsPrintTheReply) {

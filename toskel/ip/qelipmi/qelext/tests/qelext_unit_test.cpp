@@ -204,7 +204,7 @@ TEST(QelExtLayouts, ArbitraryBytesStayInBounds) {
         &kQelDnsDdnsLayout,        &kQelEmailAlertLayout,   &kQelSslCfgLayout,       &kQelSshCfgLayout,
         &kQelTelnetCfgLayout,      &kQelWebServerCfgLayout, &kQelCrCfgLayout,        &kQelVmCfgLayout,
         &kQelInfoLayout,           &kQelFwUpdateLayout,     &kQelSerialShellLayout,  &kQelMiscLayout,
-        &kQelOobSecurityLayout,    &kQelActionLayout,       &kQelSessionEntryLayout,   &kQelNicTeamingLayout,
+        &kQelOobSecurityLayout,    &kQelActionLayout,       &kQelSessionEntryLayout, &kQelNicTeamingLayout,
         &kQelTimeZoneLayout,       &kQelInitStatusLayout,   &kQelCfgDisableLayout,   &kQelConsredDisableLayout,
         &kQelIPv6ExtLayout,        &kQelIPSecLayout,        &kQelIkeLayout,          &kQelIPv6URLLayout,
         &kQelVMediaSharingLayout,  &kQelRemoteSysLogLayout, &kQelSessionCloseLayout, &kQelPostResultLayout,
@@ -890,12 +890,10 @@ TEST_F(QelExtTest, ActionsWriteOneCodeByte) {
         int detections;
     };
     const Case cases[] = {
-        {qelHardReset, 1, 1},           {qelSoftReset, 2, 1},
-        {qelGracefulReset, 3, 1},       {qelResetCfgToDefault, 4, 1},
-        {qelClearQellog, 5, 0},         {qelClearCoredump, 6, 0},
-        {qelStartFwupdatePhase1, 7, 0}, {qelStartFwUpdatePhase2, 8, 0},
-        {qelGenerateCsr, 10, 1},        {qelClrAsrScreen, 11, 0},
-        {qelVmDisconnect, 12, 0},       {qelStartTftpFwUpdate, 14, 0},
+        {qelHardReset, 1, 1},           {qelSoftReset, 2, 1},           {qelGracefulReset, 3, 1},
+        {qelResetCfgToDefault, 4, 1},   {qelClearQellog, 5, 0},         {qelClearCoredump, 6, 0},
+        {qelStartFwupdatePhase1, 7, 0}, {qelStartFwUpdatePhase2, 8, 0}, {qelGenerateCsr, 10, 1},
+        {qelClrAsrScreen, 11, 0},       {qelVmDisconnect, 12, 0},       {qelStartTftpFwUpdate, 14, 0},
         {qelResetVmkeySize, 15, 0},     {qelClearCoredump, 6, 1},
     };
     for (const Case &c : cases) {

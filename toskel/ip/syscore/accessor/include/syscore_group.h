@@ -47,8 +47,7 @@ template <typename R, typename Fill> SyscoreStatus SyscoreSetField(uint16_t mask
         return SYSCORE_FAIL(SYSCORE_NO_MEMORY);
     }
     fill(*rec);
-    const QelIpmiStatus status =
-        QelIpmiCall(g_pQelIpmi, SyscoreGroup<R>::set, mask, static_cast<const R *>(rec.get()));
+    const QelIpmiStatus status = QelIpmiCall(g_pQelIpmi, SyscoreGroup<R>::set, mask, static_cast<const R *>(rec.get()));
     explicit_bzero(rec.get(), sizeof(R));
     if (status != QELIPMI_SUCCESS) {
         return SYSCORE_FAIL(SYSCORE_CONTROLLER_FAILED);

@@ -46,11 +46,10 @@ constexpr uint16_t kSrvDomainName = 0x04;
 constexpr uint16_t kSrvGcEnabled = 0x08;
 constexpr uint16_t kSrvRootDomain = 0x10;
 
-
 // A text field is chosen by a function so that array members work too.
 template <typename R, typename Pick> SyscoreStatus GetText(char *buffer, uint16_t length, Pick pick) {
     return SyscoreGetField<R>(buffer, length, kTextMin,
-                       [&](const R &rec) { return SyscoreCopyField(buffer, length, pick(rec)); });
+                              [&](const R &rec) { return SyscoreCopyField(buffer, length, pick(rec)); });
 }
 
 template <typename R, typename Pick>
@@ -127,8 +126,9 @@ SyscoreStatus AdGlbLookUpEnable(const char *value) {
 // ---- numbers --------------------------------------------------------------
 
 SyscoreStatus AdGetTimeout(char *buffer, uint16_t length) {
-    return SyscoreGetField<QelAdCfg>(buffer, length, kTimeoutMin,
-                              [&](const QelAdCfg &rec) { return SyscoreFormat(buffer, length, "%u", rec.Timeout); });
+    return SyscoreGetField<QelAdCfg>(buffer, length, kTimeoutMin, [&](const QelAdCfg &rec) {
+        return SyscoreFormat(buffer, length, "%u", rec.Timeout);
+    });
 }
 
 SyscoreStatus AdSetTimeout(const char *value) {

@@ -63,10 +63,9 @@ constexpr uint16_t kCrl = 0x02;
 
 // ---- plain groups (LDAP, smart card) -------------------------------------
 
-
 template <typename F> SyscoreStatus GetLdapText(char *buffer, uint16_t length, uint16_t minimum, F QelLDAPCfg::*field) {
-    return SyscoreGetField<QelLDAPCfg>(buffer, length, minimum,
-                                [&](const QelLDAPCfg &rec) { return SyscoreCopyField(buffer, length, rec.*field); });
+    return SyscoreGetField<QelLDAPCfg>(
+        buffer, length, minimum, [&](const QelLDAPCfg &rec) { return SyscoreCopyField(buffer, length, rec.*field); });
 }
 
 template <typename F> SyscoreStatus SetLdapText(const char *value, size_t limit, F QelLDAPCfg::*field, uint16_t mask) {

@@ -27,7 +27,7 @@ QelIpmiStatus GetSessions(QelIpmiInterface *, uint16_t *count, QelSessionInfo *i
 }
 
 QelSessionEntry Entry(uint32_t type, const char *user, const uint8_t ip[4], uint8_t media, uint16_t id, uint32_t login,
-                    const char *address = nullptr) {
+                      const char *address = nullptr) {
     QelSessionEntry e{};
     e.SessionType = type;
     e.LoginTime = login;

@@ -53,14 +53,14 @@ typedef struct XmlHttpEndpoint {
 #define XMLHTTP_NOT_CONNECTED 5
 #define XMLHTTP_NO_MEMORY 6
 #define XMLHTTP_MISSING_ELEMENT 7
-#define XMLHTTP_LOGIN_REFUSED 8         /* controller code 0x14000C */
-#define XMLHTTP_UPLOAD_NO_PRIVILEGE 9   /* putfile reply code 1 */
-#define XMLHTTP_LOGIN_NOT_VALIDATED 10  /* pending-login poll failed */
+#define XMLHTTP_LOGIN_REFUSED 8        /* controller code 0x14000C */
+#define XMLHTTP_UPLOAD_NO_PRIVILEGE 9  /* putfile reply code 1 */
+#define XMLHTTP_LOGIN_NOT_VALIDATED 10 /* pending-login poll failed */
 #define XMLHTTP_NOT_LOGGED_IN 11
-#define XMLHTTP_PROXY_ERROR 13          /* HTTP 403 or 407 */
-#define XMLHTTP_UPLOAD_REFUSED 14       /* putfile reply code other than 0 and 1 */
+#define XMLHTTP_PROXY_ERROR 13           /* HTTP 403 or 407 */
+#define XMLHTTP_UPLOAD_REFUSED 14        /* putfile reply code other than 0 and 1 */
 #define XMLHTTP_LOGIN_BAD_CREDENTIALS 15 /* reply code text "0x140004" */
-#define XMLHTTP_LOGIN_BAD_PASSWORD 16   /* reply code text "0x140005" */
+#define XMLHTTP_LOGIN_BAD_PASSWORD 16    /* reply code text "0x140005" */
 
 /* Controller codes */
 #define XMLHTTP_RC_LOGIN_REFUSED 0x14000Cu
@@ -91,8 +91,7 @@ int xmlHttpSendCommand(XmlHttpSession *session, const char *command, char *outpu
                        uint32_t *returnCode);
 int xmlHttpPutFile(XmlHttpSession *session, const char *path, const char *tag);
 
-int xmlHttpExtractXmlData(const char *text, char *output, uint32_t capacity, const char *startTag,
-                          const char *endTag);
+int xmlHttpExtractXmlData(const char *text, char *output, uint32_t capacity, const char *startTag, const char *endTag);
 void xmlHttpConvertSpecialCharacters(const char *text, char *output, uint32_t capacity);
 void xmlHttpCleanupSpecialCharacters(const char *text, char *output);
 int xmlHttpConvertEncodedCharacters(const char *text, char *output, uint32_t capacity);

@@ -135,69 +135,150 @@ using settings_doubles::state;
         return settings_doubles::Operation(#N, #N);                                                                    \
     }
 
+// clang-format off
 GETTER(NicIsEnabled)
 GETTER(IPv4IsEnabled)
-GETTER(NicGetSpeed) GETTER(NicGetDuplex) GETTER(NicGetOperatingMode) GETTER(NicGetAutoNeg) GETTER(NicGetIpAddress) GETTER(
-    NicGetSubnetMask) GETTER(NicGetGatewayAddress) GETTER(NicGetMacAddress) GETTER(NicIsDhcpEnabled) GETTER(NicVLanEnabled)
-    GETTER(NicGetVLanId) GETTER(NicGetVLanPriority) GETTER(NicGetMtu) GETTER(NicGetTcpRetransmitMin) GETTER(
-        NicGetTcpRetransmitMax) GETTER(NicGetTcpMsl) GETTER(NicGetIpTtl) GETTER(NicGetIpReassTtl) GETTER(NicGetTcpSrttBase)
-        GETTER(NicGetTcpSrttDefault) GETTER(NicGetIpLocalSubnets) GETTER(NicGetNicSelection) GETTER(NicGetActiveLOM) GETTER(
-            NicGetLOMLinkStatus) GETTER(NicGetLOMLinkSpeed) GETTER(NicGetLOMLinkMode) GETTER(DnsEnabled) GETTER(DnsFromDhcp)
-            GETTER(DnsGetPrimaryServerAddress) GETTER(DnsGetSecondaryServerAddress) GETTER(DnsGetQelName) GETTER(
-                DnsDomainNameFromDhcp) GETTER(DnsGetDomainName) GETTER(SnmpIsEnabled) GETTER(SnmpGetCommunityNameForGet)
-                GETTER(SnmpGetCommunityNameForSet) GETTER(SmtpGetServerIpAddress) GETTER(RemoteSysLogGetEnable) GETTER(
-                    RemoteSysLogGetPortNumber) GETTER(RemoteSysLogGetServer1) GETTER(RemoteSysLogGetServer2)
-                    GETTER(RemoteSysLogGetServer3) GETTER(QelGetName) GETTER(QelGetDescription) GETTER(
-                        QelGetProductInfo) GETTER(QelGetHardwareVersion) GETTER(QelGetFirmwareVersion)
-                        GETTER(QelGetFirmwareBuildVersion) GETTER(QelGetFirmwareLastUpdate) GETTER(QelGetTime) GETTER(
-                            QelGetType) GETTER(QelFwUpdateTftpEnabled) GETTER(QelGetFwUpdateTftpIpAddress) GETTER(QelGetFwUpdateTftpPath)
-                            GETTER(QelGetTimezoneOffset) GETTER(QelGetDaylightSavingsOffset) GETTER(QelAsrEnabled) GETTER(
-                                SystemGetDescription) GETTER(SystemGetResellerName) GETTER(SystemGetBiosVersion)
-                                GETTER(SystemGetPowerStatus) GETTER(SystemGetQuorvel) GETTER(SystemGetFenxSvcCode) GETTER(
-                                    SystemGetHostName) GETTER(SystemGetOsName) GETTER(SystemGetNumNics) GETTER(SystemGetOemStatus)
-                                    GETTER(SystemGetSysRevision) GETTER(SystemGetEth1Mac) GETTER(SystemGetiSCSI1) GETTER(
-                                        SystemGetEth2Mac) GETTER(SystemGetiSCSI2) GETTER(SystemGetEth3Mac) GETTER(SystemGetiSCSI3)
-                                        GETTER(SystemGetEth4Mac) GETTER(SystemGetiSCSI4) SETTER(NicEnable) SETTER(
-                                            IPv4Enable) SETTER(NicSetSpeed) SETTER(NicSetDuplex) SETTER(NicSetOperatingMode)
-                                            SETTER(NicSetAutoNeg) SETTER(NicSetIpAddress) SETTER(NicSetSubnetMask) SETTER(
-                                                NicSetGatewayAddress) SETTER(NicEnableDhcp) SETTER(NicVLanEnable) SETTER(NicSetVLanId)
-                                                SETTER(NicSetVLanPriority) SETTER(NicSetMtu) SETTER(NicSetTcpRetransmitMin) SETTER(
-                                                    NicSetTcpRetransmitMax) SETTER(NicSetTcpMsl) SETTER(NicSetIpTtl)
-                                                    SETTER(NicSetIpReassTtl) SETTER(NicSetTcpSrttBase) SETTER(NicSetTcpSrttDefault) SETTER(
-                                                        NicSetIpLocalSubnets) SETTER(DnsEnable) SETTER(DnsEnableDhcp)
-                                                        SETTER(DnsSetPrimaryServerAddress) SETTER(DnsSetSecondaryServerAddress) SETTER(
-                                                            DnsSetQelName) SETTER(DnsDomainNameEnableDhcp) SETTER(DnsSetDomainName)
-                                                            SETTER(SnmpEnable) SETTER(SnmpSetCommunityNameForGet) SETTER(
-                                                                SnmpSetCommunityNameForSet) SETTER(SmtpSetServerIpAddress)
-                                                                SETTER(RemoteSysLogSetEnable) SETTER(
-                                                                    RemoteSysLogSetPortNumber) SETTER(RemoteSysLogSetServer1)
-                                                                    SETTER(RemoteSysLogSetServer2) SETTER(RemoteSysLogSetServer3) SETTER(
-                                                                        QelFwUpdateTftpEnable) SETTER(QelSetFwUpdateTftpIpAddress)
-                                                                        SETTER(QelSetFwUpdateTftpPath) SETTER(
-                                                                            QelSetTimezoneOffset) SETTER(QelSetDaylightSavingsOffset)
-                                                                            SETTER(QelAsrEnable) OPERATION(
-                                                                                NicReset) OPERATION(NicGetTeamInfo)
-                                                                                OPERATION(NicGetNetStat) OPERATION(
-                                                                                    NicGetArpInfo) OPERATION(NicSendPing)
-                                                                                    OPERATION(NicGetInterfaceInfo) OPERATION(
-                                                                                        QelReset) OPERATION(QelResetConfiguration)
-                                                                                        OPERATION(QelDeleteCoredump) OPERATION(
-                                                                                            QelClearAsrScreen) OPERATION(QelInitFirmwareUpdate)
-                                                                                            OPERATION(QelUpdateFirmware) OPERATION(
-                                                                                                QelCancelFirmwareUpdate)
-                                                                                                OPERATION(
-                                                                                                    QelUninitFirmwareUpdate)
-                                                                                                    OPERATION(QelUpdateEdid) OPERATION(
-                                                                                                        QelGetBuildLog)
-                                                                                                        OPERATION(
-                                                                                                            QelGetProcessInfo)
-                                                                                                            OPERATION(
-                                                                                                                SystemStart)
-                                                                                                                OPERATION(
-                                                                                                                    SystemShutdown)
-
-                                                                                                                    SyscoreStatus
-    QelTestTrap(uint8_t alertIndex) {
+GETTER(NicGetSpeed)
+GETTER(NicGetDuplex)
+GETTER(NicGetOperatingMode)
+GETTER(NicGetAutoNeg)
+GETTER(NicGetIpAddress)
+GETTER(NicGetSubnetMask)
+GETTER(NicGetGatewayAddress)
+GETTER(NicGetMacAddress)
+GETTER(NicIsDhcpEnabled)
+GETTER(NicVLanEnabled)
+GETTER(NicGetVLanId)
+GETTER(NicGetVLanPriority)
+GETTER(NicGetMtu)
+GETTER(NicGetTcpRetransmitMin)
+GETTER(NicGetTcpRetransmitMax)
+GETTER(NicGetTcpMsl)
+GETTER(NicGetIpTtl)
+GETTER(NicGetIpReassTtl)
+GETTER(NicGetTcpSrttBase)
+GETTER(NicGetTcpSrttDefault)
+GETTER(NicGetIpLocalSubnets)
+GETTER(NicGetNicSelection)
+GETTER(NicGetActiveLOM)
+GETTER(NicGetLOMLinkStatus)
+GETTER(NicGetLOMLinkSpeed)
+GETTER(NicGetLOMLinkMode)
+GETTER(DnsEnabled)
+GETTER(DnsFromDhcp)
+GETTER(DnsGetPrimaryServerAddress)
+GETTER(DnsGetSecondaryServerAddress)
+GETTER(DnsGetQelName)
+GETTER(DnsDomainNameFromDhcp)
+GETTER(DnsGetDomainName)
+GETTER(SnmpIsEnabled)
+GETTER(SnmpGetCommunityNameForGet)
+GETTER(SnmpGetCommunityNameForSet)
+GETTER(SmtpGetServerIpAddress)
+GETTER(RemoteSysLogGetEnable)
+GETTER(RemoteSysLogGetPortNumber)
+GETTER(RemoteSysLogGetServer1)
+GETTER(RemoteSysLogGetServer2)
+GETTER(RemoteSysLogGetServer3)
+GETTER(QelGetName)
+GETTER(QelGetDescription)
+GETTER(QelGetProductInfo)
+GETTER(QelGetHardwareVersion)
+GETTER(QelGetFirmwareVersion)
+GETTER(QelGetFirmwareBuildVersion)
+GETTER(QelGetFirmwareLastUpdate)
+GETTER(QelGetTime)
+GETTER(QelGetType)
+GETTER(QelFwUpdateTftpEnabled)
+GETTER(QelGetFwUpdateTftpIpAddress)
+GETTER(QelGetFwUpdateTftpPath)
+GETTER(QelGetTimezoneOffset)
+GETTER(QelGetDaylightSavingsOffset)
+GETTER(QelAsrEnabled)
+GETTER(SystemGetDescription)
+GETTER(SystemGetResellerName)
+GETTER(SystemGetBiosVersion)
+GETTER(SystemGetPowerStatus)
+GETTER(SystemGetQuorvel)
+GETTER(SystemGetFenxSvcCode)
+GETTER(SystemGetHostName)
+GETTER(SystemGetOsName)
+GETTER(SystemGetNumNics)
+GETTER(SystemGetOemStatus)
+GETTER(SystemGetSysRevision)
+GETTER(SystemGetEth1Mac)
+GETTER(SystemGetiSCSI1)
+GETTER(SystemGetEth2Mac)
+GETTER(SystemGetiSCSI2)
+GETTER(SystemGetEth3Mac)
+GETTER(SystemGetiSCSI3)
+GETTER(SystemGetEth4Mac)
+GETTER(SystemGetiSCSI4)
+SETTER(NicEnable)
+SETTER(IPv4Enable)
+SETTER(NicSetSpeed)
+SETTER(NicSetDuplex)
+SETTER(NicSetOperatingMode)
+SETTER(NicSetAutoNeg)
+SETTER(NicSetIpAddress)
+SETTER(NicSetSubnetMask)
+SETTER(NicSetGatewayAddress)
+SETTER(NicEnableDhcp)
+SETTER(NicVLanEnable)
+SETTER(NicSetVLanId)
+SETTER(NicSetVLanPriority)
+SETTER(NicSetMtu)
+SETTER(NicSetTcpRetransmitMin)
+SETTER(NicSetTcpRetransmitMax)
+SETTER(NicSetTcpMsl)
+SETTER(NicSetIpTtl)
+SETTER(NicSetIpReassTtl)
+SETTER(NicSetTcpSrttBase)
+SETTER(NicSetTcpSrttDefault)
+SETTER(NicSetIpLocalSubnets)
+SETTER(DnsEnable)
+SETTER(DnsEnableDhcp)
+SETTER(DnsSetPrimaryServerAddress)
+SETTER(DnsSetSecondaryServerAddress)
+SETTER(DnsSetQelName)
+SETTER(DnsDomainNameEnableDhcp)
+SETTER(DnsSetDomainName)
+SETTER(SnmpEnable)
+SETTER(SnmpSetCommunityNameForGet)
+SETTER(SnmpSetCommunityNameForSet)
+SETTER(SmtpSetServerIpAddress)
+SETTER(RemoteSysLogSetEnable)
+SETTER(RemoteSysLogSetPortNumber)
+SETTER(RemoteSysLogSetServer1)
+SETTER(RemoteSysLogSetServer2)
+SETTER(RemoteSysLogSetServer3)
+SETTER(QelFwUpdateTftpEnable)
+SETTER(QelSetFwUpdateTftpIpAddress)
+SETTER(QelSetFwUpdateTftpPath)
+SETTER(QelSetTimezoneOffset)
+SETTER(QelSetDaylightSavingsOffset)
+SETTER(QelAsrEnable)
+OPERATION(NicReset)
+OPERATION(NicGetTeamInfo)
+OPERATION(NicGetNetStat)
+OPERATION(NicGetArpInfo)
+OPERATION(NicSendPing)
+OPERATION(NicGetInterfaceInfo)
+OPERATION(QelReset)
+OPERATION(QelResetConfiguration)
+OPERATION(QelDeleteCoredump)
+OPERATION(QelClearAsrScreen)
+OPERATION(QelInitFirmwareUpdate)
+OPERATION(QelUpdateFirmware)
+OPERATION(QelCancelFirmwareUpdate)
+OPERATION(QelUninitFirmwareUpdate)
+OPERATION(QelUpdateEdid)
+OPERATION(QelGetBuildLog)
+OPERATION(QelGetProcessInfo)
+OPERATION(SystemStart)
+OPERATION(SystemShutdown)
+// clang-format on
+SyscoreStatus QelTestTrap(uint8_t alertIndex) {
     return settings_doubles::Operation("QelTestTrap " + std::to_string(alertIndex), "QelTestTrap");
 }
 
@@ -275,4 +356,4 @@ GETTER(NicGetTeamingDownDelay) SETTER(NicSetTeamingDownDelay)
 GETTER(NicGetTeamingUpDelay) SETTER(NicSetTeamingUpDelay)
 GETTER(NicGetTeamingMiiMon) SETTER(NicSetTeamingMiiMon)
 GETTER(NicGetTeamingPrimary) SETTER(NicSetTeamingPrimary)
-// clang-format on
+    // clang-format on
