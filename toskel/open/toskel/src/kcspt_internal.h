@@ -90,6 +90,9 @@ bool SendLimited(const char *path, uint8_t type, long limit, const char *tooBig,
 // Builds the command text of the arguments; false after the message.
 bool BuildCommandOrComplain(int argc, char **argv, char *text);
 
+// Both: the buffers of one request and its command text; false after the message.
+bool PrepareRequest(int argc, char **argv, Buffer &command, Buffer &reply);
+
 } // namespace kcspt
 
 #endif

@@ -202,6 +202,10 @@ bool BuildCommandOrComplain(int argc, char **argv, char *text) {
     }
 }
 
+bool PrepareRequest(int argc, char **argv, Buffer &command, Buffer &reply) {
+    return AllocateRequest(command, reply) && BuildCommandOrComplain(argc, argv, command.data.get());
+}
+
 } // namespace kcspt
 
 using namespace kcspt;

@@ -16,10 +16,7 @@ int KcsPtGenericHandler(ExecutionContext * /*ctx*/, int argc, char **argv) {
     KCSPT_DEBUG("KcsPtGenericHandler\n");
     Buffer command;
     Buffer reply;
-    if (!AllocateRequest(command, reply)) {
-        return 0;
-    }
-    if (!BuildCommandOrComplain(argc, argv, command.data.get())) {
+    if (!PrepareRequest(argc, argv, command, reply)) {
         return 0;
     }
     return SendAndJudge(command.data.get(), reply.data.get(), true);

@@ -148,10 +148,7 @@ int KcsPtTestKmsConnectivity(ExecutionContext *ctx, int argc, char **argv) {
     }
     Buffer command;
     Buffer reply;
-    if (!AllocateRequest(command, reply)) {
-        return 0;
-    }
-    if (!BuildCommandOrComplain(argc, argv, command.data.get())) {
+    if (!PrepareRequest(argc, argv, command, reply)) {
         return 0;
     }
     ToskelPrintNoNewline("%s", "Test connectivity is in progress. Please wait...");
