@@ -46,10 +46,6 @@ struct arg_lit *config_c = nullptr;
 struct arg_str *config_value = nullptr;
 struct arg_end *config_end = nullptr;
 
-bool SameNoCase(const char *a, const char *b) {
-    return a != nullptr && b != nullptr && strcasecmp(a, b) == 0;
-}
-
 bool FileMode(const ExecutionContext *ctx) {
     return ctx->outputFile != 0;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <strings.h>
 
 #include "toskelconfig.h"
 
@@ -29,6 +30,11 @@ int ToskelCfgHasQualifier(ExecutionContext *ctx, const char *className, const ch
 // provider are built); configuration objects of classes still to come are
 // treated as absent.
 int ToskelCfgPropertyBuilt(ExecutionContext *ctx, const char *className, const char *property);
+
+// Names compared without case; a missing name matches nothing.
+inline bool SameNoCase(const char *a, const char *b) {
+    return a != nullptr && b != nullptr && strcasecmp(a, b) == 0;
+}
 
 // "%s.%s=%d" path of an indexed group's instance.
 void ToskelCfgIndexedPath(char *out, size_t size, const char *className, const char *indexName, unsigned index);

@@ -24,10 +24,6 @@ struct FileRun {
 };
 FileRun g_fileRun;
 
-bool SameNoCase(const char *a, const char *b) {
-    return a != nullptr && b != nullptr && strcasecmp(a, b) == 0;
-}
-
 // Reports a refusal noted while a file is applied; counts it when the file
 // would change the value.
 void ReportRefusal(ExecutionContext *ctx, const char *group, const char *object, uint16_t index, const char *value) {

@@ -356,10 +356,6 @@ namespace {
 
 const char kModule[] = "toskelconfigtable";
 
-bool SameNoCase(const char *a, const char *b) {
-    return a != nullptr && b != nullptr && strcasecmp(a, b) == 0;
-}
-
 bool Same(const char *a, const char *b) {
     return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
 }

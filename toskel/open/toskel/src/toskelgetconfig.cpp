@@ -41,10 +41,6 @@ struct arg_lit *getconfig_h = nullptr;
 struct arg_lit *getconfig_v = nullptr;
 struct arg_end *getconfig_end = nullptr;
 
-bool SameNoCase(const char *a, const char *b) {
-    return a != nullptr && b != nullptr && strcasecmp(a, b) == 0;
-}
-
 bool IsPrefixedAddress(const char *property) {
     if (property == nullptr) {
         return false;

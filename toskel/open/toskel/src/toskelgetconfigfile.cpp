@@ -16,10 +16,6 @@ namespace {
 
 const char kModule[] = "toskelgetconfigfile";
 
-bool SameNoCase(const char *a, const char *b) {
-    return a != nullptr && b != nullptr && strcasecmp(a, b) == 0;
-}
-
 // 1 when at least one listed object of the group has its class built.
 bool GroupHasBuiltObject(ExecutionContext *ctx, const char *group) {
     for (const ConfigMappingEntry *row = ToskelCfgFindFirstRow(group);
