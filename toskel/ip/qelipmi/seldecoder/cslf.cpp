@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "calendar.h"
 #include "cslf.h"
 #include "seldecoder.h"
 #include "seldecoder_internal.h"
@@ -705,17 +706,22 @@ int CSLFSELUnixToCTime(const char *text, char *out) {
         std::memmove(out, text, std::strlen(text) + 1);
         return 0;
     }
-    static const char *const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char *const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     static const int kT[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
     const int year = two(0) * 100 + two(2);
     const int day = two(6);
     const int y = month < 3 ? year - 1 : year;
-    const int weekday = (((y + y / 4 - y / 100 + y / 400 + kT[month - 1] + day) % 7) + 7) % 7;
-    char result[32];
-    std::snprintf(result, sizeof(result), "%s %s %c%c %d %c%c:%c%c:%c%c", kDays[weekday], kMonths[month - 1], text[6],
-                  text[7], year, text[8], text[9], text[10], text[11], text[12], text[13]);
+    std::tm parts{};
+    parts.tm_wday = (((y + y / 4 - y / 100 + y / 400 + kT[month - 1] + day) % 7) + 7) % 7;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_year = year - 1900;
+    parts.tm_hour = two(8);
+    parts.tm_min = two(10);
+    parts.tm_sec = two(12);
+    char result[CALENDAR_TEXT_SIZE];
+    if (!CalendarFormat(parts, CALENDAR_DATE_FIRST, result, sizeof(result))) {
+        return 1;
+    }
     std::memcpy(out, result, std::strlen(result) + 1);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "calendar.h"
 #include "base_provider.h"
 #include "me_qel.h"
 #include "objpath.h"
@@ -94,24 +95,11 @@ void *ParseAddress(const std::string &text) {
 
 /* The UTC instant of `seconds` in the fixed calendar form "Thu Jan  1 00:00:00 1970" (no newline). */
 bool CalendarText(uint32_t seconds, std::string &out, std::tm *parts = nullptr) {
-    static const char *const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    if (gmtime_r(&t, &tm) == nullptr || tm.tm_wday < 0 || tm.tm_wday > 6 || tm.tm_mon < 0 || tm.tm_mon > 11) {
-        return false;
-    }
-    char text[64];
-    const int n = std::snprintf(text, sizeof(text), "%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[tm.tm_wday],
-                                kMonths[tm.tm_mon], tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 1900 + tm.tm_year);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof(text)) {
+    char text[CALENDAR_TEXT_SIZE];
+    if (!CalendarUtcText(seconds, text, sizeof(text), parts)) {
         return false;
     }
     out.assign(text);
-    if (parts != nullptr) {
-        *parts = tm;
-    }
     return true;
 }
 
