@@ -171,4 +171,10 @@ QelIpmiStatus copyString(char *out, uint32_t encoding, const uint8_t *source);
  * its own length into the rest of the area). */
 QelIpmiStatus decodeString(const uint8_t *field, const uint8_t *areaEnd, char *out64);
 
+/* ---------------------------------------------------------------------------
+ * Power operations (slots 204-248, src/power.cpp)
+ * ------------------------------------------------------------------------- */
+/* Stores the power operations into their slots. */
+void QelPowerFillSlots(QelIpmiInterface *table);
+
 #endif /* QELIPMI_OPS_H */

@@ -48,6 +48,7 @@ void FillSlots(QelIpmiInterface *table) {
 #define QEL_FILL_ops(name) table->name = name;
 #include "qelipmi_slot_fill.inc"
     QelExtFillSlots(table);
+    QelPowerFillSlots(table);
 }
 
 const CslfSdrCallbacks kSdrCallbacks = {getFirstSDR, getNextSDR, nullptr};
