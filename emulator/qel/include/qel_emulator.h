@@ -82,6 +82,9 @@ private:
 };
 
 std::map<std::string, std::string> DefaultState();
+/* The power requests (raw_power.cpp): true when the request is one of them, with its completion code and data. */
+bool PowerRequest(Store &s, uint8_t netFnLun, uint8_t cmd, const Bytes &d, Bytes &out, uint8_t &cc);
+void PowerDefaults(std::map<std::string, std::string> &kv);
 /* The keys of stored SEL or SDR records ("sel.NNNNN", "sdr.NNNNN"), in order. */
 std::vector<std::string> RecordKeys(const Store &s, const std::string &kind);
 bool IsSecretKey(const std::string &key);

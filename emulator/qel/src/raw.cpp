@@ -355,6 +355,8 @@ uint8_t Dispatch(PtContext &c, uint8_t netFnLun, uint8_t cmd, const std::string 
                  std::string &note) {
     Store &s = c.ses.store();
     const Bytes &d = c.d;
+    if (uint8_t cc = 0; PowerRequest(s, netFnLun, cmd, d, out, cc))
+        return cc;
     switch (netFnLun) {
     case 0xC0:
         switch (cmd) {

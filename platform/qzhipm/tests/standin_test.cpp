@@ -777,12 +777,12 @@ TEST_F(StandIn, OemHelpersAnswers) {
     EXPECT_EQ(D(r, 2), 7);
     ASSERT_EQ(Raw(0x10, 0x2D, {0x74}, 8, r), 1);
     EXPECT_EQ(D(r, 2), 1);
-    // power: cap written then read; headroom from the answer table
+    // power: cap written then read; headroom from the state
     ASSERT_EQ(Raw(0x18, 0x58, {0xEA, 0x2C, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 5, r), 1);
     ASSERT_EQ(Raw(0x18, 0x59, {0, 0xEA, 0, 0}, 16, r), 1);
     EXPECT_EQ(D(r, 1) | D(r, 2) << 8, 300);
     ASSERT_EQ(Raw(0xC0, 0xBB, {}, 8, r), 1);
-    EXPECT_EQ(D(r, 0) | D(r, 1) << 8, 200);
+    EXPECT_EQ(D(r, 0) | D(r, 1) << 8, 120);
     // SD card information
     ASSERT_EQ(Raw(0xC0, 0xA4, {0, 0, 0}, 15, r), 1);
     EXPECT_EQ(D(r, 1) & 0x04, 0x04) << "card present";
