@@ -29,4 +29,9 @@ SyscoreStatus PtGetObject(const char *group, uint32_t index, const char *object,
  * holding "ERROR: " (the controller refused the value); 11 the call failed. */
 SyscoreStatus PtSetObject(const char *group, uint32_t index, const char *object, const char *value);
 
+/* "toskel config -g G [-i N] -o O digits": a value of decimal digits only
+ * (possibly none), not enclosed in quotes.  Statuses as PtSetObject; 2 for a
+ * value holding anything but digits. */
+SyscoreStatus PtSetObjectUnquoted(const char *group, uint32_t index, const char *object, const char *digits);
+
 #endif /* SYSCORE_PASSTHRU_H */

@@ -80,3 +80,25 @@ SyscoreStatus PtSetObject(const char *group, uint32_t index, const char *object,
     }
     return SYSCORE_SUCCESS;
 }
+
+SyscoreStatus PtSetObjectUnquoted(const char *group, uint32_t index, const char *object, const char *digits) {
+    if (group == nullptr || object == nullptr || digits == nullptr ||
+        std::strspn(digits, "0123456789") != std::strlen(digits)) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    char line[PT_ACCESSOR_BUFFER_SIZE];
+    if (!BuildLine(line, "config", group, index, object)) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    const size_t used = std::strlen(line);
+    const int n = std::snprintf(line + used, PT_ACCESSOR_BUFFER_SIZE - used, " %s", digits);
+    if (n < 0 || used + static_cast<size_t>(n) >= PT_ACCESSOR_BUFFER_SIZE) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    char reply[PT_ACCESSOR_BUFFER_SIZE];
+    const SyscoreStatus status = RunLine(line, reply);
+    if (status != SYSCORE_SUCCESS) {
+        return status;
+    }
+    return std::strstr(reply, "ERROR: ") != nullptr ? SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT) : SYSCORE_SUCCESS;
+}
