@@ -15,6 +15,7 @@
 #include "me_ldap.h"
 #include "me_msglog.h"
 #include "me_nic.h"
+#include "me_power.h"
 #include "me_qel.h"
 #include "me_remotesyslog.h"
 #include "me_sellogging.h"
@@ -49,11 +50,13 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_IPMILan", OemIpmiLanInit, OemIpmiLanUninit, MeIpmiLanInit, MeIpmiLanUninit},
     {"OEM_ZORV_MessageLog", OemMessageLogInit, OemMessageLogUninit, MeMessageLogInit, MeMessageLogUninit},
     {"OEM_ZORV_LogRecord", OemLogRecordInit, OemLogRecordUninit, MeLogRecordInit, MeLogRecordUninit},
+    {"OEM_ZORV_PowerSupply", OemPowerSupplyInit, OemPowerSupplyUninit, MePowerSupplyInit, MePowerSupplyUninit},
     {"OEM_ZORV_IPv6LanNetworking", OemIPv6Init, OemIPv6Uninit, MeIPv6Init, MeIPv6Uninit},
     {"OEM_ZORV_IPSec", OemIPSecInit, OemIPSecUninit, MeIPSecInit, MeIPSecUninit},
     {"OEM_ZORV_Ike", OemIkeInit, OemIkeUninit, MeIkeInit, MeIkeUninit},
     {"OEM_ZORV_IPv6URL", OemIPv6URLInit, OemIPv6URLUninit, MeIPv6URLInit, MeIPv6URLUninit},
     {"OEM_ZORV_UserDomain", OemUdInit, OemUdUninit, MeUdInit, MeUdUninit},
+    {"OEM_ZORV_POWER", OemPowerInit, OemPowerUninit, MePowerInit, MePowerUninit},
     {"OEM_ZORV_SmartCard", OemSmartCardInit, OemSmartCardUninit, MeSmartCardInit, MeSmartCardUninit},
     {"OEM_ZORV_RemoteSyslog", OemRemoteSyslogInit, OemRemoteSyslogUninit, MeRemoteSyslogInit, MeRemoteSyslogUninit},
     {"OEM_ZORV_LocalConfig", OemLocalConfigurityInit, OemLocalConfigurityUninit, MeLocalConfigInit,

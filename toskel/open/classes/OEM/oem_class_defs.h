@@ -37,6 +37,10 @@ CIM_STATUS OemMessageLogInit(void);
 CIM_STATUS OemMessageLogUninit(void);
 CIM_STATUS OemLogRecordInit(void);
 CIM_STATUS OemLogRecordUninit(void);
+CIM_STATUS OemPowerInit(void);
+CIM_STATUS OemPowerUninit(void);
+CIM_STATUS OemPowerSupplyInit(void);
+CIM_STATUS OemPowerSupplyUninit(void);
 
 CIM_STATUS OemIPv6Init(void);
 CIM_STATUS OemIPv6Uninit(void);
@@ -104,6 +108,11 @@ extern const QualifierRow oemMessageLogClassPropQualifierTable[];
 extern const ClassPropertyRow oemMessageLogClassPropertyTable[];
 extern const QualifierRow oemLogRecordClassPropQualifierTable[];
 extern const ClassPropertyRow oemLogRecordClassPropertyTable[];
+extern const QualifierRow oemPowerClassQualifierTable[];
+extern const ClassPropertyRow oemPowerClassPropertyTirn5Table[];
+extern const ClassPropertyRow oemPowerClassPropertyPelmoTable[];
+extern const QualifierRow oemPowerSupplyClassPropQualifierTable[];
+extern const ClassPropertyRow oemPowerSupplyClassPropertyTable[];
 
 extern const QualifierRow oemIPv6ClassQualifierTable[];
 extern const ClassPropertyRow oemIPv6ClassPropertyTable[];
