@@ -24,6 +24,58 @@ struct FileRun {
 };
 FileRun g_fileRun;
 
+// The value an object holds now, as its text (TOSKEL_CFG_VALUE_SIZE bytes);
+// false when it cannot be read.
+bool ReadCurrent(ExecutionContext *ctx, const char *group, const char *object, uint16_t index, char *current) {
+    const ConfigMappingEntry *row = ToskelCfgFindRow(group, object);
+    const ConfigGroupEntry *groupRow = ToskelCfgFindGroup(group);
+    if (row == nullptr || groupRow == nullptr) {
+        return false;
+    }
+    char path[TOSKEL_CFG_PROBE_SIZE];
+    if (groupRow->keyName != nullptr) {
+        ToskelCfgIndexedPath(path, sizeof(path), row->className, groupRow->indexName, index);
+    } else {
+        std::snprintf(path, sizeof(path), "%s", row->className);
+    }
+    return ToskelCfgGetProperty(ctx, path, row->classProperty, TOSKEL_CFG_VALUE_SIZE, current) == CIM_STATUS_SUCCESS;
+}
+
+// The power cap's three views (watts, BTU per hour, percent of the range)
+// stand for one value.  While a [cfgServerPower] section is applied they are
+// read once before it, and a view is written only when the file's text
+// differs from what it read then: so an unedited file leaves the cap as it
+// is, and an edited view is not undone by the stale views after it.
+class CapViews {
+public:
+    void Read(ExecutionContext *ctx, const char *group, int validateOnly) {
+        for (View &view : views_) {
+            view.read =
+                !validateOnly && SameNoCase(group, kGroup) && ReadCurrent(ctx, kGroup, view.object, 0, view.text);
+        }
+    }
+    bool Unchanged(const char *object, const char *value) const {
+        for (const View &view : views_) {
+            if (view.read && SameNoCase(object, view.object)) {
+                return std::strcmp(view.text, value) == 0;
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char *kGroup = "cfgServerPower";
+    struct View {
+        const char *object;
+        bool read;
+        char text[TOSKEL_CFG_VALUE_SIZE];
+    };
+    View views_[3] = {{"cfgServerPowerCapWatts", false, {}},
+                      {"cfgServerPowerCapBtuhr", false, {}},
+                      {"cfgServerPowerCapPercent", false, {}}};
+};
+CapViews g_capViews;
+
 // Reports a refusal noted while a file is applied; counts it when the file
 // would change the value.
 void ReportRefusal(ExecutionContext *ctx, const char *group, const char *object, uint16_t index, const char *value) {
@@ -37,20 +89,8 @@ void ReportRefusal(ExecutionContext *ctx, const char *group, const char *object,
     }
     ToskelCfgClearLine();
     ToskelError("Object %s in section [%s] was not configured: %s", object, group, refusal.text.c_str());
-    const ConfigMappingEntry *row = ToskelCfgFindRow(group, object);
-    const ConfigGroupEntry *groupRow = ToskelCfgFindGroup(group);
-    bool same = false;
-    if (row != nullptr && groupRow != nullptr) {
-        char path[TOSKEL_CFG_PROBE_SIZE];
-        if (groupRow->keyName != nullptr) {
-            ToskelCfgIndexedPath(path, sizeof(path), row->className, groupRow->indexName, index);
-        } else {
-            std::snprintf(path, sizeof(path), "%s", row->className);
-        }
-        char current[TOSKEL_CFG_VALUE_SIZE];
-        same = ToskelCfgGetProperty(ctx, path, row->classProperty, sizeof(current), current) == CIM_STATUS_SUCCESS &&
-               std::strcmp(current, value) == 0;
-    }
+    char current[TOSKEL_CFG_VALUE_SIZE];
+    const bool same = ReadCurrent(ctx, group, object, index, current) && std::strcmp(current, value) == 0;
     if (!same && g_fileRun.firstCountedRefusal == 0) {
         g_fileRun.firstCountedRefusal = refusal.code != 0 ? refusal.code : 1;
     }
@@ -121,12 +161,13 @@ int ToskelConfigSection(ExecutionContext *ctx, IniSection *section, int validate
             return 0;
         }
     }
+    g_capViews.Read(ctx, group, validateOnly);
     // The keys are walked along their list (not by position), so that a
     // section of many keys takes time in proportion to them.
     for (IniKey *key = section->firstKey; key != nullptr; key = key->next) {
         const char *name = inifileGetKeyName(key);
         const char *value = inifileGetKeyValue(key);
-        if (name == nullptr || value == nullptr) {
+        if (name == nullptr || value == nullptr || g_capViews.Unchanged(name, value)) {
             continue;
         }
         if (ctx->interfaceMask == TOSKEL_INTERFACE_LOCAL) {
