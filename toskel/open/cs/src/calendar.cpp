@@ -13,13 +13,12 @@ bool CalendarFormat(const std::tm &parts, CalendarLayout layout, char *out, size
     }
     const long year = 1900L + parts.tm_year;
     char text[64];
-    const int n = layout == CALENDAR_ASCTIME
-                      ? std::snprintf(text, sizeof(text), "%.3s %.3s%3d %.2d:%.2d:%.2d %ld", kDays[parts.tm_wday],
-                                      kMonths[parts.tm_mon], parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-                                      year)
-                      : std::snprintf(text, sizeof(text), "%s %s %02d %ld %02d:%02d:%02d", kDays[parts.tm_wday],
-                                      kMonths[parts.tm_mon], parts.tm_mday, year, parts.tm_hour, parts.tm_min,
-                                      parts.tm_sec);
+    const int n =
+        layout == CALENDAR_ASCTIME
+            ? std::snprintf(text, sizeof(text), "%.3s %.3s%3d %.2d:%.2d:%.2d %ld", kDays[parts.tm_wday],
+                            kMonths[parts.tm_mon], parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, year)
+            : std::snprintf(text, sizeof(text), "%s %s %02d %ld %02d:%02d:%02d", kDays[parts.tm_wday],
+                            kMonths[parts.tm_mon], parts.tm_mday, year, parts.tm_hour, parts.tm_min, parts.tm_sec);
     if (n <= 0 || static_cast<size_t>(n) >= sizeof(text) || static_cast<size_t>(n) >= size) {
         return false;
     }
