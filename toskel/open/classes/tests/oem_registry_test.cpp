@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "objmgr_provider.h"
 #include "oem_classes.h"
 #include "settings_doubles.h"
 
@@ -31,5 +32,48 @@ TEST_F(OemRegistryTest, EveryRowRegistersItsOwnClassName) {
     EXPECT_EQ(OemClassesUninit(), 0u);
     EXPECT_EQ(ObjMgrFindClass("OEM_ZORV_NIC"), nullptr);
 }
+
+/*
+ * One run defines every class that has a registry row, as getconfig -f does:
+ * on both controller types (they choose between property tables) the object
+ * manager's pools and name block must hold them all at once.
+ */
+class WholeRunTest : public ProviderTest, public ::testing::WithParamInterface<int> {};
+
+size_t Count(ListLink *list) {
+    size_t n = 0;
+    for (ListLink *l = ListGetFirst(list); l != nullptr; l = ListGetNext(l)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST_P(WholeRunTest, EveryRegisteredClassFitsOneRun) {
+    settings_doubles::state.qelType = GetParam();
+    size_t classes = 0, properties = 0, qualifiers = 0;
+    for (const ClassRegistryEntry *row = ClassRegistry; row->className != nullptr; ++row) {
+        ASSERT_NE(ObjMgrGetProviderObject(row->className, OBJMGR_CAP_LOOKUP), nullptr)
+            << row->className << " could not be defined after " << classes << " classes, " << properties
+            << " properties and " << qualifiers << " qualifiers";
+        ClassRecord *cls = ObjMgrFindClass(row->className);
+        ASSERT_NE(cls, nullptr) << row->className;
+        ++classes;
+        qualifiers += Count(cls->qualifiers);
+        for (ListLink *l = ListGetFirst(cls->properties); l != nullptr; l = ListGetNext(l)) {
+            ++properties;
+            qualifiers += Count(static_cast<PropertyRecord *>(l->object)->qualifiers);
+        }
+    }
+    RecordProperty("classes", static_cast<int>(classes));
+    RecordProperty("properties", static_cast<int>(properties));
+    RecordProperty("qualifiers", static_cast<int>(qualifiers));
+    RecordProperty("nameBytes", static_cast<int>(pObjMgr->names->next - pObjMgr->names->start));
+    EXPECT_EQ(OemClassesUninit(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerTypes, WholeRunTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return info.param == 1 ? std::string("Modular") : std::string("Monolithic");
+                         });
 
 } // namespace
