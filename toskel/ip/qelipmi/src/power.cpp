@@ -106,6 +106,19 @@ void Store(const uint8_t *at, uint32_t *value) {
     *value = QelGetLe32(at);
 }
 
+// The 8 bytes of a firmware version, copied as they are; a failed read
+// zeroes only the first.
+struct Version8 {
+    uint8_t *bytes;
+    Version8 &operator=(int) {
+        bytes[0] = 0;
+        return *this;
+    }
+};
+void Store(const uint8_t *at, Version8 *value) {
+    std::memcpy(value->bytes, at, 8);
+}
+
 // ---- the requests ----
 
 PowerRequest HeadroomRequest() {
@@ -133,72 +146,68 @@ PowerRequest CapReadRequest() {
 
 // ---- the operation patterns ----
 
-// Headroom: up to 8 attempts back to back; none answering reads 0.
-QelIpmiStatus Headroom(QelIpmiInterface *table, const char *op, unsigned at, uint16_t *watts) {
-    const QelIpmiStatus status = Enter(table, op, watts);
-    if (status != QELIPMI_SUCCESS) {
-        return status;
-    }
-    PowerAnswer answer;
-    for (int attempt = 0; attempt < kHeadroomAttempts; ++attempt) {
-        if (Attempt(table, HeadroomRequest(), &answer)) {
-            Store(answer.data() + at, watts);
-            return QELIPMI_SUCCESS;
-        }
-    }
-    *watts = 0;
-    return QELIPMI_SUCCESS;
-}
-
-// History and averages: one attempt on parameter data byte `at`; a failed one reads 0.
-template <typename T>
-QelIpmiStatus History(QelIpmiInterface *table, const char *op, uint8_t param, unsigned at, T *value) {
+// The readings that never fail a request: the gate, then the attempts; the
+// field of the answer that succeeded, or 0 when none did.  `attempts` fills
+// the answer and yields the field, or NULL.
+template <typename T, typename Attempts>
+QelIpmiStatus ReadOrZero(QelIpmiInterface *table, const char *op, T *value, Attempts attempts,
+                         bool traceFailure = false) {
     const QelIpmiStatus status = Enter(table, op, value);
     if (status != QELIPMI_SUCCESS) {
         return status;
     }
     PowerAnswer answer;
-    if (Attempt(table, HistoryRequest(param), &answer)) {
-        Store(answer.param() + at, value);
+    const uint8_t *field = attempts(answer);
+    if (field != nullptr) {
+        Store(field, value);
     } else {
+        if (traceFailure) {
+            QEL_ERROR("\n IPMI Command Failure....\n\n");
+        }
         *value = 0;
     }
     return QELIPMI_SUCCESS;
+}
+
+// Headroom: up to 8 attempts back to back.
+QelIpmiStatus Headroom(QelIpmiInterface *table, const char *op, unsigned at, uint16_t *watts) {
+    return ReadOrZero(table, op, watts, [table, at](PowerAnswer &answer) -> const uint8_t * {
+        for (int attempt = 0; attempt < kHeadroomAttempts; ++attempt) {
+            if (Attempt(table, HeadroomRequest(), &answer)) {
+                return answer.data() + at;
+            }
+        }
+        return nullptr;
+    });
+}
+
+// History and averages: one attempt on parameter data byte `at`.
+template <typename T>
+QelIpmiStatus History(QelIpmiInterface *table, const char *op, uint8_t param, unsigned at, T *value) {
+    return ReadOrZero(table, op, value, [table, param, at](PowerAnswer &answer) -> const uint8_t * {
+        return Attempt(table, HistoryRequest(param), &answer) ? answer.param() + at : nullptr;
+    });
 }
 
 // Instance walks of the statistics (1-8) and consumption (0-8): the first
-// answer supplies the field; none answering reads 0.
+// answer supplies the field.
 template <typename T>
 QelIpmiStatus Walk(QelIpmiInterface *table, const char *op, const PowerRequest &request, uint8_t first, unsigned at,
                    T *value) {
-    const QelIpmiStatus status = Enter(table, op, value);
-    if (status != QELIPMI_SUCCESS) {
-        return status;
-    }
-    PowerAnswer answer;
-    if (AttemptInstances(table, request, first, 8, &answer)) {
-        Store(answer.data() + at, value);
-    } else {
-        *value = 0;
-    }
-    return QELIPMI_SUCCESS;
+    return ReadOrZero(table, op, value, [table, &request, first, at](PowerAnswer &answer) -> const uint8_t * {
+        return AttemptInstances(table, request, first, 8, &answer) ? answer.data() + at : nullptr;
+    });
 }
 
-// One power supply's information: one attempt; a failed one reads 0.
+// One power supply's information: one attempt; a failure is traced.
 template <typename T>
 QelIpmiStatus PowerSupply(QelIpmiInterface *table, const char *op, uint8_t instance, unsigned at, T *value) {
-    const QelIpmiStatus status = Enter(table, op, value);
-    if (status != QELIPMI_SUCCESS) {
-        return status;
-    }
-    PowerAnswer answer;
-    if (Attempt(table, PowerSupplyRequest(instance), &answer)) {
-        Store(answer.data() + at, value);
-    } else {
-        QEL_ERROR("\n IPMI Command Failure....\n\n");
-        *value = 0;
-    }
-    return QELIPMI_SUCCESS;
+    return ReadOrZero(
+        table, op, value,
+        [table, instance, at](PowerAnswer &answer) -> const uint8_t * {
+            return Attempt(table, PowerSupplyRequest(instance), &answer) ? answer.data() + at : nullptr;
+        },
+        true);
 }
 
 // A single request: 1 when it fails (the caller's value unchanged).
@@ -327,19 +336,8 @@ QelIpmiStatus getQelPowerSupplyStatus(QelIpmiInterface *table, uint8_t instance,
     return PowerSupply(table, "getQelPowerSupplyStatus", instance, 21, sensorBits);
 }
 QelIpmiStatus getQelPowerSupplyFwVer(QelIpmiInterface *table, uint8_t instance, uint8_t *version8) {
-    static const char kOp[] = "getQelPowerSupplyFwVer";
-    const QelIpmiStatus status = Enter(table, kOp, version8);
-    if (status != QELIPMI_SUCCESS) {
-        return status;
-    }
-    PowerAnswer answer;
-    if (Attempt(table, PowerSupplyRequest(instance), &answer)) {
-        std::memcpy(version8, answer.data() + 10, 8);
-    } else {
-        QEL_ERROR("\n IPMI Command Failure....\n\n");
-        version8[0] = 0;
-    }
-    return QELIPMI_SUCCESS;
+    Version8 version{version8};
+    return PowerSupply(table, "getQelPowerSupplyFwVer", instance, 10, version8 != nullptr ? &version : nullptr);
 }
 QelIpmiStatus getQelPowerSupplyMaxOpPower(QelIpmiInterface *table, uint8_t instance, uint16_t *watts) {
     return PowerSupply(table, "getQelPowerSupplyMaxOpPower", instance, 19, watts);

@@ -45,6 +45,8 @@ protected:
     }
     // The emulator's tool with these words on this test's state; its exit status.
     int Tool(const std::vector<std::string> &words) const { return emu_->Tool(words).exitCode; }
+    // The emulator's request journal (emptied after reading when clear).
+    std::vector<std::string> Journal(bool clear = false) const { return emu_->Journal(clear); }
 
 private:
     const char *prefix_;

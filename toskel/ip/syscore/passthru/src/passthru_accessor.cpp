@@ -30,6 +30,30 @@ bool BuildLine(char *line, const char *verb, const char *group, uint32_t index, 
     return n > 0 && static_cast<uint32_t>(n) < PT_ACCESSOR_BUFFER_SIZE;
 }
 
+// "toskel config -g G [-i N] -o O" and the value in its form (" \"%s\"" or
+// " %s"), run; 2 when it does not fit or the reply holds "ERROR: ".
+SyscoreStatus SetLine(const char *group, uint32_t index, const char *object, const char *valueForm, const char *value) {
+    char line[PT_ACCESSOR_BUFFER_SIZE];
+    if (!BuildLine(line, "config", group, index, object)) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    const size_t used = std::strlen(line);
+    const int n = std::snprintf(line + used, PT_ACCESSOR_BUFFER_SIZE - used, valueForm, value);
+    if (n < 0 || used + static_cast<size_t>(n) >= PT_ACCESSOR_BUFFER_SIZE) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    char reply[PT_ACCESSOR_BUFFER_SIZE];
+    const SyscoreStatus status = RunLine(line, reply);
+    std::memset(line, 0, sizeof(line));
+    if (status != SYSCORE_SUCCESS) {
+        return status;
+    }
+    if (std::strstr(reply, "ERROR: ") != nullptr) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    return SYSCORE_SUCCESS;
+}
+
 } // namespace
 
 SyscoreStatus PtGetObject(const char *group, uint32_t index, const char *object, char *buffer, uint16_t length) {
@@ -60,25 +84,7 @@ SyscoreStatus PtSetObject(const char *group, uint32_t index, const char *object,
     if (std::strpbrk(value, "\"\r\n") != nullptr) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
-    char line[PT_ACCESSOR_BUFFER_SIZE];
-    if (!BuildLine(line, "config", group, index, object)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    const size_t used = std::strlen(line);
-    const int n = std::snprintf(line + used, PT_ACCESSOR_BUFFER_SIZE - used, " \"%s\"", value);
-    if (n < 0 || used + static_cast<size_t>(n) >= PT_ACCESSOR_BUFFER_SIZE) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    char reply[PT_ACCESSOR_BUFFER_SIZE];
-    const SyscoreStatus status = RunLine(line, reply);
-    std::memset(line, 0, sizeof(line));
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
-    if (std::strstr(reply, "ERROR: ") != nullptr) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    return SYSCORE_SUCCESS;
+    return SetLine(group, index, object, " \"%s\"", value);
 }
 
 SyscoreStatus PtSetObjectUnquoted(const char *group, uint32_t index, const char *object, const char *digits) {
@@ -86,19 +92,5 @@ SyscoreStatus PtSetObjectUnquoted(const char *group, uint32_t index, const char 
         std::strspn(digits, "0123456789") != std::strlen(digits)) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
-    char line[PT_ACCESSOR_BUFFER_SIZE];
-    if (!BuildLine(line, "config", group, index, object)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    const size_t used = std::strlen(line);
-    const int n = std::snprintf(line + used, PT_ACCESSOR_BUFFER_SIZE - used, " %s", digits);
-    if (n < 0 || used + static_cast<size_t>(n) >= PT_ACCESSOR_BUFFER_SIZE) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    char reply[PT_ACCESSOR_BUFFER_SIZE];
-    const SyscoreStatus status = RunLine(line, reply);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
-    return std::strstr(reply, "ERROR: ") != nullptr ? SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT) : SYSCORE_SUCCESS;
+    return SetLine(group, index, object, " %s", digits);
 }

@@ -50,47 +50,42 @@ SyscoreStatus TimeText(char *buffer, uint16_t length, uint32_t seconds) {
     return Checked(SyscoreCopyText(buffer, length, text, std::strlen(text)));
 }
 
-// A u16 power operation shown as watts and BTU.
-template <typename Slot> SyscoreStatus Power(Slot slot, char *buffer, uint16_t length, bool testLength) {
+// A getter of one power operation: the buffer test (a length below 2 only
+// when testLength), the operation's value (starting at 0), then its text.
+template <typename T, typename Slot, typename Format>
+SyscoreStatus Reading(Slot slot, char *buffer, uint16_t length, bool testLength, Format format) {
     if (BadBuffer(buffer, length, testLength)) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
-    uint16_t watts = 0;
-    const SyscoreStatus status = Call(slot, &watts);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
+    T value = 0;
+    const SyscoreStatus status = Call(slot, &value);
+    return status != SYSCORE_SUCCESS ? status : format(buffer, length, value);
+}
+
+SyscoreStatus PlainPowerText(char *buffer, uint16_t length, uint16_t watts) {
     return PowerText(buffer, length, watts, Watt2Btu(watts));
 }
 
+SyscoreStatus OnOffText(char *buffer, uint16_t, uint8_t state) {
+    SyscoreWriteBool(buffer, state == 1);
+    return SYSCORE_SUCCESS;
+}
+
+// A u16 power operation shown as watts and BTU.
+template <typename Slot> SyscoreStatus Power(Slot slot, char *buffer, uint16_t length, bool testLength) {
+    return Reading<uint16_t>(slot, buffer, length, testLength, PlainPowerText);
+}
+
 template <typename Slot> SyscoreStatus Time(Slot slot, char *buffer, uint16_t length, bool testLength) {
-    if (BadBuffer(buffer, length, testLength)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    uint32_t seconds = 0;
-    const SyscoreStatus status = Call(slot, &seconds);
-    return status != SYSCORE_SUCCESS ? status : TimeText(buffer, length, seconds);
+    return Reading<uint32_t>(slot, buffer, length, testLength, TimeText);
 }
 
 template <typename Slot> SyscoreStatus Current(Slot slot, char *buffer, uint16_t length) {
-    if (BadBuffer(buffer, length, true)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    uint16_t tenths = 0;
-    const SyscoreStatus status = Call(slot, &tenths);
-    return status != SYSCORE_SUCCESS ? status : PowerCurrentText(buffer, length, tenths);
+    return Reading<uint16_t>(slot, buffer, length, true, PowerCurrentText);
 }
 
 template <typename Slot> SyscoreStatus OnOff(Slot slot, char *buffer, uint16_t length) {
-    if (BadBuffer(buffer, length, true)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    uint8_t state = 0;
-    const SyscoreStatus status = Call(slot, &state);
-    if (status == SYSCORE_SUCCESS) {
-        SyscoreWriteBool(buffer, state == 1);
-    }
-    return status;
+    return Reading<uint8_t>(slot, buffer, length, true, OnOffText);
 }
 
 // "0" or "1" exactly, handed on as a flag byte.
@@ -205,21 +200,15 @@ SyscoreStatus PowerConsumption(char *buffer, uint16_t length) {
 }
 
 SyscoreStatus PowerRemaining(char *buffer, uint16_t length) {
-    if (buffer == nullptr) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    uint16_t watts = 0;
-    const SyscoreStatus status = Call(&QelIpmiInterface::getQelPowerGroupMin, &watts);
-    return status != SYSCORE_SUCCESS ? status : PowerText(buffer, length, watts, PowerBtuLower(watts));
+    return Reading<uint16_t>(
+        &QelIpmiInterface::getQelPowerGroupMin, buffer, length, false,
+        [](char *b, uint16_t l, uint16_t watts) { return PowerText(b, l, watts, PowerBtuLower(watts)); });
 }
 
 SyscoreStatus PowerDrawMax(char *buffer, uint16_t length) {
-    if (buffer == nullptr) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    uint16_t watts = 0;
-    const SyscoreStatus status = Call(&QelIpmiInterface::getQelPowerGroupMax, &watts);
-    return status != SYSCORE_SUCCESS ? status : PowerText(buffer, length, watts, PowerBtuUpper(watts));
+    return Reading<uint16_t>(
+        &QelIpmiInterface::getQelPowerGroupMax, buffer, length, false,
+        [](char *b, uint16_t l, uint16_t watts) { return PowerText(b, l, watts, PowerBtuUpper(watts)); });
 }
 
 SyscoreStatus PowerConsumptionPeak(char *buffer, uint16_t length) {
@@ -237,27 +226,19 @@ SyscoreStatus PowerConsumptionClear(const char *value) {
 // ---- the cap ----
 
 SyscoreStatus PowerGetCapWatts(char *buffer, uint16_t length) {
-    if (buffer == nullptr) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    uint16_t cap = 0;
-    const SyscoreStatus status = Call(&QelIpmiInterface::getQelPowerGroupCapWatts, &cap);
-    return status != SYSCORE_SUCCESS ? status : Checked(SyscoreFormat(buffer, length, "%d AC W", cap));
+    return Reading<uint16_t>(
+        &QelIpmiInterface::getQelPowerGroupCapWatts, buffer, length, false,
+        [](char *b, uint16_t l, uint16_t cap) { return Checked(SyscoreFormat(b, l, "%d AC W", cap)); });
 }
 
 SyscoreStatus PowerGetCapBtu(char *buffer, uint16_t length) {
-    if (buffer == nullptr) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    uint16_t cap = 0;
-    const SyscoreStatus status = Call(&QelIpmiInterface::getQelPowerGroupCapWatts, &cap);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
-    if (cap == kUnknownCap) {
-        return SYSCORE_FAIL(SYSCORE_NOT_SUPPORTED);
-    }
-    return Checked(SyscoreFormat(buffer, length, "%lld Btu/hr", static_cast<long long>(Watt2Btu(cap))));
+    return Reading<uint16_t>(
+        &QelIpmiInterface::getQelPowerGroupCapWatts, buffer, length, false, [](char *b, uint16_t l, uint16_t cap) {
+            if (cap == kUnknownCap) {
+                return SYSCORE_FAIL(SYSCORE_NOT_SUPPORTED);
+            }
+            return Checked(SyscoreFormat(b, l, "%lld Btu/hr", static_cast<long long>(Watt2Btu(cap))));
+        });
 }
 
 SyscoreStatus PowerGetCapPercent(char *buffer, uint16_t length) {
@@ -393,16 +374,11 @@ SyscoreStatus PowerGetPeakAmperageTimeStamp(char *buffer, uint16_t length) {
 }
 
 SyscoreStatus PowerGetCumulativePower(char *buffer, uint16_t length) {
-    if (BadBuffer(buffer, length, true)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    uint32_t value = 0;
-    const SyscoreStatus status = Call(&QelIpmiInterface::getQelPowerCumulPower, &value);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
     // The u32 reading shows as a signed number.
-    return PowerText(buffer, length, static_cast<int32_t>(value), Watt2Btu(static_cast<float>(value)));
+    return Reading<uint32_t>(
+        &QelIpmiInterface::getQelPowerCumulPower, buffer, length, true, [](char *b, uint16_t l, uint32_t value) {
+            return PowerText(b, l, static_cast<int32_t>(value), Watt2Btu(static_cast<float>(value)));
+        });
 }
 
 SyscoreStatus PowerGetCumulativePowerTimeStamp(char *buffer, uint16_t length) {

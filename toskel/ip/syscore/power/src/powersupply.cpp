@@ -29,28 +29,44 @@ bool Usable(const char *name, uint32_t unit, const char *buffer) {
     return buffer != nullptr && unit >= 1 && unit <= kUnits;
 }
 
-template <typename Slot, typename T> SyscoreStatus Read(Slot slot, uint32_t unit, T *value) {
-    if (QelIpmiCall(g_pQelIpmi, slot, static_cast<uint8_t>(unit), value) != QELIPMI_SUCCESS) {
-        return SYSCORE_FAIL(SYSCORE_CONTROLLER_FAILED);
-    }
-    return SYSCORE_SUCCESS;
-}
-
 SyscoreStatus Checked(SyscoreStatus status) {
     return status == SYSCORE_SUCCESS ? status : SYSCORE_FAIL(status);
 }
 
-template <typename Slot>
-SyscoreStatus Watts(const char *name, Slot slot, uint32_t unit, char *buffer, uint16_t length) {
+// The 8 bytes of a firmware version.
+struct Version {
+    uint8_t bytes[8];
+};
+// Where an operation writes its value.
+template <typename T> T *Target(T &value) {
+    return &value;
+}
+uint8_t *Target(Version &value) {
+    return value.bytes;
+}
+
+// A getter of one power-supply operation: the name trace and the argument
+// test, the operation's value for the unit (starting zeroed), its trace, then
+// its text.
+template <typename T, typename Slot, typename Format>
+SyscoreStatus Reading(const char *name, Slot slot, uint32_t unit, char *buffer, uint16_t length, Format format) {
     if (!Usable(name, unit, buffer)) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
-    uint16_t watts = 0;
-    const SyscoreStatus status = Read(slot, unit, &watts);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
+    T value{};
+    if (QelIpmiCall(g_pQelIpmi, slot, static_cast<uint8_t>(unit), Target(value)) != QELIPMI_SUCCESS) {
+        return SYSCORE_FAIL(SYSCORE_CONTROLLER_FAILED);
     }
-    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Returned Data = %d\n", __FILE_NAME__, __LINE__, watts);
+    return format(buffer, length, value);
+}
+
+SyscoreStatus TraceNumber(unsigned value) {
+    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Returned Data = %u\n", __FILE_NAME__, __LINE__, value);
+    return SYSCORE_SUCCESS;
+}
+
+SyscoreStatus WattsText(char *buffer, uint16_t length, uint16_t watts) {
+    TraceNumber(watts);
     return Checked(SyscoreFormat(buffer, length, "%d W", watts));
 }
 
@@ -64,77 +80,61 @@ SyscoreStatus PowerSupplyGetIndex(uint32_t unit, char *buffer, uint16_t length) 
 }
 
 SyscoreStatus PowerSupplyGetMaxInPow(uint32_t unit, char *buffer, uint16_t length) {
-    return Watts("PowerSupplyGetMaxInPow", &QelIpmiInterface::getQelPowerSupplyMaxInPower, unit, buffer, length);
+    return Reading<uint16_t>("PowerSupplyGetMaxInPow", &QelIpmiInterface::getQelPowerSupplyMaxInPower, unit, buffer,
+                             length, WattsText);
 }
 
 SyscoreStatus PowerSupplyGetMaxOpPow(uint32_t unit, char *buffer, uint16_t length) {
-    return Watts("PowerSupplyGetMaxOpPow", &QelIpmiInterface::getQelPowerSupplyMaxOpPower, unit, buffer, length);
+    return Reading<uint16_t>("PowerSupplyGetMaxOpPow", &QelIpmiInterface::getQelPowerSupplyMaxOpPower, unit, buffer,
+                             length, WattsText);
 }
 
 SyscoreStatus PowerSupplyGetPowStatus(uint32_t unit, char *buffer, uint16_t length) {
-    if (!Usable("PowerSupplyGetPowStatus", unit, buffer)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    uint8_t state = 0;
-    const SyscoreStatus status = Read(&QelIpmiInterface::getQelPowerSupplyStatus, unit, &state);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
-    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Sensor State = %d\n", __FILE_NAME__, __LINE__, state);
-    if (state == 0) {
-        return Checked(SyscoreCopyText(buffer, length, "Absent", 6));
-    }
-    char text[160] = {};
-    size_t n = 0;
-    for (unsigned bit = 0; bit < 8; ++bit) {
-        if ((state & (1u << bit)) != 0) {
-            n += static_cast<size_t>(
-                std::snprintf(text + n, sizeof(text) - n, "%s%s", n == 0 ? "" : "|", g_PsSensorStatus[bit]));
-        }
-    }
-    return Checked(SyscoreCopyText(buffer, length, text, n));
+    return Reading<uint8_t>(
+        "PowerSupplyGetPowStatus", &QelIpmiInterface::getQelPowerSupplyStatus, unit, buffer, length,
+        [](char *b, uint16_t l, uint8_t state) {
+            TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Sensor State = %d\n", __FILE_NAME__, __LINE__, state);
+            if (state == 0) {
+                return Checked(SyscoreCopyText(b, l, "Absent", 6));
+            }
+            char text[160] = {};
+            size_t n = 0;
+            for (unsigned bit = 0; bit < 8; ++bit) {
+                if ((state & (1u << bit)) != 0) {
+                    n += static_cast<size_t>(
+                        std::snprintf(text + n, sizeof(text) - n, "%s%s", n == 0 ? "" : "|", g_PsSensorStatus[bit]));
+                }
+            }
+            return Checked(SyscoreCopyText(b, l, text, n));
+        });
 }
 
 SyscoreStatus PowerSupplyGetFwVer(uint32_t unit, char *buffer, uint16_t length) {
-    if (!Usable("PowerSupplyGetFwVer", unit, buffer)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    uint8_t version[8] = {};
-    const SyscoreStatus status = Read(&QelIpmiInterface::getQelPowerSupplyFwVer, unit, version);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
-    char text[9] = {};
-    std::memcpy(text, version, sizeof(version));
-    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Returned Data = %s\n", __FILE_NAME__, __LINE__, text);
-    return Checked(SyscoreCopyText(buffer, length, text, std::strlen(text)));
+    return Reading<Version>("PowerSupplyGetFwVer", &QelIpmiInterface::getQelPowerSupplyFwVer, unit, buffer, length,
+                            [](char *b, uint16_t l, const Version &version) {
+                                char text[9] = {};
+                                std::memcpy(text, version.bytes, sizeof(version.bytes));
+                                TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Returned Data = %s\n", __FILE_NAME__,
+                                                __LINE__, text);
+                                return Checked(SyscoreCopyText(b, l, text, std::strlen(text)));
+                            });
 }
 
 SyscoreStatus PowerSupplyGetCurrentDraw(uint32_t unit, char *buffer, uint16_t length) {
-    if (!Usable("PowerSupplyGetCurrentDraw", unit, buffer)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    uint16_t tenths = 0;
-    const SyscoreStatus status = Read(&QelIpmiInterface::getQelPowerSupplyCurrDraw, unit, &tenths);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
-    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Returned Data = %d\n", __FILE_NAME__, __LINE__, tenths);
-    return PowerCurrentText(buffer, length, tenths);
+    return Reading<uint16_t>("PowerSupplyGetCurrentDraw", &QelIpmiInterface::getQelPowerSupplyCurrDraw, unit, buffer,
+                             length, [](char *b, uint16_t l, uint16_t tenths) {
+                                 TraceNumber(tenths);
+                                 return PowerCurrentText(b, l, tenths);
+                             });
 }
 
 SyscoreStatus PowerSupplyGetType(uint32_t unit, char *buffer, uint16_t length) {
-    if (!Usable("PowerSupplyGetType", unit, buffer)) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    uint16_t type = 0;
-    const SyscoreStatus status = Read(&QelIpmiInterface::getQelPowerSupplyType, unit, &type);
-    if (status != SYSCORE_SUCCESS) {
-        return status;
-    }
-    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Returned Data = %d\n", __FILE_NAME__, __LINE__, type);
-    if (type > 1) {
-        return SYSCORE_SUCCESS; // an unknown type leaves the buffer as it was
-    }
-    return Checked(SyscoreCopyText(buffer, length, type == 0 ? "AC" : "DC", 2));
+    return Reading<uint16_t>("PowerSupplyGetType", &QelIpmiInterface::getQelPowerSupplyType, unit, buffer, length,
+                             [](char *b, uint16_t l, uint16_t type) -> SyscoreStatus {
+                                 TraceNumber(type);
+                                 if (type > 1) {
+                                     return SYSCORE_SUCCESS; // an unknown type leaves the buffer as it was
+                                 }
+                                 return Checked(SyscoreCopyText(b, l, type == 0 ? "AC" : "DC", 2));
+                             });
 }

@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "fwcore.h"
-#include "ostime_hook.h"
-#include "qeltest/emulator.h"
 #include "syscore_power.h"
+#include "syscore_standin_fixture.h"
 
 namespace {
 
@@ -85,39 +82,21 @@ TEST(PowerUnits, CurrentsInTenthsOfAnAmpere) {
 
 // ---- against the emulated controller ----
 
-class PowerAccessors : public ::testing::Test {
+class PowerAccessors : public SyscoreStandInTest {
 protected:
-    void SetUp() override {
-        emu_ = std::make_unique<qeltest::EmulatedController>("syscore-power");
-        ASSERT_TRUE(emu_->Dir().Valid());
-        emu_->Export();
-        OSSetSleepHook([](unsigned) {});
-        const SyscoreStatus st = FwcoreInit();
-        if (st == SYSCORE_NO_LIBRARY) {
-            GTEST_SKIP() << "stand-in host library not built";
-        }
-        ASSERT_EQ(st, 0u);
-        up_ = true;
-    }
-    void TearDown() override {
-        if (up_) {
-            EXPECT_EQ(FwcoreUninit(), 0u);
-        }
-        OSSetSleepHook(nullptr);
-        emu_.reset();
-    }
-    void Tool(const std::vector<std::string> &words) const { ASSERT_EQ(emu_->Tool(words).exitCode, 0); }
+    PowerAccessors() : SyscoreStandInTest("syscore-power") {}
+    void Emu(const std::vector<std::string> &words) const { ASSERT_EQ(Tool(words), 0); }
     // Faults every request that begins with the hex prefix, count times (0: always).
     void FailRequests(const std::string &prefix, int count, const char *cc = "0xCB") const {
-        Tool({"fault", "add", "QZHIPMCommand", "status", "--value", cc, "--match", prefix, "--count",
-              std::to_string(count)});
+        Emu({"fault", "add", "QZHIPMCommand", "status", "--value", cc, "--match", prefix, "--count",
+             std::to_string(count)});
     }
-    void ClearJournal() const { emu_->Journal(true); }
+    void ClearJournal() const { Journal(true); }
     // The raw requests sent since the journal was cleared that begin with the hex prefix.
     std::vector<std::string> Requests(const std::string &prefix) const {
         std::vector<std::string> found;
         const std::string mark = "QZHIPMCommand req=";
-        for (const std::string &line : emu_->Journal()) {
+        for (const std::string &line : Journal()) {
             const size_t at = line.find(mark);
             if (at != std::string::npos && line.compare(at + mark.size(), prefix.size(), prefix) == 0) {
                 const size_t end = line.find(' ', at + mark.size());
@@ -136,43 +115,39 @@ protected:
         EXPECT_EQ(getter(unit, text, sizeof(text)), expected);
         return text;
     }
-
-private:
-    std::unique_ptr<qeltest::EmulatedController> emu_;
-    bool up_ = false;
 };
 
 TEST_F(PowerAccessors, ReadingsInTheirForms) {
     EXPECT_EQ(Read(PowerConsumption), "100 AC W | 341 Btu/hr");
     EXPECT_EQ(Read(PowerGetActualAmperage), "12.30 Amps");
-    Tool({"set", "power.cap.min", "100"});
-    Tool({"set", "power.cap.max", "100"});
+    Emu({"set", "power.cap.min", "100"});
+    Emu({"set", "power.cap.max", "100"});
     EXPECT_EQ(Read(PowerRemaining), "100 AC W | 340 Btu/hr");
     EXPECT_EQ(Read(PowerDrawMax), "100 AC W | 343 Btu/hr");
-    Tool({"set", "power.cap.min", "0"});
+    Emu({"set", "power.cap.min", "0"});
     EXPECT_EQ(Read(PowerRemaining), "0 AC W | 0 Btu/hr");
     // Time stamps: second 1 of the cumulative reading; 300 W of last hour's maximum.
-    Tool({"set", "power.stats.1",
-          "01000000"
-          "39300000"
-          "00000000"
-          "00000000"
-          "0000"
-          "00000000"
-          "0000"
-          "0000"});
+    Emu({"set", "power.stats.1",
+         "01000000"
+         "39300000"
+         "00000000"
+         "00000000"
+         "0000"
+         "00000000"
+         "0000"
+         "0000"});
     EXPECT_EQ(Read(PowerGetCumulativePowerTimeStamp), "Thu Jan  1 00:00:01 1970");
     EXPECT_EQ(Read(PowerGetCumulativePower), "12345 AC W | 42133 Btu/hr");
     EXPECT_EQ(Read(PowerConsumptionPeakTimestamp), "Thu Jan  1 00:00:00 1970");
-    Tool({"set", "power.maxima",
-          "0000"
-          "2C01"
-          "0000"
-          "0000"
-          "00000000"
-          "00000000"
-          "00000000"
-          "00000000"});
+    Emu({"set", "power.maxima",
+         "0000"
+         "2C01"
+         "0000"
+         "0000"
+         "00000000"
+         "00000000"
+         "00000000"
+         "00000000"});
     EXPECT_EQ(Read(PowerGetLastHourMaxPower), "300 AC W | 1024 Btu/hr");
     EXPECT_EQ(Read(PowerStatus), "1");
 }
@@ -190,64 +165,64 @@ TEST_F(PowerAccessors, HeadroomTriesEightTimes) {
 
 TEST_F(PowerAccessors, InstanceWalksStopAtTheFirstAnswer) {
     // Consumption: instances 0 to 8.
-    Tool({"set", "power.consumption.0", "3200"});
+    Emu({"set", "power.consumption.0", "3200"});
     ClearJournal();
     EXPECT_EQ(Read(PowerConsumption), "50 AC W | 171 Btu/hr");
     EXPECT_EQ(Requests("c0b30a").size(), 1u);
-    Tool({"unset", "power.consumption.0"});
-    Tool({"unset", "power.consumption.1"});
-    Tool({"set", "power.consumption.8", "00000500"});
+    Emu({"unset", "power.consumption.0"});
+    Emu({"unset", "power.consumption.1"});
+    Emu({"set", "power.consumption.8", "00000500"});
     ClearJournal();
     EXPECT_EQ(Read(PowerGetActualAmperage), "0.50 Amps");
     const std::vector<std::string> walk = Requests("c0b30a");
     ASSERT_EQ(walk.size(), 9u);
     EXPECT_EQ(walk.front(), "c0b30a00");
     EXPECT_EQ(walk.back(), "c0b30a08");
-    Tool({"unset", "power.consumption.8"});
+    Emu({"unset", "power.consumption.8"});
     ClearJournal();
     EXPECT_EQ(Read(PowerConsumption), "0 AC W | 0 Btu/hr");
     EXPECT_EQ(Requests("c0b30a").size(), 9u);
 
     // Statistics: instances 1 to 8.
-    Tool({"unset", "power.stats.1"});
-    Tool({"set", "power.stats.2",
-          "00000000"
-          "00000000"
-          "00000000"
-          "00000000"
-          "1E00"});
+    Emu({"unset", "power.stats.1"});
+    Emu({"set", "power.stats.2",
+         "00000000"
+         "00000000"
+         "00000000"
+         "00000000"
+         "1E00"});
     ClearJournal();
     EXPECT_EQ(Read(PowerGetPeakAmperage), "3.00 Amps");
     EXPECT_EQ(Requests("c09c0a").size(), 2u);
-    Tool({"unset", "power.stats.2"});
+    Emu({"unset", "power.stats.2"});
     ClearJournal();
     EXPECT_EQ(Read(PowerGetPeakAmperage), "0.00 Amps");
     EXPECT_EQ(Read(PowerGetPeakAmperageTimeStamp), "Thu Jan  1 00:00:00 1970");
     EXPECT_EQ(Requests("c09c0a").size(), 16u);
 
     // Available power: the first supply that answers, 1 to 8.
-    Tool({"unset", "power.psu.1"});
-    Tool({"unset", "power.psu.2"});
+    Emu({"unset", "power.psu.1"});
+    Emu({"unset", "power.psu.2"});
     ClearJournal();
     EXPECT_EQ(Read(PowerAvailable), "1100 AC W | 3754 Btu/hr");
     EXPECT_EQ(Requests("c0b00a").size(), 3u);
-    Tool({"unset", "power.psu.3"});
+    Emu({"unset", "power.psu.3"});
     ClearJournal();
     EXPECT_EQ(Read(PowerAvailable), "0 AC W | 0 Btu/hr") << "starts at 0 when no supply answers";
     EXPECT_EQ(Requests("c0b00a").size(), 8u);
 }
 
 TEST_F(PowerAccessors, ClearsTryInstancesOneToEight) {
-    Tool({"unset", "power.stats.1"});
-    Tool({"set", "power.stats.2",
-          "01000000"
-          "02000000"
-          "00000000"
-          "03000000"
-          "0400"
-          "05000000"
-          "0600"
-          "0000"});
+    Emu({"unset", "power.stats.1"});
+    Emu({"set", "power.stats.2",
+         "01000000"
+         "02000000"
+         "00000000"
+         "03000000"
+         "0400"
+         "05000000"
+         "0600"
+         "0000"});
     ClearJournal();
     EXPECT_EQ(PowerSetPeakPowerClear("1"), 0u);
     EXPECT_EQ(Requests("c09d0a").size(), 2u);
@@ -263,7 +238,7 @@ TEST_F(PowerAccessors, ClearsTryInstancesOneToEight) {
     EXPECT_EQ(PowerConsumptionClear("0"), 0u);
     EXPECT_EQ(PowerConsumptionClear("yes"), 2u);
     EXPECT_TRUE(Requests("c09d").empty()) << "0 clears nothing";
-    Tool({"unset", "power.stats.2"});
+    Emu({"unset", "power.stats.2"});
     EXPECT_EQ(PowerSetPeakPowerClear("1"), 11u) << "no instance accepts";
     EXPECT_EQ(Requests("c09d0a").size(), 8u);
 }
@@ -288,11 +263,11 @@ TEST_F(PowerAccessors, CapViewsAndTheirSetters) {
     EXPECT_EQ(Read(PowerGetCapWatts), "400 AC W");
     EXPECT_EQ(Read(PowerGetCapBtu), "1365 Btu/hr");
     EXPECT_EQ(Read(PowerGetCapPercent), "30");
-    Tool({"set", "power.cap", "0"});
+    Emu({"set", "power.cap", "0"});
     ClearJournal();
     EXPECT_EQ(Read(PowerGetCapPercent), "0");
     EXPECT_EQ(Requests("185900ea").size(), 1u) << "cap 0 does not ask for the range";
-    Tool({"set", "power.cap", "0xFFFF"});
+    Emu({"set", "power.cap", "0xFFFF"});
     EXPECT_EQ(Read(PowerGetCapWatts), "65535 AC W");
     EXPECT_EQ(Read(PowerGetCapBtu, 1), "");
     EXPECT_EQ(Read(PowerGetCapPercent, 1), "");
@@ -362,7 +337,7 @@ TEST_F(PowerAccessors, PcieAllocationThroughTheCommandService) {
     EXPECT_EQ(PowerSetPCIeAllocation("75"), 7u) << "not dropped while success is reported";
     EXPECT_EQ(PowerSetPCIeAllocation(""), 2u);
     // With it: only the leading digits travel, and the firmware's answer is the value.
-    Tool({"service", "on"});
+    Emu({"service", "on"});
     EXPECT_EQ(PowerSetPCIeAllocation("75W"), 0u);
     EXPECT_EQ(Read(PowerGetPCIeAllocation), "75");
     EXPECT_EQ(PowerSetPCIeAllocation("W75"), 2u) << "an empty value, refused by the firmware";
@@ -389,11 +364,11 @@ TEST_F(PowerAccessors, PowerSupplies) {
                          "Input present but out-of-range|Configuration error|Low input voltage"},
                   {"00", "Absent"}};
     for (const auto &s : states) {
-        Tool({"set", "power.psu.4", std::string(42, '0') + s.state});
+        Emu({"set", "power.psu.4", std::string(42, '0') + s.state});
         EXPECT_EQ(ReadUnit(PowerSupplyGetPowStatus, 4), s.text) << s.state;
     }
     // Eight characters of version come back whole; type 2 leaves the buffer alone.
-    Tool({"set", "power.psu.4", std::string(20, '0') + "3132333435363738" + "02"});
+    Emu({"set", "power.psu.4", std::string(20, '0') + "3132333435363738" + "02"});
     EXPECT_EQ(ReadUnit(PowerSupplyGetFwVer, 4), "12345678");
     char text[16] = "as it was";
     EXPECT_EQ(PowerSupplyGetType(4, text, sizeof(text)), 0u);
@@ -401,7 +376,7 @@ TEST_F(PowerAccessors, PowerSupplies) {
     // An absent unit, or a failed exchange, reads as nothing there.
     for (uint32_t unit : {5u, 1u}) {
         if (unit == 1) {
-            Tool({"fault", "add", "QZHIPMCommand", "notdone", "--match", "c0b00a01", "--count", "0"});
+            Emu({"fault", "add", "QZHIPMCommand", "notdone", "--match", "c0b00a01", "--count", "0"});
         }
         EXPECT_EQ(ReadUnit(PowerSupplyGetPowStatus, unit), "Absent") << unit;
         EXPECT_EQ(ReadUnit(PowerSupplyGetMaxInPow, unit), "0 W");
