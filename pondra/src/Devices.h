@@ -143,7 +143,6 @@ public:
 
 private:
     LocalDevice *local_ = nullptr;
-    int byteCounter_ = 0;
     DeviceStatus status_;
 };
 

@@ -74,6 +74,9 @@ public:
 
     // Pre-login helpers.
     static int httpGetNext(const char *source, int sourceLength, char *line, int lineLength);
+    // The body length a pre-login reply's header block announces: -1 for a status other than
+    // 200, 0 when no length comes before the header block ends.
+    static long replyBodyLength(const std::string &header);
     void NextNode(const char *body);
     void CleanNode();
     // Scans a pre-login body into its outcome (0, -1, -2 or the controller's status).

@@ -36,6 +36,21 @@ int PondraAPP::httpGetNext(const char *source, int sourceLength, char *line, int
     return count;
 }
 
+long PondraAPP::replyBodyLength(const std::string &header) {
+    int pos = 0;
+    char line[1024];
+    for (;;) {
+        int n = httpGetNext(header.data() + pos, static_cast<int>(header.size()) - pos, line, sizeof line);
+        if (n == 0)
+            return 0;
+        if (strncmp(line, "HTTP", 4) == 0 && strlen(line) > 9 && strtol(line + 9, nullptr, 10) != 200)
+            return -1;
+        if (strncasecmp(line, "Content-length:", 15) == 0)
+            return strlen(line) > 16 ? strtol(line + 16, nullptr, 10) : 0;
+        pos += n;
+    }
+}
+
 void PondraAPP::CleanNode() {
     memset(&node_, 0, sizeof node_);
 }
@@ -213,23 +228,7 @@ int PondraAPP::getCredentials() {
     } else {
         header = block;
     }
-    long bodyLength = 0;
-    int pos = 0;
-    char line[1024];
-    for (;;) {
-        int n = httpGetNext(header.data() + pos, static_cast<int>(header.size()) - pos, line, sizeof line);
-        if (n == 0)
-            break;
-        if (strncmp(line, "HTTP", 4) == 0 && strlen(line) > 9 && strtol(line + 9, nullptr, 10) != 200) {
-            s->close();
-            return report(-1);
-        }
-        if (strncasecmp(line, "Content-length:", 15) == 0) {
-            bodyLength = strlen(line) > 16 ? strtol(line + 16, nullptr, 10) : 0;
-            break;
-        }
-        pos += n;
-    }
+    long bodyLength = replyBodyLength(header);
     if (bodyLength <= 0 || bodyLength > kMaxBody) {
         s->close();
         return report(-1);

@@ -73,6 +73,23 @@ TEST(PondraPreLogin, HeaderLines) {
     EXPECT_EQ(PondraAPP::httpGetNext("a", 1, line, sizeof line), 0);
 }
 
+TEST(PondraPreLogin, ReplyBodyLength) {
+    const struct {
+        const char *header;
+        long length;
+    } cases[] = {
+        {"HTTP/1.0 200 OK\r\nContent-length: 42\r\n\r\n", 42},
+        {"HTTP/1.0 200 OK\r\ncontent-LENGTH: 7\r\n\r\n", 7},
+        {"HTTP/1.0 404 Not Found\r\nContent-length: 42\r\n\r\n", -1},
+        {"HTTP/1.0 200 OK\r\nX: y\r\n\r\n", 0},
+        // The length must come before the header block ends.
+        {"HTTP/1.0 200 OK\r\nContent-length: 9", 0},
+        {"", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PondraAPP::replyBodyLength(c.header), c.length) << c.header;
+}
+
 TEST(PondraPreLogin, QueryValuesAreEncoded) {
     EXPECT_EQ(PondraAPP::percentEncode("root"), "root");
     EXPECT_EQ(PondraAPP::percentEncode("a-b_c.d~e"), "a-b_c.d~e");

@@ -10,4 +10,4 @@ fi
 FUZZ_TIMEOUT=20
 FUZZ_RSS_MB=4096
 export FUZZ_TIMEOUT FUZZ_RSS_MB
-exec sh "$here/../../scripts/fuzz-run.sh" "$1" "$2" "$here/corpus" fuzz_iusb_requests
+exec sh "$here/../../scripts/fuzz-run.sh" "$1" "$2" "$here/corpus" fuzz_iusb_requests fuzz_web_pages
