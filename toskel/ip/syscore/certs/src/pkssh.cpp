@@ -1,0 +1,156 @@
+// SSH login keys of the controller's users 2-16, four slots each.  Public
+// keys are not secret; the text is sent unchanged and the controller judges
+// its form (its answer code goes to the caller's extended status).
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "qelext_records.h"
+#include "qelipmi.h"
+#include "syscore_accessor.h"
+#include "syscore_certs.h"
+
+namespace {
+
+constexpr size_t kKeyTextMax = 1024;
+
+SyscoreStatus CheckIndexes(uint8_t userIndex, uint8_t keyIndex) {
+    if (userIndex < 2 || userIndex > 16) {
+        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Invalid User Index specified, expected 2 -16\n", __FILE_NAME__,
+                        __LINE__);
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    if (keyIndex < 1 || keyIndex > QEL_PKSSH_KEY_COUNT) {
+        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Invalid Key Index specified, expected 1 -4\n", __FILE_NAME__,
+                        __LINE__);
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    return SYSCORE_SUCCESS;
+}
+
+SyscoreStatus Send(uint8_t userIndex, uint16_t mask, const QelPKSSHKeys *keys, int32_t *extStatus) {
+    if (QelIpmiCall(g_pQelIpmi, &QelIpmiInterface::setQelPKSSH, userIndex, mask, keys, extStatus) != QELIPMI_SUCCESS) {
+        return SYSCORE_FAIL(SYSCORE_CONTROLLER_FAILED);
+    }
+    return SYSCORE_SUCCESS;
+}
+
+uint16_t KeyMask(uint8_t keyIndex) {
+    return static_cast<uint16_t>(0x02u << (keyIndex - 1));
+}
+
+} // namespace
+
+SyscoreStatus PKSSHKeyDelete(uint8_t userIndex, uint8_t keyIndex, int32_t *extStatus) {
+    if (extStatus != nullptr) {
+        *extStatus = 0;
+    }
+    SyscoreStatus status = CheckIndexes(userIndex, keyIndex);
+    if (status != SYSCORE_SUCCESS) {
+        return status;
+    }
+    auto keys = SyscoreNewRecord<QelPKSSHKeys>();
+    if (!keys) {
+        return SYSCORE_FAIL(SYSCORE_NO_MEMORY);
+    }
+    keys->lead = keyIndex;
+    return Send(userIndex, 0x01, keys.get(), extStatus);
+}
+
+SyscoreStatus PKSSHKeyView(char *buffer, uint16_t length, uint8_t userIndex, uint8_t keyIndex, int32_t *extStatus) {
+    if (extStatus != nullptr) {
+        *extStatus = 0;
+    }
+    if (buffer == nullptr || length <= kKeyTextMax) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    SyscoreStatus status = CheckIndexes(userIndex, keyIndex);
+    if (status != SYSCORE_SUCCESS) {
+        return status;
+    }
+    auto keys = SyscoreNewRecord<QelPKSSHKeys>();
+    if (!keys) {
+        return SYSCORE_FAIL(SYSCORE_NO_MEMORY);
+    }
+    if (QelIpmiCall(g_pQelIpmi, &QelIpmiInterface::getQelPKSSH, userIndex, keys.get(), extStatus) != QELIPMI_SUCCESS) {
+        return SYSCORE_FAIL(SYSCORE_CONTROLLER_FAILED);
+    }
+    const QelPKSSHKey &key = keys->keys[keyIndex - 1];
+    const size_t n = key.length < QEL_PKSSH_KEY_MAX ? key.length : QEL_PKSSH_KEY_MAX;
+    status = SyscoreCopyText(buffer, length, key.text, n);
+    return status == SYSCORE_SUCCESS ? status : SYSCORE_FAIL(status);
+}
+
+SyscoreStatus PKSSHKeyTextUpload(uint8_t userIndex, uint8_t keyIndex, const char *text, int32_t *extStatus) {
+    if (extStatus != nullptr) {
+        *extStatus = 0;
+    }
+    if (text == nullptr) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    SyscoreStatus status = CheckIndexes(userIndex, keyIndex);
+    if (status != SYSCORE_SUCCESS) {
+        return status;
+    }
+    const size_t n = SyscoreBoundedLength(text, kKeyTextMax);
+    if (n > kKeyTextMax) {
+        return SYSCORE_FAIL(SYSCORE_TEXT_TOO_LONG);
+    }
+    auto keys = SyscoreNewRecord<QelPKSSHKeys>();
+    if (!keys) {
+        return SYSCORE_FAIL(SYSCORE_NO_MEMORY);
+    }
+    QelPKSSHKey &key = keys->keys[keyIndex - 1];
+    key.length = static_cast<uint16_t>(n);
+    std::memcpy(key.text, text, n);
+    return Send(userIndex, KeyMask(keyIndex), keys.get(), extStatus);
+}
+
+SyscoreStatus PKSSHKeyFileUpload(uint8_t userIndex, uint8_t keyIndex, const char *path, int32_t *extStatus) {
+    if (extStatus != nullptr) {
+        *extStatus = 0;
+    }
+    if (path == nullptr) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    SyscoreStatus status = CheckIndexes(userIndex, keyIndex);
+    if (status != SYSCORE_SUCCESS) {
+        return status;
+    }
+    struct stat st {};
+    if (stat(path, &st) != 0) {
+        TRACE_ASSERT(__FILE_NAME__);
+        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Error while attempting to stat %s\n", __FILE_NAME__, __LINE__,
+                        path);
+        return SYSCORE_FILE_UNUSABLE;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return SYSCORE_FAIL(SYSCORE_FILE_UNUSABLE);
+    }
+    if (st.st_size > static_cast<off_t>(kKeyTextMax)) {
+        return SYSCORE_FAIL(SYSCORE_TEXT_TOO_LONG);
+    }
+    auto keys = SyscoreNewRecord<QelPKSSHKeys>();
+    if (!keys) {
+        return SYSCORE_FAIL(SYSCORE_NO_MEMORY);
+    }
+    FILE *file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Unable to open file for reading: %s\n", __FILE_NAME__, __LINE__,
+                        path);
+        return SYSCORE_FAIL(SYSCORE_FILE_OPEN);
+    }
+    QelPKSSHKey &key = keys->keys[keyIndex - 1];
+    const size_t n = std::fread(key.text, 1, QEL_PKSSH_KEY_MAX, file);
+    std::fclose(file);
+    if (n == 0) {
+        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Unable to open file for reading: %s\n", __FILE_NAME__, __LINE__,
+                        path);
+        return SYSCORE_FAIL(SYSCORE_FILE_READ);
+    }
+    if (n > kKeyTextMax) {
+        return SYSCORE_FAIL(SYSCORE_TEXT_TOO_LONG); // grew since the stat
+    }
+    key.length = static_cast<uint16_t>(n);
+    return Send(userIndex, KeyMask(keyIndex), keys.get(), extStatus);
+}
