@@ -48,92 +48,48 @@ struct arg_lit *sslcsrgen_s;
 struct arg_end *sslcsrgen_end;
 constexpr int sslcsrgen_numopt = 4;
 
-void **NewTable(int count) {
-    return static_cast<void **>(std::calloc(static_cast<size_t>(count), sizeof(void *)));
-}
-
-void FreeTable(void **table, int count) {
-    if (table != nullptr) {
-        arg_freetable(table, static_cast<size_t>(count));
-        std::free(table);
+void ToskelSslcertuploadInit(CertOptionTable &table) {
+    if (table.t != nullptr) {
+        table.t[0] = certupload_f = arg_str0("f", nullptr, "file", nullptr);
+        table.t[1] = certupload_t = arg_int0("t", nullptr, "type", nullptr);
+        table.t[2] = certupload_end = arg_end(20);
     }
 }
-
-void **ToskelSslcertuploadInit() {
-    void **t = NewTable(certupload_numopt);
-    if (t != nullptr) {
-        t[0] = certupload_f = arg_str0("f", nullptr, "file", nullptr);
-        t[1] = certupload_t = arg_int0("t", nullptr, "type", nullptr);
-        t[2] = certupload_end = arg_end(20);
+void ToskelSslcertdownloadInit(CertOptionTable &table) {
+    if (table.t != nullptr) {
+        table.t[0] = certdownload_f = arg_str0("f", nullptr, "file", "file to download certificate to");
+        table.t[1] = certdownload_t =
+            arg_int0("t", nullptr, "type", "certificate type [1=Server, 2=CA/Active Directory]");
+        table.t[2] = certdownload_end = arg_end(20);
     }
-    return t;
 }
-void ToskelSslcertuploadUninit(void **t) {
-    FreeTable(t, certupload_numopt);
-}
-void **ToskelSslcertdownloadInit() {
-    void **t = NewTable(certdownload_numopt);
-    if (t != nullptr) {
-        t[0] = certdownload_f = arg_str0("f", nullptr, "file", "file to download certificate to");
-        t[1] = certdownload_t = arg_int0("t", nullptr, "type", "certificate type [1=Server, 2=CA/Active Directory]");
-        t[2] = certdownload_end = arg_end(20);
+void ToskelSslcertviewInit(CertOptionTable &table) {
+    if (table.t != nullptr) {
+        table.t[0] = certview_t = arg_int0("t", nullptr, nullptr, nullptr);
+        table.t[1] = certview_A = arg_lit0("A", nullptr, nullptr);
+        table.t[2] = certview_end = arg_end(20);
     }
-    return t;
 }
-void ToskelSslcertdownloadUninit(void **t) {
-    FreeTable(t, certdownload_numopt);
-}
-void **ToskelSslcertviewInit() {
-    void **t = NewTable(certview_numopt);
-    if (t != nullptr) {
-        t[0] = certview_t = arg_int0("t", nullptr, nullptr, nullptr);
-        t[1] = certview_A = arg_lit0("A", nullptr, nullptr);
-        t[2] = certview_end = arg_end(20);
+void ToskelSslcsrgenInit(CertOptionTable &table) {
+    if (table.t != nullptr) {
+        table.t[0] = sslcsrgen_g = arg_lit0("g", nullptr, nullptr);
+        table.t[1] = sslcsrgen_f = arg_str0("f", nullptr, "file", nullptr);
+        table.t[2] = sslcsrgen_s = arg_lit0("s", nullptr, nullptr);
+        table.t[3] = sslcsrgen_end = arg_end(20);
     }
-    return t;
 }
-void ToskelSslcertviewUninit(void **t) {
-    FreeTable(t, certview_numopt);
-}
-void **ToskelSslcsrgenInit() {
-    void **t = NewTable(sslcsrgen_numopt);
-    if (t != nullptr) {
-        t[0] = sslcsrgen_g = arg_lit0("g", nullptr, nullptr);
-        t[1] = sslcsrgen_f = arg_str0("f", nullptr, "file", nullptr);
-        t[2] = sslcsrgen_s = arg_lit0("s", nullptr, nullptr);
-        t[3] = sslcsrgen_end = arg_end(20);
-    }
-    return t;
-}
-void ToskelSslcsrgenUninit(void **t) {
-    FreeTable(t, sslcsrgen_numopt);
-}
-
-// Frees an option table on every way out.
-struct TableGuard {
-    void **t;
-    void (*release)(void **);
-    ~TableGuard() { release(t); }
-};
 
 // -f and -t of the upload and download commands, and the method's answer.
 int TransferFile(ExecutionContext *ctx, int argc, char **argv, bool download, const char *method, bool keyUpload) {
-    void **table = download ? ToskelSslcertdownloadInit() : ToskelSslcertuploadInit();
-    TableGuard guard{table, download ? ToskelSslcertdownloadUninit : ToskelSslcertuploadUninit};
-    if (ctx == nullptr || ctx->iface == nullptr || argv == nullptr) {
-        TRACE_ASSERT(kModule);
-        return 2;
+    CertOptionTable table(download ? certdownload_numopt : certupload_numopt);
+    if (download) {
+        ToskelSslcertdownloadInit(table);
+    } else {
+        ToskelSslcertuploadInit(table);
     }
-    if (argc == 1) {
-        ToskelError("%s", kCertSyntax);
-        return 2;
-    }
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        return 2;
-    }
-    if (arg_parse(argc, argv, table) > 0) {
-        ToskelError("%s", kCertSyntax);
-        return 2;
+    const int parsed = CertParse(ctx, argc, argv, table.t, 2);
+    if (parsed != 0) {
+        return parsed;
     }
     struct arg_str *f = download ? certdownload_f : certupload_f;
     struct arg_int *t = download ? certdownload_t : certupload_t;
@@ -206,6 +162,35 @@ const char kCertRefused[] =
     "possible reason may be that \nLocal Configuration using TOSKEL is disabled.";
 const char kCertNoMemory[] = "Unable to allocate memory needed to perform operation.";
 
+CertOptionTable::CertOptionTable(int n)
+    : t(static_cast<void **>(std::calloc(static_cast<size_t>(n), sizeof(void *)))), count(n) {}
+
+CertOptionTable::~CertOptionTable() {
+    if (t != nullptr) {
+        arg_freetable(t, static_cast<size_t>(count));
+        std::free(t);
+    }
+}
+
+int CertParse(ExecutionContext *ctx, int argc, char **argv, void **table, int minArgc) {
+    if (ctx == nullptr || ctx->iface == nullptr || argv == nullptr) {
+        TRACE_ASSERT(kModule);
+        return 2;
+    }
+    if (argc < minArgc) {
+        ToskelError("%s", kCertSyntax);
+        return 2;
+    }
+    if (table == nullptr || arg_nullcheck(table) != 0) {
+        return 2;
+    }
+    if (arg_parse(argc, argv, table) > 0) {
+        ToskelError("%s", kCertSyntax);
+        return 2;
+    }
+    return 0;
+}
+
 bool CertFileNameFits(const char *name, size_t inputSize) {
     if (std::strchr(name, ',') != nullptr) {
         ToskelError("%s", "Invalid syntax. The file name must not contain ','.");
@@ -249,18 +234,11 @@ int ToskelSslcertdownload(ExecutionContext *ctx, int argc, char **argv) {
 }
 
 int ToskelSslcertview(ExecutionContext *ctx, int argc, char **argv) {
-    void **table = ToskelSslcertviewInit();
-    TableGuard guard{table, ToskelSslcertviewUninit};
-    if (ctx == nullptr || ctx->iface == nullptr || argv == nullptr) {
-        TRACE_ASSERT(kModule);
-        return 2;
-    }
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        return 2;
-    }
-    if (argc == 1 || arg_parse(argc, argv, table) > 0) {
-        ToskelError("%s", kCertSyntax);
-        return 2;
+    CertOptionTable table(certview_numopt);
+    ToskelSslcertviewInit(table);
+    const int parsed = CertParse(ctx, argc, argv, table.t, 2);
+    if (parsed != 0) {
+        return parsed;
     }
     if (certview_t->count == 0) {
         ToskelError("%s", "Invalid syntax. Certificate type (-t) must be specified.");
@@ -298,18 +276,11 @@ int ToskelSslcertview(ExecutionContext *ctx, int argc, char **argv) {
 }
 
 int ToskelSslcsrgen(ExecutionContext *ctx, int argc, char **argv) {
-    void **table = ToskelSslcsrgenInit();
-    TableGuard guard{table, ToskelSslcsrgenUninit};
-    if (ctx == nullptr || ctx->iface == nullptr || argv == nullptr) {
-        TRACE_ASSERT(kModule);
-        return 2;
-    }
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        return 2;
-    }
-    if (arg_parse(argc, argv, table) > 0) {
-        ToskelError("%s", kCertSyntax);
-        return 2;
+    CertOptionTable table(sslcsrgen_numopt);
+    ToskelSslcsrgenInit(table);
+    const int parsed = CertParse(ctx, argc, argv, table.t, 0);
+    if (parsed != 0) {
+        return parsed;
     }
     uint32_t flags = 0;
     if (sslcsrgen_g->count > 0) {

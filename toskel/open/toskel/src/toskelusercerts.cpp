@@ -59,23 +59,7 @@ const PkSshAuthError arrstPkSshAuthError[] = {
     {133, "Failed to save key file."},
 };
 
-void **NewTable(int count) {
-    return static_cast<void **>(std::calloc(static_cast<size_t>(count), sizeof(void *)));
-}
-
-struct Table {
-    void **t;
-    int count;
-    explicit Table(int n) : t(NewTable(n)), count(n) {}
-    ~Table() {
-        if (t != nullptr) {
-            arg_freetable(t, static_cast<size_t>(count));
-            std::free(t);
-        }
-    }
-};
-
-void **ToskelUsercertuploadInit(Table &table) {
+void **ToskelUsercertuploadInit(CertOptionTable &table) {
     if (table.t != nullptr) {
         table.t[0] = ucertupload_f = arg_str0("f", nullptr, "file", nullptr);
         table.t[1] = ucertupload_t = arg_int0("t", nullptr, "type", nullptr);
@@ -84,7 +68,7 @@ void **ToskelUsercertuploadInit(Table &table) {
     }
     return table.t;
 }
-void **ToskelUsercertviewInit(Table &table) {
+void **ToskelUsercertviewInit(CertOptionTable &table) {
     if (table.t != nullptr) {
         table.t[0] = usercertview_t = arg_int0("t", nullptr, nullptr, nullptr);
         table.t[1] = usercertview_i = arg_int0("i", nullptr, nullptr, nullptr);
@@ -93,14 +77,14 @@ void **ToskelUsercertviewInit(Table &table) {
     }
     return table.t;
 }
-void **ToskelKrbkeytabuploadInit(Table &table) {
+void **ToskelKrbkeytabuploadInit(CertOptionTable &table) {
     if (table.t != nullptr) {
         table.t[0] = krbktabupload_f = arg_str0("f", nullptr, "file", nullptr);
         table.t[1] = krbktabupload_end = arg_end(20);
     }
     return table.t;
 }
-void **ToskelSSHPKAuthInit(Table &table) {
+void **ToskelSSHPKAuthInit(CertOptionTable &table) {
     if (table.t != nullptr) {
         table.t[0] = sshpkauth_v = arg_lit0("v", nullptr, "view");
         table.t[1] = sshpkauth_d = arg_lit0("d", nullptr, "delete");
@@ -113,26 +97,6 @@ void **ToskelSSHPKAuthInit(Table &table) {
     return table.t;
 }
 
-// Null checks, table and parse: 0 to go on, else the exit code.
-int Parse(ExecutionContext *ctx, int argc, char **argv, void **table, int minArgc) {
-    if (ctx == nullptr || ctx->iface == nullptr || argv == nullptr) {
-        TRACE_ASSERT(kModule);
-        return 2;
-    }
-    if (argc < minArgc) {
-        ToskelError("%s", kCertSyntax);
-        return 2;
-    }
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        return 2;
-    }
-    if (arg_parse(argc, argv, table) > 0) {
-        ToskelError("%s", kCertSyntax);
-        return 2;
-    }
-    return 0;
-}
-
 bool CertTypeOk(int type) {
     return type == 1 || type == 2;
 }
@@ -143,8 +107,8 @@ bool UserIndexOk(int index) {
 } // namespace
 
 int ToskelUsercertupload(ExecutionContext *ctx, int argc, char **argv) {
-    Table table(ucertupload_numopt);
-    const int parsed = Parse(ctx, argc, argv, ToskelUsercertuploadInit(table), 7);
+    CertOptionTable table(ucertupload_numopt);
+    const int parsed = CertParse(ctx, argc, argv, ToskelUsercertuploadInit(table), 7);
     if (parsed != 0) {
         return parsed;
     }
@@ -180,8 +144,8 @@ int ToskelUsercertupload(ExecutionContext *ctx, int argc, char **argv) {
 }
 
 int ToskelUsercertview(ExecutionContext *ctx, int argc, char **argv) {
-    Table table(usercertview_numopt);
-    const int parsed = Parse(ctx, argc, argv, ToskelUsercertviewInit(table), 2);
+    CertOptionTable table(usercertview_numopt);
+    const int parsed = CertParse(ctx, argc, argv, ToskelUsercertviewInit(table), 2);
     if (parsed != 0) {
         return parsed;
     }
@@ -222,8 +186,8 @@ int ToskelUsercertview(ExecutionContext *ctx, int argc, char **argv) {
 }
 
 int ToskelKrbkeytabupload(ExecutionContext *ctx, int argc, char **argv) {
-    Table table(krbktabupload_numopt);
-    const int parsed = Parse(ctx, argc, argv, ToskelKrbkeytabuploadInit(table), 3);
+    CertOptionTable table(krbktabupload_numopt);
+    const int parsed = CertParse(ctx, argc, argv, ToskelKrbkeytabuploadInit(table), 3);
     if (parsed != 0) {
         return parsed;
     }
@@ -248,8 +212,8 @@ int ToskelKrbkeytabupload(ExecutionContext *ctx, int argc, char **argv) {
 }
 
 int ToskelSSHPKAuth(ExecutionContext *ctx, int argc, char **argv) {
-    Table table(sshpkauth_numopt);
-    const int parsed = Parse(ctx, argc, argv, ToskelSSHPKAuthInit(table), 6);
+    CertOptionTable table(sshpkauth_numopt);
+    const int parsed = CertParse(ctx, argc, argv, ToskelSSHPKAuthInit(table), 6);
     if (parsed != 0) {
         return parsed;
     }

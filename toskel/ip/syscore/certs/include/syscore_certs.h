@@ -10,6 +10,7 @@
 #ifndef SYSCORE_CERTS_H
 #define SYSCORE_CERTS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "fwcore.h"
@@ -19,6 +20,12 @@
 constexpr uint32_t CERT_UPLOAD_MAX = 65530;
 /* Smallest view buffer. */
 constexpr uint32_t CERT_VIEW_BUFFER_MIN = 65535;
+
+/* Reads a regular file of at most `limit` bytes whole into dest (which has
+ * limit + 1 bytes): 0 with *read; 16 it cannot be examined or is not a
+ * regular file; tooBig it is longer; 17 it cannot be opened; 18 nothing read.
+ * Its contents are never traced. */
+SyscoreStatus CertReadFile(const char *path, void *dest, size_t limit, SyscoreStatus tooBig, size_t *read);
 
 /* Certificates (type 1 server or user, 2 CA or user CA), key and keytab.
  * 0; 2 bad argument; 11 controller; 12 memory; 16 the file cannot be examined,

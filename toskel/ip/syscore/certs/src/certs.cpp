@@ -33,36 +33,12 @@ struct WipedBlob {
 
 // Reads the file at `path` whole into the blob: 0, 16, 17 or 18.
 SyscoreStatus ReadFileInto(const char *path, QelBlobBuffer *blob) {
-    struct stat st {};
-    if (stat(path, &st) != 0) {
-        TRACE_ASSERT(__FILE_NAME__);
-        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Error while attempting to stat %s\n", __FILE_NAME__, __LINE__,
-                        path);
-        return SYSCORE_FILE_UNUSABLE;
+    size_t n = 0;
+    const SyscoreStatus status = CertReadFile(path, blob->data, CERT_UPLOAD_MAX, SYSCORE_FILE_UNUSABLE, &n);
+    if (status == SYSCORE_SUCCESS) {
+        blob->length = static_cast<uint16_t>(n);
     }
-    if (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(CERT_UPLOAD_MAX)) {
-        return SYSCORE_FAIL(SYSCORE_FILE_UNUSABLE);
-    }
-    FILE *file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Unable to open file for reading: %s\n", __FILE_NAME__, __LINE__,
-                        path);
-        return SYSCORE_FAIL(SYSCORE_FILE_OPEN);
-    }
-    // One byte more than the limit is asked for: a file that grew since the
-    // stat is refused rather than cut.
-    const size_t n = std::fread(blob->data, 1, CERT_UPLOAD_MAX + 1, file);
-    std::fclose(file);
-    if (n == 0) {
-        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Unable to open file for reading: %s\n", __FILE_NAME__, __LINE__,
-                        path);
-        return SYSCORE_FAIL(SYSCORE_FILE_READ);
-    }
-    if (n > CERT_UPLOAD_MAX) {
-        return SYSCORE_FAIL(SYSCORE_FILE_UNUSABLE);
-    }
-    blob->length = static_cast<uint16_t>(n);
-    return SYSCORE_SUCCESS;
+    return status;
 }
 
 SyscoreStatus UploadFile(const char *path, BlobSlot slot, uint8_t userIndex) {
@@ -102,6 +78,42 @@ SyscoreStatus ViewInto(char *buffer, uint32_t length, BlobReadSlot slot, uint8_t
 }
 
 } // namespace
+
+SyscoreStatus CertReadFile(const char *path, void *dest, size_t limit, SyscoreStatus tooBig, size_t *read) {
+    struct stat st {};
+    if (stat(path, &st) != 0) {
+        TRACE_ASSERT(__FILE_NAME__);
+        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Error while attempting to stat %s\n", __FILE_NAME__, __LINE__,
+                        path);
+        return SYSCORE_FILE_UNUSABLE;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return SYSCORE_FAIL(SYSCORE_FILE_UNUSABLE);
+    }
+    if (st.st_size > static_cast<off_t>(limit)) {
+        return SYSCORE_FAIL(tooBig);
+    }
+    FILE *file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Unable to open file for reading: %s\n", __FILE_NAME__, __LINE__,
+                        path);
+        return SYSCORE_FAIL(SYSCORE_FILE_OPEN);
+    }
+    // One byte more than the limit is asked for: a file that grew since the
+    // stat is refused rather than cut (the destination has that byte).
+    const size_t n = std::fread(dest, 1, limit + 1, file);
+    std::fclose(file);
+    if (n == 0) {
+        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Unable to open file for reading: %s\n", __FILE_NAME__, __LINE__,
+                        path);
+        return SYSCORE_FAIL(SYSCORE_FILE_READ);
+    }
+    if (n > limit) {
+        return SYSCORE_FAIL(tooBig);
+    }
+    *read = n;
+    return SYSCORE_SUCCESS;
+}
 
 SyscoreStatus CertUpload(uint8_t type, const char *path) {
     if (type != kServerCert && type != kCaCert) {

@@ -3,7 +3,6 @@
 // its form (its answer code goes to the caller's extended status).
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "qelext_records.h"
 #include "qelipmi.h"
@@ -28,6 +27,18 @@ SyscoreStatus CheckIndexes(uint8_t userIndex, uint8_t keyIndex) {
     return SYSCORE_SUCCESS;
 }
 
+// The start of every operation: the extended status cleared, then the
+// argument checks in order (the buffer, text or path, the user, the key).
+SyscoreStatus Start(int32_t *extStatus, bool argumentOk, uint8_t userIndex, uint8_t keyIndex) {
+    if (extStatus != nullptr) {
+        *extStatus = 0;
+    }
+    if (!argumentOk) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    return CheckIndexes(userIndex, keyIndex);
+}
+
 SyscoreStatus Send(uint8_t userIndex, uint16_t mask, const QelPKSSHKeys *keys, int32_t *extStatus) {
     if (QelIpmiCall(g_pQelIpmi, &QelIpmiInterface::setQelPKSSH, userIndex, mask, keys, extStatus) != QELIPMI_SUCCESS) {
         return SYSCORE_FAIL(SYSCORE_CONTROLLER_FAILED);
@@ -42,10 +53,7 @@ uint16_t KeyMask(uint8_t keyIndex) {
 } // namespace
 
 SyscoreStatus PKSSHKeyDelete(uint8_t userIndex, uint8_t keyIndex, int32_t *extStatus) {
-    if (extStatus != nullptr) {
-        *extStatus = 0;
-    }
-    SyscoreStatus status = CheckIndexes(userIndex, keyIndex);
+    SyscoreStatus status = Start(extStatus, true, userIndex, keyIndex);
     if (status != SYSCORE_SUCCESS) {
         return status;
     }
@@ -58,13 +66,7 @@ SyscoreStatus PKSSHKeyDelete(uint8_t userIndex, uint8_t keyIndex, int32_t *extSt
 }
 
 SyscoreStatus PKSSHKeyView(char *buffer, uint16_t length, uint8_t userIndex, uint8_t keyIndex, int32_t *extStatus) {
-    if (extStatus != nullptr) {
-        *extStatus = 0;
-    }
-    if (buffer == nullptr || length <= kKeyTextMax) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    SyscoreStatus status = CheckIndexes(userIndex, keyIndex);
+    SyscoreStatus status = Start(extStatus, buffer != nullptr && length > kKeyTextMax, userIndex, keyIndex);
     if (status != SYSCORE_SUCCESS) {
         return status;
     }
@@ -82,13 +84,7 @@ SyscoreStatus PKSSHKeyView(char *buffer, uint16_t length, uint8_t userIndex, uin
 }
 
 SyscoreStatus PKSSHKeyTextUpload(uint8_t userIndex, uint8_t keyIndex, const char *text, int32_t *extStatus) {
-    if (extStatus != nullptr) {
-        *extStatus = 0;
-    }
-    if (text == nullptr) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    SyscoreStatus status = CheckIndexes(userIndex, keyIndex);
+    SyscoreStatus status = Start(extStatus, text != nullptr, userIndex, keyIndex);
     if (status != SYSCORE_SUCCESS) {
         return status;
     }
@@ -107,49 +103,19 @@ SyscoreStatus PKSSHKeyTextUpload(uint8_t userIndex, uint8_t keyIndex, const char
 }
 
 SyscoreStatus PKSSHKeyFileUpload(uint8_t userIndex, uint8_t keyIndex, const char *path, int32_t *extStatus) {
-    if (extStatus != nullptr) {
-        *extStatus = 0;
-    }
-    if (path == nullptr) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    SyscoreStatus status = CheckIndexes(userIndex, keyIndex);
+    SyscoreStatus status = Start(extStatus, path != nullptr, userIndex, keyIndex);
     if (status != SYSCORE_SUCCESS) {
         return status;
-    }
-    struct stat st {};
-    if (stat(path, &st) != 0) {
-        TRACE_ASSERT(__FILE_NAME__);
-        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Error while attempting to stat %s\n", __FILE_NAME__, __LINE__,
-                        path);
-        return SYSCORE_FILE_UNUSABLE;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        return SYSCORE_FAIL(SYSCORE_FILE_UNUSABLE);
-    }
-    if (st.st_size > static_cast<off_t>(kKeyTextMax)) {
-        return SYSCORE_FAIL(SYSCORE_TEXT_TOO_LONG);
     }
     auto keys = SyscoreNewRecord<QelPKSSHKeys>();
     if (!keys) {
         return SYSCORE_FAIL(SYSCORE_NO_MEMORY);
     }
-    FILE *file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Unable to open file for reading: %s\n", __FILE_NAME__, __LINE__,
-                        path);
-        return SYSCORE_FAIL(SYSCORE_FILE_OPEN);
-    }
     QelPKSSHKey &key = keys->keys[keyIndex - 1];
-    const size_t n = std::fread(key.text, 1, QEL_PKSSH_KEY_MAX, file);
-    std::fclose(file);
-    if (n == 0) {
-        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Unable to open file for reading: %s\n", __FILE_NAME__, __LINE__,
-                        path);
-        return SYSCORE_FAIL(SYSCORE_FILE_READ);
-    }
-    if (n > kKeyTextMax) {
-        return SYSCORE_FAIL(SYSCORE_TEXT_TOO_LONG); // grew since the stat
+    size_t n = 0;
+    status = CertReadFile(path, key.text, kKeyTextMax, SYSCORE_TEXT_TOO_LONG, &n);
+    if (status != SYSCORE_SUCCESS) {
+        return status;
     }
     key.length = static_cast<uint16_t>(n);
     return Send(userIndex, KeyMask(keyIndex), keys.get(), extStatus);

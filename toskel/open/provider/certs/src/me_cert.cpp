@@ -51,6 +51,29 @@ bool HasWriteRight(const ProviderRecord *record) {
     return record->rights == nullptr || (record->rights->rights & AUTH_RIGHT_WRITE) != 0;
 }
 
+// The start of both method dispatchers: the entry trace, 4 for a missing
+// record, name or status word, 2 without the write right, the method status
+// set to 0, then 4 for a missing input list.
+CIM_STATUS MethodStart(ProviderRecord *record, const char *methodName, const char *inParams, uint32_t *methodStatus,
+                       const char *entryTrace, const char *noListTrace) {
+    char line[128];
+    std::snprintf(line, sizeof(line), entryTrace, methodName != nullptr ? methodName : "(null)");
+    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: %s\n", kModule, __LINE__, line);
+    if (record == nullptr || methodName == nullptr || methodStatus == nullptr) {
+        TRACE_ASSERT(kModule);
+        return CIM_STATUS_INVALID_PARAMETER;
+    }
+    if (!HasWriteRight(record)) {
+        return CIM_STATUS_ACCESS_DENIED;
+    }
+    *methodStatus = 0;
+    if (inParams == nullptr) {
+        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: %s\n", kModule, __LINE__, noListTrace);
+        return CIM_STATUS_INVALID_PARAMETER;
+    }
+    return CIM_STATUS_SUCCESS;
+}
+
 // Appends text to the output without ever going past outLen.
 void Append(char *out, uint32_t outLen, const char *text) {
     const size_t used = strnlen(out, outLen);
@@ -155,20 +178,10 @@ const PropertyMapRow oemPKSSHPropertyTable[] = {
 
 CIM_STATUS MeCertInvokeMethod(ProviderRecord *record, const char *, const char *methodName, const char *inParams,
                               uint32_t outLen, char *outBuf, uint32_t *methodStatus) {
-    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Right In MeCertInvokeMethod %s\n", kModule, __LINE__,
-                    methodName != nullptr ? methodName : "(null)");
-    if (record == nullptr || methodName == nullptr || methodStatus == nullptr) {
-        TRACE_ASSERT(kModule);
-        return CIM_STATUS_INVALID_PARAMETER;
-    }
-    if (!HasWriteRight(record)) {
-        return CIM_STATUS_ACCESS_DENIED;
-    }
-    *methodStatus = 0;
-    if (inParams == nullptr) {
-        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Input parameters required for certificate methods!\n", kModule,
-                        __LINE__);
-        return CIM_STATUS_INVALID_PARAMETER;
+    const CIM_STATUS start = MethodStart(record, methodName, inParams, methodStatus, "Right In MeCertInvokeMethod %s",
+                                         "Input parameters required for certificate methods!");
+    if (start != CIM_STATUS_SUCCESS) {
+        return start;
     }
     const bool keytab = std::strcmp(methodName, "KrbKeytabUpload") == 0;
     uint8_t type = 0;
@@ -358,20 +371,11 @@ CIM_STATUS DeleteKeys(uint8_t user, uint8_t key, bool all, uint32_t *methodStatu
 
 CIM_STATUS MePKSSHInvokeMethod(ProviderRecord *record, const char *, const char *methodName, const char *inParams,
                                uint32_t outLen, char *outBuf, uint32_t *methodStatus) {
-    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Right In MePKSSHInvokeMethod - %s\n", kModule, __LINE__,
-                    methodName != nullptr ? methodName : "(null)");
-    if (record == nullptr || methodName == nullptr || methodStatus == nullptr) {
-        TRACE_ASSERT(kModule);
-        return CIM_STATUS_INVALID_PARAMETER;
-    }
-    if (!HasWriteRight(record)) {
-        return CIM_STATUS_ACCESS_DENIED;
-    }
-    *methodStatus = 0;
-    if (inParams == nullptr) {
-        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Input parameters required for PK SSH methods!\n", kModule,
-                        __LINE__);
-        return CIM_STATUS_INVALID_PARAMETER;
+    const CIM_STATUS start =
+        MethodStart(record, methodName, inParams, methodStatus, "Right In MePKSSHInvokeMethod - %s",
+                    "Input parameters required for PK SSH methods!");
+    if (start != CIM_STATUS_SUCCESS) {
+        return start;
     }
     uint8_t user = 0;
     uint8_t key = 0;

@@ -140,6 +140,19 @@ CIM_STATUS IndexedSet(const IndexedProviderDef &def, ProviderRecord *record, con
     return MapAccessor(row->setter(index, value));
 }
 
+// The record of the two indexed classes: no map (their accessors take the
+// index), a validator, the property and method slots; the rest empty.
+CIM_STATUS RegisterIndexed(const char *className, ProviderPropertyValidateFn validate, ProviderGetPropertyFn get,
+                           ProviderSetPropertyFn set, ProviderInvokeMethodFn invoke) {
+    ProviderRecord record{};
+    record.map = nullptr;
+    record.PropertyValidate = validate;
+    record.GetProperty = get;
+    record.SetProperty = set;
+    record.InvokeMethod = invoke;
+    return MeRegisterProviderRecord(className, record, kModule);
+}
+
 // The method slot of the two indexed classes: nothing runs; the method
 // status is not written.
 CIM_STATUS NoMethods(ProviderRecord *record, const char *methodName, const char *inParams, uint32_t *methodStatus,
@@ -287,13 +300,8 @@ CIM_STATUS MeCsrDataInvokeMethod(ProviderRecord *record, const char *, const cha
 }
 
 CIM_STATUS MeCsrDataInit(void) {
-    ProviderRecord record{};
-    record.map = nullptr;
-    record.PropertyValidate = MeCsrDataPropertyValidate;
-    record.GetProperty = MeCSRDataGetProperty;
-    record.SetProperty = MeCSRDataSetProperty;
-    record.InvokeMethod = MeCsrDataInvokeMethod;
-    return MeRegisterProviderRecord(kCsrDataClass, record, kModule);
+    return RegisterIndexed(kCsrDataClass, MeCsrDataPropertyValidate, MeCSRDataGetProperty, MeCSRDataSetProperty,
+                           MeCsrDataInvokeMethod);
 }
 
 CIM_STATUS MeCsrDataUninit(void) {
@@ -362,13 +370,8 @@ CIM_STATUS MeKmsProfileInvokeMethod(ProviderRecord *record, const char *, const 
 }
 
 CIM_STATUS MeKmsProfileInit(void) {
-    ProviderRecord record{};
-    record.map = nullptr;
-    record.PropertyValidate = MeKmsProfilePropertyValidate;
-    record.GetProperty = MeKmsProfileGetProperty;
-    record.SetProperty = MeKmsProfileSetProperty;
-    record.InvokeMethod = MeKmsProfileInvokeMethod;
-    return MeRegisterProviderRecord(kKmsClass, record, kModule);
+    return RegisterIndexed(kKmsClass, MeKmsProfilePropertyValidate, MeKmsProfileGetProperty, MeKmsProfileSetProperty,
+                           MeKmsProfileInvokeMethod);
 }
 
 CIM_STATUS MeKmsProfileUninit(void) {
