@@ -294,6 +294,20 @@ TEST_F(CertsProcess, SigningRequestFailuresGenerateNothing) {
     EXPECT_FALSE(fs::exists(Path("req.pem")));
     r = Toskel({"sslcsrgen", "-s"});
     EXPECT_EQ(r.out, "An error occurred during the CSR generate operation\n");
+
+    // Still in progress after the last of the 60 polls: no success is claimed.
+    Emu({"set", "csr.fail", "0"});
+    Emu({"set", "csr.busyreads", "100"});
+    ClearJournal();
+    r = Toskel({"sslcsrgen", "-g", "-f", Path("req.pem")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Unable to generate CSR."), std::string::npos) << r.err;
+    EXPECT_EQ(Journal().find("token=22 index=3"), std::string::npos);
+    size_t polls = 0;
+    for (const std::string &line : emu_.Journal()) {
+        polls += line.find("token=22 index=4 offset=0 ") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(polls, 60u);
 }
 
 TEST_F(CertsProcess, KeyAndKeytabAreStoredButNeverShown) {
