@@ -249,6 +249,18 @@ TEST_F(CertsProcess, SigningRequestIsGeneratedSignedUploadedViewedAndDownloaded)
     r = Toskel({"sslcertdownload", "-f", Path("ca-back.pem"), "-t", "2"});
     EXPECT_EQ(ReadFile(Path("ca-back.pem")), ReadFile(Path("ca.pem")));
 
+    // Files that cannot be written are reported, not claimed as written.
+    if (fs::exists("/dev/full")) {
+        r = Toskel({"sslcertdownload", "-f", "/dev/full", "-t", "1"});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out.find("successfully"), std::string::npos) << r.out;
+        r = Toskel({"sslcsrgen", "-g", "-f", "/dev/full"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("Unable to write to specified file"), std::string::npos) << r.err;
+    }
+    r = Toskel({"sslcertdownload", "-f", Path("no/such/folder/back.pem"), "-t", "1"});
+    EXPECT_EQ(r.exitCode, 2);
+
     const struct {
         std::vector<std::string> args;
         std::string err;

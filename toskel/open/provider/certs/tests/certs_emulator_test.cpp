@@ -126,4 +126,45 @@ TEST_F(CertsEmulatorTest, CsrDataSetsAreKeptPerIndex) {
     EXPECT_EQ(status, 4u);
 }
 
+TEST_F(CertsEmulatorTest, MethodNumbersAboveOneByteAreRefusedWhole) {
+    const struct {
+        const char *path;
+        const char *method;
+        const char *input;
+        uint32_t result;
+    } cases[] = {
+        {"OEM_ZORV_Certificate", "Upload", "FileName=/nonexistent,Type=257", 4},
+        {"OEM_ZORV_Certificate", "UserUpload", "FileName=/nonexistent,Type=1,Index=259", 4},
+        {"OEM_ZORV_Certificate", "Download", "FileName=/nonexistent,Type=65537", 4},
+        {"OEM_ZORV_PKSSH", "PKSSHKeyTextUpload", "UserIndex=258,KeyIndex=1,KeyText=ssh-ed25519 AAAA x", 4},
+        {"OEM_ZORV_PKSSH", "PKSSHKeyDelete", "UserIndex=2,KeyIndex=257,OptionAll=0", 4},
+        {"OEM_ZORV_Certificate", "Upload", "Type=1", 4}, // no file name
+        {"OEM_ZORV_Certificate", "NoSuchMethod", "Type=1", 7},
+    };
+    Emu().Journal(true);
+    for (const auto &c : cases) {
+        uint32_t methodStatus = 99;
+        EXPECT_EQ(om->ObjMgrInvokeMethod(h, c.path, c.method, c.input, 0, nullptr, &methodStatus), c.result)
+            << c.method << " " << c.input;
+    }
+    for (const std::string &line : Emu().Journal(true)) {
+        EXPECT_EQ(line.find("SetQELExtendedConfigParameter"), std::string::npos) << line;
+    }
+    // Within a byte the value goes on as written, and the accessor judges it.
+    uint32_t methodStatus = 99;
+    EXPECT_EQ(om->ObjMgrInvokeMethod(h, "OEM_ZORV_Certificate", "Upload", "FileName=/nonexistent,Type=1", 0, nullptr,
+                                     &methodStatus),
+              0u);
+    EXPECT_EQ(methodStatus, 16u);
+    EXPECT_EQ(om->ObjMgrInvokeMethod(h, "OEM_ZORV_Certificate", "Upload", "FileName=/nonexistent,Type=3", 0, nullptr,
+                                     &methodStatus),
+              0u);
+    EXPECT_EQ(methodStatus, 2u);
+    // A key text of 1025 characters does not fit the 1025-byte reader.
+    const std::string input = "UserIndex=2,KeyIndex=1,KeyText=" + std::string(1025, 'k');
+    EXPECT_EQ(
+        om->ObjMgrInvokeMethod(h, "OEM_ZORV_PKSSH", "PKSSHKeyTextUpload", input.c_str(), 0, nullptr, &methodStatus),
+        4u);
+}
+
 } // namespace
