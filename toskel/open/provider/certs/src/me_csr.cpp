@@ -141,11 +141,16 @@ CIM_STATUS IndexedSet(const IndexedProviderDef &def, ProviderRecord *record, con
 }
 
 // The record of the two indexed classes: no map (their accessors take the
-// index), a validator, the property and method slots; the rest empty.
+// index), a validator, the property and method slots, and for the CSR data
+// the base provider's instance slots; the rest empty.
 CIM_STATUS RegisterIndexed(const char *className, ProviderPropertyValidateFn validate, ProviderGetPropertyFn get,
-                           ProviderSetPropertyFn set, ProviderInvokeMethodFn invoke) {
+                           ProviderSetPropertyFn set, ProviderInvokeMethodFn invoke, bool baseInstances) {
     ProviderRecord record{};
     record.map = nullptr;
+    if (baseInstances) {
+        record.GetInstance = MeGetInstance;
+        record.ModifyInstance = MeModifyInstance;
+    }
     record.PropertyValidate = validate;
     record.GetProperty = get;
     record.SetProperty = set;
@@ -301,7 +306,7 @@ CIM_STATUS MeCsrDataInvokeMethod(ProviderRecord *record, const char *, const cha
 
 CIM_STATUS MeCsrDataInit(void) {
     return RegisterIndexed(kCsrDataClass, MeCsrDataPropertyValidate, MeCSRDataGetProperty, MeCSRDataSetProperty,
-                           MeCsrDataInvokeMethod);
+                           MeCsrDataInvokeMethod, true);
 }
 
 CIM_STATUS MeCsrDataUninit(void) {
@@ -371,7 +376,7 @@ CIM_STATUS MeKmsProfileInvokeMethod(ProviderRecord *record, const char *, const 
 
 CIM_STATUS MeKmsProfileInit(void) {
     return RegisterIndexed(kKmsClass, MeKmsProfilePropertyValidate, MeKmsProfileGetProperty, MeKmsProfileSetProperty,
-                           MeKmsProfileInvokeMethod);
+                           MeKmsProfileInvokeMethod, false);
 }
 
 CIM_STATUS MeKmsProfileUninit(void) {
