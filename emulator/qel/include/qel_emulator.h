@@ -122,7 +122,10 @@ bool TakeFault(Store &s, const std::string &entry, const std::vector<std::string
                Fault &out, const std::function<bool(const Fault &)> &accept = nullptr);
 
 /* ---- extended configuration ---- */
-uint32_t ExtRead(Store &s, uint8_t token, uint8_t index, Bytes &image); /* header + payload */
+/* header + payload; `first` is the header request of a read (offset 0): the
+ * values that change from read to read (CSR status, SSH-key lead byte) move on
+ * only then, so the chunks of one read agree. */
+uint32_t ExtRead(Store &s, uint8_t token, uint8_t index, Bytes &image, bool first = true);
 uint32_t ExtWrite(Store &s, uint8_t token, uint8_t index, const uint8_t *image, size_t len, std::string &journalImage);
 void ExtDefaults(std::map<std::string, std::string> &kv);
 void ExtResetConfig(Store &s);

@@ -117,12 +117,13 @@ void Install(Store &s, uint8_t type, const std::string &dest) {
     s.erase(k);
 }
 
+// The service's own request uses the first CSR data set.
 std::string CsrFromData(const Store &s) {
     std::string t = "-----BEGIN CERTIFICATE REQUEST-----\n";
     for (const char *o : {"cfgQelSecCsrCommonName", "cfgQelSecCsrOrganizationName", "cfgQelSecCsrOrganizationUnit",
                           "cfgQelSecCsrLocalityName", "cfgQelSecCsrStateName", "cfgQelSecCsrCountryCode",
                           "cfgQelSecCsrEmailAddr", "cfgQelSecCsrKeySize"})
-        t += std::string(o + 12) + "=" + s.text(std::string("pt.cfgQelSecurityData.") + o) + "\n";
+        t += std::string(o + 12) + "=" + s.text(std::string("pt.cfgQelSecurityData.1.") + o) + "\n";
     return t + "-----END CERTIFICATE REQUEST-----\n";
 }
 

@@ -213,7 +213,8 @@ std::map<std::string, std::string> DefaultState() {
                           "cfgQelSecCsrCountryCode=US", "cfgQelSecCsrEmailAddr="}) {
         std::string s(o);
         size_t eq = s.find('=');
-        kv["pt.cfgQelSecurityData." + s.substr(0, eq)] = s.substr(eq + 1);
+        for (const char *i : {"1.", "2."}) // the two CSR data sets
+            kv["pt.cfgQelSecurityData." + std::string(i) + s.substr(0, eq)] = s.substr(eq + 1);
     }
     kv["pt.cfgLogging.cfgLoggingSELOEMEventFilterEnable"] = "0";
     kv["pt.cfgLogging.cfgLoggingSELCircularLogging"] = "1";

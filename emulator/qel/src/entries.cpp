@@ -849,7 +849,7 @@ uint8_t *GetQELExtendedConfigParameter(uint8_t rsv, uint8_t rsSlaveAddr, uint8_t
                        if (!forced.empty() && ParseNumber(forced, fs) && fs != 0)
                            return static_cast<uint32_t>(fs);
                        Bytes image;
-                       if (uint32_t st = ExtRead(s, token, index, image))
+                       if (uint32_t st = ExtRead(s, token, index, image, offset == 0))
                            return st;
                        if (offset > image.size())
                            return ST_RANGE;

@@ -5,12 +5,10 @@
 // field, storing only the fields whose mask bit is set.
 #include "qel_emulator.h"
 
+#include "emucerts.h"
+
 #include <cstdio>
 #include <cstring>
-
-#include <openssl/bio.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 
 namespace qelemu {
 
@@ -438,39 +436,6 @@ Bytes WithHeader(const Bytes &payload) {
     return image;
 }
 
-// A text view of a stored certificate, as the controller shows it.
-std::string CertView(const std::string &pem) {
-    std::string view;
-    BIO *in = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-    X509 *cert = in ? PEM_read_bio_X509(in, nullptr, nullptr, nullptr) : nullptr;
-    if (cert) {
-        BIO *out = BIO_new(BIO_s_mem());
-        if (out && X509_print(out, cert) == 1) {
-            char *data = nullptr;
-            long n = BIO_get_mem_data(out, &data);
-            if (n > 0 && data)
-                view.assign(data, static_cast<size_t>(n));
-        }
-        BIO_free(out);
-        X509_free(cert);
-    }
-    BIO_free(in);
-    if (view.empty())
-        view = "Certificate: " + std::to_string(pem.size()) + " bytes (not a PEM certificate)\n";
-    if (view.size() > 65530)
-        view.resize(65530);
-    return view;
-}
-
-std::string CsrText(const Store &s) {
-    std::string subject = "CN=" + s.text("ext.9.0.CommonName") + ",O=" + s.text("ext.9.0.OrgName") +
-                          ",OU=" + s.text("ext.9.0.OrgUnit") + ",L=" + s.text("ext.9.0.Locality") +
-                          ",ST=" + s.text("ext.9.0.StateName") + ",C=" + s.text("ext.9.0.CountryCode");
-    return "-----BEGIN CERTIFICATE REQUEST-----\n" +
-           Hex(reinterpret_cast<const uint8_t *>(subject.data()), subject.size()) +
-           "\n-----END CERTIFICATE REQUEST-----\n";
-}
-
 bool ValidIndex(uint8_t token, uint8_t index) {
     switch (token) {
     case 21:
@@ -536,7 +501,7 @@ void ExtResetConfig(Store &s) {
             s.set(k, v);
 }
 
-uint32_t ExtRead(Store &s, uint8_t token, uint8_t index, Bytes &image) {
+uint32_t ExtRead(Store &s, uint8_t token, uint8_t index, Bytes &image, bool first) {
     image.clear();
     if (!ExtKnownToken(token) || !ValidIndex(token, index))
         return ST_INVALID;
@@ -545,6 +510,8 @@ uint32_t ExtRead(Store &s, uint8_t token, uint8_t index, Bytes &image) {
         for (size_t f = 0; f < g->count; ++f)
             if (!(g->fields[f].flags & WRITE_IMAGE))
                 EmitField(s, token, index, g->fields[f], payload);
+        if (token == 43 && !payload.empty())
+            payload[0] = SshReadLead(s, payload[0], first);
         image = WithHeader(payload);
         return 0;
     }
@@ -560,7 +527,7 @@ uint32_t ExtRead(Store &s, uint8_t token, uint8_t index, Bytes &image) {
         if (index == 7 || index == 9)
             return ST_NOT_PRESENT; // keys are never handed out
         if (index == 4) {
-            payload.push_back(static_cast<uint8_t>(s.num("csr.status", 14)));
+            payload.push_back(CsrStatusRead(s, first));
             image = WithHeader(payload);
             return 0;
         }
@@ -568,7 +535,7 @@ uint32_t ExtRead(Store &s, uint8_t token, uint8_t index, Bytes &image) {
             std::string key = BlobKey(22, static_cast<uint8_t>(index - 4));
             if (!s.has(key))
                 return ST_NOT_PRESENT;
-            text = CertView(s.text(key));
+            text = CertViewText(s.text(key));
             break;
         }
         if (!s.has(BlobKey(22, index)))
@@ -578,7 +545,7 @@ uint32_t ExtRead(Store &s, uint8_t token, uint8_t index, Bytes &image) {
     case 28:
         if (!s.has(BlobKey(28, index)))
             return ST_NOT_PRESENT;
-        text = CertView(s.text(BlobKey(28, index)));
+        text = CertViewText(s.text(BlobKey(28, index)));
         break;
     case 23:
         payload = s.bytes("sessions.rows");
@@ -657,6 +624,8 @@ uint32_t WriteGroup(Store &s, const GroupDef &g, uint8_t index, uint16_t mask, c
                 return QZHIPM_STATUS_CC(0x82);
             if (t.size() > 1025)
                 return QZHIPM_STATUS_CC(0x83);
+            if (SshKeyCheck(t) != 0)
+                return QZHIPM_STATUS_CC(SshKeyCheck(t));
         }
         for (auto &[key, value] : updates)
             if (key.find(".Lead") == std::string::npos)
@@ -690,8 +659,7 @@ uint32_t RunAction(Store &s, uint8_t index, const uint8_t *p, size_t len) {
         s.set("blob.21.2", "");
         break;
     case 10:
-        s.setText("blob.22.3", CsrText(s));
-        s.setNum("csr.status", 0);
+        CsrGenerate(s);
         break;
     default:
         break;
@@ -771,10 +739,12 @@ uint32_t ExtWrite(Store &s, uint8_t token, uint8_t index, const uint8_t *image, 
         return 0;
     case 22:
         if (index == 7 || index == 9) {
-            // private key and keytab: kept as length and digest only
+            // private key and keytab: kept as their bytes in the 0600 state,
+            // masked by show, never read back; the journal shows the length
             journalImage += "<" + std::to_string(n) + " bytes>";
-            s.setNum(BlobKey(22, index) + ".length", static_cast<uint32_t>(n));
-            s.set(BlobKey(22, index) + ".sha256", HashSecret(Bytes(p, p + n)));
+            if (mask != 1)
+                return ST_INVALID;
+            s.setBytes(BlobKey(22, index), Bytes(p, p + n));
             return 0;
         }
         if (index != 1 && index != 2)

@@ -318,8 +318,8 @@ std::vector<std::string> RecordKeys(const Store &s, const std::string &kind) {
 }
 
 bool IsSecretKey(const std::string &key) {
-    return key.rfind("kg.", 0) == 0 || key.find("Password") != std::string::npos ||
-           (key.rfind("user.", 0) == 0 && key.find(".password") != std::string::npos);
+    return key.rfind("kg.", 0) == 0 || key.find("Password") != std::string::npos || key == "blob.22.7" ||
+           key == "blob.22.9" || (key.rfind("user.", 0) == 0 && key.find(".password") != std::string::npos);
 }
 
 // ---- session ----

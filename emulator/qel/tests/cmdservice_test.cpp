@@ -208,8 +208,9 @@ TEST_F(CommandService, CommandLinesAreAnsweredFromTheServiceTable) {
         {"toskel getconfig -g cfgKMSProfile -i 2 -o cfgKMSProfilePortNumber", "443\r\n"},
         {"toskel getconfig -g cfgKMSProfile -i 1 -o cfgKMSProfilePortNumber", "5696\r\n"},
         {"toskel config -g cfgKMSProfile -i 2 -o cfgKMSProfilePortNumber \"abc\"", "ERROR: "},
-        {"toskel config -g cfgQelSecurityData -o cfgQelSecCsrCommonName \"host a.example\"", "Object value modified"},
-        {"toskel getconfig -g cfgQelSecurityData -o cfgQelSecCsrCommonName", "host a.example\r\n"},
+        {"toskel config -g cfgQelSecurityData -i 1 -o cfgQelSecCsrCommonName \"host a.example\"",
+         "Object value modified"},
+        {"toskel getconfig -g cfgQelSecurityData -i 1 -o cfgQelSecCsrCommonName", "host a.example\r\n"},
         {"toskel getconfig -g cfgKMSProfile -i 1 -o cfgDevGroup", "ERROR: Invalid object name"},
         {"toskel getconfig -g cfgNoSuchGroup -o cfgX", "ERROR: "},
         {"toskel getconfig -g cfgLogging", "ERROR: "},
@@ -330,7 +331,8 @@ TEST_F(CommandService, FilesAreKeptByTypeAndServedBackWhole) {
     EXPECT_EQ(asked, expected);
 
     // a CSR made from the CSR data
-    ASSERT_EQ(Run("toskel config -g cfgQelSecurityData -o cfgQelSecCsrCommonName \"qel.lab\"").rfind("Object", 0), 0u);
+    ASSERT_EQ(Run("toskel config -g cfgQelSecurityData -i 1 -o cfgQelSecCsrCommonName \"qel.lab\"").rfind("Object", 0),
+              0u);
     EXPECT_EQ(Run("toskel sslcsrgen -s -g").rfind("ERROR: ", 0), 0u);
     EXPECT_EQ(Run("toskel sslcsrgen -g").rfind("CSR was generated", 0), 0u);
     EXPECT_EQ(Run("toskel sslcsrgen -f csrfile").rfind("ERROR", 0), std::string::npos);

@@ -263,6 +263,10 @@ TEST_F(StandIn, ControllerActionsAndBlobs) {
     EXPECT_EQ(csr, Bytes{14});
     ASSERT_EQ(ExtSet(9, 0, 0x02, Cat({Bytes(4, 0), S8("host.example"), Bytes(6, 0)})), 0u);
     EXPECT_EQ(ExtSet(20, 0, 0x01, Bytes{10}), 0u);
+    for (int busy = 0; busy < 2; ++busy) { // in progress for two status reads
+        ASSERT_TRUE(ExtReadAll(22, 4, csr, st));
+        EXPECT_EQ(csr, Bytes{12});
+    }
     ASSERT_TRUE(ExtReadAll(22, 4, csr, st));
     EXPECT_EQ(csr, Bytes{0});
     ASSERT_TRUE(ExtReadAll(22, 3, csr, st));
@@ -277,15 +281,26 @@ TEST_F(StandIn, ControllerActionsAndBlobs) {
     ASSERT_TRUE(ExtReadAll(22, 6, back, st));
     EXPECT_NE(std::string(back.begin(), back.end()).find("1000 bytes"), std::string::npos);
 
-    // a private key is kept as a digest only
+    // a private key is masked by show, journalled as its length and never read back
     ASSERT_EQ(ExtSet(22, 7, 0x01, Str("-----BEGIN PRIVATE KEY-----SECRETKEYBYTES")), 0u);
-    EXPECT_EQ(ReadFile(dir_ + "/state").find("SECRETKEYBYTES"), std::string::npos);
+    EXPECT_EQ(ToolOut("show").find("SECRETKEYBYTES"), std::string::npos);
+    EXPECT_FALSE(ExtReadAll(22, 7, back, st));
+    const std::string keyBytes = "-----BEGIN PRIVATE KEY-----SECRETKEYBYTES";
+    std::string keyHex;
+    for (unsigned char c : keyBytes) {
+        static const char digits[] = "0123456789abcdef";
+        keyHex += digits[c >> 4];
+        keyHex += digits[c & 15];
+    }
+    EXPECT_EQ(ToolOut("get --reveal blob.22.7"), keyHex);
     EXPECT_EQ(ReadFile(dir_ + "/journal").find("SECRETKEYBYTES"), std::string::npos);
 }
 
 TEST_F(StandIn, SshKeysUploadAndDelete) {
     // key 3 of user 2: lead 0, zero lengths for keys 1 and 2, then the key, zero for key 4
-    Bytes up = Cat({Bytes{0, 0, 0, 0, 0, 100, 0}, Bytes(100, 'k'), Bytes{0, 0}});
+    const std::string key = "ssh-ed25519 " + std::string(78, 'A') + " user@host";
+    ASSERT_EQ(key.size(), 100u);
+    Bytes up = Cat({Bytes{0, 0, 0, 0, 0, 100, 0}, Str(key), Bytes{0, 0}});
     ASSERT_EQ(up.size(), 109u);
     ASSERT_EQ(ExtSet(43, 2, 0x08, up), 0u);
     Bytes p;
@@ -705,9 +720,10 @@ TEST_F(CommandService, RunsGetconfigAndConfig) {
               std::string::npos);
     // a long value travels in several chunks and reads back in several pieces
     std::string value(100, 'v');
-    RunLine("toskel config -g cfgQelSecurityData -o cfgQelSecCsrCommonName \"" + value + "\"");
+    RunLine("toskel config -g cfgQelSecurityData -i 1 -o cfgQelSecCsrCommonName \"" + value + "\"");
     std::vector<std::string> offsets;
-    EXPECT_EQ(RunLine("toskel getconfig -g cfgQelSecurityData -o cfgQelSecCsrCommonName", &offsets), value + "\r\n");
+    EXPECT_EQ(RunLine("toskel getconfig -g cfgQelSecurityData -i 1 -o cfgQelSecCsrCommonName", &offsets),
+              value + "\r\n");
     EXPECT_EQ(offsets, (std::vector<std::string>{"0", "29", "59", "89"}));
     // a password object is kept as a digest and never read back
     ASSERT_EQ(Tool("set pt.cfgUserAdmin.3.cfgUserAdminPassword x"), 0);
@@ -718,7 +734,7 @@ TEST_F(CommandService, RunsGetconfigAndConfig) {
     EXPECT_EQ(ReadFile(dir_ + "/journal").find("Pa55-word"), std::string::npos);
     // the journal names the command but shows no text bytes
     std::string journal = ToolOut("journal");
-    EXPECT_NE(journal.find("# command service ran: toskel config -g cfgQelSecurityData -o "
+    EXPECT_NE(journal.find("# command service ran: toskel config -g cfgQelSecurityData -i 1 -o "
                            "cfgQelSecCsrCommonName <100 bytes>"),
               std::string::npos);
     EXPECT_EQ(journal.find("vvvv"), std::string::npos);

@@ -476,6 +476,31 @@ struct QelLDAPRoleGroupCfg {
     uint32_t LDAPRoleGroupPrivilege; /* 0x02 */
 };
 
+/* Tokens 21, 22 and 28: certificates, keys, the keytab, the signing request
+ * and the core dump travel as one blob of at most 65535 bytes.  The byte
+ * behind the data area carries the user index of a user certificate (1-16);
+ * a getter puts the terminator of a shorter text there or inside the data. */
+constexpr unsigned QEL_BLOB_MAX = 65535;
+struct QelBlobBuffer {
+    uint16_t length;
+    uint8_t data[QEL_BLOB_MAX];
+    uint8_t userIndex;
+};
+
+/* Token 43: the four SSH login keys of a user (2-16).  lead is the number of
+ * the key to delete in a delete request, else 0. */
+constexpr unsigned QEL_PKSSH_KEY_MAX = 1025;
+constexpr unsigned QEL_PKSSH_KEY_COUNT = 4;
+constexpr unsigned QEL_PKSSH_SIZE = 4109;
+struct QelPKSSHKey {
+    uint16_t length;
+    char text[QEL_PKSSH_KEY_MAX];
+};
+struct QelPKSSHKeys {
+    uint8_t lead;
+    QelPKSSHKey keys[QEL_PKSSH_KEY_COUNT];
+};
+
 /* Token 240: POST result, not interpreted. */
 constexpr unsigned QEL_POSTRESULT_SIZE = 251;
 
@@ -523,6 +548,7 @@ struct QelExtCacheStore {
     QelGroupCache<QelSmartCardCfg> smartCard;
     QelGroupCache<QelLDAPCfg> ldap;
     QelGroupCache<QelLDAPRoleGroupCfg> ldapRoleGroup[QEL_LDAPROLE_COUNT];
+    QelGroupCache<QelPKSSHKeys> pkssh; /* one record, whatever the user */
     /* valid words of the controller-log (type 1) and trace-log (type 3) caches */
     uint32_t qellogCacheValid;
     uint32_t tracelogCacheValid;

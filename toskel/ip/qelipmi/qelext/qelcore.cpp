@@ -1,6 +1,7 @@
 // Controller detection and the extended-configuration transport.
 #include <cstdlib>
 #include <cstring>
+#include <string.h>
 
 #include "osservices.h"
 #include "qelipmi.h"
@@ -272,6 +273,7 @@ QelIpmiStatus setQelExtCfgParam(QelIpmiPrivateData *priv, QelExtCfgToken token, 
                                                          static_cast<uint8_t>(g_IpmiQelRSSA & 0xFFu), IPMI_QEL_IANA, 0,
                                                          token, index, 0, total, &unused, 0, image, QZHIPM_TIMEOUT);
     });
+    explicit_bzero(image, total); // it may hold a key or a password
     std::free(image);
     if (status == 0) {
         return QELIPMI_SUCCESS;

@@ -7,6 +7,7 @@
  * name without a row answers as an unknown class.
  */
 #include "me_alert.h"
+#include "me_certs.h"
 #include "me_directory.h"
 #include "me_dns.h"
 #include "me_ipmilan.h"
@@ -25,6 +26,7 @@
 #include "me_snmp.h"
 #include "me_system.h"
 #include "me_user.h"
+#include "oem_certs.h"
 #include "oem_class_defs.h"
 #include "oem_classes.h"
 
@@ -38,6 +40,9 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_LDAP_ROLE", OemLDAPRoleInit, OemLDAPRoleUninit, MeLDAPRoleInit, MeLDAPRoleUninit},
     {"OEM_ZORV_SSAD", OemSsadInit, OemSsadUninit, MeSsadInit, MeSsadUninit},
     {"OEM_ZORV_Alert", OemAlertInit, OemAlertUninit, MeAlertInit, MeAlertUninit},
+    {"OEM_ZORV_CSR", OemCsrInit, OemCsrUninit, MeCsrInit, MeCsrUninit},
+    {"OEM_ZORV_CSRData", OemCsrDataInit, OemCsrDataUninit, MeCsrDataInit, MeCsrDataUninit},
+    {"OEM_ZORV_Certificate", OemCertInit, OemCertUninit, MeCertInit, MeCertUninit},
     {"OEM_ZORV_Toskel", OemToskelInit, OemToskelUninit, MeToskelInit, MeToskelUninit},
     {"OEM_ZORV_Security", OemSecurityInit, OemSecurityUninit, MeSecurityInit, MeSecurityUninit},
     {"OEM_ZORV_SMCLP", OemSmclpInit, OemSmclpUninit, MeSmclpInit, MeSmclpUninit},
@@ -62,6 +67,8 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_LocalConfig", OemLocalConfigurityInit, OemLocalConfigurityUninit, MeLocalConfigInit,
      MeLocalConfigUninit},
     {"OEM_ZORV_ServerInfo", OemServerInfoInit, OemServerInfoUninit, MeServerInfoInit, MeServerInfoUninit},
+    {"OEM_ZORV_PKSSH", OemPKSSHInit, OemPKSSHUninit, MePKSSHInit, MePKSSHUninit},
+    {"OEM_ZORV_KMS_Profile", OemKmsProfileInit, OemKmsProfileUninit, MeKmsProfileInit, MeKmsProfileUninit},
     {"OEM_ZORV_SELLogging", OemSELLoggingInit, OemSELLoggingUninit, MeSELLoggingInit, MeSELLoggingUninit},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };

@@ -5,6 +5,7 @@
 #include "toskellog.h"
 #include "fwupdate.h"
 #include "kcspt.h"
+#include "toskelcerts.h"
 
 // Every row of the local and the pass-through table, in listing order, once:
 //   BOTH(name, handler, description, help, mask)     the same row in both tables
@@ -30,17 +31,28 @@
             0xFFFFFFFFu)                                                                                               \
     PT_ONLY("getwovversion", KcsPtGenericHandler, "display the current WOV version details", KcsPtGetWovVersionHelp,   \
             0x2000003Bu)                                                                                               \
+    BOTH("krbkeytabupload", ToskelKrbkeytabupload, "upload kerberose keytab file to the QEL",                          \
+         ToskelKrbkeytabuploadHelp, 0x30000003u)                                                                       \
     PT_ONLY("setled", KcsPtGenericHandler, "Set the state of the LED on a module.", KcsPtSetLedHelp, 0x2000003Bu)      \
-    /* The help texts of the certificate rows come with the local certificate commands. */                             \
-    PT_ONLY("sslcertdownload", KcsPtSslcertdownload, "download an SSL certificate from the QEL", nullptr, 0x30000003u) \
-    PT_ONLY("sslcertupload", KcsPtSslcertupload, "upload an SSL certificate to the QEL", nullptr, 0x30000003u)         \
-    PT_ONLY("sslcertview", KcsPtGenericHandler, "view SSL certificate information", nullptr, 0xFFFFFFFFu)              \
-    PT_ONLY("sslcsrgen", KcsPtSslcsrgen, "generate a certificate CSR from the QEL", nullptr, 0xFFFFFFFFu)              \
+    BOTH("sshpkauth", ToskelSSHPKAuth, "manage SSH PK authentication keys on the QEL", ToskelSSHPKAuthHelp,            \
+         0xFFFFFFFFu)                                                                                                  \
+    SPLIT("sslcertdownload", ToskelSslcertdownload, ToskelSslcertdownloadHelp, KcsPtSslcertdownload,                   \
+          ToskelSslcertdownloadHelp, "download an SSL certificate from the QEL", 0x30000003u)                          \
+    SPLIT("sslcertupload", ToskelSslcertupload, ToskelSslcertuploadHelp, KcsPtSslcertupload, ToskelSslcertuploadHelp,  \
+          "upload an SSL certificate to the QEL", 0x30000003u)                                                         \
+    SPLIT("sslcertview", ToskelSslcertview, ToskelSslcertviewHelp, KcsPtGenericHandler, ToskelSslcertviewHelp,         \
+          "view SSL certificate information", 0xFFFFFFFFu)                                                             \
+    SPLIT("sslcsrgen", ToskelSslcsrgen, ToskelSslcsrgenHelp, KcsPtSslcsrgen, ToskelSslcsrgenHelp,                      \
+          "generate a certificate CSR from the QEL", 0xFFFFFFFFu)                                                      \
     PT_ONLY("sslencryptionstrength", KcsPtGenericHandler, "manage ssl encryption level", KcsPtGenSslEncrStrenghtHelp,  \
             0xFFFFFFFFu)                                                                                               \
-    PT_ONLY("sslkeyupload", KcsPtSslkeyupload, "upload an SSL key to the QEL", KcsPtSslKeyUploadHelp, 0x20000003u)     \
+    SPLIT("sslkeyupload", ToskelSslkeyupload, ToskelSslkeyuploadHelp, KcsPtSslkeyupload, KcsPtSslKeyUploadHelp,        \
+          "upload an SSL key to the QEL", 0x20000003u)                                                                 \
     PT_ONLY("sslresetcfg", KcsPtGenericHandler, "resets the web certificate to default.", KcsPtSslResetCfgHelp,        \
             0x3000003Bu)                                                                                               \
+    BOTH("usercertupload", ToskelUsercertupload, "upload an user certificate to the Tirn", ToskelUsercertuploadHelp,   \
+         0x20000003u)                                                                                                  \
+    BOTH("usercertview", ToskelUsercertview, "view user certificate information", ToskelUsercertviewHelp, 0x2000003Bu) \
     BOTH("version", ToskelVersion, "display the version info of TOSKEL", ToskelVersionHelp, 0xFFFFFFFFu)
 
 #define TOSKEL_ROW(name, handler, description, help, mask) {name, handler, description, help, mask},

@@ -136,10 +136,22 @@ TEST_F(KcsPtProcess, RepliesOfTheFirmware) {
     EXPECT_EQ(r.out.find(hundred), std::string::npos);
 }
 
-TEST_F(KcsPtProcess, CertificateRowsWithoutTheirHelp) {
-    for (const char *row : {"sslcertupload", "sslcertdownload", "sslcsrgen", "sslcertview"}) {
-        const RunResult r = Toskel({"help", row});
-        EXPECT_NE(r.err.find("Invalid subcommand specified."), std::string::npos) << row << r.err;
+TEST_F(KcsPtProcess, CertificateRowsPrintTheirHelp) {
+    const struct {
+        const char *row;
+        const char *usage;
+    } cases[] = {
+        {"sslcertupload", "sslcertupload -- upload an SSL certificate to the QEL\n\nUsage:\n\n"
+                          "toskel sslcertupload -f <filename> -t <type>\n\n"},
+        {"sslcertdownload", "sslcertdownload -- download an SSL certificate from the QEL\n\nUsage:\n\n"
+                            "toskel sslcertdownload -f <filename> -t <type>\n\n"},
+        {"sslcsrgen", "sslcsrgen -- generate a certificate CSR from the QEL\n\nUsage:\n\ntoskel sslcsrgen -g\n"},
+        {"sslcertview", "sslcertview -- view SSL certificate information\n\nUsage:\n\n"
+                        "toskel sslcertview -t <type> [-A]\n\n"},
+    };
+    for (const auto &c : cases) {
+        const RunResult r = Toskel({"help", c.row});
+        EXPECT_EQ(r.out.rfind(c.usage, 0), 0u) << c.row << "\n" << r.out;
     }
     const RunResult r = Toskel({"help", "sslkeyupload"});
     EXPECT_NE(r.out.find("sslkeyupload"), std::string::npos) << r.out << r.err;

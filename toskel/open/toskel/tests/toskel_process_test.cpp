@@ -68,6 +68,12 @@ const std::string kListing = " help [subcommand]      -- display usage summary f
                              " getqellog              -- display the QEL log\n"
                              " getsel                 -- display records from the System Event Log (SEL)\n"
                              " gettracelog            -- display the QEL diagnostic trace log\n"
+                             " krbkeytabupload        -- upload kerberose keytab file to the QEL\n"
+                             " sshpkauth              -- manage SSH PK authentication keys on the QEL\n"
+                             " sslcertdownload        -- download an SSL certificate from the QEL\n"
+                             " sslcertupload          -- upload an SSL certificate to the QEL\n"
+                             " sslcertview            -- view SSL certificate information\n"
+                             " sslcsrgen              -- generate a certificate CSR from the QEL\n"
                              " version                -- display the version info of TOSKEL\n";
 
 const std::string kVersionHelp = "version -- display the version info of TOSKEL\n"

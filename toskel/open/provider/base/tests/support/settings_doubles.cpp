@@ -344,6 +344,10 @@ int getQelType(void);
 int getQelType(void) {
     return state.qelType;
 }
+int getSpecificQelType(void);
+int getSpecificQelType(void) {
+    return state.qelType;
+}
 
 /* NIC teaming accessors. */
 // clang-format off

@@ -32,6 +32,8 @@ public:
     std::string Instance(const std::string &path, const char *filter, CIM_STATUS *status);
 
 protected:
+    // The emulated controller of this test.
+    const qeltest::EmulatedController &Emu() const { return *emu_; }
     // prefix: the name of the test's folder (emulator state inside);
     // valueSize: the buffer Get() reads a property into.
     EmulatorStack(const char *prefix, std::size_t valueSize) : prefix_(prefix), valueSize_(valueSize) {}

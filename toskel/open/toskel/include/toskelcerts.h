@@ -1,0 +1,41 @@
+/*
+ * Certificate, key, keytab, signing-request and SSH-key commands:
+ * sslcertupload, sslkeyupload, sslcertdownload, sslcertview, sslcsrgen,
+ * usercertupload, usercertview, krbkeytabupload and sshpkauth.  They invoke
+ * the methods of OEM_ZORV_Certificate, OEM_ZORV_CSR and OEM_ZORV_PKSSH; the
+ * certificate class's provider reads and writes the named files itself.
+ */
+#ifndef TOSKELCERTS_H
+#define TOSKELCERTS_H
+
+#include "toskel.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int ToskelSslcertupload(ExecutionContext *ctx, int argc, char **argv);
+int ToskelSslkeyupload(ExecutionContext *ctx, int argc, char **argv);
+int ToskelSslcertdownload(ExecutionContext *ctx, int argc, char **argv);
+int ToskelSslcertview(ExecutionContext *ctx, int argc, char **argv);
+int ToskelSslcsrgen(ExecutionContext *ctx, int argc, char **argv);
+int ToskelSslcertuploadHelp(ExecutionContext *ctx);
+int ToskelSslkeyuploadHelp(ExecutionContext *ctx);
+int ToskelSslcertdownloadHelp(ExecutionContext *ctx);
+int ToskelSslcertviewHelp(ExecutionContext *ctx);
+int ToskelSslcsrgenHelp(ExecutionContext *ctx);
+
+int ToskelUsercertupload(ExecutionContext *ctx, int argc, char **argv);
+int ToskelUsercertview(ExecutionContext *ctx, int argc, char **argv);
+int ToskelKrbkeytabupload(ExecutionContext *ctx, int argc, char **argv);
+int ToskelSSHPKAuth(ExecutionContext *ctx, int argc, char **argv);
+int ToskelUsercertuploadHelp(ExecutionContext *ctx);
+int ToskelUsercertviewHelp(ExecutionContext *ctx);
+int ToskelKrbkeytabuploadHelp(ExecutionContext *ctx);
+int ToskelSSHPKAuthHelp(ExecutionContext *ctx);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TOSKELCERTS_H */
