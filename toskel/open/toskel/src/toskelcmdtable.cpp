@@ -5,6 +5,7 @@
 #include "toskellog.h"
 #include "fwupdate.h"
 #include "kcspt.h"
+#include "toskelsysinfo.h"
 
 // Every row of the local and the pass-through table, in listing order, once:
 //   BOTH(name, handler, description, help, mask)     the same row in both tables
@@ -25,6 +26,8 @@
     PT_ONLY("getled", KcsPtGenericHandler, "get the state of the LED on a module.", KcsPtGetLedHelp, 0xFFFFFFFFu)      \
     BOTH("getqellog", ToskelGetqellog, "display the QEL log", ToskelGetqellogHelp, 0xFFFFFFFFu)                        \
     BOTH("getsel", ToskelGetsel, "display records from the System Event Log (SEL)", ToskelGetselHelp, 0xFFFFFFFFu)     \
+    BOTH("getsysinfo", ToskelGetsysinfo, "display general QEL and system information", ToskelGetsysinfoHelp,           \
+         0xFFFFFFFFu)                                                                                                  \
     BOTH("gettracelog", ToskelGettracelog, "display the QEL diagnostic trace log", ToskelGettracelogHelp, 0xFFFFFFFFu) \
     PT_ONLY("getversion", KcsPtGenericHandler, "Display the current version details", KcsPtGetVersionHelp,             \
             0xFFFFFFFFu)                                                                                               \

@@ -67,6 +67,7 @@ const std::string kListing = " help [subcommand]      -- display usage summary f
                              " getconfig              -- display QEL configuration properties\n"
                              " getqellog              -- display the QEL log\n"
                              " getsel                 -- display records from the System Event Log (SEL)\n"
+                             " getsysinfo             -- display general QEL and system information\n"
                              " gettracelog            -- display the QEL diagnostic trace log\n"
                              " version                -- display the version info of TOSKEL\n";
 
