@@ -60,15 +60,26 @@ const std::string kRemoteUsageFirstLine = "Remote TOSKEL usage syntax:\n\n";
 const std::string kRemoteUsageLastLine = " toskel -r <QEL IP address> -u <username> -p <password> help <subcommand>\n";
 
 const std::string kListing = " help [subcommand]      -- display usage summary for a subcommand\n"
+                             " clearasrscreen         -- clear the last ASR (crash) screen\n"
                              " clrqellog              -- clear the QEL log\n"
                              " clrsel                 -- clear the System Event Log (SEL)\n"
                              " config                 -- modify QEL configuration properties\n"
+                             " coredump               -- display the last QEL coredump\n"
+                             " coredumpdelete         -- delete the last QEL coredump\n"
                              " fwupdate               -- update the QEL firmware\n"
                              " getconfig              -- display QEL configuration properties\n"
+                             " getniccfg              -- display current network settings\n"
                              " getqellog              -- display the QEL log\n"
                              " getsel                 -- display records from the System Event Log (SEL)\n"
+                             " getqrvl                -- display quorvel information\n"
                              " getsysinfo             -- display general QEL and system information\n"
                              " gettracelog            -- display the QEL diagnostic trace log\n"
+                             " qelreset               -- perform a QEL reset operation\n"
+                             " qelresetcfg            -- restore the QEL configuration to factory defaults\n"
+                             " serveraction           -- perform system power management operations\n"
+                             " setniccfg              -- modify network configuration properties\n"
+                             " testemail              -- test QEL e-mail notifications\n"
+                             " testtrap               -- test QEL SNMP trap notifications\n"
                              " version                -- display the version info of TOSKEL\n";
 
 const std::string kVersionHelp = "version -- display the version info of TOSKEL\n"
