@@ -256,17 +256,13 @@ int ToskelSetniccfg(ExecutionContext *ctx, int argc, char **argv) {
         TRACE_ASSERT(kModule);
         return 2;
     }
-    void **table = ToskelSetniccfgInit();
-    auto done = [&](int rc) {
-        ToskelSetniccfgUninit(table);
-        return rc;
-    };
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        return done(2);
-    }
-    if (argc == 1 || arg_parse(argc, argv, table) != 0) {
+    OptionTable table(ToskelSetniccfgInit, ToskelSetniccfgUninit);
+    if (argc == 1) {
         ToskelError("%s", kSyntax);
-        return done(2);
+        return 2;
+    }
+    if (int rc = table.Parse(argc, argv); rc != 0) {
+        return rc;
     }
     uint32_t flags = 0;
     flags |= setniccfg_d->count > 0 ? SETNICCFG_D : 0;
@@ -276,42 +272,42 @@ int ToskelSetniccfg(ExecutionContext *ctx, int argc, char **argv) {
     if (setniccfg_6->count > 0) {
         if (IsModular()) {
             ToskelError("%s", kSyntax);
-            return done(2);
+            return (2);
         }
         flags |= SETNICCFG_6;
     }
     if ((flags & (SETNICCFG_D | SETNICCFG_S | SETNICCFG_6)) == SETNICCFG_6) {
         ToskelError("The -6 option can only be used in combination with the -d or -s option.");
-        return done(2);
+        return (2);
     }
     if ((flags & SETNICCFG_O) != 0 && flags != SETNICCFG_O) {
         ToskelError("The -o option cannot be used with any other options.");
-        return done(2);
+        return (2);
     }
     if ((flags & SETNICCFG_S) != 0) {
         if ((flags & SETNICCFG_D) != 0) {
             ToskelError("The -s option cannot be used with any other options.");
-            return done(2);
+            return (2);
         }
         if (setniccfg_p->count != 3) {
             ToskelError("The -s option requires IP address, subnet mask, and gateway.");
-            return done(2);
+            return (2);
         }
     } else if ((flags & SETNICCFG_VALUES) != 0) {
         ToskelError("%s", kSyntax);
-        return done(2);
+        return (2);
     }
     if ((flags & SETNICCFG_O) != 0) {
-        return done(ToggleNic(ctx));
+        return (ToggleNic(ctx));
     }
     if ((flags & SETNICCFG_D) != 0) {
-        return done(EnableDhcp(ctx, (flags & SETNICCFG_6) != 0));
+        return (EnableDhcp(ctx, (flags & SETNICCFG_6) != 0));
     }
     if ((flags & SETNICCFG_S) != 0) {
         const char *const *v = setniccfg_p->sval;
-        return done((flags & SETNICCFG_6) != 0 ? StaticIpv6(ctx, v[0], v[1], v[2]) : StaticIpv4(ctx, v[0], v[1], v[2]));
+        return ((flags & SETNICCFG_6) != 0 ? StaticIpv6(ctx, v[0], v[1], v[2]) : StaticIpv4(ctx, v[0], v[1], v[2]));
     }
-    return done(2);
+    return (2);
 }
 
 int ToskelGetniccfg(ExecutionContext *ctx, int argc, char **) {
@@ -467,30 +463,39 @@ int ToskelGetteaminfoHelp(ExecutionContext *) {
 }
 
 int ToskelSetniccfgHelp(ExecutionContext *) {
+    // lines of both controller types, and those of the monolithic one (IPv6) only
+    struct HelpLine {
+        const char *text;
+        bool ipv6;
+    };
+    static const HelpLine kLines[] = {
+        {"toskel setniccfg -d", false},
+        {"toskel setniccfg -d6", true},
+        {"toskel setniccfg -o", false},
+        {"toskel setniccfg -s <ipv4_address> <subnetmask> <ipv4_gateway>", false},
+        {"toskel setniccfg -s6 <ipv6_address> <prefix_length> <ipv6_gateway>", true},
+        {nullptr, false},
+        {"-d  : enable DHCP", false},
+        {"-d6 : enable DHCP6", true},
+        {"-o  : enable/disable NIC", false},
+        {"-s  : enable static IPv4 address and set parameters", false},
+        {"-s6 : enable static IPv6 address and set parameters", true},
+        {nullptr, false},
+    };
     ToskelPrint("setniccfg -- %s", "modify network configuration properties");
     ToskelPrint("%s", "\nUsage:\n");
     const bool modular = IsModular();
-    ToskelPrint("%s", "toskel setniccfg -d");
-    if (!modular) {
-        ToskelPrint("%s", "toskel setniccfg -d6");
-    }
-    ToskelPrint("%s", "toskel setniccfg -o");
-    if (modular) {
-        ToskelPrint("%s", "toskel setniccfg -s <ipv4_address> <subnetmask> <ipv4_gateway>\n");
-    } else {
-        ToskelPrint("%s", "toskel setniccfg -s <ipv4_address> <subnetmask> <ipv4_gateway>");
-        ToskelPrint("%s", "toskel setniccfg -s6 <ipv6_address> <prefix_length> <ipv6_gateway>\n");
-    }
-    ToskelPrint("%s", "-d  : enable DHCP");
-    if (!modular) {
-        ToskelPrint("%s", "-d6 : enable DHCP6");
-    }
-    ToskelPrint("%s", "-o  : enable/disable NIC");
-    if (modular) {
-        ToskelPrint("%s", "-s  : enable static IPv4 address and set parameters\n");
-    } else {
-        ToskelPrint("%s", "-s  : enable static IPv4 address and set parameters");
-        ToskelPrint("%s", "-s6 : enable static IPv6 address and set parameters\n");
+    const size_t n = sizeof(kLines) / sizeof(kLines[0]);
+    for (size_t i = 0; i < n; ++i) {
+        if (kLines[i].text == nullptr || (modular && kLines[i].ipv6)) {
+            continue;
+        }
+        // the last line of a block carries an empty line after it
+        size_t next = i + 1;
+        while (next < n && kLines[next].text != nullptr && modular && kLines[next].ipv6) {
+            ++next;
+        }
+        ToskelPrint(kLines[next].text == nullptr ? "%s\n" : "%s", kLines[i].text);
     }
     return 0;
 }
