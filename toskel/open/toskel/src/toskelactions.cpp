@@ -217,6 +217,38 @@ int ResetController(ExecutionContext *ctx, bool force, const char *command, cons
     return 0;
 }
 
+// TestEmail or TestTrap with the index as typed.  The e-mail's failure note
+// goes to standard output, the trap's to standard error.
+int SendTestAlert(ExecutionContext *ctx, const char *method, const char *index, bool email, const char *failed,
+                  const char *done) {
+    char in[64];
+    std::snprintf(in, sizeof(in), "Index=%s", index);
+    uint32_t methodStatus = 0;
+    const CIM_STATUS s = Invoke(ctx, kQelPath, method, in, nullptr, 0, &methodStatus);
+    if (s == CIM_STATUS_ACCESS_DENIED) {
+        ToskelError("%s", kNoPrivilege);
+        return 9;
+    }
+    if (s != CIM_STATUS_SUCCESS) {
+        if (email) {
+            TRACE_ASSERT(kModule);
+        }
+        ToskelError("%s", kRefused);
+        ACTIONS_DEBUG("CIM_STATUS = %d, FuncStatus = %d", static_cast<int>(s), static_cast<int>(methodStatus));
+        return 2;
+    }
+    if (methodStatus != 0) {
+        if (email) {
+            ToskelPrint("%s", failed);
+        } else {
+            ToskelError("%s", failed);
+        }
+        return 1;
+    }
+    ToskelPrint("%s", done);
+    return 0;
+}
+
 int PowerWait(ExecutionContext *ctx, const char *action) {
     const bool cycle = std::strcmp(action, "powercycle") == 0;
     std::string target = std::strcmp(action, "powerup") == 0 || std::strcmp(action, "hardreset") == 0 ? "ON" : "OFF";
@@ -534,27 +566,10 @@ int ToskelTestemail(ExecutionContext *ctx, int argc, char **argv) {
     if (!AlertIndexValid(argv[2])) {
         return ReportIndex();
     }
-    char in[64];
-    std::snprintf(in, sizeof(in), "Index=%s", argv[2]);
-    uint32_t methodStatus = 0;
-    const CIM_STATUS s = Invoke(ctx, kQelPath, "TestEmail", in, nullptr, 0, &methodStatus);
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return 9;
-    }
-    if (s != CIM_STATUS_SUCCESS) {
-        TRACE_ASSERT(kModule);
-        ToskelError("%s", kRefused);
-        ACTIONS_DEBUG("CIM_STATUS = %d, FuncStatus = %d", static_cast<int>(s), static_cast<int>(methodStatus));
-        return 2;
-    }
-    if (methodStatus != 0) {
-        ToskelPrint("Unable to send test email. Please make sure that your email alerts\nhave been configured "
-                    "correctly and connectivity to \nthe SMTP server exists.");
-        return 1;
-    }
-    ToskelPrint("Test email sent successfully");
-    return 0;
+    return SendTestAlert(ctx, "TestEmail", argv[2], true,
+                         "Unable to send test email. Please make sure that your email alerts\nhave been configured "
+                         "correctly and connectivity to \nthe SMTP server exists.",
+                         "Test email sent successfully");
 }
 
 int ToskelTesttrap(ExecutionContext *ctx, int argc, char **argv) {
@@ -593,26 +608,10 @@ int ToskelTesttrap(ExecutionContext *ctx, int argc, char **argv) {
         ToskelError("Trap destination address must be configured.");
         return 1;
     }
-    char in[64];
-    std::snprintf(in, sizeof(in), "Index=%s", argv[2]);
-    uint32_t methodStatus = 0;
-    s = Invoke(ctx, kQelPath, "TestTrap", in, nullptr, 0, &methodStatus);
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return 9;
-    }
-    if (s != CIM_STATUS_SUCCESS) {
-        ToskelError("%s", kRefused);
-        ACTIONS_DEBUG("CIM_STATUS = %d, FuncStatus = %d", static_cast<int>(s), static_cast<int>(methodStatus));
-        return 2;
-    }
-    if (methodStatus != 0) {
-        ToskelError("Unable to send test trap. Please make sure that your trap\nhas been configured correctly and "
-                    "connectivity to \nthe destination endpoint exists.");
-        return 1;
-    }
-    ToskelPrint("Test trap sent successfully");
-    return 0;
+    return SendTestAlert(ctx, "TestTrap", argv[2], false,
+                         "Unable to send test trap. Please make sure that your trap\nhas been configured correctly "
+                         "and connectivity to \nthe destination endpoint exists.",
+                         "Test trap sent successfully");
 }
 
 int ToskelGetqrvl(ExecutionContext *ctx, int argc, char **) {

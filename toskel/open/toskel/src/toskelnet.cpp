@@ -97,31 +97,48 @@ CIM_STATUS GetValue(ExecutionContext *ctx, const char *path, const char *propert
     return ctx->iface->ObjMgrGetProperty(ctx->handle, path, property, kValueSize, value);
 }
 
-// -o: switches the NIC the other way.
-int ToggleNic(ExecutionContext *ctx) {
-    char value[kValueSize];
-    CIM_STATUS s = GetValue(ctx, kNicPath, "Enabled", value);
+// Writes one boolean: 0, or the exit code after its message.
+int SetValue(ExecutionContext *ctx, const char *path, const char *property, const char *value) {
+    const CIM_STATUS s = ctx->iface->ObjMgrSetProperty(ctx->handle, path, property, value);
     if (s == CIM_STATUS_ACCESS_DENIED) {
         ToskelError("%s", kNoPrivilege);
         return 9;
     }
     if (s != CIM_STATUS_SUCCESS) {
-        NET_ERROR("GetProperty FAILED - %s->%s, CIM_STATUS = %d", kNicPath, "Enabled", static_cast<int>(s));
-        ToskelError("Unable to determine current NIC state.");
-        return 1;
-    }
-    const char *next = StrToBoolean(value) == 1 ? "0" : "1";
-    s = ctx->iface->ObjMgrSetProperty(ctx->handle, kNicPath, "Enabled", next);
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return 9;
-    }
-    if (s != CIM_STATUS_SUCCESS) {
-        NET_ERROR("SetProperty FAILED - %s->%s, CIM_STATUS = %d", kNicPath, "Enabled", static_cast<int>(s));
+        NET_ERROR("SetProperty FAILED - %s->%s, CIM_STATUS = %d", path, property, static_cast<int>(s));
         ToskelError("%s", kRefused);
         return 1;
     }
-    ToskelPrint(next[0] == '1' ? "NIC is now ENABLED" : "NIC is now DISABLED");
+    return 0;
+}
+
+// Reads one boolean: 0 and its value, or the exit code after its message.
+int ReadFlag(ExecutionContext *ctx, const char *path, const char *property, const char *failed, bool *on) {
+    char value[kValueSize];
+    const CIM_STATUS s = GetValue(ctx, path, property, value);
+    if (s == CIM_STATUS_ACCESS_DENIED) {
+        ToskelError("%s", kNoPrivilege);
+        return 9;
+    }
+    if (s != CIM_STATUS_SUCCESS) {
+        NET_ERROR("GetProperty FAILED - %s->%s, CIM_STATUS = %d", path, property, static_cast<int>(s));
+        ToskelError("%s", failed);
+        return 1;
+    }
+    *on = StrToBoolean(value) == 1;
+    return 0;
+}
+
+// -o: switches the NIC the other way.
+int ToggleNic(ExecutionContext *ctx) {
+    bool on = false;
+    if (int rc = ReadFlag(ctx, kNicPath, "Enabled", "Unable to determine current NIC state.", &on); rc != 0) {
+        return rc;
+    }
+    if (int rc = SetValue(ctx, kNicPath, "Enabled", on ? "0" : "1"); rc != 0) {
+        return rc;
+    }
+    ToskelPrint(on ? "NIC is now DISABLED" : "NIC is now ENABLED");
     return 0;
 }
 
@@ -130,47 +147,18 @@ int EnableDhcp(ExecutionContext *ctx, bool ipv6) {
     const char *path = ipv6 ? kIpv6Path : kNicPath;
     const char *property = ipv6 ? "AutoConfig" : "DhcpEnabled";
     const char *name = ipv6 ? "DHCP6" : "DHCP";
-    char value[kValueSize];
-    CIM_STATUS s = GetValue(ctx, path, property, value);
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return 9;
+    bool on = false;
+    if (int rc = ReadFlag(ctx, path, property, kRefused, &on); rc != 0) {
+        return rc;
     }
-    if (s != CIM_STATUS_SUCCESS) {
-        NET_ERROR("GetProperty FAILED - %s->%s, CIM_STATUS = %d", path, property, static_cast<int>(s));
-        ToskelError("%s", kRefused);
-        return 1;
-    }
-    if (StrToBoolean(value) == 1) {
+    if (on) {
         ToskelPrint("%s is already ENABLED", name);
         return 0;
     }
-    s = ctx->iface->ObjMgrSetProperty(ctx->handle, path, property, "1");
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return 9;
-    }
-    if (s != CIM_STATUS_SUCCESS) {
-        NET_ERROR("SetProperty FAILED - %s->%s, CIM_STATUS = %d", path, property, static_cast<int>(s));
-        ToskelError("%s", kRefused);
-        return 1;
+    if (int rc = SetValue(ctx, path, property, "1"); rc != 0) {
+        return rc;
     }
     ToskelPrint("%s is now ENABLED", name);
-    return 0;
-}
-
-// Sets one boolean to "0" on the way to a static configuration.
-int SwitchOff(ExecutionContext *ctx, const char *path, const char *property) {
-    const CIM_STATUS s = ctx->iface->ObjMgrSetProperty(ctx->handle, path, property, "0");
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return 9;
-    }
-    if (s != CIM_STATUS_SUCCESS) {
-        NET_ERROR("SetProperty FAILED - %s->%s, CIM_STATUS = %d", path, property, static_cast<int>(s));
-        ToskelError("%s", kRefused);
-        return 1;
-    }
     return 0;
 }
 
@@ -191,7 +179,7 @@ int StaticIpv4(ExecutionContext *ctx, const char *address, const char *mask, con
             return 2;
         }
     }
-    if (int rc = SwitchOff(ctx, kNicPath, "DhcpEnabled"); rc != 0) {
+    if (int rc = SetValue(ctx, kNicPath, "DhcpEnabled", "0"); rc != 0) {
         return rc;
     }
     const std::string list = std::string("IpAddress=") + address + ",SubnetMask=" + mask + ",Gateway=" + gateway;
@@ -205,7 +193,7 @@ int StaticIpv4(ExecutionContext *ctx, const char *address, const char *mask, con
 }
 
 int StaticIpv6(ExecutionContext *ctx, const char *address, const char *prefix, const char *gateway) {
-    if (int rc = SwitchOff(ctx, kIpv6Path, "AutoConfig"); rc != 0) {
+    if (int rc = SetValue(ctx, kIpv6Path, "AutoConfig", "0"); rc != 0) {
         return rc;
     }
     const char *objects[][2] = {
