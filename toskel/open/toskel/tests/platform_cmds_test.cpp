@@ -349,4 +349,23 @@ TEST_F(PlatformCommandTest, SysinfoCountsTheCountdownSuffix) {
     EXPECT_NE(out.find("Recovery Action         = None\n"), std::string::npos);
 }
 
+// An address with its prefix after a "/", except the unassigned "::"; the
+// prefix-length item has no line of its own either way.
+TEST_F(PlatformCommandTest, SysinfoAddressesCarryTheirPrefix) {
+    const std::string v6 = "OEM_ZORV_IPv6LanNetworking ";
+    fake.values[v6 + "ExtendedAddress2"] = "::";
+    fake.values[v6 + "ExtAddr2PrefixLength"] = "0";
+    fake.values[v6 + "ExtendedAddress3"] = "2001:db8::3";
+    fake.values[v6 + "ExtAddr3PrefixLength"] = "64";
+    fake.values[v6 + "Gateway"] = "fe80::1";
+    fake.values[v6 + "PrefixLen"] = "48";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ToskelShowSysinfo(&ctx_, 0x10, 0), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Current IP Address 2    = ::\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Current IP Address 3    = 2001:db8::3/64\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Current IP Gateway      = fe80::1/48\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Prefix Length"), std::string::npos) << out;
+}
+
 } // namespace
