@@ -12,6 +12,7 @@
 #define QEL_DECLARE_dir(name, params) QelIpmiStatus name params;
 #define QEL_DECLARE_log(name, params) QelIpmiStatus name params;
 #define QEL_DECLARE_power(name, params) QelIpmiStatus name params;
+#define QEL_DECLARE_sd(name, params) QelIpmiStatus name params;
 #define QEL_DECLARE_none(name, params)
 #define QEL_SLOT(number, name, unit, params) QEL_DECLARE_##unit(name, params)
 #define QEL_SLOT_EMPTY(number)
@@ -25,6 +26,7 @@
 #undef QEL_DECLARE_dir
 #undef QEL_DECLARE_log
 #undef QEL_DECLARE_power
+#undef QEL_DECLARE_sd
 #undef QEL_DECLARE_none
 
 #endif /* QELIPMI_SLOT_OPS_H */

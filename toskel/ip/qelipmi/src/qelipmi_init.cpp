@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cslf.h"
+#include "mirrin.h"
 #include "qelext.h"
 #include "qelipmi.h"
 #include "qelipmi_internal.h"
@@ -49,6 +50,7 @@ void FillSlots(QelIpmiInterface *table) {
 #include "qelipmi_slot_fill.inc"
     QelExtFillSlots(table);
     QelPowerFillSlots(table);
+    MirrinFillSlots(table);
 }
 
 const CslfSdrCallbacks kSdrCallbacks = {getFirstSDR, getNextSDR, nullptr};
