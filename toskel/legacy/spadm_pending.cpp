@@ -31,12 +31,3 @@ int spadm_cmd_getconfig(int, char **) {
 int spadm_cmd_fwupdate(int, char **) {
     return NotYet();
 }
-int spadm_cmd_sslcertupload(int, char **) {
-    return NotYet();
-}
-int spadm_cmd_sslcertdownload(int, char **) {
-    return NotYet();
-}
-int spadm_cmd_sslcsrgen(int, char **) {
-    return NotYet();
-}
