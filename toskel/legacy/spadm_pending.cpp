@@ -10,18 +10,6 @@ int NotYet() {
 
 } // namespace
 
-int spadm_cmd_clrqellog(int, char **) {
-    return NotYet();
-}
-int spadm_cmd_getqellog(int, char **) {
-    return NotYet();
-}
-int spadm_cmd_getsel(int, char **) {
-    return NotYet();
-}
-int spadm_cmd_gettracelog(int, char **) {
-    return NotYet();
-}
 int spadm_cmd_config(int, char **) {
     return NotYet();
 }

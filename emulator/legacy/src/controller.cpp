@@ -1,6 +1,7 @@
 // The emulated old controller's framed face. Its own frame codec, object
 // store and login check; MD5 comes from libcrypto.
 #include "controller.h"
+#include "logs.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -179,6 +180,10 @@ bool GroupValues(const ControllerState &state, int group, int index, std::string
 }
 
 ControllerState::Answer AnswerCommand(ControllerState &state, const std::string &command) {
+    ControllerState::Answer logAnswer;
+    if (AnswerLogCommand(state, command, &logAnswer)) {
+        return logAnswer;
+    }
     // a sequence answers one step per request, its last step stays
     for (auto &entry : state.sequences) {
         if (command.compare(0, entry.first.size(), entry.first) == 0 && !entry.second.empty()) {
@@ -231,6 +236,12 @@ bool ControllerState::Load(const std::string &file) {
                 sequences[Unescape(f[1])].push_back(answer);
             }
             otherLines.push_back(line);
+        } else if (f.size() >= 2 && f[0] == "sel") {
+            selRecords = std::atol(f[1].c_str());
+        } else if (f.size() >= 2 && f[0] == "qellog") {
+            qelRecords = std::atol(f[1].c_str());
+        } else if (f.size() >= 2 && f[0] == "tracelog") {
+            traceLines = std::atol(f[1].c_str());
         } else if (f.size() >= 2 && f[0] == "missing-status") {
             missingStatus = std::atoi(f[1].c_str());
             otherLines.push_back(line);
@@ -260,6 +271,7 @@ bool ControllerState::Save() const {
         for (const auto &object : objects) {
             out << "obj\t" << object.first << "\t" << Escape(object.second) << "\n";
         }
+        out << "sel\t" << selRecords << "\nqellog\t" << qelRecords << "\ntracelog\t" << traceLines << "\n";
         for (const auto &line : otherLines) {
             out << line << "\n";
         }

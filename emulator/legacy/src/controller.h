@@ -17,6 +17,9 @@ struct ControllerState {
     };
     std::map<std::string, Answer> commands; // command text prefix -> answer
     std::map<std::string, std::vector<Answer>> sequences;
+    long selRecords = 0; // system event log
+    long qelRecords = 0; // controller log
+    long traceLines = 0; // trace log
     int missingStatus = 4;
     int silentLoginFrom = 0;             // from this connection on, no challenge is sent (0: never)
     int silentFrameFrom = 0;             // from this connection on, a frame gets no reply (0: never)
