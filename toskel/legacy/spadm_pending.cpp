@@ -16,6 +16,3 @@ int spadm_cmd_config(int, char **) {
 int spadm_cmd_getconfig(int, char **) {
     return NotYet();
 }
-int spadm_cmd_fwupdate(int, char **) {
-    return NotYet();
-}

@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(
             qeltest::WaitFor([&] { return qeltest::ReadFile(out).find("ready\n") != std::string::npos; }, 10000));
     }
-    std::vector<std::string> Env() const {
+    virtual std::vector<std::string> Env() const {
         return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin",
                 "HOME=" + dir_.Path(),
                 "TMPDIR=" + dir_.Path(),
