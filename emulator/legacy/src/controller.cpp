@@ -77,8 +77,18 @@ std::vector<std::string> SplitTabs(const std::string &line) {
 bool ReadExact(int fd, unsigned char *buffer, size_t want, int waitMs) {
     size_t got = 0;
     while (got < want) {
+        if (g_stop) {
+            return false;
+        }
         struct pollfd p = {fd, POLLIN, 0};
-        int rc = poll(&p, 1, waitMs);
+        int rc = poll(&p, 1, waitMs < 200 ? waitMs : 200);
+        if (rc == 0) {
+            waitMs -= 200;
+            if (waitMs <= 0) {
+                return false;
+            }
+            continue;
+        }
         if (rc < 0 && errno == EINTR) {
             continue;
         }
@@ -115,7 +125,7 @@ bool SendBytes(int fd, const std::string &bytes) {
 // Waits until the client closes (or a while passes), dropping what comes.
 void WaitForClose(int fd) {
     unsigned char sink[256];
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 150 && !g_stop; ++i) {
         struct pollfd p = {fd, POLLIN, 0};
         if (poll(&p, 1, 200) > 0) {
             ssize_t n = recv(fd, sink, sizeof(sink), 0);
