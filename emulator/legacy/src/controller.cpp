@@ -337,12 +337,14 @@ void ServeController(int fd, int connection, ControllerState &state, FILE *journ
         ok = Md5(material) == got;
     }
     std::string verdict = {static_cast<char>(ok ? 3 : 4), static_cast<char>(identifier), 0, 4};
-    SendBytes(fd, verdict);
     if (!ok) {
+        // journaled before the client can see the verdict and go on
         note("login " + user + " refused");
+        SendBytes(fd, verdict);
         WaitForClose(fd);
         return;
     }
+    SendBytes(fd, verdict);
     // one frame: type, length (LE), id, payload, checksum
     unsigned char frameHead[3];
     if (!ReadExact(fd, frameHead, sizeof(frameHead), kWaitMs)) {
@@ -403,7 +405,13 @@ void ServeController(int fd, int connection, ControllerState &state, FILE *journ
         reply = Reply(type, id, 0, "");
     } else if (type == 5) {
         std::string command = payload.substr(0, payload.find('\0'));
-        what += " cmd \"" + command + "\"";
+        // a password set by command text keeps its value out of the journal
+        std::string shown = command;
+        size_t quote = shown.find('"');
+        if (shown.rfind("setoid", 0) == 0 && shown.find("Passw") != std::string::npos && quote != std::string::npos) {
+            shown = shown.substr(0, quote) + "\"********\"";
+        }
+        what += " cmd \"" + shown + "\"";
         ControllerState::Answer answer = AnswerCommand(state, command);
         reply = Reply(type, id, answer.status, answer.text + std::string(1, '\0'));
     } else {
