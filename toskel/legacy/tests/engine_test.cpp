@@ -36,6 +36,13 @@ TEST_F(LegacyEngineTest, InteractiveCredentials) {
     EXPECT_NE(r.out.find("Thu Dec 27 08:00:00 2026"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(kPassword), std::string::npos) << r.out; // not echoed
     EXPECT_EQ(JournalLines(), kDetectAndTime);
+
+    // a user line over 255 characters is refused: its rest never becomes the password
+    o.steps = {{"username: ", std::string(300, 'r') + "\n"}};
+    r = RunRaw({kBin + "/toskel", "-r", address_, "-i", "getqeltime"}, o);
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_NE(r.out.find("toskel:ERROR: -u argument too long"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("password: "), std::string::npos);
 }
 
 TEST_F(LegacyEngineTest, CredentialRefusals) {
