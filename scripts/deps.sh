@@ -10,6 +10,7 @@ QEL_DEBIAN_PACKAGES=(
   zlib1g-dev
   faketime util-linux procps tmux wget
   openssh-client
+  python3-pyftpdlib
 )
 
 qel_install_deps() {
