@@ -9,6 +9,7 @@ QEL_DEBIAN_PACKAGES=(
   clang-format-14
   zlib1g-dev
   faketime util-linux procps tmux wget
+  libxml2-utils
 )
 
 qel_install_deps() {

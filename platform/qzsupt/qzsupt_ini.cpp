@@ -29,6 +29,27 @@ const Product kProducts[] = {
     {45, "suptlib", "suptlib"},
 };
 
+// The products named by the path-warning switch (a comma list of ids) answer 302 with the path filled in.
+bool pathWarning(s32 id) {
+    const char *list = std::getenv(SM_PATH_WARNING_ENV);
+    if (list == nullptr)
+        return false;
+    std::string text = list;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        char *end = nullptr;
+        long v = std::strtol(item.c_str(), &end, 10);
+        if (!item.empty() && end != nullptr && *end == '\0' && v == id)
+            return true;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return false;
+}
+
 const Product *findProduct(s32 id) {
     for (const Product &p : kProducts)
         if (p.id == id)
@@ -338,7 +359,7 @@ s32 SMGetPathByProductIDandType(s32 productId, u32 type, char *buffer, u32 *size
     }
     std::memcpy(buffer, path.c_str(), need);
     *size = need;
-    return 0;
+    return pathWarning(productId) ? SM_STATUS_PATH_WARNING : 0;
 }
 
 const char *SMProductIDToSID(s32 productId) {

@@ -32,6 +32,16 @@ void *threadMain(void *p) {
     return nullptr;
 }
 
+// A released thread owns its record and frees it before it runs.
+void *releasedMain(void *p) {
+    Thread *t = static_cast<Thread *>(p);
+    SMThreadProc proc = t->proc;
+    void *arg = t->arg;
+    delete t;
+    proc(arg);
+    return nullptr;
+}
+
 struct Mutex {
     std::mutex m;
     std::condition_variable cv;
@@ -87,6 +97,30 @@ s32 SMThreadStop(void *thread) {
 
 void SMThreadYield(void) {
     sched_yield();
+}
+
+s32 SMThreadStartAndRelease(SMThreadProc proc, void *arg) {
+    if (proc == nullptr)
+        return SM_STATUS_BAD_VALUE;
+    Thread *t = new (std::nothrow) Thread;
+    if (t == nullptr)
+        return SM_STATUS_NO_MEMORY;
+    t->proc = proc;
+    t->arg = arg;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    int rc = pthread_create(&t->tid, &attr, releasedMain, t);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        delete t;
+        return SM_STATUS_FAILED;
+    }
+    return 0;
+}
+
+u64 SMThreadGetID(void) {
+    return static_cast<u64>(pthread_self());
 }
 
 void *SMMutexCreate(const char *) {

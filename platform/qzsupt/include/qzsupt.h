@@ -73,6 +73,11 @@ typedef u16 booln;
 // Environment setting naming the install root of every product (default below).
 #define SM_INSTALL_ROOT_ENV "QZSUPT_INSTALL_ROOT"
 #define SM_INSTALL_ROOT_DEFAULT "/opt/vantile"
+// Stand-in switches: a comma list of product ids whose path requests answer the path warning (302) with the
+// path filled in; the file that records the calls acting on the host; the answer of SMOSShutdown.
+#define SM_PATH_WARNING_ENV "QZSUPT_PATH_WARNING"
+#define SM_CALL_LOG_ENV "QZSUPT_CALL_LOG"
+#define SM_SHUTDOWN_ANSWER_ENV "QZSUPT_SHUTDOWN_ANSWER"
 
 // Memory
 void *SMAllocMem(size_t size);
@@ -137,6 +142,9 @@ typedef void (*SMThreadProc)(void *arg);
 void *SMThreadStart(SMThreadProc proc, void *arg);
 s32 SMThreadStop(void *thread); // waits for the thread to end and releases its handle
 void SMThreadYield(void);
+// Starts a thread that nobody joins; 0 when it was started.
+s32 SMThreadStartAndRelease(SMThreadProc proc, void *arg);
+u64 SMThreadGetID(void);
 void *SMMutexCreate(const char *name);
 s32 SMMutexLock(void *mutex, s32 milliseconds); // 0 locked, 3 timed out
 s32 SMMutexUnLock(void *mutex);
@@ -161,6 +169,24 @@ void *SMLibLoad(const char *path);
 void *SMLibLinkToExportFN(void *library, const char *symbol);
 s32 SMLibUnLinkFromExportFN(void *library, const char *symbol);
 s32 SMLibUnLoad(void *library);
+
+// Identifier tables (one allocation of the caller; identifiers 1 to count)
+#define SM_HASH_TYPE_LOWEST_AVAILABLE 0
+#define SM_HASH_TYPE_HIGHEST_AVAILABLE 1
+u32 SMHashTableBytesNeeded(u32 count);
+s32 SMClearHashTable(void *table, u32 size);
+// Mode 0: the lowest free identifier; mode 1: the one above the largest in use. 0 when none is free.
+u32 SMAcquireHashID(void *table, u32 size, u32 mode);
+s32 SMVerifyHashID(const void *table, u32 size, u32 id); // 0 when in use
+s32 SMReleaseHashID(void *table, u32 size, u32 id);
+// Walk of the identifiers in use; state is two words of the caller. 0 ends the walk.
+u32 SMFindFirstHashID(const void *table, u32 size, u32 state[2]);
+u32 SMFindNextHashID(const void *table, u32 size, u32 state[2]);
+u32 SMGetMinInUseID(const void *table, u32 size); // 0 when none is in use
+u32 SMGetMaxInUseID(const void *table, u32 size);
+
+// Operating-system shutdown: 1 when it was started. The stand-in only records the request.
+s32 SMOSShutdown(booln force, booln restart);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,60 @@
+// Command table of the test utility.
+#include "quillet.h"
+
+const VnCmdUtilityInfo gVnCmdUtilityInfo = {"Unified Test Utility", "8.2.0 (BLD_1739)"};
+
+static CDTEntry cdt[] = {
+    {"oidview", CMDNotAvailable},
+    {"listchildoid", CMDNotAvailable},
+    {"listparentoid", CMDNotAvailable},
+    {"datest", CMDNotAvailable},
+    {"daconftest", CMDNotAvailable},
+    {"ndxtest", CMDNotAvailable},
+    {"smilgetobjtimingtest", CMDNotAvailable},
+    {"smgetdnssuffixname", CMDNotAvailable},
+    {"smgetinetaddrlist", CMDNotAvailable},
+    {"smgetipaddrlist", CMDNotAvailable},
+    {"smgetiphostname", CMDNotAvailable},
+    {"sminetaddrutf8tonet", CMDNotAvailable},
+    {"sminetaddrnettoutf8", CMDNotAvailable},
+    {"smipaddrasciitonet", CMDNotAvailable},
+    {"smipaddrnettoascii", CMDNotAvailable},
+    {"smosshutdown", CMDSMOSShutdown},
+    {"smucs2getiphostname", CMDNotAvailable},
+    {"steventlistener", CMDNotAvailable},
+    {"streqstresstest", CMDNotAvailable},
+    {"streqsegfault", CMDNotAvailable},
+    {"suptmemorytest", CMDSuptMemoryTest},
+    {"suptmtxcreate", CMDNotAvailable},
+    {"suptmtxopen", CMDNotAvailable},
+    {"suptmtxtest", CMDNotAvailable},
+    {"suptglbsmptest", CMDNotAvailable},
+    {"suptsemcreate", CMDNotAvailable},
+    {"suptsemopen", CMDNotAvailable},
+    {"suptevttest", CMDNotAvailable},
+    {"suptthreadtest", CMDSuptThreadTest},
+    {"suptthreadsandrtest", CMDSuptThreadStartAndReleaseTest},
+    {"suptinilistsections", CMDNotAvailable},
+    {"suptinilistseckeys", CMDNotAvailable},
+    {"suptinitest", CMDNotAvailable},
+    {"suptsdotest", CMDNotAvailable},
+    {"suptgetpathtest", CMDSuptGetPathTest},
+    {"suptxmllogtest", CMDNotAvailable},
+    {"suptxmlbuftest", CMDNotAvailable},
+    {"suptxltapitest", CMDNotAvailable},
+    {"suptthreadyield", CMDSuptThreadYield},
+    {"supthashid", CMDSuptHashID},
+    {"suptrwltest", CMDNotAvailable},
+    {"suptlibtest", CMDNotAvailable},
+    {"suptflibtest", CMDNotAvailable},
+    {"datatypeinfo", CMDNotAvailable},
+    {"sysdebugset", CMDSysDebugSet},
+    {"svclibtest", CMDNotAvailable},
+    {"dirlist", CMDDirList},
+};
+
+CDTEntry *NVPCmdGetCDT(u32 *count) {
+    if (count != nullptr)
+        *count = sizeof cdt / sizeof cdt[0];
+    return cdt;
+}

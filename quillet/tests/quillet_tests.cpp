@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "qeltest/files.h"
+#include "qeltest/process.h"
+
+using qeltest::ReadFile;
+using qeltest::TempDir;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+size_t count(const std::string &text, const std::string &part) {
+    size_t n = 0;
+    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
+        ++n;
+    return n;
+}
+
+bool has(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
+
+class Quillet : public testing::Test {
+protected:
+    TempDir dir;
+    std::string root = dir.Sub("root");
+    std::vector<std::string> extraEnv;
+
+    void SetUp() override {
+        std::filesystem::copy(QEL_SOURCE_DIR "/platform/qzsupt/fixtures/root", root,
+                              std::filesystem::copy_options::recursive);
+    }
+    std::vector<std::string> env(const std::vector<std::string> &more = {}) {
+        std::vector<std::string> e = {"QZSUPT_INSTALL_ROOT=" + root, "QZSUPT_OBJECT_DIR=" + dir.Sub("objects"),
+                                      "QZSUPT_CALL_LOG=" + dir.Sub("calls.log")};
+        e.insert(e.end(), extraEnv.begin(), extraEnv.end());
+        e.insert(e.end(), more.begin(), more.end());
+        return qeltest::EnvironmentWith(e);
+    }
+    Result run(std::vector<std::string> args, const std::vector<std::string> &more = {}) {
+        args.insert(args.begin(), QEL_BIN_DIR "/quillet");
+        qeltest::RunOptions o;
+        o.workDir = dir.Path();
+        qeltest::RunResult r = qeltest::RunProgram(args, env(more), o);
+        return {r.exitCode, r.out, r.err};
+    }
+    // Starts a command in the background with its output in `log`.
+    bool start(qeltest::Background &b, std::vector<std::string> args, const std::string &log) {
+        args.insert(args.begin(), QEL_BIN_DIR "/quillet");
+        return b.Start(args, env(), dir.Sub(log), dir.Path());
+    }
+};
+
+const char *const kPendingRows[] = {
+    "oidview",
+    "listchildoid",
+    "listparentoid",
+    "datest",
+    "daconftest",
+    "ndxtest",
+    "smilgetobjtimingtest",
+    "smgetdnssuffixname",
+    "smgetinetaddrlist",
+    "smgetipaddrlist",
+    "smgetiphostname",
+    "sminetaddrutf8tonet",
+    "sminetaddrnettoutf8",
+    "smipaddrasciitonet",
+    "smipaddrnettoascii",
+    "smucs2getiphostname",
+    "steventlistener",
+    "streqstresstest",
+    "streqsegfault",
+};
+
+} // namespace
+
+TEST_F(Quillet, ListsItsFortySevenCommandsInByteOrder) {
+    Result r = run({"command=?"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_TRUE(has(r.out, "8.2.0 (BLD_1739)")) << r.out;
+    std::vector<std::string> names;
+    for (size_t p = r.out.find("  command="); p != std::string::npos; p = r.out.find("  command=", p + 1)) {
+        size_t end = r.out.find('\n', p);
+        names.push_back(r.out.substr(p + 10, end - p - 10));
+    }
+    EXPECT_EQ(47u, names.size());
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ("daconftest", names.front());
+    r = run({"command=suptgetpathtest", "-?"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_TRUE(has(r.out, "  productID=s32"));
+    EXPECT_TRUE(has(r.out, "\t45 = SM_PRODUCT_ID_SUPTLIB (shared library qzsupt)\n"));
+}
+
+TEST_F(Quillet, PendingRowsShowTheirHelpAndAreNotAvailable) {
+    for (const char *name : kPendingRows) {
+        std::string cmd = std::string("command=") + name;
+        Result r = run({cmd, "-?"});
+        EXPECT_EQ(0, r.status) << name;
+        EXPECT_TRUE(has(r.out, "  NONE\n")) << name << r.out;
+        r = run({cmd, "anything=1"});
+        EXPECT_EQ(255, r.status) << name;
+        EXPECT_TRUE(has(r.err, std::string("Error! command ") + name + " is not available in this version\n")) << r.err;
+    }
+    Result r = run({"command=dirlist", "startdir=/"});
+    EXPECT_EQ(255, r.status);
+    EXPECT_TRUE(has(r.err, "CMDDirList: not implemented yet\n"));
+    r = run({"command=dirlist", "-?"});
+    EXPECT_TRUE(has(r.out, "startdir=STRING"));
+}
+
+TEST_F(Quillet, GetPathAsksEveryProductAndType) {
+    Result r = run({"command=suptgetpathtest"});
+    EXPECT_EQ(0, r.status) << r.out << r.err;
+    EXPECT_EQ(16u, count(r.out, "path(")) << r.out;
+    EXPECT_EQ(17u, count(r.out, "[  OK  ]"));
+    EXPECT_TRUE(has(r.out, "path(" + root + "/zqvantilecore"));
+    EXPECT_TRUE(has(r.out, "\nOverall Test Status:"));
+
+    r = run({"command=suptgetpathtest", "productID=35", "pathType=32"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(1u, count(r.out, "path("));
+    EXPECT_TRUE(has(r.out, " pathType: 32path(" + root + "/instrumentation)....")) << r.out;
+    r = run({"command=suptgetpathtest", "pathType=32"});
+    EXPECT_EQ(4u, count(r.out, "path("));
+
+    r = run({"command=suptgetpathtest"}, {"QZSUPT_PATH_WARNING=35"});
+    EXPECT_EQ(255, r.status);
+    EXPECT_EQ(4u, count(r.out, "[ WARN ]")) << r.out;
+    EXPECT_EQ(12u, count(r.out, "path("));
+
+    for (const char *bad :
+         {"productID=33", "productID=44", "productID=0", "productID=46", "pathType=3", "pathType=128"}) {
+        r = run({"command=suptgetpathtest", bad});
+        EXPECT_EQ(271 & 0xFF, r.status) << bad;
+        EXPECT_EQ(0u, count(r.out, "path(")) << bad;
+        EXPECT_TRUE(has(r.out, "[FAILED]")) << bad;
+    }
+}
+
+TEST_F(Quillet, HashIdentifiersWalkQuietly) {
+    Result r = run({"command=supthashid"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("Start testing hash id generation\nThis may take a while\n\nDone\n", r.out);
+}
+
+TEST_F(Quillet, ShutdownIsOnlyRecorded) {
+    Result r = run({"command=smosshutdown", "restartaftershutdown=false", "forceit=true"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("SMOSShutdown called successfully\n", r.out);
+    EXPECT_EQ("SMOSShutdown force=1 restart=0\n", ReadFile(dir.Sub("calls.log")));
+    r = run({"command=smosshutdown"});
+    EXPECT_EQ(2, r.status);
+    EXPECT_TRUE(has(r.out, "Error! restartaftershutdown parameter not specified\n"));
+    r = run({"command=smosshutdown", "restartaftershutdown=true"}, {"QZSUPT_SHUTDOWN_ANSWER=0"});
+    EXPECT_EQ(255, r.status);
+    EXPECT_TRUE(has(r.out, "Error! SMOSShutdown failed\n"));
+    EXPECT_EQ("SMOSShutdown force=1 restart=0\nSMOSShutdown force=0 restart=1\n", ReadFile(dir.Sub("calls.log")));
+    r = run({"command=sysdebugset", "loglevel=2"});
+    EXPECT_EQ(255, r.status);
+    EXPECT_EQ("Error! SysDebug is not compiled in.\nSysDebugSet failed\n", r.err);
+}
+
+TEST_F(Quillet, ThreadGroupsAndYield) {
+    Result r = run({"command=suptthreadyield", "numiterate=5"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("Start thread yield test\n.....\nTest successful\n", r.out);
+
+    r = run({"command=suptmemorytest", "numthreads=8", "numiterate=3"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_TRUE(has(r.out, "Use default suptlib memory function\nUsing suptlib memory functions"));
+    EXPECT_EQ(24u, count(r.out, "passed iteration"));
+    EXPECT_TRUE(has(r.out, "\nDone, status: 0\n"));
+    r = run({"command=suptmemorytest", "suptmallocfn=false"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_TRUE(has(r.out, "Using clib memory functions malloc, realloc and free\n"));
+    EXPECT_FALSE(has(r.out, "Use default"));
+    r = run({"command=suptmemorytest", "numthreads=65"});
+    EXPECT_EQ(271 & 0xFF, r.status);
+    EXPECT_TRUE(has(r.out, "\nDone, status: 271\n"));
+
+    r = run({"command=suptthreadtest", "numthreads=2", "numiterate=2"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(4u, count(r.out, "Exit: thread: "));
+    EXPECT_TRUE(has(r.out, "\nTest successful\n"));
+    r = run({"command=suptthreadtest", "numthreads=0"});
+    EXPECT_EQ(255, r.status);
+    EXPECT_FALSE(has(r.out, "Test "));
+}
+
+TEST_F(Quillet, EndlessRunsEndOnEitherSignal) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        qeltest::Background mem, rel;
+        std::string tag = std::to_string(sig);
+        ASSERT_TRUE(start(mem, {"command=suptmemorytest", "numthreads=-1", "numiterate=-1"}, "mem" + tag));
+        ASSERT_TRUE(start(rel, {"command=suptthreadsandrtest"}, "rel" + tag));
+        ASSERT_TRUE(mem.WaitForOutput("MemoryTestThread: Enter threadIndex: 63\n", 30000));
+        ASSERT_TRUE(rel.WaitForOutput("Starting thread: threadCount: 3\n", 30000));
+        mem.Signal(sig);
+        rel.Signal(sig);
+        EXPECT_EQ(0, mem.Wait(30000));
+        EXPECT_EQ(0, rel.Wait(30000));
+        std::string m = ReadFile(dir.Sub("mem" + tag)), t = ReadFile(dir.Sub("rel" + tag));
+        EXPECT_TRUE(has(m, "\nDone, status: 0\n")) << m.substr(m.size() > 400 ? m.size() - 400 : 0);
+        EXPECT_EQ(64u, count(m, "MemoryTestThread: Exit threadIndex:"));
+        EXPECT_TRUE(has(t, "\nEnd Thread Start and Release Test\n"));
+        EXPECT_EQ(count(t, "] entry\n"), count(t, "] exit\n"));
+        EXPECT_LT(t.find("] exit\n", t.rfind("] entry\n")), t.find("\nEnd Thread Start"));
+    }
+}
