@@ -382,6 +382,8 @@ s32 SMReadINIPathFileValue(const char *section, const char *key, u32 type, void 
         return SM_STATUS_BAD_VALUE;
     std::vector<Line> lines;
     s32 st = loadIni(path, lines);
+    if (st == SM_STATUS_FILE_NOT_FOUND)
+        return SM_STATUS_INI_NOT_FOUND; // every read of a missing file
     if (st != 0)
         return st;
     if (section == nullptr) {
@@ -394,8 +396,8 @@ s32 SMReadINIPathFileValue(const char *section, const char *key, u32 type, void 
         return putList(names, buffer, size);
     }
     long h = findSection(lines, section);
-    if (h < 0)
-        return SM_STATUS_INI_NOT_FOUND;
+    if (h < 0) // the key list of a missing section, or a value of it
+        return key == nullptr ? SM_STATUS_INI_NO_SECTIONS : SM_STATUS_INI_NOT_FOUND;
     if (key == nullptr) {
         std::vector<std::string> names;
         size_t end = sectionEnd(lines, static_cast<size_t>(h));
@@ -416,7 +418,7 @@ s32 SMReadINIPathFileValue(const char *section, const char *key, u32 type, void 
         }
         std::memcpy(buffer, defaultValue, defaultSize);
         *size = defaultSize;
-        return 0;
+        return SM_STATUS_INI_KEY_NOT_FOUND; // the default is copied, the key still reported missing
     }
     return putTyped(lines[static_cast<size_t>(k)].value, type, buffer, size);
 }

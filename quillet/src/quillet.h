@@ -52,4 +52,8 @@ s32 CMDSuptThreadTest(CmdControl *c, s32 n, char **p);
 s32 CMDSuptThreadStartAndReleaseTest(CmdControl *c, s32 n, char **p);
 s32 CMDSuptThreadYield(CmdControl *c, s32 n, char **p);
 
+s32 CMDSuptINIListSections(CmdControl *c, s32 n, char **p);
+s32 CMDSuptINIListSecKeys(CmdControl *c, s32 n, char **p);
+s32 CMDSuptINITest(CmdControl *c, s32 n, char **p);
+
 #endif

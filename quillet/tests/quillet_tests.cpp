@@ -219,3 +219,73 @@ TEST_F(Quillet, EndlessRunsEndOnEitherSignal) {
         EXPECT_LT(t.find("] exit\n", t.rfind("] entry\n")), t.find("\nEnd Thread Start"));
     }
 }
+
+TEST_F(Quillet, IniGridIsRepairedThenRead) {
+    const std::string ini = dir.Sub("t.ini");
+    Result r = run({"command=suptinitest", "iniPFName=" + ini});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(10u, count(r.err, "failed with status:260\n")) << r.err.substr(0, 300); // each section's first key
+    EXPECT_EQ(90u, count(r.err, "failed with status:261\n"));
+    EXPECT_EQ(100u, count(r.err, "returned with status:0\n"));
+    EXPECT_TRUE(has(r.out, "\nTest successful\n"));
+    r = run({"command=suptinitest", "iniPFName=" + ini, "numiterate=2"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(200u, count(r.out, "SMReadINIPathFileValue: Read Section:"));
+    EXPECT_TRUE(has(r.out, "Read Section:Section Header Number 10 Key:Key Number 7 Value:7\n"));
+
+    // a stored value is shown as it is; a missing key is written back with its number
+    std::string text = qeltest::ReadFile(ini);
+    size_t at = text.find("Key Number 1=1\n");
+    text.replace(at, 15, "Key Number 1=50\n");
+    at = text.find("Key Number 2=2\n");
+    text.erase(at, 15);
+    qeltest::WriteFile(ini, text);
+    r = run({"command=suptinitest", "iniPFName=" + ini});
+    EXPECT_EQ(0, r.status);
+    EXPECT_TRUE(has(r.out, "Read Section:Section Header Number 1 Key:Key Number 1 Value:50\n"));
+    EXPECT_EQ(1u, count(r.err, "Key:Key Number 2 failed with status:261\n")) << r.err;
+    EXPECT_EQ(100u, count(r.out, "Read Section:") + count(r.err, "Write Section:"));
+}
+
+TEST_F(Quillet, IniListings) {
+    const std::string ini = dir.Sub("l.ini");
+    qeltest::WriteFile(ini, "[First]\na=1\nbb=2\n[Second]\n[Third]\nc=3\n");
+    Result r = run({"command=suptinilistsections", "inipfname=" + ini, "hexdump=true"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_TRUE(has(r.out, "\nINI file: " + ini + "\n\nSections\n--------\nFirst\nSecond\nThird\n\nData size: 20\n"))
+        << r.out;
+    r = run({"command=suptinilistseckeys", "inipfname=" + ini, "secname=First"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("\nINI file: " + ini + "\nSection name: First\n\nKeys\n----\na\nbb\n\n", r.out);
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"command=suptinilistseckeys", "inipfname=" + ini, "secname=Nope"}, 262 & 0xFF, "Error! Section not found\n"},
+        {{"command=suptinilistseckeys", "inipfname=" + ini, "secname=Second"},
+         263 & 0xFF,
+         "Error! Command failed with status: 263\n"},
+        {{"command=suptinilistseckeys", "inipfname=" + dir.Sub("none.ini"), "secname=First"},
+         260 & 0xFF,
+         "Error! INI file not found\n"},
+        {{"command=suptinilistsections", "inipfname=" + dir.Sub("none.ini")},
+         260 & 0xFF,
+         "Error! INI file not found\n"},
+        {{"command=suptinilistseckeys", "secname=First"}, 271 & 0xFF, "Error! INI pathfilename not specified\n"},
+        {{"command=suptinilistseckeys", "inipfname=" + ini}, 271 & 0xFF, "Error! Section name not specified\n"},
+        {{"command=suptinilistsections"}, 271 & 0xFF, "Error! INI pathfilename not specified\n"},
+    };
+    for (const Case &c : cases) {
+        r = run(c.args);
+        EXPECT_EQ(c.status, r.status) << c.args.back();
+        EXPECT_TRUE(has(r.err, c.err)) << c.args.back() << r.err;
+    }
+    // a file without sections answers 262 from the section list
+    qeltest::WriteFile(ini, "");
+    r = run({"command=suptinilistsections", "inipfname=" + ini});
+    EXPECT_EQ(262 & 0xFF, r.status);
+    EXPECT_TRUE(has(r.err, "Error! Command failed with status: 262\n"));
+}
