@@ -327,12 +327,9 @@ TEST_F(Ambrel, AliasListsOfAMissingFileOrSection) {
         std::string file;
         std::vector<std::string> args;
     } cases[] = {
-        {"qzdmdy32.ini", {"command=listpopalias"}},
-        {"qzdmdy32.ini", {"command=removepopalias", "aliasname=dcsipop"}},
-        {"qzsndy32.ini", {"command=listmpialias"}},
-        {"qzsndy32.ini", {"command=removempialias", "aliasname=a"}},
-        {"qzemdy32.ini", {"command=listepialias"}},
-        {"qzemdy32.ini", {"command=removeepialias", "aliasname=a"}},
+        {"qzdmdy32.ini", {"command=listpopalias"}}, {"qzdmdy32.ini", {"command=removepopalias", "aliasname=dcsipop"}},
+        {"qzsndy32.ini", {"command=listmpialias"}}, {"qzsndy32.ini", {"command=removempialias", "aliasname=a"}},
+        {"qzemdy32.ini", {"command=listepialias"}}, {"qzemdy32.ini", {"command=removeepialias", "aliasname=a"}},
     };
     for (const Case &c : cases) {
         std::string path = core + c.file;
