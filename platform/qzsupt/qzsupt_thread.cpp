@@ -64,6 +64,15 @@ template <class Pred> bool waitFor(std::condition_variable &cv, std::unique_lock
     return cv.wait_until(lk, now() + std::chrono::milliseconds(ms), pred);
 }
 
+// Read/write lock: writers exclude everyone; a waiting writer holds new readers back so it is never starved.
+struct RWLock {
+    std::mutex m;
+    std::condition_variable cv;
+    long readers = 0;
+    long writersWaiting = 0;
+    bool writer = false;
+};
+
 char gProcessContext;
 thread_local void *tContext = nullptr;
 
@@ -209,6 +218,73 @@ s32 SMSemaphoreDestroy(void *sem) {
     if (sem == nullptr)
         return SM_STATUS_BAD_VALUE;
     delete static_cast<Semaphore *>(sem);
+    return 0;
+}
+
+void *SMRWLCreate(u32) {
+    return new (std::nothrow) RWLock;
+}
+
+s32 SMRWLReadLockGet(void *lock, s32 milliseconds) {
+    if (lock == nullptr)
+        return SM_STATUS_BAD_VALUE;
+    RWLock *l = static_cast<RWLock *>(lock);
+    std::unique_lock<std::mutex> lk(l->m);
+    if (!waitFor(l->cv, lk, milliseconds, [l] { return !l->writer && l->writersWaiting == 0; }))
+        return SM_STATUS_TIMEOUT;
+    ++l->readers;
+    return 0;
+}
+
+s32 SMRWLWriteLockGet(void *lock, s32 milliseconds) {
+    if (lock == nullptr)
+        return SM_STATUS_BAD_VALUE;
+    RWLock *l = static_cast<RWLock *>(lock);
+    std::unique_lock<std::mutex> lk(l->m);
+    ++l->writersWaiting;
+    bool got = waitFor(l->cv, lk, milliseconds, [l] { return !l->writer && l->readers == 0; });
+    --l->writersWaiting;
+    if (!got) {
+        lk.unlock();
+        l->cv.notify_all(); // readers held back by this writer may go on
+        return SM_STATUS_TIMEOUT;
+    }
+    l->writer = true;
+    return 0;
+}
+
+s32 SMRWLReadLockRelease(void *lock) {
+    if (lock == nullptr)
+        return SM_STATUS_BAD_VALUE;
+    RWLock *l = static_cast<RWLock *>(lock);
+    {
+        std::lock_guard<std::mutex> lk(l->m);
+        if (l->readers == 0)
+            return SM_STATUS_FAILED;
+        --l->readers;
+    }
+    l->cv.notify_all();
+    return 0;
+}
+
+s32 SMRWLWriteLockRelease(void *lock) {
+    if (lock == nullptr)
+        return SM_STATUS_BAD_VALUE;
+    RWLock *l = static_cast<RWLock *>(lock);
+    {
+        std::lock_guard<std::mutex> lk(l->m);
+        if (!l->writer)
+            return SM_STATUS_FAILED;
+        l->writer = false;
+    }
+    l->cv.notify_all();
+    return 0;
+}
+
+s32 SMRWLDestroy(void *lock) {
+    if (lock == nullptr)
+        return SM_STATUS_BAD_VALUE;
+    delete static_cast<RWLock *>(lock);
     return 0;
 }
 

@@ -48,7 +48,6 @@ const PendingRow kPending[] = {
     {"suptxmllogtest", {"XML logging API test", nullptr, nullptr, 0}},
     {"suptxmlbuftest", {"Basal tests for QZSUPT XML Buffer API", nullptr, nullptr, 0}},
     {"suptxltapitest", {"Basal tests for QZSUPT XLT Convertion API", nullptr, nullptr, 0}},
-    {"suptrwltest", {"ReadWriteLock API Test", nullptr, nullptr, 0}},
     {"suptlibtest", {"Library Load/UnLoad Test", nullptr, nullptr, 0}},
     {"suptflibtest", {"SUPT FLib API tester", nullptr, nullptr, 0}},
     {"datatypeinfo", {"Show data type info", nullptr, nullptr, 0}},

@@ -55,5 +55,6 @@ s32 CMDSuptThreadYield(CmdControl *c, s32 n, char **p);
 s32 CMDSuptINIListSections(CmdControl *c, s32 n, char **p);
 s32 CMDSuptINIListSecKeys(CmdControl *c, s32 n, char **p);
 s32 CMDSuptINITest(CmdControl *c, s32 n, char **p);
+s32 CMDSuptRWLTest(CmdControl *c, s32 n, char **p);
 
 #endif

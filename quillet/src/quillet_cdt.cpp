@@ -44,7 +44,7 @@ static CDTEntry cdt[] = {
     {"suptxltapitest", CMDNotAvailable},
     {"suptthreadyield", CMDSuptThreadYield},
     {"supthashid", CMDSuptHashID},
-    {"suptrwltest", CMDNotAvailable},
+    {"suptrwltest", CMDSuptRWLTest},
     {"suptlibtest", CMDNotAvailable},
     {"suptflibtest", CMDNotAvailable},
     {"datatypeinfo", CMDNotAvailable},

@@ -289,3 +289,37 @@ TEST_F(Quillet, IniListings) {
     EXPECT_EQ(262 & 0xFF, r.status);
     EXPECT_TRUE(has(r.err, "Error! Command failed with status: 262\n"));
 }
+
+TEST_F(Quillet, WritersHoldTheLockAlone) {
+    Result r = run({"command=suptrwltest", "readthreads=4", "writethreads=2", "numiterate=3", "verbose=2"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_TRUE(has(r.out, "\nReadWriteLock: end testing status: 0\n"));
+    std::vector<std::string> lines;
+    for (size_t at = 0, nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(r.out.substr(at, nl - at));
+    size_t writerLocks = 0, readerLocks = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("reader: ", 0) == 0 && has(lines[i], ": locked: "))
+            ++readerLocks;
+        if (lines[i].rfind("writer: ", 0) != 0 || !has(lines[i], ": locked: "))
+            continue;
+        ++writerLocks;
+        const std::string who = lines[i].substr(0, lines[i].find(": locked: "));
+        size_t j = i + 1;
+        for (; j < lines.size() && lines[j] != who + ": releasing"; ++j)
+            EXPECT_FALSE(has(lines[j], ": locked: ")) << lines[i] << " / " << lines[j];
+        EXPECT_LT(j, lines.size()) << lines[i];
+    }
+    EXPECT_EQ(6u, writerLocks);
+    EXPECT_EQ(12u, readerLocks);
+
+    r = run({"command=suptrwltest"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(0u, count(r.out, ": locked: ")); // verbose 1: only the thread and end lines
+    EXPECT_EQ(2u, count(r.out, "RWLTestThread: exit thread: "));
+
+    r = run({"command=suptrwltest", "readthreads=2147483647", "writethreads=5"});
+    EXPECT_EQ(271 & 0xFF, r.status);
+    EXPECT_EQ("Parameter readthreads exceeds limits min: 1 max: 2147483642\n", r.err);
+    EXPECT_EQ(0u, r.out.rfind("ReadWriteLock: begin testing...\n\nReadWriteLock: end testing status: 271\n", 0));
+}

@@ -153,6 +153,13 @@ void *SMSemaphoreCreate(const char *name, s32 initialCount);
 s32 SMSemaphoreAcquireWait(void *sem, s32 milliseconds); // 0 acquired, 3 timed out
 s32 SMSemaphoreRelease(void *sem, s32 count, s32 *previousCount);
 s32 SMSemaphoreDestroy(void *sem);
+// Read/write lock (flags 0): many readers or one writer; waits in milliseconds or -1; 0 when taken, 3 timed out.
+void *SMRWLCreate(u32 flags);
+s32 SMRWLReadLockGet(void *lock, s32 milliseconds);
+s32 SMRWLWriteLockGet(void *lock, s32 milliseconds);
+s32 SMRWLReadLockRelease(void *lock);
+s32 SMRWLWriteLockRelease(void *lock);
+s32 SMRWLDestroy(void *lock);
 
 // Export context of a thread: Get takes the current one, Set enters one (returns the one left),
 // Reset goes back to the one Set returned.

@@ -114,3 +114,29 @@ TEST(SupportSync, ReleasedThreadsRunUnjoined) {
     EXPECT_NE(SMThreadGetID(), id.load());
     EXPECT_NE(0, SMThreadStartAndRelease(nullptr, nullptr));
 }
+
+TEST(SupportSync, ReadWriteLockSharesReadsAndExcludesWriters) {
+    void *l = SMRWLCreate(0);
+    ASSERT_NE(nullptr, l);
+    EXPECT_EQ(0, SMRWLReadLockGet(l, -1));
+    EXPECT_EQ(0, SMRWLReadLockGet(l, 0)); // readers share
+    EXPECT_EQ(SM_STATUS_TIMEOUT, SMRWLWriteLockGet(l, 20));
+    EXPECT_EQ(0, SMRWLReadLockRelease(l));
+    EXPECT_EQ(0, SMRWLReadLockRelease(l));
+    EXPECT_NE(0, SMRWLReadLockRelease(l)); // nothing held
+    EXPECT_EQ(0, SMRWLWriteLockGet(l, 0));
+    EXPECT_EQ(SM_STATUS_TIMEOUT, SMRWLReadLockGet(l, 20));
+    EXPECT_EQ(SM_STATUS_TIMEOUT, SMRWLWriteLockGet(l, 20));
+    std::atomic<bool> read{false};
+    std::thread t([&] {
+        EXPECT_EQ(0, SMRWLReadLockGet(l, 5000));
+        read = true;
+        SMRWLReadLockRelease(l);
+    });
+    EXPECT_EQ(0, SMRWLWriteLockRelease(l));
+    t.join();
+    EXPECT_TRUE(read.load());
+    EXPECT_NE(0, SMRWLWriteLockRelease(l));
+    EXPECT_EQ(0, SMRWLDestroy(l));
+    EXPECT_NE(0, SMRWLReadLockGet(nullptr, 0));
+}
