@@ -1,5 +1,6 @@
 // Threads, mutexes, semaphores, export context, ticks and run-time libraries.
 #include "qzsupt.h"
+#include "qzsupt_named.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -43,6 +44,7 @@ void *releasedMain(void *p) {
 }
 
 struct Mutex {
+    u32 tag = kTagLocalMutex;
     std::mutex m;
     std::condition_variable cv;
     bool locked = false;
@@ -50,6 +52,7 @@ struct Mutex {
 };
 
 struct Semaphore {
+    u32 tag = kTagLocalSemaphore;
     std::mutex m;
     std::condition_variable cv;
     long count = 0;
@@ -132,13 +135,17 @@ u64 SMThreadGetID(void) {
     return static_cast<u64>(pthread_self());
 }
 
-void *SMMutexCreate(const char *) {
+void *SMMutexCreate(const char *name) {
+    if (name != nullptr)
+        return SMMutexCreate_s(name, 0);
     return new (std::nothrow) Mutex;
 }
 
 s32 SMMutexLock(void *mutex, s32 milliseconds) {
     if (mutex == nullptr)
         return SM_STATUS_BAD_VALUE;
+    if (handleTag(mutex) == kTagNamed)
+        return namedMutexLock(mutex, milliseconds);
     Mutex *m = static_cast<Mutex *>(mutex);
     std::unique_lock<std::mutex> lk(m->m);
     if (m->locked && pthread_equal(m->owner, pthread_self())) {
@@ -162,6 +169,8 @@ s32 SMMutexLock(void *mutex, s32 milliseconds) {
 s32 SMMutexUnLock(void *mutex) {
     if (mutex == nullptr)
         return SM_STATUS_BAD_VALUE;
+    if (handleTag(mutex) == kTagNamed)
+        return namedMutexUnLock(mutex);
     Mutex *m = static_cast<Mutex *>(mutex);
     {
         std::lock_guard<std::mutex> lk(m->m);
@@ -176,13 +185,17 @@ s32 SMMutexUnLock(void *mutex) {
 s32 SMMutexDestroy(void *mutex) {
     if (mutex == nullptr)
         return SM_STATUS_BAD_VALUE;
+    if (handleTag(mutex) == kTagNamed)
+        return namedIsKind(mutex, kNamedMutex) ? namedClose(mutex) : SM_STATUS_BAD_VALUE;
     delete static_cast<Mutex *>(mutex);
     return 0;
 }
 
-void *SMSemaphoreCreate(const char *, s32 initialCount) {
+void *SMSemaphoreCreate(const char *name, s32 initialCount) {
     if (initialCount < 0)
         return nullptr;
+    if (name != nullptr)
+        return SMSemaphoreCreate_s(name, initialCount, 0);
     Semaphore *s = new (std::nothrow) Semaphore;
     if (s != nullptr)
         s->count = initialCount;
@@ -192,6 +205,8 @@ void *SMSemaphoreCreate(const char *, s32 initialCount) {
 s32 SMSemaphoreAcquireWait(void *sem, s32 milliseconds) {
     if (sem == nullptr)
         return SM_STATUS_BAD_VALUE;
+    if (handleTag(sem) == kTagNamed)
+        return namedSemaphoreAcquire(sem, milliseconds);
     Semaphore *s = static_cast<Semaphore *>(sem);
     std::unique_lock<std::mutex> lk(s->m);
     if (!waitFor(s->cv, lk, milliseconds, [s] { return s->count > 0; }))
@@ -203,6 +218,8 @@ s32 SMSemaphoreAcquireWait(void *sem, s32 milliseconds) {
 s32 SMSemaphoreRelease(void *sem, s32 count, s32 *previousCount) {
     if (sem == nullptr || count <= 0)
         return SM_STATUS_BAD_VALUE;
+    if (handleTag(sem) == kTagNamed)
+        return namedSemaphoreRelease(sem, count, previousCount);
     Semaphore *s = static_cast<Semaphore *>(sem);
     {
         std::lock_guard<std::mutex> lk(s->m);
@@ -217,6 +234,8 @@ s32 SMSemaphoreRelease(void *sem, s32 count, s32 *previousCount) {
 s32 SMSemaphoreDestroy(void *sem) {
     if (sem == nullptr)
         return SM_STATUS_BAD_VALUE;
+    if (handleTag(sem) == kTagNamed)
+        return namedIsKind(sem, kNamedSemaphore) ? namedClose(sem) : SM_STATUS_BAD_VALUE;
     delete static_cast<Semaphore *>(sem);
     return 0;
 }

@@ -37,13 +37,6 @@ const PendingRow kPending[] = {
     {"streqstresstest", {"Data Manager Request Stress Tester", nullptr, nullptr, 0}},
     {"streqsegfault", {"Data Manager Request with Segmentation Fault", nullptr, nullptr, 0}},
     // support-library tests that this build does not carry yet
-    {"suptmtxcreate", {"Create a mutex", nullptr, nullptr, 0}},
-    {"suptmtxopen", {"Open a mutex", nullptr, nullptr, 0}},
-    {"suptmtxtest", {"Module qzsupt local mutex tests", nullptr, nullptr, 0}},
-    {"suptglbsmptest", {"Module qzsupt global semaphore tests", nullptr, nullptr, 0}},
-    {"suptsemcreate", {"Create a semaphore", nullptr, nullptr, 0}},
-    {"suptsemopen", {"Open a semaphore", nullptr, nullptr, 0}},
-    {"suptevttest", {"Module qzsupt event tests", nullptr, nullptr, 0}},
     {"suptsdotest", {"Basal tests for Self-Describing Objects (SDO) API", nullptr, nullptr, 0}},
     {"suptxmllogtest", {"XML logging API test", nullptr, nullptr, 0}},
     {"suptxmlbuftest", {"Basal tests for QZSUPT XML Buffer API", nullptr, nullptr, 0}},

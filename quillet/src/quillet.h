@@ -56,5 +56,12 @@ s32 CMDSuptINIListSections(CmdControl *c, s32 n, char **p);
 s32 CMDSuptINIListSecKeys(CmdControl *c, s32 n, char **p);
 s32 CMDSuptINITest(CmdControl *c, s32 n, char **p);
 s32 CMDSuptRWLTest(CmdControl *c, s32 n, char **p);
+s32 CMDSuptSemCreate(CmdControl *c, s32 n, char **p);
+s32 CMDSuptSemOpen(CmdControl *c, s32 n, char **p);
+s32 CMDSuptMtxCreate(CmdControl *c, s32 n, char **p);
+s32 CMDSuptMtxOpen(CmdControl *c, s32 n, char **p);
+s32 CMDSuptEVTTest(CmdControl *c, s32 n, char **p);
+s32 CMDSuptMTXTest(CmdControl *c, s32 n, char **p);
+s32 CMDSuptGlobalSMPTest(CmdControl *c, s32 n, char **p);
 
 #endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -322,4 +323,106 @@ TEST_F(Quillet, WritersHoldTheLockAlone) {
     EXPECT_EQ(271 & 0xFF, r.status);
     EXPECT_EQ("Parameter readthreads exceeds limits min: 1 max: 2147483642\n", r.err);
     EXPECT_EQ(0u, r.out.rfind("ReadWriteLock: begin testing...\n\nReadWriteLock: end testing status: 271\n", 0));
+}
+
+TEST_F(Quillet, NamedObjectsPassBetweenProcesses) {
+    struct Kind {
+        std::string create, open, param, what;
+    } kinds[] = {{"suptsemcreate", "suptsemopen", "semname", "Semaphore"},
+                 {"suptmtxcreate", "suptmtxopen", "mtxname", "Mutex"}};
+    for (const Kind &k : kinds) {
+        const std::string name = k.param + "=C:\\mydirname\\s1", f = dir.Sub(k.create + ".out");
+        qeltest::Background creator, opener;
+        ASSERT_TRUE(start(creator, {"command=" + k.create, name, "sleepsecs=2", "-outa", f}, k.create + ".log"));
+        ASSERT_TRUE(qeltest::WaitFor([&] { return has(ReadFile(f), k.what + " acquired\n"); }, 30000));
+        ASSERT_TRUE(start(opener, {"command=" + k.open, name, "-outa", f}, k.open + ".log"));
+        EXPECT_EQ(0, creator.Wait(30000));
+        EXPECT_EQ(0, opener.Wait(30000));
+        std::string out = ReadFile(f);
+        size_t released = out.find(k.what + " released\n");
+        size_t second = out.find(k.what + " acquired\n", out.find(k.what + " acquired\n") + 1);
+        EXPECT_NE(std::string::npos, released) << out;
+        EXPECT_NE(std::string::npos, second) << out;
+        EXPECT_LT(released, second) << out;
+        EXPECT_TRUE(has(out, k.what + " opened\nWaiting to acquire")) << out;
+        Result r = run({"command=" + k.open, name});
+        EXPECT_EQ(255, r.status);
+        std::string lower = k.what == "Mutex" ? "mutex" : "semaphore";
+        EXPECT_TRUE(has(r.err, "Error! Failed to open " + lower + "\n")) << r.err;
+        r = run({"command=" + k.create, name, "adminaccess=ALL"});
+        EXPECT_EQ(271 & 0xFF, r.status);
+        EXPECT_TRUE(has(r.err, "Invalid adminaccess value\n"));
+    }
+    Result r = run({"command=suptsemcreate", "semname=x", "poweraccess=readwrite", "useraccess=readexecute",
+                    "adminaccess=readonly", "sleepsecs=0"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_TRUE(has(r.out, "Initial count:  1\nACL attribute:  0x02060A00\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "Sleeping for 0 seconds\nSemaphore released\nSemaphore destroyed\n")) << r.out;
+    EXPECT_EQ(271 & 0xFF, run({"command=suptmtxcreate"}).status);
+}
+
+TEST_F(Quillet, HoldsAndWaitsEndOnEitherSignal) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        const std::string tag = std::to_string(sig);
+        qeltest::Background holder, waiter;
+        ASSERT_TRUE(start(holder, {"command=suptsemcreate", "semname=held", "sleepsecs=3600"}, "h" + tag));
+        ASSERT_TRUE(holder.WaitForOutput("Sleeping for 3600 seconds\n", 30000));
+        ASSERT_TRUE(start(waiter, {"command=suptsemopen", "semname=held"}, "w" + tag));
+        ASSERT_TRUE(waiter.WaitForOutput("Waiting to acquire semaphore\n", 30000));
+        waiter.Signal(sig);
+        EXPECT_EQ(3, waiter.Wait(30000));
+        std::string w = ReadFile(dir.Sub("w" + tag));
+        EXPECT_TRUE(has(w, "Error! Failed to acquire semaphore\n")) << w;
+        EXPECT_TRUE(has(w, "Semaphore closed\n"));
+        EXPECT_FALSE(has(w, "Semaphore acquired"));
+        holder.Signal(sig);
+        EXPECT_EQ(0, holder.Wait(30000));
+        EXPECT_TRUE(has(ReadFile(dir.Sub("h" + tag)), "Semaphore released\nSemaphore destroyed\n"));
+
+        qeltest::Background mtx;
+        ASSERT_TRUE(start(mtx, {"command=suptmtxcreate", "mtxname=m", "sleepsecs=3600"}, "m" + tag));
+        ASSERT_TRUE(mtx.WaitForOutput("Sleeping for 3600 seconds\n", 30000));
+        mtx.Signal(sig);
+        EXPECT_EQ(0, mtx.Wait(30000));
+        EXPECT_TRUE(has(ReadFile(dir.Sub("m" + tag)), "Mutex released\nMutex destroyed\n"));
+    }
+}
+
+TEST_F(Quillet, ContentionTestsRunSideBySide) {
+    struct Case {
+        std::vector<std::string> args;
+        int copies;
+        std::string end;
+    } cases[] = {
+        {{"command=suptmtxtest", "numthreads=8", "numiterate=3"}, 2, "\nDone, status: 0\n"},
+        {{"command=suptevttest", "numthreads=8", "numiterate=3"}, 2, "\nDone, status: 0\n"},
+        {{"command=suptevttest", "numthreads=1", "numiterate=3", "manualreset=true"}, 1, "\nDone, status: 0\n"},
+        {{"command=suptglbsmptest", "numiterate=2"}, 3, "\nTest successful\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::unique_ptr<qeltest::Background>> runs;
+        for (int i = 0; i < c.copies; ++i) {
+            runs.push_back(std::make_unique<qeltest::Background>());
+            ASSERT_TRUE(start(*runs.back(), c.args, "c" + std::to_string(i)));
+        }
+        for (int i = 0; i < c.copies; ++i) {
+            EXPECT_EQ(0, runs[i]->Wait(120000)) << c.args[0];
+            std::string out = ReadFile(dir.Sub("c" + std::to_string(i)));
+            EXPECT_TRUE(has(out, c.end)) << c.args[0] << out.substr(out.size() > 500 ? out.size() - 500 : 0);
+            std::filesystem::remove(dir.Sub("c" + std::to_string(i)));
+        }
+    }
+    Result r = run({"command=suptmtxtest"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_TRUE(has(r.out, "MTXTestIteration: threadIndex: 0 waiting to obtain pGlbMtxC\n"
+                           "MTXTestIteration: threadIndex: 0 obtained pGlbMtxC\n"
+                           "MTXTestIteration: threadIndex: 0 sleeping on pGlbMtxC lock for 7 ms.\n"))
+        << r.out;
+    r = run({"command=suptmtxtest", "numthreads=0"});
+    EXPECT_EQ(271 & 0xFF, r.status);
+    EXPECT_TRUE(has(r.out, "\nDone, status: 271\n"));
+    size_t left = 0; // every object went with its last handle; only the folder's lock file stays
+    for (const auto &e : std::filesystem::directory_iterator(dir.Sub("objects")))
+        left += e.path().filename() != ".lock";
+    EXPECT_EQ(0u, left);
 }

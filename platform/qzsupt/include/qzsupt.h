@@ -78,6 +78,9 @@ typedef u16 booln;
 #define SM_PATH_WARNING_ENV "QZSUPT_PATH_WARNING"
 #define SM_CALL_LOG_ENV "QZSUPT_CALL_LOG"
 #define SM_SHUTDOWN_ANSWER_ENV "QZSUPT_SHUTDOWN_ANSWER"
+// The folder of the named objects (default /tmp/qzsupt-objects) and the file of the live-object report.
+#define SM_OBJECT_DIR_ENV "QZSUPT_OBJECT_DIR"
+#define SM_LIVE_REPORT_ENV "QZSUPT_LIVE_REPORT"
 
 // Memory
 void *SMAllocMem(size_t size);
@@ -145,14 +148,29 @@ void SMThreadYield(void);
 // Starts a thread that nobody joins; 0 when it was started.
 s32 SMThreadStartAndRelease(SMThreadProc proc, void *arg);
 u64 SMThreadGetID(void);
+// A null name gives a process-local object; a name one object shared by every process and handle that uses it
+// (created when missing, else opened as it is). Named objects exist while any handle is open.
 void *SMMutexCreate(const char *name);
+// access: one 4-bit field per user class (administrator bits 24-27, power user 16-19, user 8-11); a non-zero
+// field grants that class use; 0 leaves the object to its owner.
+void *SMMutexCreate_s(const char *name, u32 access);
+void *SMMutexOpen(const char *name);            // null when no such object exists
 s32 SMMutexLock(void *mutex, s32 milliseconds); // 0 locked, 3 timed out
 s32 SMMutexUnLock(void *mutex);
 s32 SMMutexDestroy(void *mutex);
 void *SMSemaphoreCreate(const char *name, s32 initialCount);
+void *SMSemaphoreCreate_s(const char *name, s32 initialCount, u32 access);
+void *SMSemaphoreOpen(const char *name);
 s32 SMSemaphoreAcquireWait(void *sem, s32 milliseconds); // 0 acquired, 3 timed out
 s32 SMSemaphoreRelease(void *sem, s32 count, s32 *previousCount);
 s32 SMSemaphoreDestroy(void *sem);
+// Events: a null name is process-local. An automatic-reset event lets one waiter through per set.
+void *SMEventCreate(const char *name, booln manualReset, booln initialState);
+void *SMEventOpen(const char *name);
+s32 SMEventWait(void *event, s32 milliseconds); // 0 set, 3 timed out
+s32 SMEventSet(void *event);
+s32 SMEventReset(void *event);
+s32 SMEventDestroy(void *event);
 // Read/write lock (flags 0): many readers or one writer; waits in milliseconds or -1; 0 when taken, 3 timed out.
 void *SMRWLCreate(u32 flags);
 s32 SMRWLReadLockGet(void *lock, s32 milliseconds);
