@@ -63,5 +63,7 @@ s32 CMDSuptMtxOpen(CmdControl *c, s32 n, char **p);
 s32 CMDSuptEVTTest(CmdControl *c, s32 n, char **p);
 s32 CMDSuptMTXTest(CmdControl *c, s32 n, char **p);
 s32 CMDSuptGlobalSMPTest(CmdControl *c, s32 n, char **p);
+s32 CMDSuptXLTConvertTest(CmdControl *c, s32 n, char **p);
+s32 CMDDataTypeInfo(CmdControl *c, s32 n, char **p);
 
 #endif

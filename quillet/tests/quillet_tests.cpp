@@ -426,3 +426,22 @@ TEST_F(Quillet, ContentionTestsRunSideBySide) {
         left += e.path().filename() != ".lock";
     EXPECT_EQ(0u, left);
 }
+
+TEST_F(Quillet, ConversionChainAndTypeReport) {
+    Result r = run({"command=suptxltapitest"});
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_TRUE(has(r.out, "  ustr->astr size(14)  val(Hello, uWorld)\n  astr->ustr size(28)  langid->astr size(5)"));
+    for (const char *back :
+         {"astr->langid size(4)  val(1028)", "astr->s8 size(1)  val(-8)", "astr->s16 size(2)  val(-16)",
+          "astr->s32 size(4)  val(-32)", "astr->s64 size(8)  val(-64)", "astr->u8 size(1)  val(8)",
+          "astr->u16 size(2)  val(16)", "astr->u32 size(4)  val(32)", "astr->u64 size(8)  val(64)",
+          "astr->d64 size(8)  val(6.400000)", "astr->binary_hex_list size(14)  val(Hello, aWorld)"})
+        EXPECT_TRUE(has(r.out, back)) << back;
+    EXPECT_EQ(std::string(69, '.') + "[  OK  ]\n", r.out.substr(r.out.size() - 78));
+    r = run({"command=datatypeinfo"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(0u, r.out.find("NATIVE_PROCESSOR_TYPE:  NATIVE_PROCESSOR_TYPE_X86_64\nNATIVE_ENDIAN_TYPE:     "
+                             "LITTLE_ENDIAN\nNATIVE_DATA_WIDTH:      64\n\nsizeof(s8):             1\n"));
+    EXPECT_TRUE(has(r.out, "sizeof(ustring):        2\n\nsizeof(char):           1\n"));
+    EXPECT_TRUE(has(r.out, "sizeof(void *):         8\n"));
+}

@@ -123,9 +123,13 @@ typedef struct SMEnum32Row {
 u32 SMNVPGetEnums32Value(s32 count, char **args, const char *name, s32 caseInsensitive, const SMEnum32Row *table,
                          u32 rows, s32 caseInsensitiveValues);
 
-// Typed-value conversion
+// Typed-value conversion. A UCS-2 value (type 14) to text takes its size in characters; text to UCS-2 answers
+// the size in bytes, the terminator included. Binary with the hex modifier (1036) reads "0x48,0x65" lists.
 s32 SMXLTTypeValueToUTF8(const void *value, u32 valueSize, char *text, u32 *textSize, u32 type);
 s32 SMXLTUTF8ToTypeValue(const char *text, void *value, u32 *valueSize, u32 type);
+// UCS-2 strings: the count of characters before the terminator; the UTF-8 form (16 and the size when short).
+u32 SMUCS2Strlen(const u16 *text);
+s32 SMUCS2StrToUTF8Str(char *buffer, u32 *size, const u16 *text);
 
 // Product paths
 char *SMMakePathFileNameByPIDAndType(s32 productId, u32 type, const char *subFolder, const char *fileName);
