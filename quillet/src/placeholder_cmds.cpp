@@ -40,9 +40,6 @@ const PendingRow kPending[] = {
     {"suptsdotest", {"Basal tests for Self-Describing Objects (SDO) API", nullptr, nullptr, 0}},
     {"suptxmllogtest", {"XML logging API test", nullptr, nullptr, 0}},
     {"suptxmlbuftest", {"Basal tests for QZSUPT XML Buffer API", nullptr, nullptr, 0}},
-    {"suptlibtest", {"Library Load/UnLoad Test", nullptr, nullptr, 0}},
-    {"suptflibtest", {"SUPT FLib API tester", nullptr, nullptr, 0}},
-    {"svclibtest", {"Service Library Test", nullptr, nullptr, 0}},
 };
 
 } // namespace

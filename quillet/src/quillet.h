@@ -65,5 +65,8 @@ s32 CMDSuptMTXTest(CmdControl *c, s32 n, char **p);
 s32 CMDSuptGlobalSMPTest(CmdControl *c, s32 n, char **p);
 s32 CMDSuptXLTConvertTest(CmdControl *c, s32 n, char **p);
 s32 CMDDataTypeInfo(CmdControl *c, s32 n, char **p);
+s32 CMDSuptLibTest(CmdControl *c, s32 n, char **p);
+s32 CMDSuptFLibTest(CmdControl *c, s32 n, char **p);
+s32 CMDSvcLibTest(CmdControl *c, s32 n, char **p);
 
 #endif

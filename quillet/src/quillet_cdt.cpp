@@ -45,11 +45,11 @@ static CDTEntry cdt[] = {
     {"suptthreadyield", CMDSuptThreadYield},
     {"supthashid", CMDSuptHashID},
     {"suptrwltest", CMDSuptRWLTest},
-    {"suptlibtest", CMDNotAvailable},
-    {"suptflibtest", CMDNotAvailable},
+    {"suptlibtest", CMDSuptLibTest},
+    {"suptflibtest", CMDSuptFLibTest},
     {"datatypeinfo", CMDDataTypeInfo},
     {"sysdebugset", CMDSysDebugSet},
-    {"svclibtest", CMDNotAvailable},
+    {"svclibtest", CMDSvcLibTest},
     {"dirlist", CMDDirList},
 };
 

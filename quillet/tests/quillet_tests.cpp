@@ -445,3 +445,97 @@ TEST_F(Quillet, ConversionChainAndTypeReport) {
     EXPECT_TRUE(has(r.out, "sizeof(ustring):        2\n\nsizeof(char):           1\n"));
     EXPECT_TRUE(has(r.out, "sizeof(void *):         8\n"));
 }
+
+TEST_F(Quillet, LibraryLoadAndClientBinds) {
+    Result r = run({"command=suptlibtest"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(5u, count(r.out, "[  OK  ]")) << r.out;
+    EXPECT_TRUE(has(r.out, "Overall Test Status:......"));
+    const std::string lib = QEL_LIB_DIR "/libflibtest.so";
+    r = run({"command=suptlibtest", "libPathFileName=" + lib});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(3u, count(r.out, "[  OK  ]"));
+    EXPECT_FALSE(has(r.out, "SMLibLinkToExportFN"));
+    r = run({"command=suptlibtest", "libPathFileName=" + dir.Sub("none.so")});
+    EXPECT_EQ(255, r.status);
+    EXPECT_EQ(2u, count(r.out, "[FAILED]"));
+
+    struct Case {
+        std::vector<std::string> extra;
+        int status;
+        size_t oks;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {{"symbolname=FLibTestVoid"}, 0, 9, {"Try1: executing", "Try3: unloading"}},
+        {{"symbolname=FLibTestVoid", "suptautounload=TRUE"},
+         0,
+         9,
+         {"Try3: unload skipped! SUPT is expected to autounload...."}},
+        {{"symbolname=FLibTestFault"},
+         255,
+         4,
+         {"Try3: executing......................................................[FAILED]\n"
+          "FLibTestSignalHandler: error: SIGSEGV, rethrowing SIGINT\nTry1: unloading"}},
+        {{"symbolname=NoSuchSymbol"}, 255, 0, {"[FAILED]\nTry1: unloading"}},
+    };
+    for (const Case &c : cases) {
+        const std::string out = dir.Sub("flib.out");
+        std::filesystem::remove(out);
+        std::vector<std::string> args = {"command=suptflibtest", "librarypfn=" + lib};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        args.insert(args.end(), {"-outa", out});
+        r = run(args, {"FLIBTEST_LOG=" + out, "ASAN_OPTIONS=handle_segv=0"});
+        EXPECT_EQ(c.status, r.status) << c.extra[0];
+        std::string text = ReadFile(out);
+        EXPECT_EQ(c.oks, count(text, "[  OK  ]")) << c.extra[0] << text;
+        for (const std::string &part : c.parts)
+            EXPECT_TRUE(has(text, part)) << c.extra[0] << text;
+        size_t unloaded = text.find("flibtest library unloaded\n");
+        if (c.extra[0] != "symbolname=NoSuchSymbol") {
+            EXPECT_NE(std::string::npos, unloaded) << text;
+            EXPECT_LT(text.find("Try1: unloading"), unloaded) << text; // the library stays while a client holds it
+        }
+    }
+    EXPECT_EQ(271 & 0xFF, run({"command=suptflibtest", "librarypfn=" + lib}).status);
+}
+
+TEST_F(Quillet, ServiceLibrariesAttachAndDetachInReverse) {
+    const std::string harbrook = root + "/zqvantilecore/lib/harbrook/";
+    std::filesystem::create_directories(harbrook);
+    for (const char *name : {"datamgr", "eventmgr", "snmp"})
+        std::filesystem::copy_file(std::string(QEL_LIB_DIR "/libpym_ko_") + name + ".so",
+                                   harbrook + "libpym_ko_" + name + ".so");
+    extraEnv = {"SVCLIB_LOG=" + dir.Sub("svc.log")};
+    for (int sig : {SIGINT, SIGTERM}) {
+        std::filesystem::remove(dir.Sub("svc.log"));
+        qeltest::Background b;
+        ASSERT_TRUE(start(b, {"command=svclibtest"}, "svc" + std::to_string(sig)));
+        ASSERT_TRUE(b.WaitForOutput("Press Ctrl-C to unload service libraries and terminate...\n", 30000));
+        EXPECT_EQ("pym_ko_datamgr.attach\npym_ko_eventmgr.attach\npym_ko_snmp.attach\n", ReadFile(dir.Sub("svc.log")));
+        b.Signal(sig);
+        EXPECT_EQ(0, b.Wait(30000));
+        EXPECT_EQ("pym_ko_datamgr.attach\npym_ko_eventmgr.attach\npym_ko_snmp.attach\npym_ko_snmp.detach\n"
+                  "pym_ko_eventmgr.detach\npym_ko_datamgr.detach\n",
+                  ReadFile(dir.Sub("svc.log")));
+        std::string out = ReadFile(dir.Sub("svc" + std::to_string(sig)));
+        EXPECT_TRUE(has(out, "AttachAPIName: PYM_KO_SNMP_SMSvcLibAttach\n")) << out;
+        EXPECT_TRUE(has(out, "Unloaded service library: pym_ko_datamgr\n"));
+    }
+    // a failing attach and missing libraries leave their rows unloaded
+    qeltest::WriteFile(dir.Sub("svc.fix"), "pym_ko_datamgr.attach=0\n");
+    std::filesystem::remove(harbrook + "libpym_ko_snmp.so");
+    extraEnv.push_back("SVCLIB_FIXTURE=" + dir.Sub("svc.fix"));
+    qeltest::Background b;
+    ASSERT_TRUE(start(b, {"command=svclibtest"}, "svc.one"));
+    ASSERT_TRUE(b.WaitForOutput("Press Ctrl-C", 30000));
+    b.Signal(SIGINT);
+    EXPECT_EQ(0, b.Wait(30000));
+    std::string out = ReadFile(dir.Sub("svc.one"));
+    EXPECT_TRUE(has(out, "Attach API failed for service library: pym_ko_datamgr\n"));
+    EXPECT_TRUE(has(out, "SMLibLoad failed for file: " + harbrook + "libpym_ko_snmp.so\n"));
+    EXPECT_EQ(1u, count(out, "Unloading service library: "));
+    std::filesystem::remove_all(harbrook);
+    Result r = run({"command=svclibtest"});
+    EXPECT_EQ(255, r.status);
+    EXPECT_TRUE(has(r.out, "Failed to load any service libraries\n"));
+}

@@ -198,6 +198,11 @@ void *SMLibLoad(const char *path);
 void *SMLibLinkToExportFN(void *library, const char *symbol);
 s32 SMLibUnLinkFromExportFN(void *library, const char *symbol);
 s32 SMLibUnLoad(void *library);
+// The same on behalf of a named client: one loaded handle per client and library path, loaded at the first
+// bind. SMFLibUnLoad ends that client's use (non-zero when it holds none); the library stays loaded while any
+// client holds it, and what clients leave loaded is unloaded when this library unloads.
+void *SMFLibLinkToExportFN(const char *client, const char *path, const char *symbol);
+s32 SMFLibUnLoad(const char *client, const char *path);
 
 // Identifier tables (one allocation of the caller; identifiers 1 to count)
 #define SM_HASH_TYPE_LOWEST_AVAILABLE 0

@@ -140,3 +140,18 @@ TEST(SupportSync, ReadWriteLockSharesReadsAndExcludesWriters) {
     EXPECT_EQ(0, SMRWLDestroy(l));
     EXPECT_NE(0, SMRWLReadLockGet(nullptr, 0));
 }
+
+TEST(SupportLibs, ClientsHoldTheirOwnBinds) {
+    const char *lib = "libqzsupt.so";
+    void *a = SMFLibLinkToExportFN("A", lib, "SMLibLoad");
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(a, SMFLibLinkToExportFN("A", lib, "SMLibLoad")); // the same client's handle again
+    EXPECT_EQ(a, SMFLibLinkToExportFN("B", lib, "SMLibLoad"));
+    EXPECT_EQ(0, SMFLibUnLoad("A", lib));
+    EXPECT_NE(0, SMFLibUnLoad("A", lib)); // A holds none any more
+    EXPECT_EQ(nullptr, SMFLibLinkToExportFN("C", lib, "NoSuchSymbol"));
+    EXPECT_NE(0, SMFLibUnLoad("C", lib)); // a failed bind leaves nothing held
+    EXPECT_EQ(0, SMFLibUnLoad("B", lib));
+    EXPECT_EQ(nullptr, SMFLibLinkToExportFN("D", "/no/such/lib.so", "x"));
+    EXPECT_NE(0, SMFLibUnLoad(nullptr, lib));
+}
