@@ -38,8 +38,6 @@ const PendingRow kPending[] = {
     {"streqsegfault", {"Data Manager Request with Segmentation Fault", nullptr, nullptr, 0}},
     // support-library tests that this build does not carry yet
     {"suptsdotest", {"Basal tests for Self-Describing Objects (SDO) API", nullptr, nullptr, 0}},
-    {"suptxmllogtest", {"XML logging API test", nullptr, nullptr, 0}},
-    {"suptxmlbuftest", {"Basal tests for QZSUPT XML Buffer API", nullptr, nullptr, 0}},
 };
 
 } // namespace

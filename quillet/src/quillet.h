@@ -68,5 +68,7 @@ s32 CMDDataTypeInfo(CmdControl *c, s32 n, char **p);
 s32 CMDSuptLibTest(CmdControl *c, s32 n, char **p);
 s32 CMDSuptFLibTest(CmdControl *c, s32 n, char **p);
 s32 CMDSvcLibTest(CmdControl *c, s32 n, char **p);
+s32 CMDSuptXMLBufTest(CmdControl *c, s32 n, char **p);
+s32 CMDSuptXMLLogTest(CmdControl *c, s32 n, char **p);
 
 #endif

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "qeltest/files.h"
@@ -538,4 +539,57 @@ TEST_F(Quillet, ServiceLibrariesAttachAndDetachInReverse) {
     Result r = run({"command=svclibtest"});
     EXPECT_EQ(255, r.status);
     EXPECT_TRUE(has(r.out, "Failed to load any service libraries\n"));
+}
+
+namespace {
+
+// xmllint's verdict on one document.
+bool wellFormed(const TempDir &dir, const std::string &xml) {
+    const std::string path = dir.Sub("check.xml");
+    qeltest::WriteFile(path, xml);
+    return qeltest::RunProgram({"/usr/bin/xmllint", "--noout", path}, {}).exitCode == 0;
+}
+
+} // namespace
+
+TEST_F(Quillet, XmlBufferAndXmlLog) {
+    Result r = run({"command=suptxmlbuftest"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(10u, count(r.out, "[  OK  ]")) << r.out;
+    size_t at = r.out.find("Result XML:\n");
+    ASSERT_NE(std::string::npos, at);
+    std::string xml = r.out.substr(at + 12, r.out.find('\n', at + 12) - at - 12);
+    EXPECT_TRUE(wellFormed(dir, xml)) << xml;
+    EXPECT_TRUE(has(xml, "<u32Test type=\"u32\">320</u32Test>"));
+    EXPECT_TRUE(has(xml, ">-320</s32Test><EmptyNodeTest/></TESTING>"));
+
+    const std::string state = dir.Sub("dm");
+    extraEnv = {"DATAMGR_EMULATOR_STATE=" + state};
+    ASSERT_EQ(
+        0, qeltest::RunProgram(
+               {QEL_BIN_DIR "/datamgr-emulator", "load", QEL_SOURCE_DIR "/emulator/datamgr/fixtures/tree.txt"}, env())
+               .exitCode);
+    r = run({"command=suptxmllogtest", "poid=1", "numiterate=3"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("XML Log API test begin\n...\nXML Log API test success\n", r.out);
+    const std::string log = ReadFile(root + "/zqvantilecore/log/xlogtst.xml");
+    std::vector<std::string> records;
+    for (size_t p = 0, nl; (nl = log.find('\n', p)) != std::string::npos; p = nl + 1)
+        records.push_back(log.substr(p, nl - p));
+    ASSERT_EQ(9u, records.size()); // three children of the root, three iterations
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_TRUE(wellFormed(dir, records[i])) << records[i];
+        std::string id = std::to_string(2 + i % 3);
+        EXPECT_TRUE(has(records[i], " id=\"" + id + "\"")) << records[i];
+    }
+    struct stat st;
+    ASSERT_EQ(0, stat((root + "/zqvantilecore/log/xlogtst.xml").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+
+    r = run({"command=suptxmllogtest", "poid=4"}); // no children: only the dot
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("XML Log API test begin\n.\nXML Log API test success\n", r.out);
+    r = run({"command=suptxmllogtest", "poid=99"});
+    EXPECT_EQ(1, r.status); // 256: the low eight bits are 0
+    EXPECT_EQ("Error: failed to get child objects for oid: 99\n\nXML Log API test failed status: 256\n", r.err);
 }

@@ -219,6 +219,34 @@ u32 SMFindNextHashID(const void *table, u32 size, u32 state[2]);
 u32 SMGetMinInUseID(const void *table, u32 size); // 0 when none is in use
 u32 SMGetMaxInUseID(const void *table, u32 size);
 
+// XML buffers: the text built so far is readable through pStr. Values of types 0 to 9 are passed in binary
+// form (size 0: the type's size) and written in decimal, type 13 as text (size 0: its length); every value is
+// escaped and names must be XML names. Buffers add no declaration and do not pair begin and end nodes.
+typedef struct SMXGBuf {
+    char *pStr;
+    u32 length;
+    u32 capacity;
+    u32 flags;
+} SMXGBuf;
+typedef struct SMXGValOpts {
+    u16 flags;
+    u8 format;
+} SMXGValOpts; // accepted; changes nothing in this library
+SMXGBuf *SMXGBufAlloc(u32 initialSize, u32 flags);
+void SMXGBufFree(SMXGBuf *buffer);
+s32 SMXGBufCatAttribute(SMXGBuf *buffer, const char *name, const void *value, u32 size, u32 type,
+                        const SMXGValOpts *options);
+s32 SMXGBufCatBeginNode(SMXGBuf *buffer, const char *name, const SMXGBuf *attributes);
+s32 SMXGBufCatNodeValue(SMXGBuf *buffer, const void *value, u32 size, u32 type, u32 flags);
+s32 SMXGBufCatEndNode(SMXGBuf *buffer, const char *name);
+s32 SMXGBufCatNode(SMXGBuf *buffer, const char *name, const SMXGBuf *attributes, const void *value, u32 size, u32 type,
+                   u32 flags);
+s32 SMXGBufCatEmptyNode(SMXGBuf *buffer, const char *name, const SMXGBuf *attributes);
+// Appends one record (one escaped element, one append under an exclusive lock) to an XML log; a bare file
+// name goes to <install root>/zqvantilecore/log/, a new file is created 0600. 0, or the failure.
+s32 SMAppendToXMLLog(const char *logName, u32 category, u32 type, u32 id, const char *user, const char *text1,
+                     const char *text2, u32 reserved, const void *data, u32 dataSize, u32 flags);
+
 // Operating-system shutdown: 1 when it was started. The stand-in only records the request.
 s32 SMOSShutdown(booln force, booln restart);
 
