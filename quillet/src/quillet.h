@@ -32,6 +32,14 @@ int FTestMakeTimeLapseStr(u64 start, u32 column, char *out, size_t outSize);
 // was 0, else it keeps the first failure stored. Returns the shared word after the fold.
 s32 QTestFoldStatus(std::atomic<s32> *shared, s32 own);
 
+// ---- data-manager readiness ----
+// 0 when the data manager is ready (waiting as smiltimeout and smilping ask), else 3 after a message.
+s32 VnCmdIsDataManagerReady(CmdControl *control, s32 count, char **params);
+// The prologue of the data-manager tests: 1 when the command may go on, else 0 with the status to return
+// (0 after help, 271 for invalid parameters, 3 when the data manager is not ready).
+s32 ProcHelpRequest_ValidateInput_CheckDataManager(CmdControl *control, s32 count, char **params,
+                                                   const CmdHelpRecord *help, s32 *status);
+
 // ---- time helpers ----
 s32 GetCurrentRawTime(s64 *now);
 s32 GetCurrentRawTimeDiff(s64 start, s64 *diff);

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "datamgr_store.h"
+#include "qeltest/files.h"
 #include "quillet.h"
 
 namespace {
@@ -123,4 +126,86 @@ TEST(FTest, RawTimeHelpers) {
     EXPECT_EQ(0, GetCurrentRawTimeDiff(now, &diff));
     EXPECT_GE(diff, 0);
     EXPECT_LT(diff, 60);
+}
+
+// The framework's table hooks, which these helpers never reach.
+const VnCmdUtilityInfo gVnCmdUtilityInfo = {"helper tests", "0"};
+CDTEntry *NVPCmdGetCDT(u32 *count) {
+    static CDTEntry rows[] = {{"none", nullptr}};
+    if (count != nullptr)
+        *count = 1;
+    return rows;
+}
+
+namespace {
+
+// The readiness wait against the emulated data manager, counting the questions in its journal.
+struct ReadinessRun {
+    qeltest::TempDir dir;
+    std::string state = dir.Sub("dm");
+    ReadinessRun(bool ready) {
+        std::string error;
+        EXPECT_TRUE(datamgr::Load(state, "obj 1 0 0\n", error)) << error;
+        datamgr::SetReady(state, ready);
+        setenv(DATAMGR_STATE_ENV, state.c_str(), 1);
+        EXPECT_EQ(1, VnCmdModuleAttach()); // the pauses wait on the running module's exit state
+    }
+    ~ReadinessRun() {
+        VnCmdModuleDetach();
+        unsetenv(DATAMGR_STATE_ENV);
+    }
+    s32 ask(std::vector<std::string> args, std::string *err = nullptr) {
+        FILE *out = std::tmpfile(), *errf = std::tmpfile();
+        CmdControl control{};
+        control.pOutStream = out;
+        control.pErrStream = errf;
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        s32 st = VnCmdIsDataManagerReady(&control, static_cast<s32>(argv.size()), argv.data());
+        if (err != nullptr) {
+            std::rewind(errf);
+            char buf[512] = {};
+            size_t n = std::fread(buf, 1, sizeof buf - 1, errf);
+            *err = std::string(buf, n);
+        }
+        std::fclose(out);
+        std::fclose(errf);
+        return st;
+    }
+    size_t questions() {
+        std::string j = datamgr::ReadJournal(state);
+        size_t n = 0;
+        for (size_t p = j.find("SMILIsDataManagerReady"); p != std::string::npos;
+             p = j.find("SMILIsDataManagerReady", p + 1))
+            ++n;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST(DataManagerReadiness, AsksUntilTheTimeoutIsReached) {
+    struct Case {
+        bool ready;
+        std::vector<std::string> args;
+        s32 status;
+        size_t questions;
+    } cases[] = {
+        {true, {}, 0, 1},
+        {false, {}, 3, 1},                                   // no timeout: one question
+        {false, {"smiltimeout=1000", "smilping=250"}, 3, 5}, // four more, up to the timeout itself
+        {false, {"smiltimeout=100"}, 3, 2},                  // no ping: one wait for the whole time
+        {false, {"smiltimeout=100", "smilping=500"}, 3, 2},  // a ping not below the timeout: the same
+        {false, {"smiltimeout=bad", "smilping=250"}, 3, 1},
+    };
+    for (const Case &c : cases) {
+        ReadinessRun run(c.ready);
+        std::string err;
+        EXPECT_EQ(c.status, run.ask(c.args, &err));
+        EXPECT_EQ(c.questions, run.questions()) << (c.args.empty() ? "" : c.args[0]);
+        if (c.status != 0) {
+            EXPECT_NE(std::string::npos, err.find("Failed to connect to Data Manager, try later\n")) << err;
+        }
+    }
 }
