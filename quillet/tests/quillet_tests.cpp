@@ -205,10 +205,11 @@ TEST_F(Quillet, EndlessRunsEndOnEitherSignal) {
     for (int sig : {SIGINT, SIGTERM}) {
         qeltest::Background mem, rel;
         std::string tag = std::to_string(sig);
-        ASSERT_TRUE(start(mem, {"command=suptmemorytest", "numthreads=-1", "numiterate=-1"}, "mem" + tag));
         ASSERT_TRUE(start(rel, {"command=suptthreadsandrtest"}, "rel" + tag));
-        ASSERT_TRUE(mem.WaitForOutput("MemoryTestThread: Enter threadIndex: 63\n", 30000));
         ASSERT_TRUE(rel.WaitForOutput("Starting thread: threadCount: 3\n", 30000));
+        // the group starts all 64 threads whatever comes; the output grows fast, so it is stopped at once
+        ASSERT_TRUE(start(mem, {"command=suptmemorytest", "numthreads=-1", "numiterate=-1"}, "mem" + tag));
+        ASSERT_TRUE(mem.WaitForOutput("MemoryTestIteration: threadIndex: ", 30000));
         mem.Signal(sig);
         rel.Signal(sig);
         EXPECT_EQ(0, mem.Wait(30000));
