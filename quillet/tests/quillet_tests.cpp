@@ -423,6 +423,10 @@ TEST_F(Quillet, ContentionTestsRunSideBySide) {
                            "MTXTestIteration: threadIndex: 0 obtained pGlbMtxC\n"
                            "MTXTestIteration: threadIndex: 0 sleeping on pGlbMtxC lock for 7 ms.\n"))
         << r.out;
+    // every named handle was closed when the support library unloads
+    r = run({"command=suptmtxtest", "numthreads=2"}, {"QZSUPT_LIVE_REPORT=" + dir.Sub("live.txt")});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("configurations: 0\nhandles: 0\n", ReadFile(dir.Sub("live.txt")));
     r = run({"command=suptmtxtest", "numthreads=0"});
     EXPECT_EQ(271 & 0xFF, r.status);
     EXPECT_TRUE(has(r.out, "\nDone, status: 271\n"));
