@@ -11,6 +11,7 @@ QEL_DEBIAN_PACKAGES=(
   faketime util-linux procps tmux wget
   openssh-client
   python3-pyftpdlib
+  libxml2-utils
 )
 
 qel_install_deps() {

@@ -317,9 +317,31 @@ TEST_F(Ambrel, IniSetAndCopy) {
     EXPECT_TRUE(has(r.out, "Section (B) skipped\n"));
     EXPECT_TRUE(has(r.out, "The section: E is empty, it will be skipped.\n"));
     r = run({"command=inicopydata", "srcpfname=" + (dir.Sub("none.ini")), "dstpfname=" + dst});
-    EXPECT_EQ(7, r.status);
-    EXPECT_TRUE(has(r.err, "Failed to read the source"));
+    EXPECT_EQ(260 & 0xFF, r.status);
+    EXPECT_TRUE(has(r.err, "Failed to read the source (" + dir.Sub("none.ini") + ") status (260)\n")) << r.err;
     EXPECT_EQ(271 & 0xFF, run({"command=inicopydata", "srcpfname=" + src}).status);
+}
+
+TEST_F(Ambrel, AliasListsOfAMissingFileOrSection) {
+    struct Case {
+        std::string file;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"qzdmdy32.ini", {"command=listpopalias"}}, {"qzdmdy32.ini", {"command=removepopalias", "aliasname=dcsipop"}},
+        {"qzsndy32.ini", {"command=listmpialias"}}, {"qzsndy32.ini", {"command=removempialias", "aliasname=a"}},
+        {"qzemdy32.ini", {"command=listepialias"}}, {"qzemdy32.ini", {"command=removeepialias", "aliasname=a"}},
+    };
+    for (const Case &c : cases) {
+        std::string path = core + c.file;
+        std::filesystem::remove(path);
+        Result r = run(c.args);
+        EXPECT_EQ(260 & 0xFF, r.status) << c.args[0];
+        EXPECT_TRUE(has(r.err, "Failed to find INI: " + path + "\n")) << c.args[0] << r.err;
+        WriteFile(path, "[Other]\nk=1\n");
+        r = run(c.args);
+        EXPECT_EQ(262 & 0xFF, r.status) << c.args[0];
+        EXPECT_TRUE(has(r.err, "The INI " + path + " has no entries\n")) << c.args[0] << r.err;
+    }
 }
 
 TEST_F(Ambrel, PrepFileAccessCountsTheFiles) {

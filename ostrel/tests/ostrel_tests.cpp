@@ -114,10 +114,17 @@ TEST_F(Ostrel, ResponseAndProtectEntries) {
     EXPECT_TRUE(has(f, "lrarespid.0x01=2\n"));
     EXPECT_EQ(264 & 0xFF, run({"command=removelrarespconfig", "type=1"}).status);
     EXPECT_EQ(271 & 0xFF, run({"command=removelrarespconfig", "type=x"}).status);
-    WriteFile(lra, "[Other]\nk=1\n");
-    r = run({"command=removelrarespconfig", "type=2"});
-    EXPECT_EQ(260 & 0xFF, r.status);
-    EXPECT_TRUE(has(r.err, "Failed to find INI: " + lra + "\n"));
+    // a file without the list section has no entries; a missing file is not found
+    for (const char *cmd : {"command=removelrarespconfig", "command=removelraprotconfig"}) {
+        WriteFile(lra, "[Other]\nk=1\n");
+        r = run({cmd, "type=2"});
+        EXPECT_EQ(262 & 0xFF, r.status) << cmd;
+        EXPECT_TRUE(has(r.err, "The INI " + lra + " has no entries\n")) << cmd;
+        std::filesystem::remove(lra);
+        r = run({cmd, "type=2"});
+        EXPECT_EQ(260 & 0xFF, r.status) << cmd;
+        EXPECT_TRUE(has(r.err, "Failed to find INI: " + lra + "\n")) << cmd << r.err;
+    }
 }
 
 TEST_F(Ostrel, MasterPasswordReachesOnlyTheLibrary) {

@@ -29,6 +29,27 @@ const Product kProducts[] = {
     {45, "suptlib", "suptlib"},
 };
 
+// The products named by the path-warning switch (a comma list of ids) answer 302 with the path filled in.
+bool pathWarning(s32 id) {
+    const char *list = std::getenv(SM_PATH_WARNING_ENV);
+    if (list == nullptr)
+        return false;
+    std::string text = list;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        char *end = nullptr;
+        long v = std::strtol(item.c_str(), &end, 10);
+        if (!item.empty() && end != nullptr && *end == '\0' && v == id)
+            return true;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return false;
+}
+
 const Product *findProduct(s32 id) {
     for (const Product &p : kProducts)
         if (p.id == id)
@@ -338,7 +359,7 @@ s32 SMGetPathByProductIDandType(s32 productId, u32 type, char *buffer, u32 *size
     }
     std::memcpy(buffer, path.c_str(), need);
     *size = need;
-    return 0;
+    return pathWarning(productId) ? SM_STATUS_PATH_WARNING : 0;
 }
 
 const char *SMProductIDToSID(s32 productId) {
@@ -361,6 +382,8 @@ s32 SMReadINIPathFileValue(const char *section, const char *key, u32 type, void 
         return SM_STATUS_BAD_VALUE;
     std::vector<Line> lines;
     s32 st = loadIni(path, lines);
+    if (st == SM_STATUS_FILE_NOT_FOUND)
+        return SM_STATUS_INI_NOT_FOUND; // every read of a missing file
     if (st != 0)
         return st;
     if (section == nullptr) {
@@ -373,8 +396,8 @@ s32 SMReadINIPathFileValue(const char *section, const char *key, u32 type, void 
         return putList(names, buffer, size);
     }
     long h = findSection(lines, section);
-    if (h < 0)
-        return SM_STATUS_INI_NOT_FOUND;
+    if (h < 0) // the key list of a missing section, or a value of it
+        return key == nullptr ? SM_STATUS_INI_NO_SECTIONS : SM_STATUS_INI_NOT_FOUND;
     if (key == nullptr) {
         std::vector<std::string> names;
         size_t end = sectionEnd(lines, static_cast<size_t>(h));
@@ -395,7 +418,7 @@ s32 SMReadINIPathFileValue(const char *section, const char *key, u32 type, void 
         }
         std::memcpy(buffer, defaultValue, defaultSize);
         *size = defaultSize;
-        return 0;
+        return SM_STATUS_INI_KEY_NOT_FOUND; // the default is copied, the key still reported missing
     }
     return putTyped(lines[static_cast<size_t>(k)].value, type, buffer, size);
 }

@@ -1,5 +1,6 @@
 // Memory, text, growable strings, name=value parameters and typed-value conversion.
 #include "qzsupt.h"
+#include "qzsupt_ucs2.h"
 
 #include <cctype>
 #include <cerrno>
@@ -385,6 +386,43 @@ s32 SMXLTUTF8ToTypeValue(const char *text, void *value, u32 *valueSize, u32 type
         *valueSize = static_cast<u32>(n);
         return 0;
     }
+    if (base == SM_VT_USTRING) {
+        // the size counts bytes, the terminator included
+        std::u16string u;
+        if (!qzsuptUtf8ToUcs2(text, u))
+            return SM_STATUS_BAD_VALUE;
+        u32 need = static_cast<u32>((u.size() + 1) * 2);
+        if (*valueSize < need) {
+            *valueSize = need;
+            return SM_STATUS_BUF_TOO_SMALL;
+        }
+        u.push_back(0);
+        std::memcpy(value, u.data(), need);
+        *valueSize = need;
+        return 0;
+    }
+    if (base == SM_VT_BINARY && hex) {
+        // the list this library prints: comma-separated "0x" bytes
+        std::string bytesOut;
+        const char *p = text;
+        while (*p != '\0') {
+            if (p[0] != '0' || (p[1] != 'x' && p[1] != 'X') || hexDigit(p[2]) < 0 || hexDigit(p[3]) < 0)
+                return SM_STATUS_BAD_VALUE;
+            bytesOut += static_cast<char>(hexDigit(p[2]) << 4 | hexDigit(p[3]));
+            p += 4;
+            if (*p == ',' && p[1] != '\0')
+                ++p;
+            else if (*p != '\0')
+                return SM_STATUS_BAD_VALUE;
+        }
+        if (*valueSize < bytesOut.size()) {
+            *valueSize = static_cast<u32>(bytesOut.size());
+            return SM_STATUS_BUF_TOO_SMALL;
+        }
+        std::memcpy(value, bytesOut.data(), bytesOut.size());
+        *valueSize = static_cast<u32>(bytesOut.size());
+        return 0;
+    }
     if (base == SM_VT_BINARY) {
         const char *p = text;
         if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
@@ -509,21 +547,9 @@ s32 SMXLTTypeValueToUTF8(const void *value, u32 valueSize, char *text, u32 *text
             s += tmp;
         }
     } else if (base == SM_VT_USTRING) {
-        for (u32 i = 0; i + 1 < valueSize; i += 2) {
-            u32 c = static_cast<u32>(bytes[i]) | static_cast<u32>(bytes[i + 1]) << 8;
-            if (c == 0)
-                break;
-            if (c < 0x80) {
-                s += static_cast<char>(c);
-            } else if (c < 0x800) {
-                s += static_cast<char>(0xC0 | (c >> 6));
-                s += static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                s += static_cast<char>(0xE0 | (c >> 12));
-                s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                s += static_cast<char>(0x80 | (c & 0x3F));
-            }
-        }
+        // the size counts characters; the conversion also stops at a terminator
+        if (!qzsuptUcs2ToUtf8(bytes, valueSize, s))
+            return SM_STATUS_BAD_VALUE;
     } else {
         return SM_STATUS_BAD_VALUE;
     }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <pty.h>
 #include <sys/prctl.h>
@@ -233,6 +235,7 @@ bool Background::Start(const std::vector<std::string> &command, const std::vecto
     }
     pid_ = pid;
     status_ = -1;
+    logFile_ = logFile;
     return true;
 }
 
@@ -259,6 +262,23 @@ bool Background::Running() const {
     }
     int status = 0;
     return waitpid(pid_, &status, WNOHANG) == 0;
+}
+
+bool Background::WaitForOutput(const std::string &text, int timeoutMs, int occurrence) const {
+    return WaitFor(
+        [&] {
+            std::ifstream in(logFile_, std::ios::binary);
+            std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            int seen = 0;
+            for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+                ++seen;
+            return seen >= occurrence;
+        },
+        timeoutMs);
+}
+
+bool Background::Signal(int sig) const {
+    return pid_ > 0 && kill(pid_, sig) == 0;
 }
 
 bool WaitFor(const std::function<bool()> &ready, int timeoutMs) {

@@ -73,6 +73,14 @@ typedef u16 booln;
 // Environment setting naming the install root of every product (default below).
 #define SM_INSTALL_ROOT_ENV "QZSUPT_INSTALL_ROOT"
 #define SM_INSTALL_ROOT_DEFAULT "/opt/vantile"
+// Stand-in switches: a comma list of product ids whose path requests answer the path warning (302) with the
+// path filled in; the file that records the calls acting on the host; the answer of SMOSShutdown.
+#define SM_PATH_WARNING_ENV "QZSUPT_PATH_WARNING"
+#define SM_CALL_LOG_ENV "QZSUPT_CALL_LOG"
+#define SM_SHUTDOWN_ANSWER_ENV "QZSUPT_SHUTDOWN_ANSWER"
+// The folder of the named objects (default /tmp/qzsupt-objects) and the file of the live-object report.
+#define SM_OBJECT_DIR_ENV "QZSUPT_OBJECT_DIR"
+#define SM_LIVE_REPORT_ENV "QZSUPT_LIVE_REPORT"
 
 // Memory
 void *SMAllocMem(size_t size);
@@ -115,9 +123,13 @@ typedef struct SMEnum32Row {
 u32 SMNVPGetEnums32Value(s32 count, char **args, const char *name, s32 caseInsensitive, const SMEnum32Row *table,
                          u32 rows, s32 caseInsensitiveValues);
 
-// Typed-value conversion
+// Typed-value conversion. A UCS-2 value (type 14) to text takes its size in characters; text to UCS-2 answers
+// the size in bytes, the terminator included. Binary with the hex modifier (1036) reads "0x48,0x65" lists.
 s32 SMXLTTypeValueToUTF8(const void *value, u32 valueSize, char *text, u32 *textSize, u32 type);
 s32 SMXLTUTF8ToTypeValue(const char *text, void *value, u32 *valueSize, u32 type);
+// UCS-2 strings: the count of characters before the terminator; the UTF-8 form (16 and the size when short).
+u32 SMUCS2Strlen(const u16 *text);
+s32 SMUCS2StrToUTF8Str(char *buffer, u32 *size, const u16 *text);
 
 // Product paths
 char *SMMakePathFileNameByPIDAndType(s32 productId, u32 type, const char *subFolder, const char *fileName);
@@ -137,14 +149,39 @@ typedef void (*SMThreadProc)(void *arg);
 void *SMThreadStart(SMThreadProc proc, void *arg);
 s32 SMThreadStop(void *thread); // waits for the thread to end and releases its handle
 void SMThreadYield(void);
+// Starts a thread that nobody joins; 0 when it was started.
+s32 SMThreadStartAndRelease(SMThreadProc proc, void *arg);
+u64 SMThreadGetID(void);
+// A null name gives a process-local object; a name one object shared by every process and handle that uses it
+// (created when missing, else opened as it is). Named objects exist while any handle is open.
 void *SMMutexCreate(const char *name);
+// access: one 4-bit field per user class (administrator bits 24-27, power user 16-19, user 8-11); a non-zero
+// field grants that class use; 0 leaves the object to its owner.
+void *SMMutexCreate_s(const char *name, u32 access);
+void *SMMutexOpen(const char *name);            // null when no such object exists
 s32 SMMutexLock(void *mutex, s32 milliseconds); // 0 locked, 3 timed out
 s32 SMMutexUnLock(void *mutex);
 s32 SMMutexDestroy(void *mutex);
 void *SMSemaphoreCreate(const char *name, s32 initialCount);
+void *SMSemaphoreCreate_s(const char *name, s32 initialCount, u32 access);
+void *SMSemaphoreOpen(const char *name);
 s32 SMSemaphoreAcquireWait(void *sem, s32 milliseconds); // 0 acquired, 3 timed out
 s32 SMSemaphoreRelease(void *sem, s32 count, s32 *previousCount);
 s32 SMSemaphoreDestroy(void *sem);
+// Events: a null name is process-local. An automatic-reset event lets one waiter through per set.
+void *SMEventCreate(const char *name, booln manualReset, booln initialState);
+void *SMEventOpen(const char *name);
+s32 SMEventWait(void *event, s32 milliseconds); // 0 set, 3 timed out
+s32 SMEventSet(void *event);
+s32 SMEventReset(void *event);
+s32 SMEventDestroy(void *event);
+// Read/write lock (flags 0): many readers or one writer; waits in milliseconds or -1; 0 when taken, 3 timed out.
+void *SMRWLCreate(u32 flags);
+s32 SMRWLReadLockGet(void *lock, s32 milliseconds);
+s32 SMRWLWriteLockGet(void *lock, s32 milliseconds);
+s32 SMRWLReadLockRelease(void *lock);
+s32 SMRWLWriteLockRelease(void *lock);
+s32 SMRWLDestroy(void *lock);
 
 // Export context of a thread: Get takes the current one, Set enters one (returns the one left),
 // Reset goes back to the one Set returned.
@@ -161,6 +198,57 @@ void *SMLibLoad(const char *path);
 void *SMLibLinkToExportFN(void *library, const char *symbol);
 s32 SMLibUnLinkFromExportFN(void *library, const char *symbol);
 s32 SMLibUnLoad(void *library);
+// The same on behalf of a named client: one loaded handle per client and library path, loaded at the first
+// bind. SMFLibUnLoad ends that client's use (non-zero when it holds none); the library stays loaded while any
+// client holds it, and what clients leave loaded is unloaded when this library unloads.
+void *SMFLibLinkToExportFN(const char *client, const char *path, const char *symbol);
+s32 SMFLibUnLoad(const char *client, const char *path);
+
+// Identifier tables (one allocation of the caller; identifiers 1 to count)
+#define SM_HASH_TYPE_LOWEST_AVAILABLE 0
+#define SM_HASH_TYPE_HIGHEST_AVAILABLE 1
+u32 SMHashTableBytesNeeded(u32 count);
+s32 SMClearHashTable(void *table, u32 size);
+// Mode 0: the lowest free identifier; mode 1: the one above the largest in use. 0 when none is free.
+u32 SMAcquireHashID(void *table, u32 size, u32 mode);
+s32 SMVerifyHashID(const void *table, u32 size, u32 id); // 0 when in use
+s32 SMReleaseHashID(void *table, u32 size, u32 id);
+// Walk of the identifiers in use; state is two words of the caller. 0 ends the walk.
+u32 SMFindFirstHashID(const void *table, u32 size, u32 state[2]);
+u32 SMFindNextHashID(const void *table, u32 size, u32 state[2]);
+u32 SMGetMinInUseID(const void *table, u32 size); // 0 when none is in use
+u32 SMGetMaxInUseID(const void *table, u32 size);
+
+// XML buffers: the text built so far is readable through pStr. Values of types 0 to 9 are passed in binary
+// form (size 0: the type's size) and written in decimal, type 13 as text (size 0: its length); every value is
+// escaped and names must be XML names. Buffers add no declaration and do not pair begin and end nodes.
+typedef struct SMXGBuf {
+    char *pStr;
+    u32 length;
+    u32 capacity;
+    u32 flags;
+} SMXGBuf;
+typedef struct SMXGValOpts {
+    u16 flags;
+    u8 format;
+} SMXGValOpts; // accepted; changes nothing in this library
+SMXGBuf *SMXGBufAlloc(u32 initialSize, u32 flags);
+void SMXGBufFree(SMXGBuf *buffer);
+s32 SMXGBufCatAttribute(SMXGBuf *buffer, const char *name, const void *value, u32 size, u32 type,
+                        const SMXGValOpts *options);
+s32 SMXGBufCatBeginNode(SMXGBuf *buffer, const char *name, const SMXGBuf *attributes);
+s32 SMXGBufCatNodeValue(SMXGBuf *buffer, const void *value, u32 size, u32 type, u32 flags);
+s32 SMXGBufCatEndNode(SMXGBuf *buffer, const char *name);
+s32 SMXGBufCatNode(SMXGBuf *buffer, const char *name, const SMXGBuf *attributes, const void *value, u32 size, u32 type,
+                   u32 flags);
+s32 SMXGBufCatEmptyNode(SMXGBuf *buffer, const char *name, const SMXGBuf *attributes);
+// Appends one record (one escaped element, one append under an exclusive lock) to an XML log; a bare file
+// name goes to <install root>/zqvantilecore/log/, a new file is created 0600. 0, or the failure.
+s32 SMAppendToXMLLog(const char *logName, u32 category, u32 type, u32 id, const char *user, const char *text1,
+                     const char *text2, u32 reserved, const void *data, u32 dataSize, u32 flags);
+
+// Operating-system shutdown: 1 when it was started. The stand-in only records the request.
+s32 SMOSShutdown(booln force, booln restart);
 
 #ifdef __cplusplus
 }

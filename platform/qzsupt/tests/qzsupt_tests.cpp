@@ -53,10 +53,21 @@ TEST(SupportIni, ListsSectionsAndKeysWithTheirStatuses) {
     size = sizeof buf;
     EXPECT_EQ(SM_STATUS_INI_EMPTY_SECTION,
               SMReadINIPathFileValue("Empty", nullptr, 1, buf, &size, nullptr, 0, ini.c_str(), 1));
-    EXPECT_EQ(SM_STATUS_INI_NOT_FOUND,
+    EXPECT_EQ(SM_STATUS_INI_NO_SECTIONS,
               SMReadINIPathFileValue("Nope", nullptr, 1, buf, &size, nullptr, 0, ini.c_str(), 1));
-    EXPECT_EQ(SM_STATUS_FILE_NOT_FOUND,
-              SMReadINIPathFileValue(nullptr, nullptr, 1, buf, &size, nullptr, 0, (dir.Sub("none.ini")).c_str(), 1));
+    EXPECT_EQ(SM_STATUS_INI_NOT_FOUND, SMReadINIPathFileValue("Nope", "k1", 1, buf, &size, nullptr, 0, ini.c_str(), 1));
+    EXPECT_EQ(SM_STATUS_INI_KEY_NOT_FOUND,
+              SMReadINIPathFileValue("One", "k9", 1, buf, &size, nullptr, 0, ini.c_str(), 1));
+    // every read of a missing file: the section list, a key list and a value
+    const std::string none = dir.Sub("none.ini");
+    for (const char *sec : {static_cast<const char *>(nullptr), "One"})
+        for (const char *key : {static_cast<const char *>(nullptr), "k1"}) {
+            size = sizeof buf;
+            if (sec == nullptr && key != nullptr)
+                continue;
+            EXPECT_EQ(SM_STATUS_INI_NOT_FOUND,
+                      SMReadINIPathFileValue(sec, key, 1, buf, &size, nullptr, 0, none.c_str(), 1));
+        }
     WriteFile(dir.Sub("blank.ini"), "; only a comment\n");
     EXPECT_EQ(SM_STATUS_INI_NO_SECTIONS,
               SMReadINIPathFileValue(nullptr, nullptr, 1, buf, &size, nullptr, 0, (dir.Sub("blank.ini")).c_str(), 1));
@@ -87,11 +98,12 @@ TEST(SupportIni, TypedValuesAndDefaults) {
     EXPECT_EQ(-5, s);
     size = 4;
     EXPECT_NE(0, SMReadINIPathFileValue("S", "bad", SM_INI_TYPE_U32, &u, &size, nullptr, 0, ini.c_str(), 1));
-    // a missing key gives the default; a missing section or file does not
+    // a missing key gives the default and still answers 261; a missing section or file gives no default
     u16 def = 1;
     b = 0;
     size = 2;
-    EXPECT_EQ(0, SMReadINIPathFileValue("S", "missing", SM_INI_TYPE_BOOLN, &b, &size, &def, 2, ini.c_str(), 1));
+    EXPECT_EQ(SM_STATUS_INI_KEY_NOT_FOUND,
+              SMReadINIPathFileValue("S", "missing", SM_INI_TYPE_BOOLN, &b, &size, &def, 2, ini.c_str(), 1));
     EXPECT_EQ(1, b);
     EXPECT_EQ(SM_STATUS_INI_NOT_FOUND,
               SMReadINIPathFileValue("T", "missing", SM_INI_TYPE_BOOLN, &b, &size, &def, 2, ini.c_str(), 1));

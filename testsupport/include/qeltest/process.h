@@ -63,10 +63,15 @@ public:
     int Wait(int timeoutMs);
     bool Running() const;
     pid_t Pid() const { return pid_; }
+    // Waits at most `timeoutMs` until the output file holds `text` `occurrence` times.
+    bool WaitForOutput(const std::string &text, int timeoutMs, int occurrence = 1) const;
+    // Sends `sig` to the running program; false when it is not running.
+    bool Signal(int sig) const;
 
 private:
     pid_t pid_ = -1;
     int status_ = -1;
+    std::string logFile_;
 };
 
 // Polls `ready` every 20 ms until it returns true or the time is over.

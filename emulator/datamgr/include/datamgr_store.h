@@ -1,0 +1,45 @@
+// The emulated data manager's object store: a state folder (DATAMGR_EMULATOR_STATE) holding the object
+// tree loaded from a fixture text, a readiness switch and a journal of the requests.
+#ifndef DATAMGR_STORE_H
+#define DATAMGR_STORE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace datamgr {
+
+#define DATAMGR_STATE_ENV "DATAMGR_EMULATOR_STATE"
+
+struct Object {
+    uint32_t oid = 0;
+    uint16_t type = 0;
+    uint8_t status = 2;
+    uint8_t flags = 0;
+    uint32_t parent = 0;
+    std::vector<uint8_t> body; // the bytes after the 16-byte header
+};
+
+// The state folder of the environment setting, or "" when unset.
+std::string StateDir();
+
+// Fixture text, one object a line: "obj OID TYPE PARENT [STATUS [BODYHEX]]"; "#" starts a comment.
+// False with a message for a malformed line, a repeated OID or an unknown parent.
+bool ParseTree(const std::string &text, std::vector<Object> &objects, std::string &error);
+bool Load(const std::string &dir, const std::string &fixtureText, std::string &error);
+bool ReadObjects(const std::string &dir, std::vector<Object> &objects);
+bool Ready(const std::string &dir);
+bool SetReady(const std::string &dir, bool on);
+void Journal(const std::string &dir, const std::string &line);
+std::string ReadJournal(const std::string &dir);
+bool Reset(const std::string &dir);
+
+// An object in the data manager's layout, little-endian: u32 size @0, u32 OID @4, u16 type @8, u8 status @10,
+// u8 flags @11, u8 refresh @12, zero to 16, then the body.
+std::vector<uint8_t> Encode(const Object &o);
+// A child list: u32 count, then the children's OIDs in fixture order.
+std::vector<uint8_t> EncodeChildren(const std::vector<Object> &objects, uint32_t parent);
+
+} // namespace datamgr
+
+#endif

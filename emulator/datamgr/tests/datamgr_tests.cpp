@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datamgr_store.h"
+#include "qeltest/files.h"
+#include "qeltest/process.h"
+
+TEST(DataManagerStore, ParsesTheTreeAndRefusesBrokenLines) {
+    std::vector<datamgr::Object> objects;
+    std::string error;
+    ASSERT_TRUE(datamgr::ParseTree("# tree\nobj 1 0 0\nobj 2 16 1 3 0A0b\n\nobj 3 17 1\n", objects, error)) << error;
+    ASSERT_EQ(3u, objects.size());
+    EXPECT_EQ(3, objects[1].status);
+    EXPECT_EQ((std::vector<uint8_t>{0x0A, 0x0B}), objects[1].body);
+    const char *bad[] = {"obj 1 0 0\nobj 1 0 0\n", "obj 2 0 9\n",      "obj 0 0 0\n",     "thing 1 2 3\n",
+                         "obj 1 0 0 2 ABC\n",      "obj 1 0 0 2 zz\n", "obj 1 70000 0\n", "obj 1 0 0 300\n"};
+    for (const char *text : bad)
+        EXPECT_FALSE(datamgr::ParseTree(text, objects, error)) << text;
+}
+
+TEST(DataManagerStore, EncodesObjectsAndChildListsLittleEndian) {
+    datamgr::Object o;
+    o.oid = 0x01020304;
+    o.type = 0x0506;
+    o.status = 4;
+    o.body = {0xAA};
+    EXPECT_EQ((std::vector<uint8_t>{17, 0, 0, 0, 4, 3, 2, 1, 6, 5, 4, 0, 0, 0, 0, 0, 0xAA}), datamgr::Encode(o));
+    std::vector<datamgr::Object> objects;
+    std::string error;
+    ASSERT_TRUE(datamgr::ParseTree("obj 1 0 0\nobj 2 0 1\nobj 3 0 2\nobj 258 0 1\n", objects, error));
+    EXPECT_EQ((std::vector<uint8_t>{2, 0, 0, 0, 2, 0, 0, 0, 2, 1, 0, 0}), datamgr::EncodeChildren(objects, 1));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0}), datamgr::EncodeChildren(objects, 3));
+}
+
+TEST(DataManagerStore, ToolLoadsShowsSwitchesAndResets) {
+    qeltest::TempDir dir;
+    const std::string state = dir.Sub("state");
+    const std::vector<std::string> env = {"DATAMGR_EMULATOR_STATE=" + state};
+    auto tool = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), QEL_BIN_DIR "/datamgr-emulator");
+        return qeltest::RunProgram(args, env);
+    };
+    EXPECT_EQ(0, tool({"load", QEL_SOURCE_DIR "/emulator/datamgr/fixtures/tree.txt"}).exitCode);
+    qeltest::RunResult r = tool({"show"});
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(0u, r.out.find("ready 1\nobj 1 type 0 parent 0 status 2 body 0\n")) << r.out;
+    EXPECT_EQ(0, tool({"ready", "off"}).exitCode);
+    EXPECT_FALSE(datamgr::Ready(state));
+    EXPECT_EQ(0, tool({"ready", "on"}).exitCode);
+    EXPECT_TRUE(datamgr::Ready(state));
+    datamgr::Journal(state, "a request");
+    EXPECT_EQ("a request\n", tool({"journal"}).out);
+    qeltest::WriteFile(dir.Sub("bad.txt"), "obj 5 0 4\n");
+    r = tool({"load", dir.Sub("bad.txt")});
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_NE(std::string::npos, r.err.find("parent 4 not defined before"));
+    EXPECT_EQ(0, tool({"reset"}).exitCode);
+    EXPECT_FALSE(datamgr::Ready(state));
+    EXPECT_EQ(2, tool({"ready", "maybe"}).exitCode);
+}
