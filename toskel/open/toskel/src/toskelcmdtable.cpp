@@ -3,6 +3,7 @@
 #include "toskel.h"
 #include "toskelconfig.h"
 #include "toskellog.h"
+#include "toskelsession.h"
 #include "fwupdate.h"
 #include "kcspt.h"
 
@@ -17,6 +18,7 @@
 // local table in the same order, plus the rows served only by the firmware.
 #define TOSKEL_COMMAND_ROWS(BOTH, SPLIT, PT_ONLY)                                                                      \
     BOTH("help", ToskelHelp, "display usage summary for a subcommand", ToskelShowHelp, 0xFFFFFFFFu)                    \
+    BOTH("closessn", ToskelCloseSsn, "close a session", ToskelCloseSsnHelp, 0xFFFFFFFFu)                               \
     BOTH("clrqellog", ToskelClrqellog, "clear the QEL log", ToskelClrqellogHelp, 0xFFFFFFFFu)                          \
     BOTH("clrsel", ToskelClrsel, "clear the System Event Log (SEL)", ToskelClrselHelp, 0xFFFFFFFFu)                    \
     BOTH("config", ToskelConfig, "modify QEL configuration properties", ToskelConfigHelp, 0xFFFFFFFFu)                 \
@@ -24,12 +26,16 @@
     BOTH("getconfig", ToskelGetconfig, "display QEL configuration properties", ToskelGetconfigHelp, 0xFFFFFFFFu)       \
     PT_ONLY("getled", KcsPtGenericHandler, "get the state of the LED on a module.", KcsPtGetLedHelp, 0xFFFFFFFFu)      \
     BOTH("getqellog", ToskelGetqellog, "display the QEL log", ToskelGetqellogHelp, 0xFFFFFFFFu)                        \
+    BOTH("getqeltime", ToskelGetqeltime, "display the current QEL time", ToskelGetqeltimeHelp, 0xFFFFFFFFu)            \
     BOTH("getsel", ToskelGetsel, "display records from the System Event Log (SEL)", ToskelGetselHelp, 0xFFFFFFFFu)     \
+    BOTH("getssninfo", ToskelGetssninfo, "display session information", ToskelGetssninfoHelp, 0xFFFFFFFFu)             \
     BOTH("gettracelog", ToskelGettracelog, "display the QEL diagnostic trace log", ToskelGettracelogHelp, 0xFFFFFFFFu) \
     PT_ONLY("getversion", KcsPtGenericHandler, "Display the current version details", KcsPtGetVersionHelp,             \
             0xFFFFFFFFu)                                                                                               \
     PT_ONLY("getwovversion", KcsPtGenericHandler, "display the current WOV version details", KcsPtGetWovVersionHelp,   \
             0x2000003Bu)                                                                                               \
+    BOTH("localconredirdisable", ToskelLocalConRedirDisable, "disable the Virtual Console from a local Console",       \
+         ToskelVkvmConReLocalDisHelp, 0x30000001u)                                                                     \
     PT_ONLY("setled", KcsPtGenericHandler, "Set the state of the LED on a module.", KcsPtSetLedHelp, 0x2000003Bu)      \
     /* The help texts of the certificate rows come with the local certificate commands. */                             \
     PT_ONLY("sslcertdownload", KcsPtSslcertdownload, "download an SSL certificate from the QEL", nullptr, 0x30000003u) \

@@ -60,14 +60,18 @@ const std::string kRemoteUsageFirstLine = "Remote TOSKEL usage syntax:\n\n";
 const std::string kRemoteUsageLastLine = " toskel -r <QEL IP address> -u <username> -p <password> help <subcommand>\n";
 
 const std::string kListing = " help [subcommand]      -- display usage summary for a subcommand\n"
+                             " closessn               -- close a session\n"
                              " clrqellog              -- clear the QEL log\n"
                              " clrsel                 -- clear the System Event Log (SEL)\n"
                              " config                 -- modify QEL configuration properties\n"
                              " fwupdate               -- update the QEL firmware\n"
                              " getconfig              -- display QEL configuration properties\n"
                              " getqellog              -- display the QEL log\n"
+                             " getqeltime             -- display the current QEL time\n"
                              " getsel                 -- display records from the System Event Log (SEL)\n"
+                             " getssninfo             -- display session information\n"
                              " gettracelog            -- display the QEL diagnostic trace log\n"
+                             " localconredirdisable   -- disable the Virtual Console from a local Console\n"
                              " version                -- display the version info of TOSKEL\n";
 
 const std::string kVersionHelp = "version -- display the version info of TOSKEL\n"
@@ -590,11 +594,13 @@ TEST_F(ToskelProcess, ControllerIsDetectedOncePerRunAndAgainAfterAFailedRequest)
     }
 
     // One group read fails: the export goes on and the next gated request
-    // detects the controller again.
+    // detects the controller again.  The failing read is the firmware
+    // version's, read just after the controller's name (a failed name read
+    // would change how many event filters the export holds).
     ASSERT_EQ(qeltest::RunProgram({emulator, "journal", "--clear"}, EnvWithLibrary()).exitCode, 0);
-    RunResult f = qeltest::RunProgram(
-        {emulator, "fault", "add", "QZHIPMGetQELExtendedConfigParameter", "status", "--count", "1", "--value", "0xC1"},
-        EnvWithLibrary());
+    RunResult f = qeltest::RunProgram({emulator, "fault", "add", "QZHIPMGetQELExtendedConfigParameter", "status",
+                                       "--count", "1", "--value", "0xC1", "--match", "16"},
+                                      EnvWithLibrary());
     ASSERT_EQ(f.exitCode, 0) << f.err;
     RunResult r = RunToskel(Toskel(), {"getconfig", "-f", exported});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
