@@ -144,27 +144,65 @@ QelIpmiStatus Closing(const char *name, QelIpmiStatus status) {
     return status;
 }
 
-QelIpmiStatus ReadSerial(QelIpmiInterface *table, uint8_t param, uint8_t length, uint8_t *data) {
-    return getSerialCfgParam(QelIpmiPrivate(table), param, 0, 0, length, data);
+// Which configuration a parameter belongs to.
+enum class Config { Serial, Sol };
+
+QelIpmiStatus Read(Config config, QelIpmiInterface *table, uint8_t param, uint8_t length, uint8_t *data) {
+    return config == Config::Serial ? getSerialCfgParam(QelIpmiPrivate(table), param, 0, 0, length, data)
+                                    : getSolCfgParam(QelIpmiPrivate(table), param, 0, 0, length, data);
 }
 
-QelIpmiStatus ReadSol(QelIpmiInterface *table, uint8_t param, uint8_t length, uint8_t *data) {
-    return getSolCfgParam(QelIpmiPrivate(table), param, 0, 0, length, data);
+QelIpmiStatus Write(Config config, QelIpmiInterface *table, uint8_t param, uint8_t length, const uint8_t *data) {
+    return config == Config::Serial ? setSerialCfgParam(QelIpmiPrivate(table), param, length, data)
+                                    : setSolCfgParam(QelIpmiPrivate(table), param, length, data);
 }
 
-// A getter of one terminal-mode field: extract() turns the two bytes of
-// parameter 29 into the value.
-template <typename Extract>
-QelIpmiStatus GetTerminal(const char *name, QelIpmiInterface *table, uint32_t *out, Extract extract) {
+// A getter: reads the parameter (at most 2 bytes) and lets extract() turn
+// its bytes into the value, or refuse them with a status.
+template <typename Out, typename Extract>
+QelIpmiStatus GetField(const char *name, QelIpmiInterface *table, Config config, uint8_t param, uint8_t length,
+                       Out *out, Extract extract) {
     if (!Front(name, table, out != nullptr)) {
         return QELIPMI_INVALID_PARAM;
     }
     uint8_t data[2] = {0, 0};
-    const QelIpmiStatus status = ReadSerial(table, kSerialTerminalMode, 2, data);
+    QelIpmiStatus status = Read(config, table, param, length, data);
     if (status == QELIPMI_SUCCESS) {
-        *out = extract(data);
+        status = extract(data, out);
     }
     return Closing(name, status);
+}
+
+// A setter: reads the parameter, lets change() rework its bytes (or refuse
+// with a status, and then nothing is written) and writes it back whole.
+template <typename Change>
+QelIpmiStatus ChangeField(const char *name, QelIpmiInterface *table, Config config, uint8_t param, uint8_t length,
+                          Change change) {
+    if (!Front(name, table, true)) {
+        return QELIPMI_INVALID_PARAM;
+    }
+    uint8_t data[2] = {0, 0};
+    QelIpmiStatus status = Read(config, table, param, length, data);
+    if (status == QELIPMI_SUCCESS) {
+        status = change(data);
+    }
+    if (status == QELIPMI_SUCCESS) {
+        status = Write(config, table, param, length, data);
+    }
+    return Closing(name, status);
+}
+
+// A value that extraction always accepts.
+template <typename Fn> auto Always(Fn fn) {
+    return [fn](const uint8_t *d, auto *out) {
+        *out = fn(d);
+        return QELIPMI_SUCCESS;
+    };
+}
+
+// A getter of one terminal-mode field of parameter 29.
+template <typename Fn> QelIpmiStatus GetTerminal(const char *name, QelIpmiInterface *table, uint32_t *out, Fn fn) {
+    return GetField(name, table, Config::Serial, kSerialTerminalMode, 2, out, Always(fn));
 }
 
 // A bit field of terminal-mode byte 1: cleared, set again for state 1, and
@@ -174,9 +212,8 @@ QelIpmiStatus SetTerminalBits(const char *name, QelIpmiInterface *table, uint8_t
     if (!Front(name, table, true)) {
         return QELIPMI_INVALID_PARAM;
     }
-    QelIpmiPrivateData *priv = QelIpmiPrivate(table);
     uint8_t data[2] = {0, 0};
-    QelIpmiStatus status = ReadSerial(table, kSerialTerminalMode, 2, data);
+    QelIpmiStatus status = Read(Config::Serial, table, kSerialTerminalMode, 2, data);
     if (status != QELIPMI_SUCCESS) {
         return Closing(name, status);
     }
@@ -185,57 +222,40 @@ QelIpmiStatus SetTerminalBits(const char *name, QelIpmiInterface *table, uint8_t
         data[0] = static_cast<uint8_t>(data[0] | setBits);
     }
     data[0] = static_cast<uint8_t>(data[0] | kTerminalFirstWrite);
-    status = setSerialCfgParam(priv, kSerialTerminalMode, 2, data);
+    status = Write(Config::Serial, table, kSerialTerminalMode, 2, data);
     if (status == QELIPMI_SUCCESS) {
         data[0] = static_cast<uint8_t>(data[0] & ~kTerminalFirstWrite);
-        status = setSerialCfgParam(priv, kSerialTerminalMode, 2, data);
+        status = Write(Config::Serial, table, kSerialTerminalMode, 2, data);
     }
     return Closing(name, status);
 }
 
 // Replaces byte 2 of parameter 29 with combine(byte 2).
 template <typename Combine> QelIpmiStatus SetTerminalByte2(const char *name, QelIpmiInterface *table, Combine combine) {
-    if (!Front(name, table, true)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    uint8_t data[2] = {0, 0};
-    QelIpmiStatus status = ReadSerial(table, kSerialTerminalMode, 2, data);
-    if (status == QELIPMI_SUCCESS) {
-        QEL_DEBUG("New-line byte read: 0x%02x\n", data[1]);
-        data[1] = combine(data[1]);
-        QEL_DEBUG("New-line byte written: 0x%02x\n", data[1]);
-        status = setSerialCfgParam(QelIpmiPrivate(table), kSerialTerminalMode, 2, data);
-    }
-    return Closing(name, status);
+    return ChangeField(name, table, Config::Serial, kSerialTerminalMode, 2, [&](uint8_t *d) {
+        QEL_DEBUG("New-line byte read: 0x%02x\n", d[1]);
+        d[1] = combine(d[1]);
+        QEL_DEBUG("New-line byte written: 0x%02x\n", d[1]);
+        return QELIPMI_SUCCESS;
+    });
 }
 
-// Replaces one byte of SOL parameter 3 (0 interval, 1 threshold); 0 is refused.
+// Replaces one byte of SOL parameter 3 (0 interval, 1 threshold); 0 is
+// refused before any request.
 QelIpmiStatus SetSolCharacterByte(const char *name, QelIpmiInterface *table, unsigned which, uint8_t value) {
-    if (!Front(name, table, true)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    if (value == 0) {
+    if (table != nullptr && value == 0) {
+        QEL_TRACE_START(name);
         return Closing(name, QELIPMI_INVALID_PARAM);
     }
-    uint8_t data[2] = {0, 0};
-    QelIpmiStatus status = ReadSol(table, kSolCharacter, 2, data);
-    if (status == QELIPMI_SUCCESS) {
-        data[which] = value;
-        status = setSolCfgParam(QelIpmiPrivate(table), kSolCharacter, 2, data);
-    }
-    return Closing(name, status);
+    return ChangeField(name, table, Config::Sol, kSolCharacter, 2, [&](uint8_t *d) {
+        d[which] = value;
+        return QELIPMI_SUCCESS;
+    });
 }
 
 QelIpmiStatus GetSolCharacterByte(const char *name, QelIpmiInterface *table, unsigned which, uint8_t *out) {
-    if (!Front(name, table, out != nullptr)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    uint8_t data[2] = {0, 0};
-    const QelIpmiStatus status = ReadSol(table, kSolCharacter, 2, data);
-    if (status == QELIPMI_SUCCESS) {
-        *out = data[which];
-    }
-    return Closing(name, status);
+    return GetField(name, table, Config::Sol, kSolCharacter, 2, out,
+                    Always([which](const uint8_t *d) { return d[which]; }));
 }
 
 } // namespace
@@ -266,48 +286,51 @@ QelIpmiStatus setSolCfgParam(QelIpmiPrivateData *priv, uint8_t param, uint8_t da
 
 // ---------------------------------------------------------------- serial channel privilege limit
 
-QelIpmiStatus getSerialChanPrivLimit(QelIpmiInterface *table, uint32_t *privLimit) {
-    const char *name = "getSerialChanPrivLimit";
-    if (!Front(name, table, privLimit != nullptr)) {
+namespace {
+
+// The non-volatile channel access of the serial channel: the front of both
+// privilege-limit operations.
+QelIpmiStatus ReadSerialAccess(const char *name, QelIpmiInterface *table, bool argOk, HapiFunctionTable **hapi,
+                               uint8_t *chan, uint8_t access[2]) {
+    if (!Front(name, table, argOk)) {
         return QELIPMI_INVALID_PARAM;
     }
     QelIpmiPrivateData *priv = QelIpmiPrivate(table);
-    HapiFunctionTable *hapi = HapiOf(priv);
-    if (hapi == nullptr) {
+    *hapi = HapiOf(priv);
+    if (*hapi == nullptr) {
         return Closing(name, QELIPMI_INVALID_PARAM);
     }
-    uint8_t chan = 0;
-    QelIpmiStatus status = getSerialChanNumb(priv, &chan);
-    if (status != QELIPMI_SUCCESS) {
-        return Closing(name, status);
-    }
-    uint8_t access[2] = {0, 0};
-    status = QelIpmiReadChannelAccess(hapi, chan, access);
+    QelIpmiStatus status = getSerialChanNumb(priv, chan);
     if (status == QELIPMI_SUCCESS) {
-        *privLimit = access[1] & 0x0F;
+        status = QelIpmiReadChannelAccess(*hapi, *chan, access);
     }
     return Closing(name, status);
 }
 
+} // namespace
+
+QelIpmiStatus getSerialChanPrivLimit(QelIpmiInterface *table, uint32_t *privLimit) {
+    HapiFunctionTable *hapi = nullptr;
+    uint8_t chan = 0;
+    uint8_t access[2] = {0, 0};
+    const QelIpmiStatus status =
+        ReadSerialAccess("getSerialChanPrivLimit", table, privLimit != nullptr, &hapi, &chan, access);
+    if (status == QELIPMI_SUCCESS) {
+        *privLimit = access[1] & 0x0F;
+    }
+    return status;
+}
+
+// The non-volatile limit first, then the volatile one; the access bits
+// travel as read with bits 7-6 clear (no change).
 QelIpmiStatus setSerialChanPrivLimit(QelIpmiInterface *table, uint32_t privLimit) {
     const char *name = "setSerialChanPrivLimit";
-    if (!Front(name, table, privLimit != 0)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    QelIpmiPrivateData *priv = QelIpmiPrivate(table);
-    HapiFunctionTable *hapi = HapiOf(priv);
-    if (hapi == nullptr) {
-        return Closing(name, QELIPMI_INVALID_PARAM);
-    }
+    HapiFunctionTable *hapi = nullptr;
     uint8_t chan = 0;
-    QelIpmiStatus status = getSerialChanNumb(priv, &chan);
-    if (status != QELIPMI_SUCCESS) {
-        return Closing(name, status);
-    }
     uint8_t access[2] = {0, 0};
-    status = QelIpmiReadChannelAccess(hapi, chan, access);
+    QelIpmiStatus status = ReadSerialAccess(name, table, privLimit != 0, &hapi, &chan, access);
     if (status != QELIPMI_SUCCESS) {
-        return Closing(name, status);
+        return status;
     }
     const uint8_t data = static_cast<uint8_t>(access[0] & 0x3F);
     status = QelIpmiWriteChannelAccessTwice(hapi, chan, data, static_cast<uint8_t>(privLimit | 0x40), data,
@@ -371,154 +394,77 @@ QelIpmiStatus setSerialInputNewLineSeq(QelIpmiInterface *table, uint32_t code) {
 // ---------------------------------------------------------------- connection mode, flow control, bit rate
 
 QelIpmiStatus getSerialConnectMode(QelIpmiInterface *table, uint32_t *mode) {
-    const char *name = "getSerialConnectMode";
-    if (!Front(name, table, mode != nullptr)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    uint8_t byte = 0;
-    QelIpmiStatus status = ReadSerial(table, kSerialConnectionMode, 1, &byte);
-    if (status == QELIPMI_SUCCESS) {
-        const uint8_t code = byte & 0x07;
-        if (code == 1 || code == 4) {
-            *mode = code;
-        } else {
-            status = QELIPMI_UNKNOWN_VALUE;
-        }
-    }
-    return Closing(name, status);
+    return GetField("getSerialConnectMode", table, Config::Serial, kSerialConnectionMode, 1, mode,
+                    [](const uint8_t *d, uint32_t *out) {
+                        const uint8_t code = d[0] & 0x07;
+                        if (code != 1 && code != 4) {
+                            return QELIPMI_UNKNOWN_VALUE;
+                        }
+                        *out = code;
+                        return QELIPMI_SUCCESS;
+                    });
 }
 
 QelIpmiStatus setSerialConnectMode(QelIpmiInterface *table, uint32_t mode) {
-    const char *name = "setSerialConnectMode";
-    if (!Front(name, table, true)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    uint8_t byte = 0;
-    QelIpmiStatus status = ReadSerial(table, kSerialConnectionMode, 1, &byte);
-    if (status == QELIPMI_SUCCESS) {
-        byte = static_cast<uint8_t>((byte & 0xF8) | mode);
-        status = setSerialCfgParam(QelIpmiPrivate(table), kSerialConnectionMode, 1, &byte);
-    }
-    return Closing(name, status);
+    return ChangeField("setSerialConnectMode", table, Config::Serial, kSerialConnectionMode, 1, [mode](uint8_t *d) {
+        d[0] = static_cast<uint8_t>((d[0] & 0xF8) | mode);
+        return QELIPMI_SUCCESS;
+    });
 }
 
 QelIpmiStatus getSerialFlowCtrl(QelIpmiInterface *table, uint32_t *flow) {
-    const char *name = "getSerialFlowCtrl";
-    if (!Front(name, table, flow != nullptr)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    uint8_t data[2] = {0, 0};
-    const QelIpmiStatus status = ReadSerial(table, kSerialCommSettings, 2, data);
-    if (status == QELIPMI_SUCCESS) {
-        *flow = data[0] & 0xC0;
-    }
-    return Closing(name, status);
+    return GetField("getSerialFlowCtrl", table, Config::Serial, kSerialCommSettings, 2, flow,
+                    Always([](const uint8_t *d) { return static_cast<uint32_t>(d[0] & 0xC0); }));
 }
 
 QelIpmiStatus setSerialFlowCtrl(QelIpmiInterface *table, uint32_t flow) {
-    const char *name = "setSerialFlowCtrl";
-    if (!Front(name, table, true)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    uint8_t data[2] = {0, 0};
-    QelIpmiStatus status = ReadSerial(table, kSerialCommSettings, 2, data);
-    if (status == QELIPMI_SUCCESS) {
-        data[0] = static_cast<uint8_t>((data[0] & 0x3F) | flow);
-        status = setSerialCfgParam(QelIpmiPrivate(table), kSerialCommSettings, 2, data);
-    }
-    return Closing(name, status);
+    return ChangeField("setSerialFlowCtrl", table, Config::Serial, kSerialCommSettings, 2, [flow](uint8_t *d) {
+        d[0] = static_cast<uint8_t>((d[0] & 0x3F) | flow);
+        return QELIPMI_SUCCESS;
+    });
 }
 
 QelIpmiStatus getSerialBaudRate(QelIpmiInterface *table, uint32_t *rate) {
-    const char *name = "getSerialBaudRate";
-    if (!Front(name, table, rate != nullptr)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    uint8_t data[2] = {0, 0};
-    QelIpmiStatus status = ReadSerial(table, kSerialCommSettings, 2, data);
-    if (status == QELIPMI_SUCCESS && !CodeToRate(data[1] & 0x0F, rate)) {
-        status = QELIPMI_BAD_FORMAT;
-    }
-    return Closing(name, status);
+    return GetField("getSerialBaudRate", table, Config::Serial, kSerialCommSettings, 2, rate,
+                    [](const uint8_t *d, uint32_t *out) {
+                        return CodeToRate(d[1] & 0x0F, out) ? QELIPMI_SUCCESS : QELIPMI_BAD_FORMAT;
+                    });
 }
 
 QelIpmiStatus setSerialBaudRate(QelIpmiInterface *table, uint32_t rate) {
-    const char *name = "setSerialBaudRate";
-    if (!Front(name, table, true)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    uint8_t data[2] = {0, 0};
-    QelIpmiStatus status = ReadSerial(table, kSerialCommSettings, 2, data);
-    if (status == QELIPMI_SUCCESS) {
-        uint8_t code = 0;
-        if (!RateToCode(rate, &code)) {
-            status = QELIPMI_INVALID_PARAM;
-        } else {
-            data[1] = code;
-            status = setSerialCfgParam(QelIpmiPrivate(table), kSerialCommSettings, 2, data);
-        }
-    }
-    return Closing(name, status);
+    return ChangeField("setSerialBaudRate", table, Config::Serial, kSerialCommSettings, 2, [rate](uint8_t *d) {
+        return RateToCode(rate, &d[1]) ? QELIPMI_SUCCESS : QELIPMI_INVALID_PARAM;
+    });
 }
 
 // ---------------------------------------------------------------- serial over LAN
 
 QelIpmiStatus getSolState(QelIpmiInterface *table, uint32_t *state) {
-    const char *name = "getSolState";
-    if (!Front(name, table, state != nullptr)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    uint8_t byte = 0;
-    const QelIpmiStatus status = ReadSol(table, kSolEnable, 1, &byte);
-    if (status == QELIPMI_SUCCESS) {
-        *state = byte & 0x01;
-    }
-    return Closing(name, status);
+    return GetField("getSolState", table, Config::Sol, kSolEnable, 1, state,
+                    Always([](const uint8_t *d) { return static_cast<uint32_t>(d[0] & 0x01); }));
 }
 
 QelIpmiStatus setSolState(QelIpmiInterface *table, uint32_t state) {
-    const char *name = "setSolState";
-    if (!Front(name, table, true)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    uint8_t byte = 0;
-    QelIpmiStatus status = ReadSol(table, kSolEnable, 1, &byte);
-    if (status == QELIPMI_SUCCESS) {
-        byte = static_cast<uint8_t>((byte & 0xFE) | (state == 1 ? 1 : 0));
-        status = setSolCfgParam(QelIpmiPrivate(table), kSolEnable, 1, &byte);
-    }
-    return Closing(name, status);
+    return ChangeField("setSolState", table, Config::Sol, kSolEnable, 1, [state](uint8_t *d) {
+        d[0] = static_cast<uint8_t>((d[0] & 0xFE) | (state == 1 ? 1 : 0));
+        return QELIPMI_SUCCESS;
+    });
 }
 
 QelIpmiStatus getSolMinReqPriv(QelIpmiInterface *table, uint32_t *level) {
-    const char *name = "getSolMinReqPriv";
-    if (!Front(name, table, level != nullptr)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    uint8_t byte = 0;
-    const QelIpmiStatus status = ReadSol(table, kSolPrivilege, 1, &byte);
-    if (status == QELIPMI_SUCCESS) {
-        *level = byte & 0x0F;
-    }
-    return Closing(name, status);
+    return GetField("getSolMinReqPriv", table, Config::Sol, kSolPrivilege, 1, level,
+                    Always([](const uint8_t *d) { return static_cast<uint32_t>(d[0] & 0x0F); }));
 }
 
+// The byte read only proves that the controller answers; the level is sent alone.
 QelIpmiStatus setSolMinReqPriv(QelIpmiInterface *table, uint32_t level) {
-    const char *name = "setSolMinReqPriv";
-    if (!Front(name, table, true)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    uint8_t byte = 0;
-    QelIpmiStatus status = ReadSol(table, kSolPrivilege, 1, &byte);
-    if (status == QELIPMI_SUCCESS) {
+    return ChangeField("setSolMinReqPriv", table, Config::Sol, kSolPrivilege, 1, [level](uint8_t *d) {
         if (level < 2 || level > 4) {
-            status = QELIPMI_INVALID_PARAM;
-        } else {
-            byte = static_cast<uint8_t>(level);
-            status = setSolCfgParam(QelIpmiPrivate(table), kSolPrivilege, 1, &byte);
+            return QELIPMI_INVALID_PARAM;
         }
-    }
-    return Closing(name, status);
+        d[0] = static_cast<uint8_t>(level);
+        return QELIPMI_SUCCESS;
+    });
 }
 
 QelIpmiStatus getSolAccumInterval(QelIpmiInterface *table, uint8_t *interval) {
@@ -535,20 +481,14 @@ QelIpmiStatus setSolSendThld(QelIpmiInterface *table, uint8_t threshold) {
 }
 
 QelIpmiStatus getSolBaudRate(QelIpmiInterface *table, uint32_t *rate) {
-    const char *name = "getSolBaudRate";
-    if (!Front(name, table, rate != nullptr)) {
-        return QELIPMI_INVALID_PARAM;
-    }
-    uint8_t byte = 0;
-    QelIpmiStatus status = ReadSol(table, kSolRateNonVolatile, 1, &byte);
-    if (status == QELIPMI_SUCCESS) {
-        if (byte == 0) {
-            *rate = 0;
-        } else if (!CodeToRate(byte, rate)) {
-            status = QELIPMI_BAD_FORMAT;
-        }
-    }
-    return Closing(name, status);
+    return GetField("getSolBaudRate", table, Config::Sol, kSolRateNonVolatile, 1, rate,
+                    [](const uint8_t *d, uint32_t *out) {
+                        if (d[0] == 0) {
+                            *out = 0;
+                            return QELIPMI_SUCCESS;
+                        }
+                        return CodeToRate(d[0], out) ? QELIPMI_SUCCESS : QELIPMI_BAD_FORMAT;
+                    });
 }
 
 QelIpmiStatus setSolBaudRate(QelIpmiInterface *table, uint32_t rate) {

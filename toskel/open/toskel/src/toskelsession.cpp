@@ -78,6 +78,32 @@ void FreeTable(void **table, std::initializer_list<void *> entries) {
     std::free(table);
 }
 
+// The option table of one call, released on every way out.
+struct Options {
+    void **table;
+    void (*uninit)(void **);
+    Options(void **t, void (*u)(void **)) : table(t), uninit(u) {}
+    Options(const Options &) = delete;
+    Options &operator=(const Options &) = delete;
+    ~Options() { uninit(table); }
+    // 0 when the table is whole and argv parses, else `code`: after an
+    // assertion trace (when `traced`) for a table that is not whole, after
+    // the syntax message for a parse error.
+    int Parse(int argc, char **argv, int code, bool traced) const {
+        if (table == nullptr || arg_nullcheck(table) != 0) {
+            if (traced) {
+                TOSKEL_ASSERT_FAILED();
+            }
+            return code;
+        }
+        if (arg_parse(argc, argv, table) != 0) {
+            ToskelError("%s", kSyntax);
+            return code;
+        }
+        return 0;
+    }
+};
+
 // A decimal number of at most 19 digits, as one whole text; false otherwise.
 bool DecimalValue(const char *text, unsigned long long *value) {
     if (text == nullptr || text[0] == '\0' || std::strlen(text) > 19) {
@@ -167,28 +193,19 @@ int ToskelGetssninfo(ExecutionContext *ctx, int argc, char **argv) {
         TOSKEL_ASSERT_FAILED();
         return 1;
     }
-    void **table = ToskelGetssninfoInit();
-    auto done = [&](int rc) {
-        ToskelGetssninfoUninit(table);
+    const Options options(ToskelGetssninfoInit(), ToskelGetssninfoUninit);
+    if (const int rc = options.Parse(argc, argv, 1, true); rc != 0) {
         return rc;
-    };
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        TOSKEL_ASSERT_FAILED();
-        return done(1);
-    }
-    if (arg_parse(argc, argv, table) != 0) {
-        ToskelError("%s", kSyntax);
-        return done(1);
     }
     const char *user = getssninfo_u->count > 0 ? getssninfo_u->sval[0] : nullptr;
     if (user != nullptr && std::strlen(user) > kUserNameMax) {
         ToskelError("%s", kUserTooLong);
-        return done(1);
+        return 1;
     }
     std::unique_ptr<QelSessionRow[]> rows(new (std::nothrow) QelSessionRow[kSessionRows]());
     if (!rows) {
         ToskelError("Unable to allocate memory needed to perform operation.");
-        return done(1);
+        return 1;
     }
     // The provider runs in this process and takes the array by its address.
     char in[kListSize];
@@ -202,11 +219,11 @@ int ToskelGetssninfo(ExecutionContext *ctx, int argc, char **argv) {
     const CIM_STATUS s = InvokeQel(ctx, "GetSessionInfo", in, sizeof(out), out, &methodStatus);
     if (s == CIM_STATUS_ACCESS_DENIED) {
         ToskelError("%s", kNoPrivilege);
-        return done(9);
+        return 9;
     }
     if (s != CIM_STATUS_SUCCESS || methodStatus != 0) {
         ToskelError("%s", kNoSessionInfo);
-        return done(1);
+        return 1;
     }
     char count[32] = {};
     unsigned long long number = 0;
@@ -214,13 +231,13 @@ int ToskelGetssninfo(ExecutionContext *ctx, int argc, char **argv) {
         static_cast<uint16_t>(number) > kSessionRows) {
         TOSKEL_ASSERT_FAILED();
         ToskelError("%s", kNoSessionInfo);
-        return done(1);
+        return 1;
     }
     const auto rowCount = static_cast<uint16_t>(number);
     if (rowCount == 0) {
         ToskelPrint("%s", user != nullptr ? "No active sessions currently exist for the specified user."
                                           : "No active sessions currently exist.");
-        return done(0);
+        return 0;
     }
     const bool bare = getssninfo_A->count > 0;
     if (!bare) {
@@ -230,7 +247,7 @@ int ToskelGetssninfo(ExecutionContext *ctx, int argc, char **argv) {
     for (uint16_t i = 0; i < rowCount; ++i) {
         PrintSessionRow(rows[i], bare);
     }
-    return done(0);
+    return 0;
 }
 
 int ToskelGetssninfoHelp(ExecutionContext *) {
@@ -265,23 +282,14 @@ int ToskelCloseSsn(ExecutionContext *ctx, int argc, char **argv) {
         TOSKEL_ASSERT_FAILED();
         return 1;
     }
-    void **table = ToskelCloseSsnInit();
-    auto done = [&](int rc) {
-        ToskelCloseSsnUninit(table);
+    const Options options(ToskelCloseSsnInit(), ToskelCloseSsnUninit);
+    if (const int rc = options.Parse(argc, argv, 1, true); rc != 0) {
         return rc;
-    };
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        TOSKEL_ASSERT_FAILED();
-        return done(1);
-    }
-    if (arg_parse(argc, argv, table) != 0) {
-        ToskelError("%s", kSyntax);
-        return done(1);
     }
     const int given = (closessn_i->count > 0) + (closessn_u->count > 0) + (closessn_a->count > 0);
     if (given > 1) {
         ToskelError("More than one option is not allowed with this command.");
-        return done(1);
+        return 1;
     }
     char in[kCloseListSize] = {};
     int sessionId = 0;
@@ -291,7 +299,7 @@ int ToskelCloseSsn(ExecutionContext *ctx, int argc, char **argv) {
         unsigned long long id = 0;
         if (!DecimalValue(closessn_i->sval[0], &id) || id == 0 || id > 0xFFFF) {
             ToskelError("Invalid Session ID.");
-            return done(1);
+            return 1;
         }
         sessionId = static_cast<int>(id);
         std::snprintf(in, sizeof(in), "SessionID=%d", sessionId);
@@ -300,7 +308,7 @@ int ToskelCloseSsn(ExecutionContext *ctx, int argc, char **argv) {
         const int n = std::snprintf(in, sizeof(in), "User=%s", user);
         if (n < 0 || static_cast<size_t>(n) >= sizeof(in)) {
             ToskelError("%s", kUserTooLong);
-            return done(1);
+            return 1;
         }
     } else if (closessn_a->count > 0) {
         std::snprintf(in, sizeof(in), "All=%d", 1);
@@ -310,12 +318,12 @@ int ToskelCloseSsn(ExecutionContext *ctx, int argc, char **argv) {
     const CIM_STATUS s = InvokeQel(ctx, "CloseSsn", in, sizeof(out), out, &methodStatus);
     if (s == CIM_STATUS_ACCESS_DENIED) {
         ToskelError("%s", kNoPrivilege);
-        return done(9);
+        return 9;
     }
     if (s != CIM_STATUS_SUCCESS) {
         ToskelError("%s", kRefused);
         TOSKEL_DEBUG("Error Code = %d\n", static_cast<int>(s));
-        return done(1);
+        return 1;
     }
     TOSKEL_DEBUG("Error Code = %d\n", static_cast<int>(methodStatus));
     if (methodStatus != 0) {
@@ -326,7 +334,7 @@ int ToskelCloseSsn(ExecutionContext *ctx, int argc, char **argv) {
         } else {
             ToskelPrint("ERROR: Session %d close failed", sessionId);
         }
-        return done(1);
+        return 1;
     }
     if (user != nullptr) {
         ToskelPrint("Session(s) of user \"%s\" closed successfully", user);
@@ -335,7 +343,7 @@ int ToskelCloseSsn(ExecutionContext *ctx, int argc, char **argv) {
     } else {
         ToskelPrint("Session %d closed successfully", sessionId);
     }
-    return done(0);
+    return 0;
 }
 
 int ToskelCloseSsnHelp(ExecutionContext *) {
@@ -380,21 +388,13 @@ int ToskelGetqeltime(ExecutionContext *ctx, int argc, char **argv) {
         TOSKEL_ASSERT_FAILED();
         return 2;
     }
-    void **table = ToskelGetqeltimeInit();
-    auto done = [&](int rc) {
-        ToskelGetqeltimeUninit(table);
+    const Options options(ToskelGetqeltimeInit(), ToskelGetqeltimeUninit);
+    if (const int rc = options.Parse(argc, argv, 2, false); rc != 0) {
         return rc;
-    };
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        return done(2);
-    }
-    if (arg_parse(argc, argv, table) != 0) {
-        ToskelError("%s", kSyntax);
-        return done(2);
     }
     if (getqeltime_u->count > 0) {
         ToskelError("The -u option is not supported on the current QEL configuration.");
-        return done(2);
+        return 2;
     }
     char text[kTimeText] = {};
     uint32_t methodStatus = 0;
@@ -402,17 +402,17 @@ int ToskelGetqeltime(ExecutionContext *ctx, int argc, char **argv) {
                                    sizeof(text), text, &methodStatus);
     if (s == CIM_STATUS_ACCESS_DENIED) {
         ToskelError("%s", kNoPrivilege);
-        return done(9);
+        return 9;
     }
     if (s != CIM_STATUS_SUCCESS || methodStatus != 0) {
         TOSKEL_DEBUG("InvokeMethod failed for GetQelTime operation, status = %u, qelstatus = %u\n",
                      static_cast<unsigned>(s), static_cast<unsigned>(methodStatus));
         ToskelError("%s", kRefused);
-        return done(2);
+        return 2;
     }
     text[sizeof(text) - 1] = '\0';
     ToskelPrint("%s", text);
-    return done(0);
+    return 0;
 }
 
 int ToskelGetqeltimeHelp(ExecutionContext *) {
@@ -466,13 +466,10 @@ int ToskelLocalConRedirDisable(ExecutionContext *ctx, int argc, char **argv) {
         ToskelError("%s", kSyntax);
         return 2;
     }
-    void **table = ToskelLocalConRedirDisableInit();
-    auto done = [&](int rc) {
-        ToskelLocalConRedirDisableUninit(table);
-        return rc;
-    };
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        return done(2);
+    // The table is built only to be checked; the value is read from argv.
+    const Options options(ToskelLocalConRedirDisableInit(), ToskelLocalConRedirDisableUninit);
+    if (options.table == nullptr || arg_nullcheck(options.table) != 0) {
+        return 2;
     }
     // Only 0 and 1 switch the console; a wider number is refused rather than
     // cut to 8 bits (256 would otherwise switch the remote console on).
@@ -480,23 +477,23 @@ int ToskelLocalConRedirDisable(ExecutionContext *ctx, int argc, char **argv) {
     unsigned long long number = 0;
     if (value == nullptr || !StrIsNumeric(value) || !DecimalValue(value, &number) || number > 1) {
         ToskelError("%s", kInvalidValue);
-        return done(2);
+        return 2;
     }
     const CIM_STATUS s =
         ctx->iface->ObjMgrSetProperty(ctx->handle, kConsredPath, "Local_disable", number == 1 ? "1" : "0");
     if (s == CIM_STATUS_ACCESS_DENIED) {
         ToskelError("%s", kNoPrivilege);
-        return done(9);
+        return 9;
     }
     if (s != CIM_STATUS_SUCCESS) {
         TOSKEL_DEBUG("GetProperty FAILED - %s->%s, CIM_STATUS = %d\n", kConsredPath, "Local_disable",
                      static_cast<int>(s));
         ToskelError("%s", kRefused);
-        return done(1);
+        return 1;
     }
     ToskelPrint("%s",
                 number == 1 ? "Remote console redirection is disabled\n" : "Remote console redirection is enabled\n");
-    return done(0);
+    return 0;
 }
 
 int ToskelVkvmConReLocalDisHelp(ExecutionContext *) {

@@ -33,10 +33,6 @@ constexpr uint32_t kPowerCycleBit = 0x08;
 #define PEF_DEBUG(fmt, ...)                                                                                            \
     TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: " fmt "\n", kModule, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 
-bool MayRead(const ProviderRecord *record) {
-    return (record->rights->rights & AUTH_RIGHT_READ) != 0;
-}
-
 bool MayWrite(const ProviderRecord *record) {
     return (record->rights->rights & AUTH_RIGHT_WRITE) != 0;
 }
@@ -87,6 +83,20 @@ CIM_STATUS Resolve(const char *objectPath, uint8_t *shown, uint8_t *ipmiIndex) {
     PEF_DEBUG("ipmiIndex = %u", static_cast<unsigned>(*ipmiIndex));
     PEF_DEBUG("max PEF index = %u", pefMaxIndex);
     return CIM_STATUS_SUCCESS;
+}
+
+// The common front of a property operation: its arguments, the caller's
+// right, the key and the controller filter it maps to.
+CIM_STATUS Enter(ProviderRecord *record, const char *objectPath, bool argsOk, uint32_t right, uint8_t *shown,
+                 uint8_t *ipmiIndex) {
+    if (record == nullptr || record->rights == nullptr || objectPath == nullptr || !argsOk) {
+        TRACE_ASSERT(kModule);
+        return CIM_STATUS_INVALID_PARAMETER;
+    }
+    if ((record->rights->rights & right) == 0) {
+        return CIM_STATUS_ACCESS_DENIED;
+    }
+    return Resolve(objectPath, shown, ipmiIndex);
 }
 
 } // namespace
@@ -184,17 +194,10 @@ CIM_STATUS MePefGetIndexFromObjectPath(const char *objectPath, uint8_t *shown) {
 
 CIM_STATUS MePefSetProperty(ProviderRecord *record, const char *objectPath, const char *propertyName,
                             const char *value) {
-    if (record == nullptr || record->rights == nullptr || objectPath == nullptr || propertyName == nullptr ||
-        value == nullptr) {
-        TRACE_ASSERT(kModule);
-        return CIM_STATUS_INVALID_PARAMETER;
-    }
-    if (!MayWrite(record)) {
-        return CIM_STATUS_ACCESS_DENIED;
-    }
     uint8_t shown = 0;
     uint8_t ipmiIndex = 0;
-    const CIM_STATUS s = Resolve(objectPath, &shown, &ipmiIndex);
+    const CIM_STATUS s =
+        Enter(record, objectPath, propertyName != nullptr && value != nullptr, AUTH_RIGHT_WRITE, &shown, &ipmiIndex);
     if (s != CIM_STATUS_SUCCESS) {
         return s;
     }
@@ -248,17 +251,10 @@ CIM_STATUS MePefSetProperty(ProviderRecord *record, const char *objectPath, cons
 
 CIM_STATUS MePefGetProperty(ProviderRecord *record, const char *objectPath, const char *propertyName, uint16_t bufLen,
                             char *buf) {
-    if (record == nullptr || record->rights == nullptr || objectPath == nullptr || propertyName == nullptr ||
-        buf == nullptr || bufLen == 0) {
-        TRACE_ASSERT(kModule);
-        return CIM_STATUS_INVALID_PARAMETER;
-    }
-    if (!MayRead(record)) {
-        return CIM_STATUS_ACCESS_DENIED;
-    }
     uint8_t shown = 0;
     uint8_t ipmiIndex = 0;
-    const CIM_STATUS s = Resolve(objectPath, &shown, &ipmiIndex);
+    const CIM_STATUS s = Enter(record, objectPath, propertyName != nullptr && buf != nullptr && bufLen != 0,
+                               AUTH_RIGHT_READ, &shown, &ipmiIndex);
     if (s != CIM_STATUS_SUCCESS) {
         return s;
     }
