@@ -27,6 +27,7 @@ constexpr const char *kRefused = "Unable to perform requested operation. \nIf th
 constexpr const char *kInvalidValue = "The specified object value is not valid.";
 constexpr const char *kNoSessionInfo = "Unable to get session info from the QEL.";
 constexpr const char *kUserTooLong = "Specified user name is too long.";
+constexpr const char *kUserInvalid = "The specified user name is not valid.";
 
 constexpr unsigned kSessionRows = 32;
 constexpr size_t kListSize = 512;
@@ -103,6 +104,13 @@ struct Options {
         return 0;
     }
 };
+
+// A user name goes into a name=value list as it stands: the list's own
+// separators in it would add or replace pairs (closessn -u "x,SessionID=6"
+// would close session 6), so a name holding one is refused.
+bool UserNameFits(const char *user) {
+    return std::strpbrk(user, ",=") == nullptr;
+}
 
 // A decimal number of at most 19 digits, as one whole text; false otherwise.
 bool DecimalValue(const char *text, unsigned long long *value) {
@@ -200,6 +208,10 @@ int ToskelGetssninfo(ExecutionContext *ctx, int argc, char **argv) {
     const char *user = getssninfo_u->count > 0 ? getssninfo_u->sval[0] : nullptr;
     if (user != nullptr && std::strlen(user) > kUserNameMax) {
         ToskelError("%s", kUserTooLong);
+        return 1;
+    }
+    if (user != nullptr && !UserNameFits(user)) {
+        ToskelError("%s", kUserInvalid);
         return 1;
     }
     std::unique_ptr<QelSessionRow[]> rows(new (std::nothrow) QelSessionRow[kSessionRows]());
@@ -305,6 +317,10 @@ int ToskelCloseSsn(ExecutionContext *ctx, int argc, char **argv) {
         std::snprintf(in, sizeof(in), "SessionID=%d", sessionId);
     } else if (closessn_u->count > 0) {
         user = closessn_u->sval[0];
+        if (!UserNameFits(user)) {
+            ToskelError("%s", kUserInvalid);
+            return 1;
+        }
         const int n = std::snprintf(in, sizeof(in), "User=%s", user);
         if (n < 0 || static_cast<size_t>(n) >= sizeof(in)) {
             ToskelError("%s", kUserTooLong);

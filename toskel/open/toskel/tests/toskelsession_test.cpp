@@ -292,6 +292,12 @@ TEST_F(SessionHandlerTest, SessionListLimits) {
     EXPECT_EQ(o.code, 1);
     EXPECT_EQ(o.err, "ERROR: Specified user name is too long.\n");
 
+    const size_t asked = fake.calls.size();
+    o = Run(ToskelGetssninfo, {"getssninfo", "-u", "root,UserName=admin"});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, "ERROR: The specified user name is not valid.\n");
+    EXPECT_EQ(fake.calls.size(), asked); // nothing asked
+
     fake.invokeStatus = 2;
     EXPECT_EQ(Run(ToskelGetssninfo, {"getssninfo"}).code, 9);
     fake.invokeStatus = 0;

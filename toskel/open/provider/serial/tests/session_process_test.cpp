@@ -114,6 +114,9 @@ TEST_F(SessionProcess, RefusedCloseRequestsCloseNothing) {
         {{"closessn", "-i", "0"}, "ERROR: Invalid Session ID.\n"},
         {{"closessn", "-i", "x"}, "ERROR: Invalid Session ID.\n"},
         {{"closessn", "-u", std::string(27, 'u')}, "ERROR: Specified user name is too long.\n"},
+        // A name cannot carry a second pair into the request.
+        {{"closessn", "-u", "nobody,SessionID=1"}, "ERROR: The specified user name is not valid.\n"},
+        {{"closessn", "-u", "a=b"}, "ERROR: The specified user name is not valid.\n"},
     };
     Emulator({"set", "sessions.rows", SessionRows({{1, 1700000000, "root", "10.0.0.5", 1}})});
     for (const auto &c : cases) {
