@@ -97,7 +97,7 @@ std::map<std::string, std::string> DefaultState() {
         kv["lan.1.18." + std::to_string(d)] = H({d, 0x00, 0x03, 0x03});
         kv["lan.1.19." + std::to_string(d)] = H({d, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     }
-    kv["lan.1.20"] = H({0x00, 0x00});
+    kv["lan.1.20"] = H({0x01, 0x00}); // VLAN ID 1, VLAN off: an ID the settings accept back
     kv["lan.1.21"] = H({0x00});
     kv["kg.1"] = Hex(Bytes(20, 0));
     kv["kg.1.lock"] = "0";
@@ -206,7 +206,7 @@ std::map<std::string, std::string> DefaultState() {
     kv["raw.c0a400"] = H({0x00, 0x00, 0x94, 0x00, 0x20, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00});
     kv["raw.c0a410"] = H({0x00, 0x00, 0x00, 0x01});
     kv["raw.c0a411"] = H({0x00, 0x00, 'V', 'M', 'E', 'D', '0', '1', 0x81, 0x00, 0x04, 0x00, 0x00, 0x20});
-    kv["raw.c0a415"] = H({0x00, 0x00, 0x01, 'V', 'M', 'E', 'D', '0', '1'});
+    kv["sd.labels"] = "VMED01";
     kv["raw.c0a425"] = H({0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 0x00, 0x20, 0x01});
 
     // objects the firmware's command service answers ("toskel getconfig/config")

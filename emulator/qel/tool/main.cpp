@@ -45,6 +45,11 @@ const char kUsage[] = "Usage: qel-emulator COMMAND [ARGS]\n"
                       "  log LOG clear              empty the log\n"
                       "                             A log holds at most 65530 bytes: appending drops the oldest\n"
                       "                             lines, a longer set or load is refused.\n"
+                      "  coredump [show | set TEXT | clear]\n"
+                      "                             the controller's core dump (%XX escapes)\n"
+                      "  sd labels [LABEL...]       show or set the SD card's partition labels (factory VMED01)\n"
+                      "  sd boot [clear | LABEL [ONCE]]\n"
+                      "                             show, clear or set the card's boot partition\n"
                       "  fault list | fault clear\n"
                       "  fault add ENTRY KIND [--count N] [--value V] [--match M]\n"
                       "                             inject a fault into the next N calls of ENTRY (an entry-point\n"
@@ -240,6 +245,29 @@ int FaultCmd(Store &s, const std::vector<std::string> &a) {
     return 0;
 }
 
+// The controller's core dump (token 21 index 2), a text like the logs.
+int CoredumpCmd(Store &s, const std::vector<std::string> &a) {
+    const std::string key = "blob.21.2";
+    std::string sub = a.size() > 1 ? a[1] : "show";
+    if (sub == "show" && a.size() <= 2) {
+        std::string text = s.text(key);
+        fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
+    if (sub == "clear" && a.size() == 2) {
+        s.setText(key, "");
+        return 0;
+    }
+    if (sub == "set" && a.size() == 3) {
+        std::string text = Unescape(a[2]);
+        if (text.size() > 65535)
+            return Fail("a core dump holds at most 65535 bytes");
+        s.setText(key, text);
+        return 0;
+    }
+    return Fail("usage: coredump [show | set TEXT | clear]");
+}
+
 int Journal(const std::vector<std::string> &a) {
     Session ses; // the lock keeps writers out while the journal is read or cleared
     if (!Open(ses))
@@ -359,6 +387,16 @@ int Run(const std::vector<std::string> &a) {
         return LogCmd(s, a);
     if (cmd == "fault")
         return FaultCmd(s, a);
+    if (cmd == "coredump")
+        return CoredumpCmd(s, a);
+    if (cmd == "sd") {
+        std::string out;
+        int rc = SdCardTool(s, a, out);
+        if (rc != 0)
+            return Fail(out);
+        fputs(out.c_str(), stdout);
+        return 0;
+    }
     return Fail("unknown command " + cmd + " (see --help)");
 }
 

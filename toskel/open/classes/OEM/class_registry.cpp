@@ -7,6 +7,7 @@
  * name without a row answers as an unknown class.
  */
 #include "me_alert.h"
+#include "me_bmc.h"
 #include "me_consred.h"
 #include "me_directory.h"
 #include "me_dns.h"
@@ -19,6 +20,7 @@
 #include "me_pef.h"
 #include "me_qel.h"
 #include "me_remotesyslog.h"
+#include "me_sensor.h"
 #include "me_sellogging.h"
 #include "me_serial.h"
 #include "me_serverinfo.h"
@@ -29,6 +31,7 @@
 #include "me_user.h"
 #include "oem_class_defs.h"
 #include "oem_classes.h"
+#include "oem_platform_defs.h"
 #include "oem_serial_defs.h"
 
 const ClassRegistryEntry ClassRegistry[] = {
@@ -41,11 +44,13 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_LDAP_ROLE", OemLDAPRoleInit, OemLDAPRoleUninit, MeLDAPRoleInit, MeLDAPRoleUninit},
     {"OEM_ZORV_SSAD", OemSsadInit, OemSsadUninit, MeSsadInit, MeSsadUninit},
     {"OEM_ZORV_Alert", OemAlertInit, OemAlertUninit, MeAlertInit, MeAlertUninit},
+    {"OEM_ZORV_BMC", OemBmcInit, OemBmcUninit, MeBmcInit, MeBmcUninit},
     {"OEM_ZORV_ConsoleRedirection", OemConsredInit, OemConsredUninit, MeConsredInit, MeConsredUninit},
     {"OEM_ZORV_PEF", OemPefInit, OemPefUninit, MePefInit, MePefUninit},
     {"OEM_ZORV_PET", OemPetInit, OemPetUninit, MePetInit, MePetUninit},
     {"OEM_ZORV_Toskel", OemToskelInit, OemToskelUninit, MeToskelInit, MeToskelUninit},
     {"OEM_ZORV_Security", OemSecurityInit, OemSecurityUninit, MeSecurityInit, MeSecurityUninit},
+    {"OEM_ZORV_Sensor", OemSensorInit, OemSensorUninit, MeSensorInit, MeSensorUninit},
     {"OEM_ZORV_Serial", OemSerialInit, OemSerialUninit, MeSerialInit, MeSerialUninit},
     {"OEM_ZORV_SMCLP", OemSmclpInit, OemSmclpUninit, MeSmclpInit, MeSmclpUninit},
     {"OEM_ZORV_SMTP", OemSmtpInit, OemSmtpUninit, MeSmtpInit, MeSmtpUninit},
@@ -54,6 +59,7 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_SSH", OemSshInit, OemSshUninit, MeSshInit, MeSshUninit},
     {"OEM_ZORV_Telnet", OemTelnetInit, OemTelnetUninit, MeTelnetInit, MeTelnetUninit},
     {"OEM_ZORV_User", OemUserInit, OemUserUninit, MeUserInit, MeUserUninit},
+    {"OEM_ZORV_Watchdog", OemWatchdogInit, OemWatchdogUninit, MeWatchdogInit, MeWatchdogUninit},
     {"OEM_ZORV_Webserver", OemWebServerInit, OemWebServerUninit, MeWebServerInit, MeWebServerUninit},
     {"OEM_ZORV_IPMISerial", OemIpmiSerialInit, OemIpmiSerialUninit, MeIpmiSerialInit, MeIpmiSerialUninit},
     {"OEM_ZORV_IPMILan", OemIpmiLanInit, OemIpmiLanUninit, MeIpmiLanInit, MeIpmiLanUninit},
@@ -70,6 +76,8 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_LocalConfig", OemLocalConfigurityInit, OemLocalConfigurityUninit, MeLocalConfigInit,
      MeLocalConfigUninit},
     {"OEM_ZORV_ServerInfo", OemServerInfoInit, OemServerInfoUninit, MeServerInfoInit, MeServerInfoUninit},
+    {"OEM_ZORV_SensorRedundancy", OemSensorRedundancyInit, OemSensorRedundancyUninit, MeSensorRedundancyInit,
+     MeSensorRedundancyUninit},
     {"OEM_ZORV_SELLogging", OemSELLoggingInit, OemSELLoggingUninit, MeSELLoggingInit, MeSELLoggingUninit},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };

@@ -34,8 +34,8 @@ SyscoreStatus PefGetAlerts(void);
 
 /* IPv4 trap destinations; Enabled is alert policy entry n. */
 SyscoreStatus PetGetEventIndex(uint32_t index, char *buffer, uint16_t length);
-SyscoreStatus PetGetDestinationAddress(uint32_t index, char *buffer, uint16_t length);
-SyscoreStatus PetSetDestinationAddress(uint32_t index, const char *value); /* each number's low 8 bits */
+SyscoreStatus PetGetDestinationAddress(uint32_t index, char *buffer, uint16_t length); /* buffer of at least 16 */
+SyscoreStatus PetSetDestinationAddress(uint32_t index, const char *value);             /* each number's low 8 bits */
 SyscoreStatus PetGetAlertEnable(uint32_t index, char *buffer, uint16_t length);
 SyscoreStatus PetSetAlertEnable(uint32_t index, const char *value);
 

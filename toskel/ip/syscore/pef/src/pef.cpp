@@ -17,6 +17,8 @@ constexpr uint16_t kActionMin = 4;
 constexpr uint16_t kFlagMin = 2;
 constexpr uint16_t kNameMin = 64;
 constexpr uint16_t kPetTextMin = 33;
+// A dotted address needs 16 bytes; testtrap reads it into 32.
+constexpr uint16_t kPetAddressMin = 16;
 constexpr uint16_t kIpv6TextMin = 40;
 constexpr size_t kIpv4TextMax = 32;
 constexpr size_t kIpv6TextLimit = 40;
@@ -207,7 +209,7 @@ SyscoreStatus PetGetEventIndex(uint32_t index, char *buffer, uint16_t length) {
 }
 
 SyscoreStatus PetGetDestinationAddress(uint32_t index, char *buffer, uint16_t length) {
-    if (buffer == nullptr || length < kPetTextMin || index < 1 || index > kDestLast) {
+    if (buffer == nullptr || length < kPetAddressMin || index < 1 || index > kDestLast) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
     uint8_t address[4] = {0, 0, 0, 0};

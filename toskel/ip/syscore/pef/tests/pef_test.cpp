@@ -194,7 +194,8 @@ TEST_F(PefTest, TrapDestinations) {
     EXPECT_EQ(PetSetDestinationAddress(2, "10.0.0"), SYSCORE_FORMAT_ERROR);
     EXPECT_EQ(PetSetDestinationAddress(2, std::string(33, '1').c_str()), SYSCORE_BAD_ARGUMENT);
     EXPECT_EQ(PetSetDestinationAddress(5, "1.2.3.4"), SYSCORE_BAD_ARGUMENT);
-    EXPECT_EQ(PetGetDestinationAddress(1, b.data(), 32), SYSCORE_BAD_ARGUMENT);
+    EXPECT_EQ(PetGetDestinationAddress(1, b.data(), 16), 0u); // the longest dotted address fits
+    EXPECT_EQ(PetGetDestinationAddress(1, b.data(), 15), SYSCORE_BAD_ARGUMENT);
 
     // IPv4 destination n is alert policy entry n, IPv6 destination n entry n + 4.
     EXPECT_EQ(PetSetAlertEnable(2, "0"), 0u);
