@@ -86,6 +86,25 @@ TEST_F(ConsoleProcess, TrapDestinations) {
     EXPECT_EQ(Emulator({"get", "pef.9.2"}).out, entry2);
 }
 
+TEST_F(ConsoleProcess, TestTrapNeedsAnEnabledDestinationWithAnAddress) {
+    qeltest::RunResult r = Toskel({"testtrap", "-i", "1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ERROR: Trap destination address must be configured.\n");
+    EXPECT_EQ(Emulator({"get", "alert.count"}).out, "0\n");
+
+    SetAndReadBack("cfgIpmiPet", "cfgIpmiPetAlertDestIpAddr", "10.1.2.3", "10.1.2.3", 1);
+    r = Toskel({"testtrap", "-i", "1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Test trap sent successfully\n");
+    EXPECT_EQ(Emulator({"get", "alert.count"}).out, "1\n");
+
+    SetAndReadBack("cfgIpmiPet", "cfgIpmiPetAlertEnable", "0", "0", 1);
+    r = Toskel({"testtrap", "-i", "1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ERROR: Trap at specified index is not currently enabled.\n");
+    EXPECT_EQ(Emulator({"get", "alert.count"}).out, "1\n");
+}
+
 TEST_F(ConsoleProcess, ExportHoldsTheGroupsAndReapplies) {
     for (const char *type : {"0x07", "0x81"}) {
         SCOPED_TRACE(type);
