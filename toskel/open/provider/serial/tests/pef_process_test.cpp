@@ -110,9 +110,6 @@ TEST_F(ConsoleProcess, ExportHoldsTheGroupsAndReapplies) {
         SCOPED_TRACE(type);
         Emulator({"reset"});
         Emulator({"type", type});
-        // VLAN 1 (off): the factory VLAN ID 0 is not accepted back on the
-        // monolithic type, a matter of the LAN group, not of these.
-        Emulator({"set", "lan.1.20", "0100"});
         const std::string file = emu_.Dir().Sub(std::string("out-") + type + ".ini");
         qeltest::RunResult out = Toskel({"getconfig", "-f", file});
         ASSERT_EQ(out.exitCode, 0) << out.out << out.err;
