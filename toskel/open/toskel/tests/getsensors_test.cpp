@@ -96,12 +96,13 @@ protected:
 TEST_F(GetsensorsTest, ListsEverySensorOfTheClass) {
     g_sensors = {Temperature(), PowerSupply()};
     int code = -1;
-    EXPECT_EQ(Run(&code), "Number             : 1\nName               : Inlet Temp\nType               : Temperature\n"
-                          "Status             : Ok\nFormat             : Threshold\nReading            : 23 C\n"
-                          "Warn Threshold Min : 3\nWarn Threshold Max : 42\nFail Threshold Min : -7\n"
-                          "Fail Threshold Max : 47\n\n"
-                          "Number             : 2\nName               : PS1 Status\nType               : Power Supply\n"
-                          "Status             : Ok\nFormat             : Discrete\nState              : Presence detected\n\n");
+    EXPECT_EQ(Run(&code),
+              "Number             : 1\nName               : Inlet Temp\nType               : Temperature\n"
+              "Status             : Ok\nFormat             : Threshold\nReading            : 23 C\n"
+              "Warn Threshold Min : 3\nWarn Threshold Max : 42\nFail Threshold Min : -7\n"
+              "Fail Threshold Max : 47\n\n"
+              "Number             : 2\nName               : PS1 Status\nType               : Power Supply\n"
+              "Status             : Ok\nFormat             : Discrete\nState              : Presence detected\n\n");
     EXPECT_EQ(code, 0);
 }
 
