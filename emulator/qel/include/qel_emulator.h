@@ -128,6 +128,8 @@ bool TakeFault(Store &s, const std::string &entry, const std::vector<std::string
 uint32_t ExtRead(Store &s, uint8_t token, uint8_t index, Bytes &image, bool first = true);
 uint32_t ExtWrite(Store &s, uint8_t token, uint8_t index, const uint8_t *image, size_t len, std::string &journalImage);
 void ExtDefaults(std::map<std::string, std::string> &kv);
+/* The factory event-filter table (PEF parameter 6, filters 1-39). */
+void PefFactoryFilters(std::map<std::string, std::string> &kv);
 void ExtResetConfig(Store &s);
 bool ExtKnownToken(uint8_t token);
 /* For checks of the layout table: the tokens with a field layout, and the

@@ -135,9 +135,7 @@ std::map<std::string, std::string> DefaultState() {
     kv["pef.2"] = H({0x0F});
     kv["pef.5"] = H({0x27});
     kv["pef.8"] = H({0x14});
-    for (uint8_t f = 1; f <= 39; ++f)
-        kv["pef.6." + std::to_string(f)] = H({f,    0x80, 0x01, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                              0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    PefFactoryFilters(kv);
     for (uint8_t p = 1; p <= 20; ++p)
         kv["pef.9." + std::to_string(p)] = H({p, 0x18, 0x11, 0x00});
     kv["alert.count"] = "0";

@@ -112,7 +112,9 @@ const FieldDef kVm[] = {{"Attached", U8, 0, 0x0001, 0, "1"},        {"MaxSession
                         {"ImageType", U8, 0, 0x0040, 0, "0"},       {"ImagePath", S8, 256, 0x0080, 0, ""},
                         {"ImageFileName", S8, 256, 0x0100, 0, ""},  {"BootOnceEnabled", U8, 0, 0x0200, 0, "0"},
                         {"FloppyEmulation", U8, 0, 0x0400, 0, "0"}, {"Byte525", U8, 0, 0x1000, 0, "0"}};
-const FieldDef kInfo[] = {{"Name", S8, 32, 0, RO, "QEL"},
+// The name follows the controller type (qel-emulator type): "Pelmo" for the
+// modular type of the factory state, "QEL" for the others.
+const FieldDef kInfo[] = {{"Name", S8, 32, 0, RO, "Pelmo"},
                           {"Description", S8, 256, 0, RO, "Integrated remote access controller (emulated)"},
                           {"QelType", S8, 10, 0, RO, "8"},
                           {"ProductInfo", S8, 64, 0, RO, "Emulated remote access controller"},

@@ -22,7 +22,8 @@ const char kUsage[] = "Usage: qel-emulator COMMAND [ARGS]\n"
                       "  set KEY VALUE              set one value (numbers, hex bytes or %XX-escaped text)\n"
                       "  unset KEY                  remove one value\n"
                       "  reset                      restore the factory state (faults cleared too)\n"
-                      "  type [BYTE]                show or set the controller-type byte (sensor 0x70, default 0x81)\n"
+                      "  type [BYTE]                show or set the controller-type byte (sensor 0x70, default 0x81);\n"
+                      "                             setting it names the controller \"Pelmo\" (0x81) or \"QEL\"\n"
                       "  service on|off|status      switch the firmware's command service on or off\n"
                       "  ext TOKEN [INDEX]          show the fields of an extended-configuration group\n"
                       "  sel list | sel add HEX16 | sel clear\n"
@@ -346,6 +347,7 @@ int Run(const std::vector<std::string> &a) {
         char buf[8];
         snprintf(buf, sizeof buf, "0x%02X", static_cast<unsigned>(v));
         s.set("qel.type", buf);
+        s.setText("ext.15.0.Name", v == 0x81 ? "Pelmo" : "QEL");
         return 0;
     }
     if (cmd == "service") {

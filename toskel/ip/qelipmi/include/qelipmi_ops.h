@@ -157,6 +157,16 @@ QelIpmiStatus getLanCfgParam(QelIpmiPrivateData *priv, uint8_t param, uint8_t se
                              uint8_t dataLength, uint8_t *destination);
 QelIpmiStatus setLanCfgParam(QelIpmiPrivateData *priv, uint8_t param, uint8_t dataLength, const uint8_t *data);
 
+/* Serial channel (slots 30/31, 70-75, 78-89) and serial over LAN (slots
+ * 76/77, 90-97): every parameter request goes through these, to the serial
+ * channel, respectively the LAN channel. */
+QelIpmiStatus getSerialCfgParam(QelIpmiPrivateData *priv, uint8_t param, uint8_t setSelector, uint8_t blockSelector,
+                                uint8_t dataLength, uint8_t *destination);
+QelIpmiStatus setSerialCfgParam(QelIpmiPrivateData *priv, uint8_t param, uint8_t dataLength, const uint8_t *data);
+QelIpmiStatus getSolCfgParam(QelIpmiPrivateData *priv, uint8_t param, uint8_t setSelector, uint8_t blockSelector,
+                             uint8_t dataLength, uint8_t *destination);
+QelIpmiStatus setSolCfgParam(QelIpmiPrivateData *priv, uint8_t param, uint8_t dataLength, const uint8_t *data);
+
 /* ---------------------------------------------------------------------------
  * System information reads (slots 0-3)
  * ------------------------------------------------------------------------- */

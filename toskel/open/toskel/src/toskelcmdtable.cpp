@@ -3,6 +3,7 @@
 #include "toskel.h"
 #include "toskelconfig.h"
 #include "toskellog.h"
+#include "toskelsession.h"
 #include "fwupdate.h"
 #include "kcspt.h"
 #include "toskelcerts.h"
@@ -24,6 +25,7 @@
     BOTH("arp", ToskelArp, "display the networking ARP table", ToskelArpHelp, 0x3000003Au)                             \
     BOTH("clearasrscreen", ToskelClearasrscreen, "clear the last ASR (crash) screen", ToskelClearasrscreenHelp,        \
          0xFFFFFFFFu)                                                                                                  \
+    BOTH("closessn", ToskelCloseSsn, "close a session", ToskelCloseSsnHelp, 0xFFFFFFFFu)                               \
     BOTH("clrqellog", ToskelClrqellog, "clear the QEL log", ToskelClrqellogHelp, 0xFFFFFFFFu)                          \
     BOTH("clrsel", ToskelClrsel, "clear the System Event Log (SEL)", ToskelClrselHelp, 0xFFFFFFFFu)                    \
     BOTH("config", ToskelConfig, "modify QEL configuration properties", ToskelConfigHelp, 0xFFFFFFFFu)                 \
@@ -35,7 +37,9 @@
     PT_ONLY("getled", KcsPtGenericHandler, "get the state of the LED on a module.", KcsPtGetLedHelp, 0xFFFFFFFFu)      \
     BOTH("getniccfg", ToskelGetniccfg, "display current network settings", ToskelGetniccfgHelp, 0xFFFFFFFFu)           \
     BOTH("getqellog", ToskelGetqellog, "display the QEL log", ToskelGetqellogHelp, 0xFFFFFFFFu)                        \
+    BOTH("getqeltime", ToskelGetqeltime, "display the current QEL time", ToskelGetqeltimeHelp, 0xFFFFFFFFu)            \
     BOTH("getsel", ToskelGetsel, "display records from the System Event Log (SEL)", ToskelGetselHelp, 0xFFFFFFFFu)     \
+    BOTH("getssninfo", ToskelGetssninfo, "display session information", ToskelGetssninfoHelp, 0xFFFFFFFFu)             \
     BOTH("getqrvl", ToskelGetqrvl, "display quorvel information", ToskelGetqrvlHelp, 0xFFFFFFFFu)                      \
     BOTH("getsysinfo", ToskelGetsysinfo, "display general QEL and system information", ToskelGetsysinfoHelp,           \
          0xFFFFFFFFu)                                                                                                  \
@@ -47,6 +51,8 @@
     BOTH("ifconfig", ToskelIfconfig, "display network interface information", ToskelIfconfigHelp, 0x3000003Au)         \
     BOTH("krbkeytabupload", ToskelKrbkeytabupload, "upload kerberose keytab file to the QEL",                          \
          ToskelKrbkeytabuploadHelp, 0x30000003u)                                                                       \
+    BOTH("localconredirdisable", ToskelLocalConRedirDisable, "disable the Virtual Console from a local Console",       \
+         ToskelVkvmConReLocalDisHelp, 0x30000001u)                                                                     \
     BOTH("netstat", ToskelNetstat, "display routing table and network statistics", ToskelNetstatHelp, 0x3000003Au)     \
     BOTH("ping", ToskelPing, "send ICMP echo packets on the network", ToskelPingHelp, 0x3000003Au)                     \
     BOTH("qeldump", ToskelQeldump, "display QEL diagnostic information", ToskelQeldumpHelp, 0x3000003Au)               \

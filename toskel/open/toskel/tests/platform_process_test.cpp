@@ -336,10 +336,10 @@ TEST_F(PlatformProcess, CrashScreenCoreDumpTestEmailAndQuorvel) {
     r = Toskel({"testemail", "-x", "1"});
     EXPECT_EQ(r.err, "ERROR: Invalid syntax. The requestsed subcommand requires -i <index> to\nbe specified.\n");
 
-    // the trap destinations come with their class: until then the read is refused
+    // the factory trap destination has no address yet
     r = Toskel({"testtrap", "-i", "1"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, kRefused);
+    EXPECT_EQ(r.err, "ERROR: Trap destination address must be configured.\n");
     r = Toskel({"testtrap", "-x", "1"});
     EXPECT_EQ(r.err, "ERROR: The syntax of the command specified is not correct.\n");
 

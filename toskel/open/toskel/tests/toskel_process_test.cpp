@@ -61,6 +61,7 @@ const std::string kRemoteUsageLastLine = " toskel -r <QEL IP address> -u <userna
 
 const std::string kListing = " help [subcommand]      -- display usage summary for a subcommand\n"
                              " clearasrscreen         -- clear the last ASR (crash) screen\n"
+                             " closessn               -- close a session\n"
                              " clrqellog              -- clear the QEL log\n"
                              " clrsel                 -- clear the System Event Log (SEL)\n"
                              " config                 -- modify QEL configuration properties\n"
@@ -70,11 +71,14 @@ const std::string kListing = " help [subcommand]      -- display usage summary f
                              " getconfig              -- display QEL configuration properties\n"
                              " getniccfg              -- display current network settings\n"
                              " getqellog              -- display the QEL log\n"
+                             " getqeltime             -- display the current QEL time\n"
                              " getsel                 -- display records from the System Event Log (SEL)\n"
+                             " getssninfo             -- display session information\n"
                              " getqrvl                -- display quorvel information\n"
                              " getsysinfo             -- display general QEL and system information\n"
                              " gettracelog            -- display the QEL diagnostic trace log\n"
                              " krbkeytabupload        -- upload kerberose keytab file to the QEL\n"
+                             " localconredirdisable   -- disable the Virtual Console from a local Console\n"
                              " qelreset               -- perform a QEL reset operation\n"
                              " qelresetcfg            -- restore the QEL configuration to factory defaults\n"
                              " serveraction           -- perform system power management operations\n"
@@ -608,11 +612,13 @@ TEST_F(ToskelProcess, ControllerIsDetectedOncePerRunAndAgainAfterAFailedRequest)
     }
 
     // One group read fails: the export goes on and the next gated request
-    // detects the controller again.
+    // detects the controller again.  The failing read is the firmware
+    // version's, read just after the controller's name (a failed name read
+    // would change how many event filters the export holds).
     ASSERT_EQ(qeltest::RunProgram({emulator, "journal", "--clear"}, EnvWithLibrary()).exitCode, 0);
-    RunResult f = qeltest::RunProgram(
-        {emulator, "fault", "add", "QZHIPMGetQELExtendedConfigParameter", "status", "--count", "1", "--value", "0xC1"},
-        EnvWithLibrary());
+    RunResult f = qeltest::RunProgram({emulator, "fault", "add", "QZHIPMGetQELExtendedConfigParameter", "status",
+                                       "--count", "1", "--value", "0xC1", "--match", "16"},
+                                      EnvWithLibrary());
     ASSERT_EQ(f.exitCode, 0) << f.err;
     RunResult r = RunToskel(Toskel(), {"getconfig", "-f", exported});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;

@@ -14,23 +14,19 @@ SyscoreStatus WebserverGetHttpPortNumber(char *buffer, uint16_t length);
 SyscoreStatus WebserverGetHttpsPortNumber(char *buffer, uint16_t length);
 SyscoreStatus TelnetGetPortNumber(char *buffer, uint16_t length);
 SyscoreStatus SshGetPortNumber(char *buffer, uint16_t length);
+/* The console-redirection ports (keyboard/mouse and video). */
+SyscoreStatus ConsredGetKMPortNumber(char *buffer, uint16_t length);
+SyscoreStatus ConsredGetVideoPortNumber(char *buffer, uint16_t length);
 /*
- * The console-redirection and virtual-media ports belong to settings families
- * a program may be built without: weak references, NULL when not linked in
- * (the duplicate-port check then skips their rows).
+ * The virtual-media ports belong to a settings family a program may be built
+ * without: weak references, NULL when not linked in (the duplicate-port check
+ * then skips their rows).
  */
-__attribute__((weak)) SyscoreStatus ConsredGetKMPortNumber(char *buffer, uint16_t length);
-__attribute__((weak)) SyscoreStatus ConsredGetVideoPortNumber(char *buffer, uint16_t length);
 __attribute__((weak)) SyscoreStatus VirtMedGetPortNumber(char *buffer, uint16_t length);
 __attribute__((weak)) SyscoreStatus VirtMediaGetSslPortNumber(char *buffer, uint16_t length);
 
-/*
- * Console-redirection switches: exactly "1" (off) or "0" (on).  They belong
- * to the console-redirection settings, which a program may be built without:
- * the references are weak, and a switch that is not linked in answers as not
- * supported (the console-redirection provider links that settings family in).
- */
-__attribute__((weak)) SyscoreStatus PostConsredDisable(const char *value);
-__attribute__((weak)) SyscoreStatus LocalConsredDisable(const char *value);
+/* Console-redirection switches: exactly "1" (off) or "0" (on). */
+SyscoreStatus PostConsredDisable(const char *value);
+SyscoreStatus LocalConsredDisable(const char *value);
 
 #endif

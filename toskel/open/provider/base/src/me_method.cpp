@@ -25,9 +25,9 @@ CIM_STATUS MeInvokeMethod(ProviderRecord *record, const char *, const char *meth
         return CIM_STATUS_ACCESS_DENIED;
     }
     if (methodName != nullptr && std::strcmp(methodName, "Post_vKVM_disable") == 0) {
-        *status = PostConsredDisable != nullptr ? PostConsredDisable(inParams) : SYSCORE_NOT_SUPPORTED;
+        *status = PostConsredDisable(inParams);
     } else if (methodName != nullptr && std::strcmp(methodName, "Local_vKVM_disable") == 0) {
-        *status = LocalConsredDisable != nullptr ? LocalConsredDisable(inParams) : SYSCORE_NOT_SUPPORTED;
+        *status = LocalConsredDisable(inParams);
     } else {
         return CIM_STATUS_NOT_SUPPORTED;
     }

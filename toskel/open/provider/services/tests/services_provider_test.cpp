@@ -19,6 +19,8 @@ protected:
         state.values["WebserverGetHttpsPortNumber"] = "443";
         state.values["TelnetGetPortNumber"] = "23";
         state.values["SshGetPortNumber"] = "22";
+        state.values["ConsredGetKMPortNumber"] = "5900";
+        state.values["ConsredGetVideoPortNumber"] = "5901";
     }
 };
 
@@ -65,6 +67,7 @@ TEST_F(ServicesTest, PortsAndTimeoutsAreCheckedBeforeTheSetter) {
         {"OEM_ZORV_SSH", "PortNumber", "080", CIM_STATUS_ALREADY_EXISTS},
         {"OEM_ZORV_SSH", "PortNumber", "2222", 0},
         {"OEM_ZORV_Telnet", "PortNumber", "22", CIM_STATUS_ALREADY_EXISTS},
+        {"OEM_ZORV_Telnet", "PortNumber", "5901", CIM_STATUS_ALREADY_EXISTS}, /* the video port */
         {"OEM_ZORV_Telnet", "PortNumber", "0", CIM_STATUS_INVALID_PARAMETER}, /* Min 1 */
         {"OEM_ZORV_Webserver", "IdleTimeout", "59", CIM_STATUS_INVALID_PARAMETER},
         {"OEM_ZORV_Webserver", "IdleTimeout", "60", 0},

@@ -117,6 +117,12 @@ ACCESSORS(SshGetMaxConnections, SshSetMaxConnections)
 GETTER(SshGetActiveConnections)
 ACCESSORS(SshGetIdleTimeout, SshSetIdleTimeout)
 ACCESSORS(SshGetPortNumber, SshSetPortNumber)
+// The console-redirection ports and switches, which the base provider's
+// duplicate-port check and method dispatcher call.
+GETTER(ConsredGetKMPortNumber)
+GETTER(ConsredGetVideoPortNumber)
+SETTER(PostConsredDisable)
+SETTER(LocalConsredDisable)
 ACCESSORS(ToskelEnabled, ToskelEnable)
 ACCESSORS(ToskelGetMaxConnections, ToskelSetMaxConnections)
 GETTER(ToskelGetActiveConnections)
