@@ -32,7 +32,7 @@ TEST_F(MapTest, BringUpCreatesPoolsObjectManagerAndStartsControllerAccess) {
     EXPECT_EQ(pObjMgr->magic, OBJMGR_MAGIC);
     EXPECT_EQ(pObjMgr->classLimit, 64);
     EXPECT_EQ(pObjMgr->propertyLimit, 600);
-    EXPECT_EQ(pObjMgr->qualifierLimit, 600);
+    EXPECT_EQ(pObjMgr->qualifierLimit, 1024);
     EXPECT_EQ(pObjMgr->providerLimit, 64);
     EXPECT_EQ(pObjMgr->handleLimit, 8);
     EXPECT_EQ(pObjMgr->parentNameLimit, 64);
@@ -43,9 +43,9 @@ TEST_F(MapTest, BringUpCreatesPoolsObjectManagerAndStartsControllerAccess) {
 
     /* Seven pools in plan order, each sized for the record it holds. */
     const uint32_t plan[][2] = {
-        {sizeof(ObjMgrRecord), 1},      {sizeof(ListLink), 1328},     {sizeof(ClassRecord), 64},
-        {sizeof(PropertyRecord), 600},  {sizeof(ProviderRecord), 64}, {sizeof(ObjMgrHandle), 8},
-        {sizeof(QualifierRecord), 600},
+        {sizeof(ObjMgrRecord), 1},       {sizeof(ListLink), 1752},     {sizeof(ClassRecord), 64},
+        {sizeof(PropertyRecord), 600},   {sizeof(ProviderRecord), 64}, {sizeof(ObjMgrHandle), 8},
+        {sizeof(QualifierRecord), 1024},
     };
     MemPool *pool = pMemMgr->firstPool;
     for (const auto &p : plan) {

@@ -121,7 +121,7 @@ typedef struct ObjMgrRecord {
 /* Limits of the object manager record; they size the pools. */
 #define OBJMGR_CLASS_LIMIT 64u
 #define OBJMGR_PROPERTY_LIMIT 600u
-#define OBJMGR_QUALIFIER_LIMIT 600u
+#define OBJMGR_QUALIFIER_LIMIT 1024u
 #define OBJMGR_PROVIDER_LIMIT 64u
 #define OBJMGR_HANDLE_LIMIT 8u
 #define OBJMGR_NAME_LIMIT 64u
