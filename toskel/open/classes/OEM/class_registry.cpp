@@ -24,8 +24,10 @@
 #include "me_snmp.h"
 #include "me_system.h"
 #include "me_user.h"
+#include "me_virtmedia.h"
 #include "oem_class_defs.h"
 #include "oem_classes.h"
+#include "oem_media_defs.h"
 
 const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_QEL", OemQelInit, OemQelUninit, MeQelInit, MeQelUninit},
@@ -45,6 +47,7 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_SSH", OemSshInit, OemSshUninit, MeSshInit, MeSshUninit},
     {"OEM_ZORV_Telnet", OemTelnetInit, OemTelnetUninit, MeTelnetInit, MeTelnetUninit},
     {"OEM_ZORV_User", OemUserInit, OemUserUninit, MeUserInit, MeUserUninit},
+    {"OEM_ZORV_VirtualMedia", OemVirtMedInit, OemVirtMedUninit, MeVirtMedInit, MeVirtMedUninit},
     {"OEM_ZORV_Webserver", OemWebServerInit, OemWebServerUninit, MeWebServerInit, MeWebServerUninit},
     {"OEM_ZORV_IPMILan", OemIpmiLanInit, OemIpmiLanUninit, MeIpmiLanInit, MeIpmiLanUninit},
     {"OEM_ZORV_MessageLog", OemMessageLogInit, OemMessageLogUninit, MeMessageLogInit, MeMessageLogUninit},
@@ -55,6 +58,7 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_IPv6URL", OemIPv6URLInit, OemIPv6URLUninit, MeIPv6URLInit, MeIPv6URLUninit},
     {"OEM_ZORV_UserDomain", OemUdInit, OemUdUninit, MeUdInit, MeUdUninit},
     {"OEM_ZORV_SmartCard", OemSmartCardInit, OemSmartCardUninit, MeSmartCardInit, MeSmartCardUninit},
+    {"OEM_ZORV_RemoteImage", OemRemoteShrInit, OemRemoteShrUninit, MeRemoteShrInit, MeRemoteShrUninit},
     {"OEM_ZORV_RemoteSyslog", OemRemoteSyslogInit, OemRemoteSyslogUninit, MeRemoteSyslogInit, MeRemoteSyslogUninit},
     {"OEM_ZORV_LocalConfig", OemLocalConfigurityInit, OemLocalConfigurityUninit, MeLocalConfigInit,
      MeLocalConfigUninit},

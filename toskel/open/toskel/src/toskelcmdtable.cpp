@@ -5,6 +5,7 @@
 #include "toskellog.h"
 #include "fwupdate.h"
 #include "kcspt.h"
+#include "toskelvmedia.h"
 
 // Every row of the local and the pass-through table, in listing order, once:
 //   BOTH(name, handler, description, help, mask)     the same row in both tables
@@ -30,6 +31,8 @@
             0xFFFFFFFFu)                                                                                               \
     PT_ONLY("getwovversion", KcsPtGenericHandler, "display the current WOV version details", KcsPtGetWovVersionHelp,   \
             0x2000003Bu)                                                                                               \
+    BOTH("remoteimage", ToskelRemoteImage, "Makes a remote ISO image available to the server", ToskelRemoteImageHelp,  \
+         0xFFFFFFFFu)                                                                                                  \
     PT_ONLY("setled", KcsPtGenericHandler, "Set the state of the LED on a module.", KcsPtSetLedHelp, 0x2000003Bu)      \
     /* The help texts of the certificate rows come with the local certificate commands. */                             \
     PT_ONLY("sslcertdownload", KcsPtSslcertdownload, "download an SSL certificate from the QEL", nullptr, 0x30000003u) \
@@ -41,7 +44,9 @@
     PT_ONLY("sslkeyupload", KcsPtSslkeyupload, "upload an SSL key to the QEL", KcsPtSslKeyUploadHelp, 0x20000003u)     \
     PT_ONLY("sslresetcfg", KcsPtGenericHandler, "resets the web certificate to default.", KcsPtSslResetCfgHelp,        \
             0x3000003Bu)                                                                                               \
-    BOTH("version", ToskelVersion, "display the version info of TOSKEL", ToskelVersionHelp, 0xFFFFFFFFu)
+    BOTH("version", ToskelVersion, "display the version info of TOSKEL", ToskelVersionHelp, 0xFFFFFFFFu)               \
+    BOTH("vmdisconnect", ToskelVmdisconnect, "disconnect Virtual Media connections", ToskelVmdisconnectHelp,           \
+         0xFFFFFFFFu)
 
 #define TOSKEL_ROW(name, handler, description, help, mask) {name, handler, description, help, mask},
 #define TOSKEL_SPLIT_LOCAL(name, handler, help, ptHandler, ptHelp, description, mask)                                  \

@@ -68,7 +68,9 @@ const std::string kListing = " help [subcommand]      -- display usage summary f
                              " getqellog              -- display the QEL log\n"
                              " getsel                 -- display records from the System Event Log (SEL)\n"
                              " gettracelog            -- display the QEL diagnostic trace log\n"
-                             " version                -- display the version info of TOSKEL\n";
+                             " remoteimage            -- Makes a remote ISO image available to the server\n"
+                             " version                -- display the version info of TOSKEL\n"
+                             " vmdisconnect           -- disconnect Virtual Media connections\n";
 
 const std::string kVersionHelp = "version -- display the version info of TOSKEL\n"
                                  "\nUsage:\n\n"
