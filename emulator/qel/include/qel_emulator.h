@@ -167,6 +167,16 @@ void ServiceFileFromHost(Store &s, uint8_t type, const Bytes &file);
 /* ---- raw requests ---- */
 uint16_t RawCommand(Session &ses, const char *entry, RawIpmiCommand *req, RawIpmiCommand *rsp);
 
+/* ---- the SD card ----
+ * The card's partition labels ("sd.labels", factory "VMED01") and its boot
+ * partition ("sd.boot.label", "sd.boot.once"; none in the factory state).
+ * SdCardRequest answers the sub-commands (d[0]) it models and returns false
+ * for the others; SdCardTool runs the tool's "sd" command (output or error
+ * text in out, exit code returned). */
+std::vector<std::string> SdCardLabels(const Store &s);
+bool SdCardRequest(Store &s, const Bytes &d, uint8_t &cc, Bytes &out);
+int SdCardTool(Store &s, const std::vector<std::string> &a, std::string &out);
+
 /* ---- entry points (the stand-in forwards each exported name here) ---- */
 void FreeGeneric(void *answer);
 uint16_t CommandRetry(RawIpmiCommand *req, RawIpmiCommand *rsp, uint32_t retries, uint32_t timeout);

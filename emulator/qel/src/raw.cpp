@@ -360,6 +360,10 @@ uint8_t Dispatch(PtContext &c, uint8_t netFnLun, uint8_t cmd, const std::string 
         switch (cmd) {
         case 0xD2:
             return PassThrough(c, out, note);
+        case 0xA4:
+            if (uint8_t cc = 0; SdCardRequest(s, d, cc, out))
+                return cc;
+            break;
         case 0xC9: {
             if (d.empty() || d[0] != 1)
                 return CC_INVALID;

@@ -44,6 +44,9 @@ const char kUsage[] = "Usage: qel-emulator COMMAND [ARGS]\n"
                       "  log LOG clear              empty the log\n"
                       "                             A log holds at most 65530 bytes: appending drops the oldest\n"
                       "                             lines, a longer set or load is refused.\n"
+                      "  sd labels [LABEL...]       show or set the SD card's partition labels (factory VMED01)\n"
+                      "  sd boot [clear | LABEL [ONCE]]\n"
+                      "                             show, clear or set the card's boot partition\n"
                       "  fault list | fault clear\n"
                       "  fault add ENTRY KIND [--count N] [--value V] [--match M]\n"
                       "                             inject a fault into the next N calls of ENTRY (an entry-point\n"
@@ -357,6 +360,14 @@ int Run(const std::vector<std::string> &a) {
         return LogCmd(s, a);
     if (cmd == "fault")
         return FaultCmd(s, a);
+    if (cmd == "sd") {
+        std::string out;
+        int rc = SdCardTool(s, a, out);
+        if (rc != 0)
+            return Fail(out);
+        fputs(out.c_str(), stdout);
+        return 0;
+    }
     return Fail("unknown command " + cmd + " (see --help)");
 }
 

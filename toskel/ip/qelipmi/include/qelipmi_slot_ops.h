@@ -11,6 +11,7 @@
 #define QEL_DECLARE_ext(name, params) QelIpmiStatus name params;
 #define QEL_DECLARE_dir(name, params) QelIpmiStatus name params;
 #define QEL_DECLARE_log(name, params) QelIpmiStatus name params;
+#define QEL_DECLARE_sd(name, params) QelIpmiStatus name params;
 #define QEL_DECLARE_none(name, params)
 #define QEL_SLOT(number, name, unit, params) QEL_DECLARE_##unit(name, params)
 #define QEL_SLOT_EMPTY(number)
@@ -23,6 +24,7 @@
 #undef QEL_DECLARE_ext
 #undef QEL_DECLARE_dir
 #undef QEL_DECLARE_log
+#undef QEL_DECLARE_sd
 #undef QEL_DECLARE_none
 
 #endif /* QELIPMI_SLOT_OPS_H */

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cslf.h"
+#include "mirrin.h"
 #include "qelext.h"
 #include "qelipmi.h"
 #include "qelipmi_internal.h"
@@ -48,6 +49,7 @@ void FillSlots(QelIpmiInterface *table) {
 #define QEL_FILL_ops(name) table->name = name;
 #include "qelipmi_slot_fill.inc"
     QelExtFillSlots(table);
+    MirrinFillSlots(table);
 }
 
 const CslfSdrCallbacks kSdrCallbacks = {getFirstSDR, getNextSDR, nullptr};

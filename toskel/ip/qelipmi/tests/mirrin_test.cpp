@@ -1,0 +1,246 @@
+// The SD card's request envelope and boot-partition operations against a
+// scripted host library: the exact requests, the status word, what is
+// written on which answer, and the failures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_hapi.h"
+#include "mirrin.h"
+#include "qelipmi.h"
+#include "qelipmi_ops.h"
+#include "tracelog.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+QelIpmiStatus g_detectStatus = 0;
+uint32_t g_detectFlags = 0x0B;
+QelIpmiStatus FakeDetect(QelIpmiInterface *, uint32_t *flags) {
+    *flags |= g_detectFlags;
+    return g_detectStatus;
+}
+
+struct Reply {
+    uint8_t cc = 0;
+    Bytes data; // answer bytes from the status byte on
+    uint16_t result = 1;
+    uint32_t status = 0;
+    uint32_t ioctl = 0;
+};
+
+class MirrinTest : public ::testing::Test {
+protected:
+    HapiFunctionTable hapi{};
+    QelIpmiPrivateData priv{};
+    QelIpmiInterface table{};
+    std::vector<Bytes> requests; // NetFn/LUN, command, data
+    std::vector<uint32_t> rooms;
+    std::deque<Reply> replies;
+
+    void SetUp() override {
+        FakeHapiReset(&hapi);
+        priv = QelIpmiPrivateData{};
+        priv.pHapi = &hapi;
+        std::memset(static_cast<void *>(&table), 0, sizeof(table));
+        table.pPrivateData = &priv;
+        table.getQelStatus = FakeDetect;
+        g_detectStatus = 0;
+        g_detectFlags = 0x0B;
+        g_fake.command = [this](RawIpmiCommand *req, RawIpmiCommand *rsp) -> uint16_t {
+            EXPECT_NE(req, rsp) << "a separate answer record";
+            EXPECT_EQ(req->RequestType, 11u);
+            EXPECT_EQ(req->RsSlaveAddr, 0x20);
+            EXPECT_EQ(req->Channel, 0);
+            requests.emplace_back(req->Parameters.IRREx.ReqRspBuffer,
+                                  req->Parameters.IRREx.ReqRspBuffer + req->RequestLength);
+            rooms.push_back(req->ResponseLength);
+            Reply r;
+            if (!replies.empty()) {
+                r = replies.front();
+                replies.pop_front();
+            }
+            uint8_t *buf = rsp->Parameters.IRREx.ReqRspBuffer;
+            buf[0] = 0xC4;
+            buf[1] = 0xA4;
+            buf[2] = r.cc;
+            std::memcpy(buf + 3, r.data.data(), r.data.size());
+            rsp->ResponseLength = static_cast<uint32_t>(3 + r.data.size());
+            rsp->Status = r.status;
+            rsp->IoctlStatus = r.ioctl;
+            return r.result;
+        };
+    }
+    void TearDown() override { TraceLogSetLevel(0); }
+    void Answer(uint8_t cc, Bytes data) {
+        Reply r;
+        r.cc = cc;
+        r.data = std::move(data);
+        replies.push_back(r);
+    }
+    std::string Traced(const std::function<void()> &body) {
+        TraceLogSetLevel(TRACE_ALL);
+        TraceLogSetComponent(-1);
+        TraceLogSetTarget(TRACE_TARGET_STDOUT);
+        testing::internal::CaptureStdout();
+        body();
+        std::fflush(stdout);
+        std::string out = testing::internal::GetCapturedStdout();
+        TraceLogSetLevel(0);
+        return out;
+    }
+};
+
+const uint8_t kLabel[6] = {'V', 'M', 'E', 'D', '0', '1'};
+
+TEST_F(MirrinTest, BootPartitionRequests) {
+    struct Case {
+        const char *name;
+        std::function<QelIpmiStatus(uint32_t *)> op;
+        Bytes request;
+        uint32_t room;
+    };
+    const uint32_t zero = 0, one = 1, wide = 0x100;
+    uint32_t value = 0;
+    uint8_t label[6] = {};
+    const Case cases[] = {
+        {"get",
+         [&](uint32_t *st) { return getQelMirrinSDBootPartition(&table, &value, label, st); },
+         {0xC0, 0xA4, 0x15, 0x00, 0x00},
+         15},
+        {"set 0",
+         [&](uint32_t *st) { return setQelMirrinSDBootPartition(&table, &zero, kLabel, st); },
+         {0xC0, 0xA4, 0x14, 0x01, 0x00, 'V', 'M', 'E', 'D', '0', '1', 0x00, 0x00},
+         7},
+        {"set 1",
+         [&](uint32_t *st) { return setQelMirrinSDBootPartition(&table, &one, kLabel, st); },
+         {0xC0, 0xA4, 0x14, 0x00, 0x01, 'V', 'M', 'E', 'D', '0', '1', 0x00, 0x00},
+         7},
+        {"set 0x100",
+         [&](uint32_t *st) { return setQelMirrinSDBootPartition(&table, &wide, kLabel, st); },
+         {0xC0, 0xA4, 0x14, 0x00, 0x00, 'V', 'M', 'E', 'D', '0', '1', 0x00, 0x00},
+         7},
+        {"reset",
+         [&](uint32_t *st) { return setQelMirrinSDResetBootDevice(&table, st); },
+         {0xC0, 0xA4, 0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         7},
+    };
+    for (const Case &c : cases) {
+        requests.clear();
+        rooms.clear();
+        Answer(0, Bytes(8, 0));
+        uint32_t st = 0xDEAD;
+        ASSERT_EQ(c.op(&st), 0u) << c.name;
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        EXPECT_EQ(requests[0], c.request) << c.name;
+        EXPECT_EQ(rooms[0], c.room) << c.name;
+        EXPECT_EQ(st, 0u) << c.name;
+    }
+}
+
+TEST_F(MirrinTest, StatusWordAndWhatTheGetterWrites) {
+    uint32_t value = 0x77;
+    uint8_t label[8];
+    std::memset(label, 0xEE, sizeof(label));
+    uint32_t st = 0xDEAD;
+
+    // status 0: the value and exactly six label bytes
+    Answer(0, {0x00, 0x01, 'V', 'M', 'E', 'D', '0', '1'});
+    ASSERT_EQ(getQelMirrinSDBootPartition(&table, &value, label, &st), 0u);
+    EXPECT_EQ(st, 0u);
+    EXPECT_EQ(value, 1u);
+    EXPECT_EQ(Bytes(label, label + 8), Bytes({'V', 'M', 'E', 'D', '0', '1', 0xEE, 0xEE}));
+
+    // a status byte or a completion code: the word carries both, nothing else is written
+    struct Case {
+        uint8_t cc, status;
+        uint32_t word;
+    };
+    for (const Case &c : {Case{0xC1, 0x00, 0xC1}, Case{0x00, 0x03, 0x30000}, Case{0x00, 0x08, 0x80000}}) {
+        value = 0x77;
+        std::memset(label, 0xEE, sizeof(label));
+        Answer(c.cc, {c.status, 0x01, 'X', 'X', 'X', 'X', 'X', 'X'});
+        ASSERT_EQ(getQelMirrinSDBootPartition(&table, &value, label, &st), 0u) << c.word;
+        EXPECT_EQ(st, c.word);
+        EXPECT_EQ(value, 0x77u);
+        EXPECT_EQ(label[0], 0xEE);
+        const uint32_t once = 1;
+        Answer(c.cc, {c.status});
+        ASSERT_EQ(setQelMirrinSDBootPartition(&table, &once, kLabel, &st), 0u);
+        EXPECT_EQ(st, c.word);
+    }
+}
+
+TEST_F(MirrinTest, FailuresLeaveTheOutputsAsTheyWere) {
+    uint32_t value = 0x77;
+    uint8_t label[6] = {};
+    uint32_t st = 0xDEAD;
+    const uint32_t once = 1;
+    struct Case {
+        const char *name;
+        Reply reply;
+    };
+    Reply notDone;
+    notDone.result = 0;
+    Reply esm;
+    esm.status = 3;
+    esm.data = Bytes(8, 0);
+    Reply ioctl;
+    ioctl.ioctl = 1;
+    ioctl.data = Bytes(8, 0);
+    Reply shortAnswer;
+    shortAnswer.data = {0x00, 0x01, 'V', 'M'};
+    Reply none;
+    for (const Case &c : {Case{"not carried out", notDone}, Case{"ESM status", esm}, Case{"IOCTL status", ioctl},
+                          Case{"short answer", shortAnswer}}) {
+        replies.push_back(c.reply);
+        std::string trace = Traced([&] { EXPECT_EQ(getQelMirrinSDBootPartition(&table, &value, label, &st), 11u); });
+        EXPECT_EQ(st, 0xDEADu) << c.name;
+        EXPECT_EQ(value, 0x77u) << c.name;
+        EXPECT_NE(trace.find("QZHIPMCommand failed"), std::string::npos) << c.name;
+        EXPECT_NE(trace.find("QelIpmi::getQelMirrinSDBootPartition Return Code: 11 -- Command failed"),
+                  std::string::npos)
+            << c.name;
+    }
+    // a set reads the status byte: an answer without it fails
+    replies.push_back(none);
+    EXPECT_EQ(setQelMirrinSDBootPartition(&table, &once, kLabel, &st), 11u);
+    replies.push_back(none);
+    EXPECT_EQ(setQelMirrinSDResetBootDevice(&table, &st), 11u);
+    EXPECT_EQ(st, 0xDEADu);
+
+    // the gate: its code, nothing sent
+    requests.clear();
+    QelIpmiForgetDetection(&priv);
+    g_detectStatus = 11;
+    std::string trace = Traced([&] { EXPECT_EQ(setQelMirrinSDResetBootDevice(&table, &st), 11u); });
+    EXPECT_NE(trace.find("QelIpmi::setQelMirrinSDResetBootDevice Return Code: 11"), std::string::npos);
+    g_detectStatus = 0;
+    g_detectFlags = 0x03;
+    QelIpmiForgetDetection(&priv);
+    trace = Traced([&] { EXPECT_EQ(setQelMirrinSDBootPartition(&table, &once, kLabel, &st), 8u); });
+    EXPECT_NE(trace.find("\nQEL is in NOT READY State\n\n"), std::string::npos);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(st, 0xDEADu);
+
+    EXPECT_EQ(getQelMirrinSDBootPartition(&table, nullptr, label, &st), 4u);
+    EXPECT_EQ(setQelMirrinSDBootPartition(&table, &once, nullptr, &st), 4u);
+    EXPECT_EQ(setQelMirrinSDResetBootDevice(&table, nullptr), 4u);
+    EXPECT_EQ(setQelMirrinSDResetBootDevice(nullptr, &st), 4u);
+}
+
+TEST_F(MirrinTest, FillPutsTheOperationsInTheirSlots) {
+    QelIpmiInterface filled{};
+    std::memset(static_cast<void *>(&filled), 0, sizeof(filled));
+    MirrinFillSlots(&filled);
+    EXPECT_EQ(filled.getQelMirrinSDBootPartition, &getQelMirrinSDBootPartition);
+    EXPECT_EQ(filled.setQelMirrinSDBootPartition, &setQelMirrinSDBootPartition);
+    EXPECT_EQ(filled.getQelMirrinSDStatus, nullptr);
+}
+
+} // namespace
