@@ -12,6 +12,7 @@
 #include "me_ipmilan.h"
 #include "me_ipsec.h"
 #include "me_ipv6.h"
+#include "me_mirrin.h"
 #include "me_ldap.h"
 #include "me_msglog.h"
 #include "me_nic.h"
@@ -63,6 +64,9 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_LocalConfig", OemLocalConfigurityInit, OemLocalConfigurityUninit, MeLocalConfigInit,
      MeLocalConfigUninit},
     {"OEM_ZORV_ServerInfo", OemServerInfoInit, OemServerInfoUninit, MeServerInfoInit, MeServerInfoUninit},
+    {"OEM_ZORV_MirrinSD", OemMirrinSDInit, OemMirrinSDUninit, MeMirrinSDInit, MeMirrinSDUninit},
+    {"OEM_ZORV_MirrinPartition", OemMirrinPartitionInit, OemMirrinPartitionUninit, MeMirrinPartitionInit,
+     MeMirrinPartitionUninit},
     {"OEM_ZORV_SELLogging", OemSELLoggingInit, OemSELLoggingUninit, MeSELLoggingInit, MeSELLoggingUninit},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };

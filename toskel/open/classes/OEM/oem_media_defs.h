@@ -16,11 +16,21 @@ CIM_STATUS OemVirtMedUninit(void);
 CIM_STATUS OemRemoteShrInit(void);
 CIM_STATUS OemRemoteShrUninit(void);
 
+CIM_STATUS OemMirrinSDInit(void);
+CIM_STATUS OemMirrinSDUninit(void);
+CIM_STATUS OemMirrinPartitionInit(void);
+CIM_STATUS OemMirrinPartitionUninit(void);
+
 extern const QualifierRow oemVmClassPropQualifierTable[];
 extern const ClassPropertyRow oemVmClassPropertyTable[];
 extern const QualifierRow oemVMediaSharingClassQualifierTable[];
 extern const ClassPropertyRow oemVMediaSharingClassPropertyPelmoTable[];
 extern const ClassPropertyRow oemVMediaSharingClassPropertyTirn5Table[];
+extern const QualifierRow oemMirrinSDClassQualifierTable[];
+extern const ClassPropertyRow oemMirrinSDClassPropertyTable[];
+extern const QualifierRow oemMirrinPartitionClassQualifierTable[];
+extern const ClassPropertyRow oemMirrinPartitionClassPropertyTable_Emu_RO[];
+extern const ClassPropertyRow oemMirrinPartitionClassPropertyTable_Emu_RW[];
 
 #ifdef __cplusplus
 }

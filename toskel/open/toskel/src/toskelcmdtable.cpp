@@ -6,6 +6,7 @@
 #include "fwupdate.h"
 #include "kcspt.h"
 #include "toskelvmedia.h"
+#include "toskelmirrin.h"
 
 // Every row of the local and the pass-through table, in listing order, once:
 //   BOTH(name, handler, description, help, mask)     the same row in both tables
@@ -45,6 +46,9 @@
     PT_ONLY("sslresetcfg", KcsPtGenericHandler, "resets the web certificate to default.", KcsPtSslResetCfgHelp,        \
             0x3000003Bu)                                                                                               \
     BOTH("version", ToskelVersion, "display the version info of TOSKEL", ToskelVersionHelp, 0xFFFFFFFFu)               \
+    BOTH("mirrinpartition", ToskelCreatepartition, "manage partitions on the Mirrin SD card",                          \
+         ToskelCreatepartitionHelp, 0xFFFFFFFFu)                                                                       \
+    BOTH("mirrinsd", ToskelMirrinsdControl, "perform Mirrin SD Card initialization", ToskelMirrinSDHelp, 0xFFFFFFFFu)  \
     BOTH("vmdisconnect", ToskelVmdisconnect, "disconnect Virtual Media connections", ToskelVmdisconnectHelp,           \
          0xFFFFFFFFu)
 
@@ -71,5 +75,6 @@ CommandTableEntry Kcs_Pt_CommandTable[51] = {
 
 // Hidden table: searched after the active table, never listed.
 CommandTableEntry toskelCommandTableInternal[64] = {
+    {"vmkey", ToskelVmkey, "perform Mirrin operations", ToskelVmkeyHelp, 0xFFFFFFFFu},
     {nullptr, nullptr, nullptr, nullptr, 0},
 };

@@ -70,6 +70,8 @@ const std::string kListing = " help [subcommand]      -- display usage summary f
                              " gettracelog            -- display the QEL diagnostic trace log\n"
                              " remoteimage            -- Makes a remote ISO image available to the server\n"
                              " version                -- display the version info of TOSKEL\n"
+                             " mirrinpartition        -- manage partitions on the Mirrin SD card\n"
+                             " mirrinsd               -- perform Mirrin SD Card initialization\n"
                              " vmdisconnect           -- disconnect Virtual Media connections\n";
 
 const std::string kVersionHelp = "version -- display the version info of TOSKEL\n"
@@ -280,7 +282,13 @@ TEST_F(ToskelProcess, DispatcherPaths) {
          1,
          "",
          "ERROR: Invalid syntax. Too many options specified.\n"},
-        {"hidden-table help without the row", {"help", "vmkey"}, 1, "", invalid},
+        {"hidden-table help",
+         {"help", "vmkey"},
+         0,
+         "ATTENTION: vmkey is a deprecated command!\nWhile execution of this command will still be successful we "
+         "strongly encourage \n you to use the new functionality.\n\n\nThe functionality of this command is now "
+         "covered by mirrinsd.\nPlease type \"toskel help mirrinsd\" to learn more.\n",
+         ""},
         {"VERSION reaches the version row", {"VERSION"}, 2, " \n" + kVersionBlock + " \n", ""},
         {"version with an option",
          {"version", "-x"},

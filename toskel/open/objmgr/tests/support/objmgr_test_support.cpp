@@ -71,6 +71,10 @@ uint32_t QelMwSetDebug(void) {
     return 0;
 }
 
+uint32_t QelMwProcessCmd(const char *, char *, uint32_t) {
+    return 1;
+}
+
 /*
  * An empty class registry for the tests that bring the object model up with
  * classes of their own.  It is weak so that a test with a registry of its own
