@@ -268,7 +268,8 @@ template <typename Check, typename Act> uint8_t ForMask(Store &s, uint16_t mask,
 void Initialize(Store &s) {
     for (unsigned n = 1; n <= kPlaces; ++n)
         Remove(s, n);
-    s.erasePrefix("sd.job.");
+    for (unsigned n = 0; n <= kPlaces; ++n)
+        s.erase(JobKey(n));
     s.setNum("sd.initialized", 1);
     ForgetBootPartitionIfGone(s);
     StartJob(s, 0, OP_INITIALIZE);
