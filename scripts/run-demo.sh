@@ -14,3 +14,5 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd="sudo"; fi
 # (default /var/lib/qel-emulator); build/bin/qel-emulator shows and resets it.
 echo "+ toskel getconfig -g cfgLanNetworking"
 $sudo_cmd build/bin/toskel getconfig -g cfgLanNetworking
+echo "+ toskel getsysinfo"
+$sudo_cmd build/bin/toskel getsysinfo

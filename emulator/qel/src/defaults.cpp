@@ -97,7 +97,7 @@ std::map<std::string, std::string> DefaultState() {
         kv["lan.1.18." + std::to_string(d)] = H({d, 0x00, 0x03, 0x03});
         kv["lan.1.19." + std::to_string(d)] = H({d, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     }
-    kv["lan.1.20"] = H({0x00, 0x00});
+    kv["lan.1.20"] = H({0x01, 0x00}); // VLAN ID 1, VLAN off: an ID the settings accept back
     kv["lan.1.21"] = H({0x00});
     kv["kg.1"] = Hex(Bytes(20, 0));
     kv["kg.1.lock"] = "0";

@@ -44,6 +44,8 @@ const char kUsage[] = "Usage: qel-emulator COMMAND [ARGS]\n"
                       "  log LOG clear              empty the log\n"
                       "                             A log holds at most 65530 bytes: appending drops the oldest\n"
                       "                             lines, a longer set or load is refused.\n"
+                      "  coredump [show | set TEXT | clear]\n"
+                      "                             the controller's core dump (%XX escapes)\n"
                       "  sd show                    the SD card, its partitions, jobs and boot partition\n"
                       "  sd labels [LABEL...]       show the partitions' labels, or make partitions 1.. of 64 MB\n"
                       "                             with these labels (factory: VMED01, partition 1)\n"
@@ -253,6 +255,29 @@ int FaultCmd(Store &s, const std::vector<std::string> &a) {
     return 0;
 }
 
+// The controller's core dump (token 21 index 2), a text like the logs.
+int CoredumpCmd(Store &s, const std::vector<std::string> &a) {
+    const std::string key = "blob.21.2";
+    std::string sub = a.size() > 1 ? a[1] : "show";
+    if (sub == "show" && a.size() <= 2) {
+        std::string text = s.text(key);
+        fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
+    if (sub == "clear" && a.size() == 2) {
+        s.setText(key, "");
+        return 0;
+    }
+    if (sub == "set" && a.size() == 3) {
+        std::string text = Unescape(a[2]);
+        if (text.size() > 65535)
+            return Fail("a core dump holds at most 65535 bytes");
+        s.setText(key, text);
+        return 0;
+    }
+    return Fail("usage: coredump [show | set TEXT | clear]");
+}
+
 int Journal(const std::vector<std::string> &a) {
     Session ses; // the lock keeps writers out while the journal is read or cleared
     if (!Open(ses))
@@ -371,6 +396,8 @@ int Run(const std::vector<std::string> &a) {
         return LogCmd(s, a);
     if (cmd == "fault")
         return FaultCmd(s, a);
+    if (cmd == "coredump")
+        return CoredumpCmd(s, a);
     if (cmd == "sd") {
         std::string out;
         int rc = SdCardTool(s, a, out);

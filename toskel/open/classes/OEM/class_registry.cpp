@@ -7,6 +7,7 @@
  * name without a row answers as an unknown class.
  */
 #include "me_alert.h"
+#include "me_bmc.h"
 #include "me_directory.h"
 #include "me_dns.h"
 #include "me_ipmilan.h"
@@ -18,6 +19,7 @@
 #include "me_nic.h"
 #include "me_qel.h"
 #include "me_remotesyslog.h"
+#include "me_sensor.h"
 #include "me_sellogging.h"
 #include "me_serverinfo.h"
 #include "me_services.h"
@@ -29,6 +31,7 @@
 #include "oem_class_defs.h"
 #include "oem_classes.h"
 #include "oem_media_defs.h"
+#include "oem_platform_defs.h"
 
 const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_QEL", OemQelInit, OemQelUninit, MeQelInit, MeQelUninit},
@@ -40,8 +43,10 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_LDAP_ROLE", OemLDAPRoleInit, OemLDAPRoleUninit, MeLDAPRoleInit, MeLDAPRoleUninit},
     {"OEM_ZORV_SSAD", OemSsadInit, OemSsadUninit, MeSsadInit, MeSsadUninit},
     {"OEM_ZORV_Alert", OemAlertInit, OemAlertUninit, MeAlertInit, MeAlertUninit},
+    {"OEM_ZORV_BMC", OemBmcInit, OemBmcUninit, MeBmcInit, MeBmcUninit},
     {"OEM_ZORV_Toskel", OemToskelInit, OemToskelUninit, MeToskelInit, MeToskelUninit},
     {"OEM_ZORV_Security", OemSecurityInit, OemSecurityUninit, MeSecurityInit, MeSecurityUninit},
+    {"OEM_ZORV_Sensor", OemSensorInit, OemSensorUninit, MeSensorInit, MeSensorUninit},
     {"OEM_ZORV_SMCLP", OemSmclpInit, OemSmclpUninit, MeSmclpInit, MeSmclpUninit},
     {"OEM_ZORV_SMTP", OemSmtpInit, OemSmtpUninit, MeSmtpInit, MeSmtpUninit},
     {"OEM_ZORV_SNMP", OemSnmpInit, OemSnmpUninit, MeSnmpInit, MeSnmpUninit},
@@ -49,6 +54,7 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_Telnet", OemTelnetInit, OemTelnetUninit, MeTelnetInit, MeTelnetUninit},
     {"OEM_ZORV_User", OemUserInit, OemUserUninit, MeUserInit, MeUserUninit},
     {"OEM_ZORV_VirtualMedia", OemVirtMedInit, OemVirtMedUninit, MeVirtMedInit, MeVirtMedUninit},
+    {"OEM_ZORV_Watchdog", OemWatchdogInit, OemWatchdogUninit, MeWatchdogInit, MeWatchdogUninit},
     {"OEM_ZORV_Webserver", OemWebServerInit, OemWebServerUninit, MeWebServerInit, MeWebServerUninit},
     {"OEM_ZORV_IPMILan", OemIpmiLanInit, OemIpmiLanUninit, MeIpmiLanInit, MeIpmiLanUninit},
     {"OEM_ZORV_MessageLog", OemMessageLogInit, OemMessageLogUninit, MeMessageLogInit, MeMessageLogUninit},
@@ -64,6 +70,8 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_LocalConfig", OemLocalConfigurityInit, OemLocalConfigurityUninit, MeLocalConfigInit,
      MeLocalConfigUninit},
     {"OEM_ZORV_ServerInfo", OemServerInfoInit, OemServerInfoUninit, MeServerInfoInit, MeServerInfoUninit},
+    {"OEM_ZORV_SensorRedundancy", OemSensorRedundancyInit, OemSensorRedundancyUninit, MeSensorRedundancyInit,
+     MeSensorRedundancyUninit},
     {"OEM_ZORV_MirrinSD", OemMirrinSDInit, OemMirrinSDUninit, MeMirrinSDInit, MeMirrinSDUninit},
     {"OEM_ZORV_MirrinPartition", OemMirrinPartitionInit, OemMirrinPartitionUninit, MeMirrinPartitionInit,
      MeMirrinPartitionUninit},

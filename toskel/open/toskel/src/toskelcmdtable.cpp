@@ -7,6 +7,9 @@
 #include "kcspt.h"
 #include "toskelvmedia.h"
 #include "toskelmirrin.h"
+#include "toskelsysinfo.h"
+#include "toskelactions.h"
+#include "toskelnet.h"
 
 // Every row of the local and the pass-through table, in listing order, once:
 //   BOTH(name, handler, description, help, mask)     the same row in both tables
@@ -19,21 +22,41 @@
 // local table in the same order, plus the rows served only by the firmware.
 #define TOSKEL_COMMAND_ROWS(BOTH, SPLIT, PT_ONLY)                                                                      \
     BOTH("help", ToskelHelp, "display usage summary for a subcommand", ToskelShowHelp, 0xFFFFFFFFu)                    \
+    BOTH("arp", ToskelArp, "display the networking ARP table", ToskelArpHelp, 0x3000003Au)                             \
+    BOTH("clearasrscreen", ToskelClearasrscreen, "clear the last ASR (crash) screen", ToskelClearasrscreenHelp,        \
+         0xFFFFFFFFu)                                                                                                  \
     BOTH("clrqellog", ToskelClrqellog, "clear the QEL log", ToskelClrqellogHelp, 0xFFFFFFFFu)                          \
     BOTH("clrsel", ToskelClrsel, "clear the System Event Log (SEL)", ToskelClrselHelp, 0xFFFFFFFFu)                    \
     BOTH("config", ToskelConfig, "modify QEL configuration properties", ToskelConfigHelp, 0xFFFFFFFFu)                 \
+    BOTH("coredump", ToskelCoredump, "display the last QEL coredump", ToskelCoredumpHelp, 0xFFFFFFFFu)                 \
+    BOTH("coredumpdelete", ToskelCoredumpdelete, "delete the last QEL coredump", ToskelCoredumpdeleteHelp,             \
+         0xFFFFFFFFu)                                                                                                  \
     BOTH("fwupdate", ToskelFwupdate, FWUPDATE_DESCRIPTION, ToskelFwupdateHelp, 0xFFFFFFFFu)                            \
     BOTH("getconfig", ToskelGetconfig, "display QEL configuration properties", ToskelGetconfigHelp, 0xFFFFFFFFu)       \
     PT_ONLY("getled", KcsPtGenericHandler, "get the state of the LED on a module.", KcsPtGetLedHelp, 0xFFFFFFFFu)      \
+    BOTH("getniccfg", ToskelGetniccfg, "display current network settings", ToskelGetniccfgHelp, 0xFFFFFFFFu)           \
     BOTH("getqellog", ToskelGetqellog, "display the QEL log", ToskelGetqellogHelp, 0xFFFFFFFFu)                        \
     BOTH("getsel", ToskelGetsel, "display records from the System Event Log (SEL)", ToskelGetselHelp, 0xFFFFFFFFu)     \
+    BOTH("getqrvl", ToskelGetqrvl, "display quorvel information", ToskelGetqrvlHelp, 0xFFFFFFFFu)                      \
+    BOTH("getsysinfo", ToskelGetsysinfo, "display general QEL and system information", ToskelGetsysinfoHelp,           \
+         0xFFFFFFFFu)                                                                                                  \
     BOTH("gettracelog", ToskelGettracelog, "display the QEL diagnostic trace log", ToskelGettracelogHelp, 0xFFFFFFFFu) \
     PT_ONLY("getversion", KcsPtGenericHandler, "Display the current version details", KcsPtGetVersionHelp,             \
             0xFFFFFFFFu)                                                                                               \
     PT_ONLY("getwovversion", KcsPtGenericHandler, "display the current WOV version details", KcsPtGetWovVersionHelp,   \
             0x2000003Bu)                                                                                               \
+    BOTH("ifconfig", ToskelIfconfig, "display network interface information", ToskelIfconfigHelp, 0x3000003Au)         \
+    BOTH("netstat", ToskelNetstat, "display routing table and network statistics", ToskelNetstatHelp, 0x3000003Au)     \
+    BOTH("ping", ToskelPing, "send ICMP echo packets on the network", ToskelPingHelp, 0x3000003Au)                     \
+    BOTH("qeldump", ToskelQeldump, "display QEL diagnostic information", ToskelQeldumpHelp, 0x3000003Au)               \
+    BOTH("qelreset", ToskelQelreset, "perform a QEL reset operation", ToskelQelresetHelp, 0xFFFFFFFFu)                 \
+    BOTH("qelresetcfg", ToskelQelresetcfg, "restore the QEL configuration to factory defaults", ToskelQelresetcfgHelp, \
+         0xFFFFFFFFu)                                                                                                  \
     BOTH("remoteimage", ToskelRemoteImage, "Makes a remote ISO image available to the server", ToskelRemoteImageHelp,  \
          0xFFFFFFFFu)                                                                                                  \
+    BOTH("serveraction", ToskelServeraction, "perform system power management operations", ToskelServeractionHelp,     \
+         0xFFFFFFFFu)                                                                                                  \
+    BOTH("setniccfg", ToskelSetniccfg, "modify network configuration properties", ToskelSetniccfgHelp, 0xFFFFFFFFu)    \
     PT_ONLY("setled", KcsPtGenericHandler, "Set the state of the LED on a module.", KcsPtSetLedHelp, 0x2000003Bu)      \
     /* The help texts of the certificate rows come with the local certificate commands. */                             \
     PT_ONLY("sslcertdownload", KcsPtSslcertdownload, "download an SSL certificate from the QEL", nullptr, 0x30000003u) \
@@ -45,6 +68,8 @@
     PT_ONLY("sslkeyupload", KcsPtSslkeyupload, "upload an SSL key to the QEL", KcsPtSslKeyUploadHelp, 0x20000003u)     \
     PT_ONLY("sslresetcfg", KcsPtGenericHandler, "resets the web certificate to default.", KcsPtSslResetCfgHelp,        \
             0x3000003Bu)                                                                                               \
+    BOTH("testemail", ToskelTestemail, "test QEL e-mail notifications", ToskelTestemailHelp, 0xFFFFFFFFu)              \
+    BOTH("testtrap", ToskelTesttrap, "test QEL SNMP trap notifications", ToskelTesttrapHelp, 0xFFFFFFFFu)              \
     BOTH("version", ToskelVersion, "display the version info of TOSKEL", ToskelVersionHelp, 0xFFFFFFFFu)               \
     BOTH("mirrinpartition", ToskelCreatepartition, "manage partitions on the Mirrin SD card",                          \
          ToskelCreatepartitionHelp, 0xFFFFFFFFu)                                                                       \

@@ -424,9 +424,6 @@ int ToskelConfigSetObjectValue(ExecutionContext *ctx, const char *group, const c
     if (dep != 0) {
         return dep;
     }
-    if (SameNoCase(groupRow->group, "cfgSensorRedundancy") && SameNoCase(object, "cfgSensorRedundancyPolicy")) {
-        return 0;
-    }
     if (indexed) {
         ToskelCfgIndexedPath(path, sizeof(path), row->className, groupRow->indexName, index);
     }

@@ -7,6 +7,7 @@
 #include "me_serverinfo.h"
 #include "provider_registration.h"
 #include "strlib.h"
+#include "syscore_serverinfo.h"
 #include "tracelog.h"
 
 namespace {
@@ -21,13 +22,9 @@ const BootDeviceRow sdevmap[] = {
     {"vCD-DVD", 8},     {"iSCSI", 9}, {"MIRRIN", 11}, {"FDD", 15},   {nullptr, 0},
 };
 
-/*
- * The boot-device accessors are not part of the settings layer yet: the rows
- * stand in the map and answer as not supported until they are bound.
- */
 const PropertyMapRow oemServerInfoPropertyTable[] = {
-    {"ServerBootDevice", nullptr, nullptr},
-    {"ServerBootOnce", nullptr, nullptr},
+    {"ServerBootDevice", ServerInfoGetBootDevice, ServerInfoSetBootDevice},
+    {"ServerBootOnce", ServerInfoGetBootOnce, ServerInfoSetBootOnce},
     {nullptr, nullptr, nullptr},
 };
 

@@ -104,7 +104,8 @@ TEST_F(SystemTest, PowerMethods) {
 TEST_F(SystemTest, ServerInfoChecksTypesOnlyAndHasNoMethods) {
     /* The boot-once switch is boolean: "yes" never reaches the setter. */
     EXPECT_EQ(Set(kServerInfo, "ServerBootOnce", "yes"), CIM_STATUS_INVALID_PARAMETER);
-    EXPECT_EQ(Set(kServerInfo, "ServerBootDevice", "PXE"), CIM_STATUS_NOT_SUPPORTED); /* no accessor bound yet */
+    /* bound to the boot-device setter, which fails here without a controller */
+    EXPECT_EQ(Set(kServerInfo, "ServerBootDevice", "PXE"), CIM_STATUS_FAILED);
     uint32_t methodStatus = 77;
     EXPECT_EQ(om->ObjMgrInvokeMethod(h, kServerInfo, "Reset", nullptr, 0, nullptr, &methodStatus),
               CIM_STATUS_NOT_SUPPORTED);
