@@ -400,4 +400,35 @@ TEST_F(MirrinProcess, PendingCardIsReportedAsBusy) {
     EXPECT_EQ(r.err, "ERROR: Failed to get Status of Mirrin Partitions.\n");
 }
 
+// A create job held in progress keeps qelreset from resetting the controller, unless forced.
+TEST_F(MirrinProcess, ResetWaitsForARunningCreate) {
+    Emulator({"sd", "job", "hold"});
+    RunResult r = Toskel(
+        {"mirrinpartition", "create", "-i", "2", "-o", "data", "-e", "hdd", "-t", "empty", "-f", "fat32", "-s", "16"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = Toskel({"qelreset"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "ERROR: A Mirrin SD card partition operation is in progress.  Resetting the Pelmo may corrupt the "
+                     "Mirrin SD card. Use -f flag to force qelreset.\n");
+    EXPECT_FALSE(emu_.Tool({"get", "action.last"}).exitCode == 0) << "no reset";
+    r = Toskel({"qelreset", "-f"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Value("action.last"), "1 0");
+}
+
+// A partition's label is a boot device, read back; a label no partition has is refused.
+TEST_F(MirrinProcess, PartitionLabelAsBootDevice) {
+    Emulator({"sd", "partition", "2", "DATA", "16"});
+    RunResult r = Toskel({"config", "-g", "cfgServerInfo", "-o", "cfgServerFirstBootDevice", "DATA"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Toskel({"getconfig", "-g", "cfgServerInfo", "-o", "cfgServerFirstBootDevice"}).out, "DATA\n");
+    r = Toskel({"config", "-g", "cfgServerInfo", "-o", "cfgServerFirstBootDevice", "NOPE"});
+    EXPECT_EQ(r.exitCode, 1000 & 0xFF);
+    EXPECT_EQ(r.err, "ERROR: Failed to set the object value.\n");
+    // deleting the partition takes the boot partition with it
+    Emulator({"sd", "job", "step", "100"});
+    ASSERT_EQ(Toskel({"mirrinpartition", "delete", "-i", "2"}).exitCode, 0);
+    EXPECT_EQ(Value("sd.boot.label"), "");
+}
+
 } // namespace
