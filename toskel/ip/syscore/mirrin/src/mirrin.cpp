@@ -180,39 +180,41 @@ int MirrinSDInitialized(uint32_t *opStatus) {
     return word == 0 && initialized == 1 ? 1 : 0;
 }
 
-SyscoreStatus MirrinSDGetAvailableSize(char *buffer, uint16_t length, uint32_t *opStatus) {
+namespace {
+// A query that means something only on an initialized card: before that the
+// getter writes notInitialized; show() formats the value and the word.
+template <typename Fn, typename Show>
+SyscoreStatus InitializedQuery(char *buffer, uint16_t length, uint32_t *opStatus, const char *notInitialized,
+                               Fn QelIpmiInterface::*slot, Show show) {
     if (buffer == nullptr || length < kFlagMin || opStatus == nullptr) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
     uint32_t word = 0;
     if (MirrinSDInitialized(&word) == 0) {
         *opStatus = word;
-        return Put(buffer, length, "Card not Initialized");
+        return Put(buffer, length, notInitialized);
     }
-    uint32_t mb = 0;
-    if (const SyscoreStatus s = Ask(&QelIpmiInterface::getQelMirrinSDAvailableSize, &mb, &word); s != SYSCORE_SUCCESS) {
+    uint32_t value = 0;
+    if (const SyscoreStatus s = Ask(slot, &value, &word); s != SYSCORE_SUCCESS) {
         return s;
     }
     *opStatus = word;
-    return word != 0 ? Put(buffer, length, "0 MB") : PutMb(buffer, length, mb);
+    return show(value, word);
+}
+} // namespace
+
+SyscoreStatus MirrinSDGetAvailableSize(char *buffer, uint16_t length, uint32_t *opStatus) {
+    return InitializedQuery(buffer, length, opStatus, "Card not Initialized",
+                            &QelIpmiInterface::getQelMirrinSDAvailableSize, [&](uint32_t mb, uint32_t word) {
+                                return word != 0 ? Put(buffer, length, "0 MB") : PutMb(buffer, length, mb);
+                            });
 }
 
 SyscoreStatus MirrinSDGetHealth(char *buffer, uint16_t length, uint32_t *opStatus) {
-    if (buffer == nullptr || length < kFlagMin || opStatus == nullptr) {
-        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
-    }
-    uint32_t word = 0;
-    if (MirrinSDInitialized(&word) == 0) {
-        *opStatus = word;
-        return Put(buffer, length, "OK");
-    }
-    uint32_t health = 0;
-    if (const SyscoreStatus s = Ask(&QelIpmiInterface::getQelMirrinSDHealth, &health, &word); s != SYSCORE_SUCCESS) {
-        return s;
-    }
     static const char *const kHealth[] = {"OK", "Warning", "Critical", "Undefined"};
-    *opStatus = word;
-    return Put(buffer, length, health < 4 ? kHealth[health] : "");
+    return InitializedQuery(
+        buffer, length, opStatus, "OK", &QelIpmiInterface::getQelMirrinSDHealth,
+        [&](uint32_t health, uint32_t) { return Put(buffer, length, health < 4 ? kHealth[health] : ""); });
 }
 
 SyscoreStatus MirrinSDGetWriteProtect(char *buffer, uint16_t length, uint32_t *opStatus) {

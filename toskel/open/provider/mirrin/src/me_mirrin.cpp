@@ -78,6 +78,28 @@ CIM_STATUS ExportAnswer(bool isSize, const char *value, uint32_t word) {
     return CIM_STATUS_SUCCESS;
 }
 
+/* The arguments and rights of a property call: 0 to go on, else the answer. */
+CIM_STATUS CheckCall(const ProviderRecord *record, const char *objectPath, const char *propertyName, const void *data,
+                     bool lengthOk, uint32_t right) {
+    if (record == nullptr || record->rights == nullptr || objectPath == nullptr || propertyName == nullptr ||
+        data == nullptr || !lengthOk) {
+        TRACE_ASSERT(kModule);
+        return CIM_STATUS_INVALID_PARAMETER;
+    }
+    return (record->rights->rights & right) != 0 ? CIM_STATUS_SUCCESS : CIM_STATUS_ACCESS_DENIED;
+}
+
+/* The answer of a getter that ran: the export's rules while getconfig -f runs, else the judged word. */
+CIM_STATUS GetAnswer(const char *propertyName, const char *sizeName, const char *buf, uint32_t word) {
+    if (ExportFlag() == 1) {
+        return ExportAnswer(std::strcmp(propertyName, sizeName) == 0, buf, word);
+    }
+    if (ExportFlag() > 1) {
+        return CIM_STATUS_SUCCESS;
+    }
+    return Evaluate(word, false);
+}
+
 const MirrinSDPropertyMapRow *FindSDRow(const char *name) {
     for (const MirrinSDPropertyMapRow *row = oemMirrinSDPropertyTable; row->name != nullptr; ++row) {
         if (std::strcmp(row->name, name) == 0) {
@@ -227,40 +249,21 @@ const MirrinPartitionPropertyMapRow oemMirrinPartitionPropTable[] = {
 
 CIM_STATUS MeMirrinSDGetProperty(ProviderRecord *record, const char *objectPath, const char *propertyName,
                                  uint16_t bufLen, char *buf) {
-    if (record == nullptr || record->rights == nullptr || objectPath == nullptr || propertyName == nullptr ||
-        buf == nullptr || bufLen == 0) {
-        TRACE_ASSERT(kModule);
-        return CIM_STATUS_INVALID_PARAMETER;
-    }
-    if (!MayRead(record)) {
-        return CIM_STATUS_ACCESS_DENIED;
+    if (const CIM_STATUS s = CheckCall(record, objectPath, propertyName, buf, bufLen != 0, AUTH_RIGHT_READ); s != 0) {
+        return s;
     }
     const MirrinSDPropertyMapRow *row = FindSDRow(propertyName);
-    if (row == nullptr || row->getter == nullptr) {
-        return CIM_STATUS_FAILED;
-    }
     uint32_t word = 0;
-    if (row->getter(buf, bufLen, &word) != SYSCORE_SUCCESS) {
+    if (row == nullptr || row->getter == nullptr || row->getter(buf, bufLen, &word) != SYSCORE_SUCCESS) {
         return CIM_STATUS_FAILED;
     }
-    if (ExportFlag() == 1) {
-        return ExportAnswer(std::strcmp(propertyName, "MirrinSDSize") == 0, buf, word);
-    }
-    if (ExportFlag() > 1) {
-        return CIM_STATUS_SUCCESS;
-    }
-    return Evaluate(word, false);
+    return GetAnswer(propertyName, "MirrinSDSize", buf, word);
 }
 
 CIM_STATUS MeMirrinSDSetProperty(ProviderRecord *record, const char *objectPath, const char *propertyName,
                                  const char *value) {
-    if (record == nullptr || record->rights == nullptr || objectPath == nullptr || propertyName == nullptr ||
-        value == nullptr) {
-        TRACE_ASSERT(kModule);
-        return CIM_STATUS_INVALID_PARAMETER;
-    }
-    if (!MayWrite(record)) {
-        return CIM_STATUS_ACCESS_DENIED;
+    if (const CIM_STATUS s = CheckCall(record, objectPath, propertyName, value, true, AUTH_RIGHT_WRITE); s != 0) {
+        return s;
     }
     const MirrinSDPropertyMapRow *row = FindSDRow(propertyName);
     uint32_t word = 0;
@@ -343,19 +346,24 @@ CIM_STATUS MeMirrinPartitionGroupId(const char *objectPath, uint8_t *index) {
     return MeIndexedGetKey(&kPartitionKey, objectPath, index);
 }
 
+namespace {
+// The partition of a property call's path, traced when there is none.
+CIM_STATUS PartitionOf(const char *objectPath, uint8_t *index) {
+    const CIM_STATUS s = MeMirrinPartitionGroupId(objectPath, index);
+    if (s != CIM_STATUS_SUCCESS) {
+        TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: ERROR: Invalid object path: %s\n", kModule, __LINE__, objectPath);
+    }
+    return s;
+}
+} // namespace
+
 CIM_STATUS MeMirrinPartitionGetProperty(ProviderRecord *record, const char *objectPath, const char *propertyName,
                                         uint16_t bufLen, char *buf) {
-    if (record == nullptr || record->rights == nullptr || objectPath == nullptr || propertyName == nullptr ||
-        buf == nullptr || bufLen == 0) {
-        TRACE_ASSERT(kModule);
-        return CIM_STATUS_INVALID_PARAMETER;
-    }
-    if (!MayRead(record)) {
-        return CIM_STATUS_ACCESS_DENIED;
+    if (const CIM_STATUS s = CheckCall(record, objectPath, propertyName, buf, bufLen != 0, AUTH_RIGHT_READ); s != 0) {
+        return s;
     }
     uint8_t index = 0;
-    if (const CIM_STATUS s = MeMirrinPartitionGroupId(objectPath, &index); s != CIM_STATUS_SUCCESS) {
-        TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: ERROR: Invalid object path: %s\n", kModule, __LINE__, objectPath);
+    if (const CIM_STATUS s = PartitionOf(objectPath, &index); s != CIM_STATUS_SUCCESS) {
         return s;
     }
     const MirrinPartitionPropertyMapRow *row = FindPartitionRow(propertyName);
@@ -363,28 +371,16 @@ CIM_STATUS MeMirrinPartitionGetProperty(ProviderRecord *record, const char *obje
     if (row == nullptr || row->getter == nullptr || row->getter(index, buf, bufLen, &word) != SYSCORE_SUCCESS) {
         return CIM_STATUS_FAILED;
     }
-    if (ExportFlag() == 1) {
-        return ExportAnswer(std::strcmp(propertyName, "MirrinPartitionSize") == 0, buf, word);
-    }
-    if (ExportFlag() > 1) {
-        return CIM_STATUS_SUCCESS;
-    }
-    return Evaluate(word, false);
+    return GetAnswer(propertyName, "MirrinPartitionSize", buf, word);
 }
 
 CIM_STATUS MeMirrinPartitionSetProperty(ProviderRecord *record, const char *objectPath, const char *propertyName,
                                         const char *value) {
-    if (record == nullptr || record->rights == nullptr || objectPath == nullptr || propertyName == nullptr ||
-        value == nullptr) {
-        TRACE_ASSERT(kModule);
-        return CIM_STATUS_INVALID_PARAMETER;
-    }
-    if (!MayWrite(record)) {
-        return CIM_STATUS_ACCESS_DENIED;
+    if (const CIM_STATUS s = CheckCall(record, objectPath, propertyName, value, true, AUTH_RIGHT_WRITE); s != 0) {
+        return s;
     }
     uint8_t index = 0;
-    if (const CIM_STATUS s = MeMirrinPartitionGroupId(objectPath, &index); s != CIM_STATUS_SUCCESS) {
-        TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: ERROR: Invalid object path: %s\n", kModule, __LINE__, objectPath);
+    if (const CIM_STATUS s = PartitionOf(objectPath, &index); s != CIM_STATUS_SUCCESS) {
         return s;
     }
     const MirrinPartitionPropertyMapRow *row = FindPartitionRow(propertyName);
