@@ -414,6 +414,21 @@ SyscoreStatus MirrinSDDToCmdName(uint32_t code, char *name) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);                                                                     \
     }
 
+namespace {
+// One partition query: its fallback text for a non-zero word, else show(value).
+template <typename Fn, typename Show>
+SyscoreStatus PartitionQuery(uint32_t index, char *buffer, uint16_t length, uint32_t *opStatus,
+                             Fn QelIpmiInterface::*slot, const char *fallback, Show show) {
+    MIRRIN_PARTITION_ARGS(index, buffer, opStatus)
+    uint32_t value = 0, word = 0;
+    if (const SyscoreStatus s = AskPartition(slot, index, &value, &word); s != SYSCORE_SUCCESS) {
+        return s;
+    }
+    *opStatus = word;
+    return word != 0 ? Put(buffer, length, fallback) : show(value);
+}
+} // namespace
+
 SyscoreStatus MirrinPartitionGetIndex(uint32_t index, char *buffer, uint16_t length, uint32_t *opStatus) {
     MIRRIN_PARTITION_ARGS(index, buffer, opStatus)
     if (length < kIndexMin) {
@@ -431,33 +446,27 @@ SyscoreStatus MirrinPartitionGetSize(uint32_t index, char *buffer, uint16_t leng
 }
 
 SyscoreStatus MirrinPartitionGetEmulationType(uint32_t index, char *buffer, uint16_t length, uint32_t *opStatus) {
-    MIRRIN_PARTITION_ARGS(index, buffer, opStatus)
-    uint32_t type = 0, word = 0;
-    if (const SyscoreStatus s = AskPartition(&QelIpmiInterface::getMirrinPartitionEmulationType, index, &type, &word);
-        s != SYSCORE_SUCCESS) {
-        return s;
-    }
-    *opStatus = word;
-    if (word != 0) {
-        return Put(buffer, length, " ");
-    }
-    switch (type) {
-    case 1:
-        return Put(buffer, length, "HDD");
-    case 2:
-        return Put(buffer, length, "Floppy");
-    case 0: {
-        // CD-DVD is also what an unused place answers: only a partition with a size is one
-        uint32_t mb = 0, sizeWord = 0;
-        if (const SyscoreStatus s = AskPartition(&QelIpmiInterface::getMirrinPartitionSize, index, &mb, &sizeWord);
-            s != SYSCORE_SUCCESS) {
-            return s;
-        }
-        return Put(buffer, length, sizeWord == 0 ? "CD-DVD" : " ");
-    }
-    default:
-        return SYSCORE_SUCCESS;
-    }
+    return PartitionQuery(index, buffer, length, opStatus, &QelIpmiInterface::getMirrinPartitionEmulationType, " ",
+                          [&](uint32_t type) -> SyscoreStatus {
+                              switch (type) {
+                              case 1:
+                                  return Put(buffer, length, "HDD");
+                              case 2:
+                                  return Put(buffer, length, "Floppy");
+                              case 0: {
+                                  // CD-DVD is also what an unused place answers: only a partition with a size is one
+                                  uint32_t mb = 0, sizeWord = 0;
+                                  if (const SyscoreStatus s = AskPartition(&QelIpmiInterface::getMirrinPartitionSize,
+                                                                           index, &mb, &sizeWord);
+                                      s != SYSCORE_SUCCESS) {
+                                      return s;
+                                  }
+                                  return Put(buffer, length, sizeWord == 0 ? "CD-DVD" : " ");
+                              }
+                              default:
+                                  return SYSCORE_SUCCESS;
+                              }
+                          });
 }
 
 SyscoreStatus MirrinPartitionSetEmulationType(uint32_t index, const char *value, uint32_t *opStatus) {
@@ -496,46 +505,22 @@ SyscoreStatus MirrinPartitionGetOSVolLabel(uint32_t index, char *buffer, uint16_
 }
 
 SyscoreStatus MirrinPartitionGetFormatType(uint32_t index, char *buffer, uint16_t length, uint32_t *opStatus) {
-    MIRRIN_PARTITION_ARGS(index, buffer, opStatus)
-    uint32_t type = 0, word = 0;
-    if (const SyscoreStatus s = AskPartition(&QelIpmiInterface::getMirrinPartitionFormatType, index, &type, &word);
-        s != SYSCORE_SUCCESS) {
-        return s;
-    }
-    *opStatus = word;
     static const char *const kFormats[] = {"RAW", "EXT2", "EXT3", "FAT16", "FAT32"};
-    if (word != 0) {
-        return Put(buffer, length, "");
-    }
-    return type < 5 ? Put(buffer, length, kFormats[type]) : SYSCORE_SUCCESS;
+    return PartitionQuery(
+        index, buffer, length, opStatus, &QelIpmiInterface::getMirrinPartitionFormatType, "",
+        [&](uint32_t type) { return type < 5 ? Put(buffer, length, kFormats[type]) : SYSCORE_SUCCESS; });
 }
 
 SyscoreStatus MirrinPartitionGetAccessType(uint32_t index, char *buffer, uint16_t length, uint32_t *opStatus) {
-    MIRRIN_PARTITION_ARGS(index, buffer, opStatus)
-    uint32_t type = 0, word = 0;
-    if (const SyscoreStatus s = AskPartition(&QelIpmiInterface::getMirrinPartitionAccessType, index, &type, &word);
-        s != SYSCORE_SUCCESS) {
-        return s;
-    }
-    *opStatus = word;
-    if (word != 0) {
-        return Put(buffer, length, "0");
-    }
-    return type <= 1 ? Put(buffer, length, type == 1 ? "1" : "0") : SYSCORE_SUCCESS;
+    return PartitionQuery(
+        index, buffer, length, opStatus, &QelIpmiInterface::getMirrinPartitionAccessType, "0",
+        [&](uint32_t type) { return type <= 1 ? Put(buffer, length, type == 1 ? "1" : "0") : SYSCORE_SUCCESS; });
 }
 
 SyscoreStatus MirrinPartitionGetAttachState(uint32_t index, char *buffer, uint16_t length, uint32_t *opStatus) {
-    MIRRIN_PARTITION_ARGS(index, buffer, opStatus)
-    uint32_t state = 0, word = 0;
-    if (const SyscoreStatus s = AskPartition(&QelIpmiInterface::getMirrinPartitionAttachState, index, &state, &word);
-        s != SYSCORE_SUCCESS) {
-        return s;
-    }
-    *opStatus = word;
-    if (word != 0) {
-        return Put(buffer, length, "0");
-    }
-    return SyscoreFormat(buffer, length, "%d ", static_cast<int>(state));
+    return PartitionQuery(
+        index, buffer, length, opStatus, &QelIpmiInterface::getMirrinPartitionAttachState, "0",
+        [&](uint32_t state) { return SyscoreFormat(buffer, length, "%d ", static_cast<int>(state)); });
 }
 
 SyscoreStatus MirrinPartitionSetAccessType(uint32_t index, const char *value, uint32_t *opStatus) {
