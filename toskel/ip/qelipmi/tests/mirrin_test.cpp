@@ -69,7 +69,9 @@ protected:
             buf[0] = 0xC4;
             buf[1] = 0xA4;
             buf[2] = r.cc;
-            std::memcpy(buf + 3, r.data.data(), r.data.size());
+            if (!r.data.empty()) {
+                std::memcpy(buf + 3, r.data.data(), r.data.size());
+            }
             rsp->ResponseLength = static_cast<uint32_t>(3 + r.data.size());
             rsp->Status = r.status;
             rsp->IoctlStatus = r.ioctl;
