@@ -3,8 +3,9 @@
 #
 # Runs "toskel getconfig -g GROUP" for every configuration group, the SD-card
 # partition commands "mirrinpartition list" and "mirrinpartition status -a",
-# and one whole "toskel getconfig -f FILE" against a fresh emulated controller
-# whose SD card holds 16 partitions, and prints per
+# one whole "toskel getconfig -f FILE" and one "toskel getsysinfo" (every
+# section) against a fresh emulated controller whose SD card holds 16
+# partitions, and prints per
 # command its exit status, wall time and the controller requests it made, as
 # the emulator's request journal records them:
 #   detect   readiness-gate detection (slave address and the reading of
@@ -122,6 +123,7 @@ measure "getconfig -g cfgMirrinPartition -i 16" getconfig -g cfgMirrinPartition 
 measure "mirrinpartition list" mirrinpartition list
 measure "mirrinpartition status -a" mirrinpartition status -a
 measure "getconfig -f (whole export)" getconfig -f "$work/export.ini"
+measure "getsysinfo (every section)" getsysinfo
 
 awk -v stamp="$(date -u '+%Y-%m-%d %H:%M:%S UTC')" '
     BEGIN {
@@ -135,7 +137,7 @@ awk -v stamp="$(date -u '+%Y-%m-%d %H:%M:%S UTC')" '
         for (i = 2; i <= n - 8; i++) label = label " " $i
         printf "%-44s %4d %8d %7d %6d %7d %7d %6d %6d\n", label, $(n-7), $(n-6), $(n-5), $(n-4), $(n-3), $(n-2),
             $(n-1), $n
-        if (label !~ /^getconfig -f/ && label !~ /^mirrinpartition/ && label !~ / -i 16$/) {
+        if (label ~ /^getconfig -g/ && label !~ / -i 16$/) {
             ms += $(n-6); d += $(n-5); e += $(n-4); gr += $(n-3); r += $(n-2); o += $(n-1); t += $n; c++
             if ($(n-7) != 0) failed++
         }

@@ -181,6 +181,74 @@ int QeldumpSection(ExecutionContext *ctx, char *buffer, const char *method, cons
     return -1;
 }
 
+// The partition busy check (unless forced) and one reset method of OEM_ZORV_QEL.
+int ResetController(ExecutionContext *ctx, bool force, const char *command, const char *method, const char *what,
+                    const char *done) {
+    if (!force) {
+        bool noMemory = false;
+        if (PartitionBusy(ctx, &noMemory)) {
+            ToskelError("A Mirrin SD card partition operation is in progress.  Resetting the Pelmo may corrupt the "
+                        "Mirrin SD card. Use -f flag to force %s.",
+                        command);
+            return 2;
+        }
+        if (noMemory) {
+            ToskelError("%s", kNoMemory);
+            TRACE_ASSERT(kModule);
+            return 2;
+        }
+    }
+    uint32_t methodStatus = 0;
+    const CIM_STATUS s = Invoke(ctx, kQelPath, method, nullptr, nullptr, 0, &methodStatus);
+    if (s == CIM_STATUS_ACCESS_DENIED) {
+        ToskelError("%s", kNoPrivilege);
+        return 9;
+    }
+    if (s != CIM_STATUS_SUCCESS) {
+        ACTIONS_ERROR("InvokeMethod failed for %s operation, status = %d", what, static_cast<int>(s));
+        ToskelError("%s", kRefused);
+        return 1;
+    }
+    if (methodStatus != 0) {
+        ToskelError("%s", kRefused);
+        return 1;
+    }
+    ToskelPrint("%s", done);
+    return 0;
+}
+
+// TestEmail or TestTrap with the index as typed.  The e-mail's failure note
+// goes to standard output, the trap's to standard error.
+int SendTestAlert(ExecutionContext *ctx, const char *method, const char *index, bool email, const char *failed,
+                  const char *done) {
+    char in[64];
+    std::snprintf(in, sizeof(in), "Index=%s", index);
+    uint32_t methodStatus = 0;
+    const CIM_STATUS s = Invoke(ctx, kQelPath, method, in, nullptr, 0, &methodStatus);
+    if (s == CIM_STATUS_ACCESS_DENIED) {
+        ToskelError("%s", kNoPrivilege);
+        return 9;
+    }
+    if (s != CIM_STATUS_SUCCESS) {
+        if (email) {
+            TRACE_ASSERT(kModule);
+        }
+        ToskelError("%s", kRefused);
+        ACTIONS_DEBUG("CIM_STATUS = %d, FuncStatus = %d", static_cast<int>(s), static_cast<int>(methodStatus));
+        return 2;
+    }
+    if (methodStatus != 0) {
+        if (email) {
+            ToskelPrint("%s", failed);
+        } else {
+            ToskelError("%s", failed);
+        }
+        return 1;
+    }
+    ToskelPrint("%s", done);
+    return 0;
+}
+
 int PowerWait(ExecutionContext *ctx, const char *action) {
     const bool cycle = std::strcmp(action, "powercycle") == 0;
     std::string target = std::strcmp(action, "powerup") == 0 || std::strcmp(action, "hardreset") == 0 ? "ON" : "OFF";
@@ -263,38 +331,30 @@ int ToskelServeraction(ExecutionContext *ctx, int argc, char **argv) {
         ToskelError("A server action command must be specified.");
         return 2;
     }
-    void **table = ToskelServeractionInit();
-    auto done = [&](int rc) {
-        ToskelServeractionUninit(table);
+    OptionTable table(ToskelServeractionInit, ToskelServeractionUninit);
+    if (int rc = table.Parse(argc, argv); rc != 0) {
         return rc;
-    };
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        return done(2);
-    }
-    if (arg_parse(argc, argv, table) != 0) {
-        ToskelError("%s", kSyntax);
-        return done(2);
     }
     if (serveraction_action->count == 0) {
         ToskelError("A server action command must be specified.");
-        return done(2);
+        return (2);
     }
     const std::string action = serveraction_action->sval[0];
     char status[kPowerSize];
     const CIM_STATUS read = ReadPower(ctx, status);
     if (read == CIM_STATUS_ACCESS_DENIED) {
         ToskelError("%s", kNoPrivilege);
-        return done(9);
+        return (9);
     }
     if (read != CIM_STATUS_SUCCESS) {
         ToskelPrint("Unable to get the current server power status.");
         ACTIONS_DEBUG("CIM_STATUS = %d", static_cast<int>(read));
         TRACE_ASSERT(kModule);
-        return done(2);
+        return (2);
     }
     if (action == "powerstatus") {
         ToskelPrint("Server power status: %s", status);
-        return done(0);
+        return (0);
     }
     const ServeractionRow *row = toskelServeractionTable;
     while (row->action != nullptr && action != row->action) {
@@ -302,18 +362,18 @@ int ToskelServeraction(ExecutionContext *ctx, int argc, char **argv) {
     }
     if (row->action == nullptr) {
         ToskelError("%s", kSyntax);
-        return done(2);
+        return (2);
     }
     const bool on = std::strcmp(status, "ON") == 0;
     const char *method = row->method;
     const char *input = row->input;
     if (on && std::strcmp(method, "Start") == 0) {
         ToskelPrint("Server is already powered ON.");
-        return done(0);
+        return (0);
     }
     if (!on && std::strcmp(method, "Stop") == 0) {
         ToskelPrint("Server is already powered OFF.");
-        return done(0);
+        return (0);
     }
     if (!on && std::strcmp(method, "Reset") == 0) {
         method = "Start"; // a switched-off server is powered up
@@ -323,19 +383,19 @@ int ToskelServeraction(ExecutionContext *ctx, int argc, char **argv) {
     const CIM_STATUS s = Invoke(ctx, kSystemPath, method, input, nullptr, 0, &methodStatus);
     if (s == CIM_STATUS_ACCESS_DENIED) {
         ToskelError("%s", kNoPrivilege);
-        return done(9);
+        return (9);
     }
     if (s != CIM_STATUS_SUCCESS) {
         TRACE_ASSERT(kModule);
         ToskelPrint("%s", kRefused);
         ACTIONS_DEBUG("CIM_STATUS = %d", static_cast<int>(s));
-        return done(1);
+        return (1);
     }
     if (ctx->interfaceMask == TOSKEL_INTERFACE_LOCAL) {
         ToskelPrint("Server power operation successful");
-        return done(0);
+        return (0);
     }
-    return done(PowerWait(ctx, action.c_str()));
+    return (PowerWait(ctx, action.c_str()));
 }
 
 int ToskelQelreset(ExecutionContext *ctx, int argc, char **argv) {
@@ -347,17 +407,9 @@ int ToskelQelreset(ExecutionContext *ctx, int argc, char **argv) {
         ToskelError("%s", kSyntax);
         return 2;
     }
-    void **table = ToskelQelresetInit();
-    auto done = [&](int rc) {
-        ToskelQelresetUninit(table);
+    OptionTable table(ToskelQelresetInit, ToskelQelresetUninit);
+    if (int rc = table.Parse(argc, argv); rc != 0) {
         return rc;
-    };
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        return done(2);
-    }
-    if (arg_parse(argc, argv, table) != 0) {
-        ToskelError("%s", kSyntax);
-        return done(2);
     }
     uint32_t update = FWUPDATE_COMPLETED;
     uint32_t percent = 0;
@@ -365,43 +417,16 @@ int ToskelQelreset(ExecutionContext *ctx, int argc, char **argv) {
     ToskelFwupdateGetStatus(ctx, &update, &percent, text, sizeof(text));
     if (update == FWUPDATE_PREPARING || update == FWUPDATE_IN_PROGRESS || update == FWUPDATE_RESETTING) {
         ToskelError("A firmware update is currently in progress. Unable to reset the\nQEL at this time.");
-        return done(1);
+        return (1);
     }
     if (qelreset_type->count > 0 && std::strcmp(qelreset_type->sval[0], "soft") != 0 &&
         std::strcmp(qelreset_type->sval[0], "hard") != 0) {
         ToskelError("%s", kSyntax);
-        return done(2);
+        return (2);
     }
-    if (qelreset_force->count == 0) {
-        bool noMemory = false;
-        if (PartitionBusy(ctx, &noMemory)) {
-            ToskelError("A Mirrin SD card partition operation is in progress.  Resetting the Pelmo may corrupt the "
-                        "Mirrin SD card. Use -f flag to force qelreset.");
-            return done(2);
-        }
-        if (noMemory) {
-            ToskelError("%s", kNoMemory);
-            return done(2);
-        }
-    }
-    uint32_t methodStatus = 0;
-    const CIM_STATUS s = Invoke(ctx, kQelPath, "Reset", nullptr, nullptr, 0, &methodStatus);
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return done(9);
-    }
-    if (s != CIM_STATUS_SUCCESS) {
-        ACTIONS_ERROR("InvokeMethod failed for QEL Reset operation, status = %d", static_cast<int>(s));
-        ToskelError("%s", kRefused);
-        return done(1);
-    }
-    if (methodStatus != 0) {
-        ToskelError("%s", kRefused);
-        return done(1);
-    }
-    ToskelPrint("QEL reset operation initiated successfully. It may take up to a minute \nfor the QEL to come back "
-                "online again.");
-    return done(0);
+    return ResetController(ctx, qelreset_force->count > 0, "qelreset", "Reset", "QEL Reset",
+                           "QEL reset operation initiated successfully. It may take up to a minute \nfor the QEL to "
+                           "come back online again.");
 }
 
 int ToskelQelresetcfg(ExecutionContext *ctx, int argc, char **argv) {
@@ -413,49 +438,17 @@ int ToskelQelresetcfg(ExecutionContext *ctx, int argc, char **argv) {
         ToskelError("%s", kNoOptions);
         return 2;
     }
-    void **table = ToskelQelresetcfgInit();
-    auto done = [&](int rc) {
-        ToskelQelresetcfgUninit(table);
-        return rc;
-    };
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        return done(2);
-    }
-    if (argv == nullptr || arg_parse(argc, argv, table) != 0) {
+    OptionTable table(ToskelQelresetcfgInit, ToskelQelresetcfgUninit);
+    if (argv == nullptr) {
         ToskelError("%s", kSyntax);
-        return done(2);
+        return 2;
     }
-    if (qelresetcfg_force->count == 0) {
-        bool noMemory = false;
-        if (PartitionBusy(ctx, &noMemory)) {
-            ToskelError("A Mirrin SD card partition operation is in progress.  Resetting the Pelmo may corrupt the "
-                        "Mirrin SD card. Use -f flag to force qelresetcfg.");
-            return done(2);
-        }
-        if (noMemory) {
-            ToskelError("%s", kNoMemory);
-            TRACE_ASSERT(kModule);
-            return done(2);
-        }
+    if (int rc = table.Parse(argc, argv); rc != 0) {
+        return rc;
     }
-    uint32_t methodStatus = 0;
-    const CIM_STATUS s = Invoke(ctx, kQelPath, "ResetConfiguration", nullptr, nullptr, 0, &methodStatus);
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return done(9);
-    }
-    if (s != CIM_STATUS_SUCCESS) {
-        ACTIONS_ERROR("InvokeMethod failed for QEL Reset Config operation, status = %d", static_cast<int>(s));
-        ToskelError("%s", kRefused);
-        return done(1);
-    }
-    if (methodStatus != 0) {
-        ToskelError("%s", kRefused);
-        return done(1);
-    }
-    ToskelPrint("The QEL configuration has initiated restoration to factory defaults. \nPlease wait up to a minute "
-                "for this process to complete before accessing \nthe QEL again.");
-    return done(0);
+    return ResetController(ctx, qelresetcfg_force->count > 0, "qelresetcfg", "ResetConfiguration", "QEL Reset Config",
+                           "The QEL configuration has initiated restoration to factory defaults. \nPlease wait up to "
+                           "a minute for this process to complete before accessing \nthe QEL again.");
 }
 
 int ToskelClearasrscreen(ExecutionContext *ctx, int argc, char **) {
@@ -573,27 +566,10 @@ int ToskelTestemail(ExecutionContext *ctx, int argc, char **argv) {
     if (!AlertIndexValid(argv[2])) {
         return ReportIndex();
     }
-    char in[64];
-    std::snprintf(in, sizeof(in), "Index=%s", argv[2]);
-    uint32_t methodStatus = 0;
-    const CIM_STATUS s = Invoke(ctx, kQelPath, "TestEmail", in, nullptr, 0, &methodStatus);
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return 9;
-    }
-    if (s != CIM_STATUS_SUCCESS) {
-        TRACE_ASSERT(kModule);
-        ToskelError("%s", kRefused);
-        ACTIONS_DEBUG("CIM_STATUS = %d, FuncStatus = %d", static_cast<int>(s), static_cast<int>(methodStatus));
-        return 2;
-    }
-    if (methodStatus != 0) {
-        ToskelPrint("Unable to send test email. Please make sure that your email alerts\nhave been configured "
-                    "correctly and connectivity to \nthe SMTP server exists.");
-        return 1;
-    }
-    ToskelPrint("Test email sent successfully");
-    return 0;
+    return SendTestAlert(ctx, "TestEmail", argv[2], true,
+                         "Unable to send test email. Please make sure that your email alerts\nhave been configured "
+                         "correctly and connectivity to \nthe SMTP server exists.",
+                         "Test email sent successfully");
 }
 
 int ToskelTesttrap(ExecutionContext *ctx, int argc, char **argv) {
@@ -632,26 +608,10 @@ int ToskelTesttrap(ExecutionContext *ctx, int argc, char **argv) {
         ToskelError("Trap destination address must be configured.");
         return 1;
     }
-    char in[64];
-    std::snprintf(in, sizeof(in), "Index=%s", argv[2]);
-    uint32_t methodStatus = 0;
-    s = Invoke(ctx, kQelPath, "TestTrap", in, nullptr, 0, &methodStatus);
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return 9;
-    }
-    if (s != CIM_STATUS_SUCCESS) {
-        ToskelError("%s", kRefused);
-        ACTIONS_DEBUG("CIM_STATUS = %d, FuncStatus = %d", static_cast<int>(s), static_cast<int>(methodStatus));
-        return 2;
-    }
-    if (methodStatus != 0) {
-        ToskelError("Unable to send test trap. Please make sure that your trap\nhas been configured correctly and "
-                    "connectivity to \nthe destination endpoint exists.");
-        return 1;
-    }
-    ToskelPrint("Test trap sent successfully");
-    return 0;
+    return SendTestAlert(ctx, "TestTrap", argv[2], false,
+                         "Unable to send test trap. Please make sure that your trap\nhas been configured correctly "
+                         "and connectivity to \nthe destination endpoint exists.",
+                         "Test trap sent successfully");
 }
 
 int ToskelGetqrvl(ExecutionContext *ctx, int argc, char **) {

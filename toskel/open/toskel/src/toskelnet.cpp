@@ -97,31 +97,48 @@ CIM_STATUS GetValue(ExecutionContext *ctx, const char *path, const char *propert
     return ctx->iface->ObjMgrGetProperty(ctx->handle, path, property, kValueSize, value);
 }
 
-// -o: switches the NIC the other way.
-int ToggleNic(ExecutionContext *ctx) {
-    char value[kValueSize];
-    CIM_STATUS s = GetValue(ctx, kNicPath, "Enabled", value);
+// Writes one boolean: 0, or the exit code after its message.
+int SetValue(ExecutionContext *ctx, const char *path, const char *property, const char *value) {
+    const CIM_STATUS s = ctx->iface->ObjMgrSetProperty(ctx->handle, path, property, value);
     if (s == CIM_STATUS_ACCESS_DENIED) {
         ToskelError("%s", kNoPrivilege);
         return 9;
     }
     if (s != CIM_STATUS_SUCCESS) {
-        NET_ERROR("GetProperty FAILED - %s->%s, CIM_STATUS = %d", kNicPath, "Enabled", static_cast<int>(s));
-        ToskelError("Unable to determine current NIC state.");
-        return 1;
-    }
-    const char *next = StrToBoolean(value) == 1 ? "0" : "1";
-    s = ctx->iface->ObjMgrSetProperty(ctx->handle, kNicPath, "Enabled", next);
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return 9;
-    }
-    if (s != CIM_STATUS_SUCCESS) {
-        NET_ERROR("SetProperty FAILED - %s->%s, CIM_STATUS = %d", kNicPath, "Enabled", static_cast<int>(s));
+        NET_ERROR("SetProperty FAILED - %s->%s, CIM_STATUS = %d", path, property, static_cast<int>(s));
         ToskelError("%s", kRefused);
         return 1;
     }
-    ToskelPrint(next[0] == '1' ? "NIC is now ENABLED" : "NIC is now DISABLED");
+    return 0;
+}
+
+// Reads one boolean: 0 and its value, or the exit code after its message.
+int ReadFlag(ExecutionContext *ctx, const char *path, const char *property, const char *failed, bool *on) {
+    char value[kValueSize];
+    const CIM_STATUS s = GetValue(ctx, path, property, value);
+    if (s == CIM_STATUS_ACCESS_DENIED) {
+        ToskelError("%s", kNoPrivilege);
+        return 9;
+    }
+    if (s != CIM_STATUS_SUCCESS) {
+        NET_ERROR("GetProperty FAILED - %s->%s, CIM_STATUS = %d", path, property, static_cast<int>(s));
+        ToskelError("%s", failed);
+        return 1;
+    }
+    *on = StrToBoolean(value) == 1;
+    return 0;
+}
+
+// -o: switches the NIC the other way.
+int ToggleNic(ExecutionContext *ctx) {
+    bool on = false;
+    if (int rc = ReadFlag(ctx, kNicPath, "Enabled", "Unable to determine current NIC state.", &on); rc != 0) {
+        return rc;
+    }
+    if (int rc = SetValue(ctx, kNicPath, "Enabled", on ? "0" : "1"); rc != 0) {
+        return rc;
+    }
+    ToskelPrint(on ? "NIC is now DISABLED" : "NIC is now ENABLED");
     return 0;
 }
 
@@ -130,47 +147,18 @@ int EnableDhcp(ExecutionContext *ctx, bool ipv6) {
     const char *path = ipv6 ? kIpv6Path : kNicPath;
     const char *property = ipv6 ? "AutoConfig" : "DhcpEnabled";
     const char *name = ipv6 ? "DHCP6" : "DHCP";
-    char value[kValueSize];
-    CIM_STATUS s = GetValue(ctx, path, property, value);
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return 9;
+    bool on = false;
+    if (int rc = ReadFlag(ctx, path, property, kRefused, &on); rc != 0) {
+        return rc;
     }
-    if (s != CIM_STATUS_SUCCESS) {
-        NET_ERROR("GetProperty FAILED - %s->%s, CIM_STATUS = %d", path, property, static_cast<int>(s));
-        ToskelError("%s", kRefused);
-        return 1;
-    }
-    if (StrToBoolean(value) == 1) {
+    if (on) {
         ToskelPrint("%s is already ENABLED", name);
         return 0;
     }
-    s = ctx->iface->ObjMgrSetProperty(ctx->handle, path, property, "1");
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return 9;
-    }
-    if (s != CIM_STATUS_SUCCESS) {
-        NET_ERROR("SetProperty FAILED - %s->%s, CIM_STATUS = %d", path, property, static_cast<int>(s));
-        ToskelError("%s", kRefused);
-        return 1;
+    if (int rc = SetValue(ctx, path, property, "1"); rc != 0) {
+        return rc;
     }
     ToskelPrint("%s is now ENABLED", name);
-    return 0;
-}
-
-// Sets one boolean to "0" on the way to a static configuration.
-int SwitchOff(ExecutionContext *ctx, const char *path, const char *property) {
-    const CIM_STATUS s = ctx->iface->ObjMgrSetProperty(ctx->handle, path, property, "0");
-    if (s == CIM_STATUS_ACCESS_DENIED) {
-        ToskelError("%s", kNoPrivilege);
-        return 9;
-    }
-    if (s != CIM_STATUS_SUCCESS) {
-        NET_ERROR("SetProperty FAILED - %s->%s, CIM_STATUS = %d", path, property, static_cast<int>(s));
-        ToskelError("%s", kRefused);
-        return 1;
-    }
     return 0;
 }
 
@@ -191,7 +179,7 @@ int StaticIpv4(ExecutionContext *ctx, const char *address, const char *mask, con
             return 2;
         }
     }
-    if (int rc = SwitchOff(ctx, kNicPath, "DhcpEnabled"); rc != 0) {
+    if (int rc = SetValue(ctx, kNicPath, "DhcpEnabled", "0"); rc != 0) {
         return rc;
     }
     const std::string list = std::string("IpAddress=") + address + ",SubnetMask=" + mask + ",Gateway=" + gateway;
@@ -205,7 +193,7 @@ int StaticIpv4(ExecutionContext *ctx, const char *address, const char *mask, con
 }
 
 int StaticIpv6(ExecutionContext *ctx, const char *address, const char *prefix, const char *gateway) {
-    if (int rc = SwitchOff(ctx, kIpv6Path, "AutoConfig"); rc != 0) {
+    if (int rc = SetValue(ctx, kIpv6Path, "AutoConfig", "0"); rc != 0) {
         return rc;
     }
     const char *objects[][2] = {
@@ -256,17 +244,13 @@ int ToskelSetniccfg(ExecutionContext *ctx, int argc, char **argv) {
         TRACE_ASSERT(kModule);
         return 2;
     }
-    void **table = ToskelSetniccfgInit();
-    auto done = [&](int rc) {
-        ToskelSetniccfgUninit(table);
-        return rc;
-    };
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        return done(2);
-    }
-    if (argc == 1 || arg_parse(argc, argv, table) != 0) {
+    OptionTable table(ToskelSetniccfgInit, ToskelSetniccfgUninit);
+    if (argc == 1) {
         ToskelError("%s", kSyntax);
-        return done(2);
+        return 2;
+    }
+    if (int rc = table.Parse(argc, argv); rc != 0) {
+        return rc;
     }
     uint32_t flags = 0;
     flags |= setniccfg_d->count > 0 ? SETNICCFG_D : 0;
@@ -276,42 +260,42 @@ int ToskelSetniccfg(ExecutionContext *ctx, int argc, char **argv) {
     if (setniccfg_6->count > 0) {
         if (IsModular()) {
             ToskelError("%s", kSyntax);
-            return done(2);
+            return (2);
         }
         flags |= SETNICCFG_6;
     }
     if ((flags & (SETNICCFG_D | SETNICCFG_S | SETNICCFG_6)) == SETNICCFG_6) {
         ToskelError("The -6 option can only be used in combination with the -d or -s option.");
-        return done(2);
+        return (2);
     }
     if ((flags & SETNICCFG_O) != 0 && flags != SETNICCFG_O) {
         ToskelError("The -o option cannot be used with any other options.");
-        return done(2);
+        return (2);
     }
     if ((flags & SETNICCFG_S) != 0) {
         if ((flags & SETNICCFG_D) != 0) {
             ToskelError("The -s option cannot be used with any other options.");
-            return done(2);
+            return (2);
         }
         if (setniccfg_p->count != 3) {
             ToskelError("The -s option requires IP address, subnet mask, and gateway.");
-            return done(2);
+            return (2);
         }
     } else if ((flags & SETNICCFG_VALUES) != 0) {
         ToskelError("%s", kSyntax);
-        return done(2);
+        return (2);
     }
     if ((flags & SETNICCFG_O) != 0) {
-        return done(ToggleNic(ctx));
+        return (ToggleNic(ctx));
     }
     if ((flags & SETNICCFG_D) != 0) {
-        return done(EnableDhcp(ctx, (flags & SETNICCFG_6) != 0));
+        return (EnableDhcp(ctx, (flags & SETNICCFG_6) != 0));
     }
     if ((flags & SETNICCFG_S) != 0) {
         const char *const *v = setniccfg_p->sval;
-        return done((flags & SETNICCFG_6) != 0 ? StaticIpv6(ctx, v[0], v[1], v[2]) : StaticIpv4(ctx, v[0], v[1], v[2]));
+        return ((flags & SETNICCFG_6) != 0 ? StaticIpv6(ctx, v[0], v[1], v[2]) : StaticIpv4(ctx, v[0], v[1], v[2]));
     }
-    return done(2);
+    return (2);
 }
 
 int ToskelGetniccfg(ExecutionContext *ctx, int argc, char **) {
@@ -467,30 +451,39 @@ int ToskelGetteaminfoHelp(ExecutionContext *) {
 }
 
 int ToskelSetniccfgHelp(ExecutionContext *) {
+    // lines of both controller types, and those of the monolithic one (IPv6) only
+    struct HelpLine {
+        const char *text;
+        bool ipv6;
+    };
+    static const HelpLine kLines[] = {
+        {"toskel setniccfg -d", false},
+        {"toskel setniccfg -d6", true},
+        {"toskel setniccfg -o", false},
+        {"toskel setniccfg -s <ipv4_address> <subnetmask> <ipv4_gateway>", false},
+        {"toskel setniccfg -s6 <ipv6_address> <prefix_length> <ipv6_gateway>", true},
+        {nullptr, false},
+        {"-d  : enable DHCP", false},
+        {"-d6 : enable DHCP6", true},
+        {"-o  : enable/disable NIC", false},
+        {"-s  : enable static IPv4 address and set parameters", false},
+        {"-s6 : enable static IPv6 address and set parameters", true},
+        {nullptr, false},
+    };
     ToskelPrint("setniccfg -- %s", "modify network configuration properties");
     ToskelPrint("%s", "\nUsage:\n");
     const bool modular = IsModular();
-    ToskelPrint("%s", "toskel setniccfg -d");
-    if (!modular) {
-        ToskelPrint("%s", "toskel setniccfg -d6");
-    }
-    ToskelPrint("%s", "toskel setniccfg -o");
-    if (modular) {
-        ToskelPrint("%s", "toskel setniccfg -s <ipv4_address> <subnetmask> <ipv4_gateway>\n");
-    } else {
-        ToskelPrint("%s", "toskel setniccfg -s <ipv4_address> <subnetmask> <ipv4_gateway>");
-        ToskelPrint("%s", "toskel setniccfg -s6 <ipv6_address> <prefix_length> <ipv6_gateway>\n");
-    }
-    ToskelPrint("%s", "-d  : enable DHCP");
-    if (!modular) {
-        ToskelPrint("%s", "-d6 : enable DHCP6");
-    }
-    ToskelPrint("%s", "-o  : enable/disable NIC");
-    if (modular) {
-        ToskelPrint("%s", "-s  : enable static IPv4 address and set parameters\n");
-    } else {
-        ToskelPrint("%s", "-s  : enable static IPv4 address and set parameters");
-        ToskelPrint("%s", "-s6 : enable static IPv6 address and set parameters\n");
+    const size_t n = sizeof(kLines) / sizeof(kLines[0]);
+    for (size_t i = 0; i < n; ++i) {
+        if (kLines[i].text == nullptr || (modular && kLines[i].ipv6)) {
+            continue;
+        }
+        // the last line of a block carries an empty line after it
+        size_t next = i + 1;
+        while (next < n && kLines[next].text != nullptr && modular && kLines[next].ipv6) {
+            ++next;
+        }
+        ToskelPrint(kLines[next].text == nullptr ? "%s\n" : "%s", kLines[i].text);
     }
     return 0;
 }

@@ -2,9 +2,11 @@
 #ifndef TOSKELPLATFORM_INTERNAL_H
 #define TOSKELPLATFORM_INTERNAL_H
 
+#include <argtable2.h>
 #include <cstdint>
 
 #include "toskel.h"
+#include "toskelout.h"
 
 namespace toskel_platform {
 
@@ -26,6 +28,33 @@ inline CIM_STATUS Invoke(ExecutionContext *ctx, const char *path, const char *me
     *methodStatus = 0;
     return ctx->iface->ObjMgrInvokeMethod(ctx->handle, path, method, in, outLen, out, methodStatus);
 }
+
+// An option table for one call: built by its Init function, freed by its
+// Uninit function when the call ends.
+class OptionTable {
+public:
+    OptionTable(void **(*init)(void), void (*uninit)(void **)) : table_(init()), uninit_(uninit) {}
+    ~OptionTable() { uninit_(table_); }
+    OptionTable(const OptionTable &) = delete;
+    OptionTable &operator=(const OptionTable &) = delete;
+
+    // 0 when the arguments parsed; else the exit code 2: a table with a
+    // missing entry gives no message, a parse error the syntax message.
+    int Parse(int argc, char **argv) {
+        if (table_ == nullptr || arg_nullcheck(table_) != 0) {
+            return 2;
+        }
+        if (arg_parse(argc, argv, table_) != 0) {
+            ToskelError("%s", kSyntax);
+            return 2;
+        }
+        return 0;
+    }
+
+private:
+    void **table_;
+    void (*uninit_)(void **);
+};
 
 } // namespace toskel_platform
 

@@ -9,14 +9,14 @@
 
 #include "qelipmi.h"
 #include "toskelout.h"
+#include "toskelplatform_internal.h"
 #include "tracelog.h"
 
 namespace {
 
 const char kModule[] = "toskelsysinfo";
-const char kSyntax[] = "The syntax of the command specified is not correct.";
-const char kNoPrivilege[] = "Insufficient user privileges to perform operation.";
-const char kNoMemory[] = "Unable to allocate memory needed to perform operation.";
+using toskel_platform::kNoMemory;
+using toskel_platform::kNoPrivilege;
 const char kUnknown[] = "<UNKNOWN>";
 
 constexpr size_t kOutputSize = 4096;
@@ -318,15 +318,9 @@ int ToskelGetsysinfo(ExecutionContext *ctx, int argc, char **argv) {
         TRACE_ASSERT(kModule);
         return 2;
     }
-    void **table = ToskelGetsysinfoInit();
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        ToskelGetsysinfoUninit(table);
-        return 2;
-    }
-    if (arg_parse(argc, argv, table) != 0) {
-        ToskelError("%s", kSyntax);
-        ToskelGetsysinfoUninit(table);
-        return 2;
+    toskel_platform::OptionTable table(ToskelGetsysinfoInit, ToskelGetsysinfoUninit);
+    if (int rc = table.Parse(argc, argv); rc != 0) {
+        return rc;
     }
     uint32_t opts = 0;
     opts |= getsysinfo_d->count > 0 ? kOptD : 0;
@@ -348,9 +342,7 @@ int ToskelGetsysinfo(ExecutionContext *ctx, int argc, char **argv) {
     sections |= (opts & kOpt4) != 0 ? SYSINFO_SECTION_IPV4 : 0;
     sections |= (opts & kOpt6) != 0 ? SYSINFO_SECTION_IPV6 : 0;
     sections |= (opts & 0x100) != 0 ? SYSINFO_SECTION_NICMAC : 0;
-    const int rc = ToskelShowSysinfo(ctx, sections, (opts & kOptA) != 0);
-    ToskelGetsysinfoUninit(table);
-    return rc;
+    return ToskelShowSysinfo(ctx, sections, (opts & kOptA) != 0);
 }
 
 int ToskelGetsysinfoHelp(ExecutionContext *) {

@@ -13,6 +13,7 @@
 
 #include "toskelactions.h"
 #include "toskelnet.h"
+#include "toskelsysinfo.h"
 
 namespace {
 
@@ -283,6 +284,88 @@ TEST_F(PlatformCommandTest, TesttrapChecksTheDestination) {
     o = Run(ToskelTesttrap, {"testtrap", "-i", "02"});
     EXPECT_EQ(o.code, 1) << "access denied too";
     EXPECT_EQ(o.err, kRefused);
+}
+
+// Long values: the 4096-byte listing ends at a whole line, counting each
+// line as written (prefix and countdown suffix included).
+TEST_F(PlatformCommandTest, SysinfoListingEndsAtAWholeLine) {
+    const std::string longValue(600, 'v');
+    for (const char *property : {"Gateway", "PrefixLen", "LinkLocalAddress", "LinkLocalPrefixLength", "Address"}) {
+        fake.values[std::string("OEM_ZORV_IPv6LanNetworking ") + property] = longValue;
+    }
+    for (const char *property : {"RecoveryAction", "PresentCountdown", "InitialCountdown"}) {
+        fake.values[std::string("OEM_ZORV_Watchdog ") + property] = longValue;
+    }
+    for (const char *property : {"Description", "BiosVersion", "HostName", "OSName"}) {
+        fake.values[std::string("OEM_ZORV_System ") + property] = longValue;
+    }
+    struct Case {
+        uint8_t sections;
+        int noHeaders;
+    };
+    for (const Case &c : {Case{0x7F, 0}, Case{0x14, 0}, Case{0x16, 1}}) {
+        testing::internal::CaptureStdout();
+        const int rc = ToskelShowSysinfo(&ctx_, c.sections, c.noHeaders);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rc, 0);
+        ASSERT_FALSE(out.empty());
+        EXPECT_LE(out.size(), 4096u) << "the buffer and the final line feed";
+        if (c.noHeaders == 0) {
+            EXPECT_EQ(out.substr(out.size() - 2), "\n\n") << "the last line is whole";
+            EXPECT_EQ(out.find(longValue + "/" + longValue.substr(0, 10) + "\n"), std::string::npos)
+                << "no address line is cut inside its prefix";
+            // every countdown line that is shown ends with its suffix
+            for (size_t at = out.find("countdown value"); at != std::string::npos;
+                 at = out.find("countdown value", at + 1)) {
+                const size_t end = out.find('\n', at);
+                EXPECT_EQ(out.substr(end - 8, 8), " seconds");
+            }
+        } else {
+            EXPECT_EQ(out.substr(out.size() - 3), "\" \n");
+        }
+    }
+}
+
+// A countdown line whose value alone would pass a room test of value + 30
+// bytes, while the line with its " seconds" does not fit: it is left out.
+TEST_F(PlatformCommandTest, SysinfoCountsTheCountdownSuffix) {
+    fake.values["OEM_ZORV_Watchdog RecoveryAction"] = "None";
+    fake.values["OEM_ZORV_Watchdog PresentCountdown"] = "15";
+    auto show = [&](uint8_t sections) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ToskelShowSysinfo(&ctx_, sections, 0), 0);
+        return testing::internal::GetCapturedStdout();
+    };
+    const size_t systemPart = show(0x02).size() - 1; // the section without the final line feed
+    // before the present countdown: the system section, the watchdog title (23) and its first line (32)
+    const size_t wanted = 4062 - (systemPart + 23 + 32);
+    const char *fill[] = {"Description", "BiosVersion", "HostName", "OSName"};
+    for (size_t i = 0; i < 4; ++i) {
+        fake.values[std::string("OEM_ZORV_System ") + fill[i]] = std::string(wanted / 4 + (i < wanted % 4), 'x');
+    }
+    const std::string out = show(0x06);
+    EXPECT_LE(out.size(), 4096u);
+    EXPECT_EQ(out.find("Present countdown value"), std::string::npos) << "no room for the line with its suffix";
+    EXPECT_NE(out.find("Recovery Action         = None\n"), std::string::npos);
+}
+
+// An address with its prefix after a "/", except the unassigned "::"; the
+// prefix-length item has no line of its own either way.
+TEST_F(PlatformCommandTest, SysinfoAddressesCarryTheirPrefix) {
+    const std::string v6 = "OEM_ZORV_IPv6LanNetworking ";
+    fake.values[v6 + "ExtendedAddress2"] = "::";
+    fake.values[v6 + "ExtAddr2PrefixLength"] = "0";
+    fake.values[v6 + "ExtendedAddress3"] = "2001:db8::3";
+    fake.values[v6 + "ExtAddr3PrefixLength"] = "64";
+    fake.values[v6 + "Gateway"] = "fe80::1";
+    fake.values[v6 + "PrefixLen"] = "48";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ToskelShowSysinfo(&ctx_, 0x10, 0), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Current IP Address 2    = ::\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Current IP Address 3    = 2001:db8::3/64\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Current IP Gateway      = fe80::1/48\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Prefix Length"), std::string::npos) << out;
 }
 
 } // namespace
