@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Controller round trips of the configuration commands.
 #
-# Runs "toskel getconfig -g GROUP" for every configuration group, one whole
-# "toskel getconfig -f FILE" and one "toskel getsysinfo" (every section)
-# against a fresh emulated controller, and prints per
+# Runs "toskel getconfig -g GROUP" for every configuration group, the SD-card
+# partition commands "mirrinpartition list" and "mirrinpartition status -a",
+# one whole "toskel getconfig -f FILE" and one "toskel getsysinfo" (every
+# section) against a fresh emulated controller whose SD card holds 16
+# partitions, and prints per
 # command its exit status, wall time and the controller requests it made, as
 # the emulator's request journal records them:
 #   detect   readiness-gate detection (slave address and the reading of
@@ -28,6 +30,10 @@ shift
 bench_workdir qel-bench
 export QEL_EMULATOR_STATE="$work/state"
 "$emu" reset >/dev/null || { echo "cannot prepare the emulated controller" >&2; exit 1; }
+# the SD card holds all 16 partitions (64 MB each)
+for n in $(seq 1 16); do
+    "$emu" sd partition "$n" "PART$n" 64 >/dev/null || { echo "cannot prepare the SD card" >&2; exit 1; }
+done
 
 now_ns() { date +%s%N; }
 
@@ -113,6 +119,9 @@ for g in "${groups[@]}"; do
         measure "getconfig -g $g" getconfig -g "$g"
     fi
 done
+measure "getconfig -g cfgMirrinPartition -i 16" getconfig -g cfgMirrinPartition -i 16
+measure "mirrinpartition list" mirrinpartition list
+measure "mirrinpartition status -a" mirrinpartition status -a
 measure "getconfig -f (whole export)" getconfig -f "$work/export.ini"
 measure "getsysinfo (every section)" getsysinfo
 
@@ -128,7 +137,7 @@ awk -v stamp="$(date -u '+%Y-%m-%d %H:%M:%S UTC')" '
         for (i = 2; i <= n - 8; i++) label = label " " $i
         printf "%-44s %4d %8d %7d %6d %7d %7d %6d %6d\n", label, $(n-7), $(n-6), $(n-5), $(n-4), $(n-3), $(n-2),
             $(n-1), $n
-        if (label ~ /^getconfig -g/) {
+        if (label ~ /^getconfig -g/ && label !~ / -i 16$/) {
             ms += $(n-6); d += $(n-5); e += $(n-4); gr += $(n-3); r += $(n-2); o += $(n-1); t += $n; c++
             if ($(n-7) != 0) failed++
         }

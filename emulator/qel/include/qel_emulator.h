@@ -176,13 +176,23 @@ void ServiceFileFromHost(Store &s, uint8_t type, const Bytes &file);
 uint16_t RawCommand(Session &ses, const char *entry, RawIpmiCommand *req, RawIpmiCommand *rsp);
 
 /* ---- the SD card ----
- * The card's partition labels ("sd.labels", factory "VMED01") and its boot
- * partition ("sd.boot.label", "sd.boot.once"; none in the factory state).
- * SdCardRequest answers the sub-commands (d[0]) it models and returns false
- * for the others; SdCardTool runs the tool's "sd" command (output or error
- * text in out, exit code returned). */
+ * The card ("sd.present", "sd.writeprotect", "sd.enabled", "sd.initialized",
+ * "sd.health", "sd.size"), its partition places ("sd.part.N.label",
+ * ".emulation", ".access", ".attach", ".size", ".format"), the jobs of its
+ * operations ("sd.job.N" = "OP PERCENT", N 0 the card; "sd.job.step",
+ * "sd.job.hold", "sd.job.result", "sd.pending") and its boot partition
+ * ("sd.boot.label", "sd.boot.once"; none in the factory state), whose label
+ * must be a partition's.  SdCardDefaults adds the factory card (one
+ * partition, VMED01).  SdCardRequest answers the sub-commands (d[0]) it
+ * models and returns false for the others; SdCardLabels lists the
+ * partitions' labels in index order; SdPartitionEmulation reads (value
+ * NULL, the text in text) or sets the emulation of partition index for the
+ * command service (false: no such partition or value); SdCardTool runs the
+ * tool's "sd" command (output or error text in out, exit code returned). */
+void SdCardDefaults(std::map<std::string, std::string> &kv);
 std::vector<std::string> SdCardLabels(const Store &s);
 bool SdCardRequest(Store &s, const Bytes &d, uint8_t &cc, Bytes &out);
+bool SdPartitionEmulation(Store &s, unsigned index, const std::string *value, std::string &text);
 int SdCardTool(Store &s, const std::vector<std::string> &a, std::string &out);
 
 /* ---- entry points (the stand-in forwards each exported name here) ---- */

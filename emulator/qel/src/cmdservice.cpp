@@ -135,6 +135,25 @@ struct FwCommand {
     Handler run;
 };
 
+// The emulation type of an SD-card partition lives on the card itself.
+std::string PartitionEmulation(Store &s, const std::string &object, const std::string &index, const std::string *value,
+                               bool set) {
+    if (object != "cfgMirrinPartitionEmulationType")
+        return Err("Invalid object name specified.");
+    uint64_t n = 0;
+    std::string text;
+    if (index.empty() || !ParseNumber(index, n) || n < 1 || n > 16 ||
+        !SdPartitionEmulation(s, static_cast<unsigned>(n), nullptr, text))
+        return Err("Invalid index specified.");
+    if (!set)
+        return value != nullptr ? Err("Invalid syntax.") : text + kCrLf;
+    if (value == nullptr)
+        return Err("Invalid syntax. A value is missing.");
+    if (!SdPartitionEmulation(s, static_cast<unsigned>(n), value, text))
+        return Err("Invalid object value specified.");
+    return Ok("Object value modified successfully");
+}
+
 std::string Configure(Store &s, const Words &a, bool set) {
     std::string group, object, index, value;
     bool haveValue = false;
@@ -151,6 +170,8 @@ std::string Configure(Store &s, const Words &a, bool set) {
     }
     if (group.empty() || object.empty())
         return Err("Invalid syntax.");
+    if (group == "cfgMirrinPartition")
+        return PartitionEmulation(s, object, index, haveValue ? &value : nullptr, set);
     if (s.keysWithPrefix("pt." + group + ".").empty())
         return Err("Invalid group name specified.");
     std::string key = "pt." + group + "." + (index.empty() ? "" : index + ".") + object;

@@ -189,14 +189,7 @@ std::map<std::string, std::string> DefaultState() {
     kv["power.cap.min"] = "250";
     kv["power.capping"] = "0";
     PowerDefaults(kv);
-    // fixed answers: raw.<request hex prefix> = <completion code><data>
-    // SD card: present, enabled, initialized, 8 GiB with 4 GiB free; one partition
-    kv["raw.c0a4"] = H({0x00, 0x00});
-    kv["raw.c0a400"] = H({0x00, 0x00, 0x94, 0x00, 0x20, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00});
-    kv["raw.c0a410"] = H({0x00, 0x00, 0x00, 0x01});
-    kv["raw.c0a411"] = H({0x00, 0x00, 'V', 'M', 'E', 'D', '0', '1', 0x81, 0x00, 0x04, 0x00, 0x00, 0x20});
-    kv["sd.labels"] = "VMED01";
-    kv["raw.c0a425"] = H({0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 0x00, 0x20, 0x01});
+    SdCardDefaults(kv);
 
     // objects the firmware's command service answers ("toskel getconfig/config")
     for (int i = 1; i <= 2; ++i) {
@@ -216,8 +209,6 @@ std::map<std::string, std::string> DefaultState() {
     }
     kv["pt.cfgLogging.cfgLoggingSELOEMEventFilterEnable"] = "0";
     kv["pt.cfgLogging.cfgLoggingSELCircularLogging"] = "1";
-    for (int i = 1; i <= 16; ++i)
-        kv["pt.cfgMirrinPartition." + std::to_string(i) + ".cfgMirrinPartitionEmulationType"] = "floppy";
     kv["pt.cfgServerPower.cfgServerPowerPCIeAllocation"] = "0";
 
     ExtDefaults(kv);

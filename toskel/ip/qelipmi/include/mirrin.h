@@ -19,6 +19,16 @@
 
 #include "qelipmi.h"
 
+/* The status of the last operation of the card or of one partition
+ * (sub-command 0x25), as the operations hand it to their callers. */
+struct MirrinOpStatusEntry {
+    uint8_t result;  /* 0 done, 8 nothing recorded, 26 in progress, 99 unknown error, else failed */
+    uint8_t percent; /* percent complete */
+    uint8_t opCode;  /* 0x01 initialize, 0x12 attach, 0x13 detach, 0x20 create, 0x21 format, 0x23 delete */
+    uint8_t index;   /* the partition (the card's answer byte 7, or the index asked for) */
+    uint32_t value;  /* answer bytes 2-5, little-endian; no caller interprets it */
+};
+
 /* Stores the operations of unit sd into their slots (called by FillSlots). */
 void MirrinFillSlots(QelIpmiInterface *table);
 
@@ -34,5 +44,9 @@ QelIpmiStatus MirrinExchange(QelIpmiInterface *table, const char *name, const ui
 /* Clears the boot partition (sub-command 0x14 with all data bytes zero); no
  * slot: the boot-device setter calls it directly. */
 QelIpmiStatus setQelMirrinSDResetBootDevice(QelIpmiInterface *table, uint32_t *opStatus);
+
+/* Asks the name of one partition (sub-command 0x10 with its index); only the
+ * status word comes back, the third argument is not written.  No slot, no caller. */
+QelIpmiStatus getMirrinPartitionName(QelIpmiInterface *table, uint32_t index, void *unused, uint32_t *opStatus);
 
 #endif /* MIRRIN_H */

@@ -112,3 +112,323 @@ void MirrinFillSlots(QelIpmiInterface *table) {
 #define QEL_FILL_sd(name) table->name = name;
 #include "qelipmi_slot_fill.inc"
 }
+
+// ---- card operations ------------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t kSubInfo = 0x00;
+constexpr uint8_t kSubEnable = 0x01;
+constexpr uint8_t kSubIndexInfo = 0x10;
+constexpr uint8_t kSubPartitionInfo = 0x11;
+constexpr uint8_t kSubAttach = 0x12;
+constexpr uint8_t kSubDetach = 0x13;
+constexpr uint8_t kSubCreate = 0x20;
+constexpr uint8_t kSubAccessType = 0x22;
+constexpr uint8_t kSubDelete = 0x23;
+constexpr uint8_t kSubStatus = 0x25;
+
+constexpr uint32_t kInfoRoom = 15;
+constexpr size_t kInfoBytes = 10; // status, flags, size (4), free space (4)
+constexpr uint32_t kStatusRoom = 17;
+constexpr size_t kStatusBytes = 8;
+constexpr uint32_t kPartitionRoom = 17;
+constexpr size_t kPartitionBytes = 13; // status, label (6), attributes, size (4), format
+
+uint32_t Le32(const uint8_t *p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The SD information query (sub-command 0x00); pick() takes the answer bytes.
+template <typename Pick>
+QelIpmiStatus CardInfo(QelIpmiInterface *table, const char *name, uint32_t *out, uint32_t *opStatus, Pick pick) {
+    QEL_TRACE_START(name);
+    if (out == nullptr || opStatus == nullptr) {
+        return qelext::Failed(name, QELIPMI_INVALID_PARAM);
+    }
+    const uint8_t data[] = {kSubInfo, 0x00, 0x00};
+    uint8_t answer[kInfoBytes];
+    uint32_t word = 0;
+    const QelIpmiStatus status =
+        MirrinExchange(table, name, data, sizeof(data), kInfoRoom, answer, sizeof(answer), &word);
+    if (status != QELIPMI_SUCCESS) {
+        return status;
+    }
+    *opStatus = word;
+    *out = pick(answer);
+    return QELIPMI_SUCCESS;
+}
+
+uint32_t FlagBit(const uint8_t *answer, unsigned bit) {
+    return (answer[1] >> bit) & 1u;
+}
+
+void FillEntry(MirrinOpStatusEntry *entry, const uint8_t *answer, uint8_t index) {
+    entry->result = answer[0];
+    entry->percent = answer[1];
+    entry->opCode = answer[6];
+    entry->index = index;
+    entry->value = Le32(answer + 2);
+}
+
+// One operation status query (sub-command 0x25) of index (0: the card).
+QelIpmiStatus StatusQuery(QelIpmiInterface *table, const char *name, uint8_t index, uint8_t *answer, uint32_t *word) {
+    const uint8_t data[] = {kSubStatus, index, 0x00, 0x00};
+    return MirrinExchange(table, name, data, sizeof(data), kStatusRoom, answer, kStatusBytes, word);
+}
+
+// A request that carries a partition mask, high byte first, and answers the status word only.
+QelIpmiStatus MaskRequest(QelIpmiInterface *table, const char *name, uint8_t sub, uint32_t mask, uint32_t room,
+                          uint32_t *opStatus) {
+    QEL_TRACE_START(name);
+    if (opStatus == nullptr) {
+        return qelext::Failed(name, QELIPMI_INVALID_PARAM);
+    }
+    const uint8_t data[] = {sub, static_cast<uint8_t>(mask >> 8), static_cast<uint8_t>(mask), 0x00, 0x00};
+    uint8_t answer[1];
+    return MirrinExchange(table, name, data, sizeof(data), room, answer, sizeof(answer), opStatus);
+}
+
+// The partition information query (sub-command 0x11) of one partition.
+template <typename Pick>
+QelIpmiStatus PartitionInfo(QelIpmiInterface *table, const char *name, uint32_t index, uint32_t *out,
+                            uint32_t *opStatus, Pick pick) {
+    QEL_TRACE_START(name);
+    if (out == nullptr || opStatus == nullptr) {
+        return qelext::Failed(name, QELIPMI_INVALID_PARAM);
+    }
+    const uint8_t data[] = {kSubPartitionInfo, static_cast<uint8_t>(index), 0x00, 0x00};
+    uint8_t answer[kPartitionBytes];
+    uint32_t word = 0;
+    const QelIpmiStatus status =
+        MirrinExchange(table, name, data, sizeof(data), kPartitionRoom, answer, sizeof(answer), &word);
+    if (status != QELIPMI_SUCCESS) {
+        return status;
+    }
+    *opStatus = word;
+    *out = pick(answer);
+    return QELIPMI_SUCCESS;
+}
+
+} // namespace
+
+QelIpmiStatus getQelMirrinSDPresent(QelIpmiInterface *table, uint32_t *present, uint32_t *opStatus) {
+    return CardInfo(table, "getQelMirrinSDPresent", present, opStatus, [](const uint8_t *a) { return FlagBit(a, 2); });
+}
+
+QelIpmiStatus getQelMirrinSDEnabled(QelIpmiInterface *table, uint32_t *enabled, uint32_t *opStatus) {
+    return CardInfo(table, "getQelMirrinSDEnabled", enabled, opStatus, [](const uint8_t *a) { return FlagBit(a, 4); });
+}
+
+QelIpmiStatus getQelMirrinSDWriteProtect(QelIpmiInterface *table, uint32_t *writeProtected, uint32_t *opStatus) {
+    return CardInfo(table, "getQelMirrinSDWriteProtect", writeProtected, opStatus,
+                    [](const uint8_t *a) { return FlagBit(a, 3); });
+}
+
+QelIpmiStatus getQelMirrinSDType(QelIpmiInterface *table, uint32_t *type, uint32_t *opStatus) {
+    return CardInfo(table, "getQelMirrinSDTypeSize", type, opStatus, [](const uint8_t *a) { return FlagBit(a, 7); });
+}
+
+QelIpmiStatus getQelMirrinSDHealth(QelIpmiInterface *table, uint32_t *health, uint32_t *opStatus) {
+    return CardInfo(table, "getQelMirrinSDHealthSize", health, opStatus,
+                    [](const uint8_t *a) { return static_cast<uint32_t>(a[1] & 0x03); });
+}
+
+QelIpmiStatus getQelMirrinSDSize(QelIpmiInterface *table, uint32_t *sizeMb, uint32_t *opStatus) {
+    return CardInfo(table, "getQelMirrinSDSize", sizeMb, opStatus, [](const uint8_t *a) { return Le32(a + 2); });
+}
+
+QelIpmiStatus getQelMirrinSDAvailableSize(QelIpmiInterface *table, uint32_t *sizeMb, uint32_t *opStatus) {
+    return CardInfo(table, "getQelMirrinSDAvailableSize", sizeMb, opStatus,
+                    [](const uint8_t *a) { return Le32(a + 6); });
+}
+
+QelIpmiStatus getQelMirrinSDInitialized(QelIpmiInterface *table, uint32_t *initialized, uint32_t *opStatus) {
+    return CardInfo(table, "getQelMirrinSDInitialized", initialized, opStatus,
+                    [](const uint8_t *a) { return FlagBit(a, 7); });
+}
+
+QelIpmiStatus setQelMirrinSDEnable(QelIpmiInterface *table, const uint32_t *value, uint32_t *opStatus) {
+    static const char kOp[] = "setQelMirrinSDEnable";
+    QEL_TRACE_START(kOp);
+    if (value == nullptr) {
+        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+    }
+    const uint8_t data[] = {kSubEnable, static_cast<uint8_t>(*value), 0x00, 0x00};
+    uint8_t answer[1];
+    return MirrinExchange(table, kOp, data, sizeof(data), 11, answer, sizeof(answer), opStatus);
+}
+
+QelIpmiStatus getQelMirrinSDStatus(QelIpmiInterface *table, MirrinOpStatusEntry *entry, uint32_t *opStatus) {
+    static const char kOp[] = "QelExt::getQelMirrinSDStatus";
+    if (entry == nullptr || opStatus == nullptr) {
+        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+    }
+    uint8_t answer[kStatusBytes];
+    uint32_t word = 0;
+    const QelIpmiStatus status = StatusQuery(table, kOp, 0, answer, &word);
+    if (status != QELIPMI_SUCCESS) {
+        return status;
+    }
+    *opStatus = word;
+    FillEntry(entry, answer, answer[7]);
+    return QELIPMI_SUCCESS;
+}
+
+// ---- partition operations -------------------------------------------------------
+
+QelIpmiStatus getQelMirrinPartitionIndexInfo(QelIpmiInterface *table, uint16_t *mask, uint32_t *opStatus) {
+    static const char kOp[] = "getQelMirrinPartitionIndexInfo";
+    QEL_TRACE_START(kOp);
+    if (mask == nullptr || opStatus == nullptr) {
+        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+    }
+    const uint8_t data[] = {kSubIndexInfo, 0x00, 0x00};
+    uint8_t answer[3];
+    uint32_t word = 0;
+    const QelIpmiStatus status = MirrinExchange(table, kOp, data, sizeof(data), 8, answer, sizeof(answer), &word);
+    if (status != QELIPMI_SUCCESS) {
+        return status;
+    }
+    *opStatus = word;
+    *mask = static_cast<uint16_t>(answer[1] << 8 | answer[2]);
+    return QELIPMI_SUCCESS;
+}
+
+QelIpmiStatus getMirrinPartitionAttachState(QelIpmiInterface *table, uint32_t index, uint32_t *state,
+                                            uint32_t *opStatus) {
+    return PartitionInfo(table, "getMirrinPartitionAttachState", index, state, opStatus,
+                         [](const uint8_t *a) { return static_cast<uint32_t>((a[7] >> 6) & 3); });
+}
+
+QelIpmiStatus getMirrinPartitionAccessType(QelIpmiInterface *table, uint32_t index, uint32_t *type,
+                                           uint32_t *opStatus) {
+    return PartitionInfo(table, "getMirrinPartitionAccessTypeExit", index, type, opStatus,
+                         [](const uint8_t *a) { return static_cast<uint32_t>((a[7] >> 3) & 3); });
+}
+
+QelIpmiStatus getMirrinPartitionEmulationType(QelIpmiInterface *table, uint32_t index, uint32_t *type,
+                                              uint32_t *opStatus) {
+    return PartitionInfo(table, "getMirrinPartitionEmulationType", index, type, opStatus,
+                         [](const uint8_t *a) { return static_cast<uint32_t>(a[7] & 7); });
+}
+
+QelIpmiStatus getMirrinPartitionFormatType(QelIpmiInterface *table, uint32_t index, uint32_t *type,
+                                           uint32_t *opStatus) {
+    return PartitionInfo(table, "getMirrinPartitionFormatType", index, type, opStatus,
+                         [](const uint8_t *a) { return static_cast<uint32_t>((a[12] >> 5) & 7); });
+}
+
+QelIpmiStatus getMirrinPartitionSize(QelIpmiInterface *table, uint32_t index, uint32_t *sizeMb, uint32_t *opStatus) {
+    return PartitionInfo(table, "getMirrinPartitionSize", index, sizeMb, opStatus,
+                         [](const uint8_t *a) { return Le32(a + 8); });
+}
+
+QelIpmiStatus getMirrinPartitionOSVolLabel(QelIpmiInterface *table, uint32_t index, uint8_t *label6,
+                                           uint32_t *opStatus) {
+    static const char kOp[] = "getMirrinPartitionOSVolLabel";
+    QEL_TRACE_START(kOp);
+    if (label6 == nullptr || opStatus == nullptr) {
+        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+    }
+    const uint8_t data[] = {kSubPartitionInfo, static_cast<uint8_t>(index)};
+    uint8_t answer[1 + kLabelSize];
+    uint32_t word = 0;
+    const QelIpmiStatus status = MirrinExchange(table, kOp, data, sizeof(data), 21, answer, sizeof(answer), &word);
+    if (status != QELIPMI_SUCCESS) {
+        return status;
+    }
+    *opStatus = word;
+    std::memcpy(label6, answer + 1, kLabelSize);
+    return QELIPMI_SUCCESS;
+}
+
+QelIpmiStatus getMirrinPartitionName(QelIpmiInterface *table, uint32_t index, void *, uint32_t *opStatus) {
+    static const char kOp[] = "getMirrinPartitionName";
+    QEL_TRACE_START(kOp);
+    const uint8_t data[] = {kSubIndexInfo, static_cast<uint8_t>(index), 0x00, 0x00};
+    uint8_t answer[1];
+    return MirrinExchange(table, kOp, data, sizeof(data), 17, answer, sizeof(answer), opStatus);
+}
+
+QelIpmiStatus setMirrinPartitionAttach(QelIpmiInterface *table, uint32_t mask, uint32_t *opStatus) {
+    return MaskRequest(table, "setMirrinPartitionAttach", kSubAttach, mask, 11, opStatus);
+}
+
+QelIpmiStatus setMirrinPartitionDetach(QelIpmiInterface *table, uint32_t mask, uint32_t *opStatus) {
+    return MaskRequest(table, "setMirrinPartitionDetach", kSubDetach, mask, 11, opStatus);
+}
+
+QelIpmiStatus MirrinPartitionDelete(QelIpmiInterface *table, uint32_t mask, uint32_t *opStatus) {
+    return MaskRequest(table, "MirrinPartitionDelete", kSubDelete, mask, 7, opStatus);
+}
+
+QelIpmiStatus setMirrinPartitionAccessType(QelIpmiInterface *table, uint32_t accessType, const uint32_t *mask,
+                                           uint32_t *opStatus) {
+    static const char kOp[] = "setMirrinPartitionAccessType";
+    QEL_TRACE_START(kOp);
+    if (mask == nullptr) {
+        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+    }
+    const uint8_t data[] = {kSubAccessType, static_cast<uint8_t>(*mask >> 8), static_cast<uint8_t>(*mask),
+                            static_cast<uint8_t>(accessType)};
+    uint8_t answer[1];
+    return MirrinExchange(table, kOp, data, sizeof(data), 7, answer, sizeof(answer), opStatus);
+}
+
+QelIpmiStatus MirrinPartitionCreate(QelIpmiInterface *table, uint32_t index, const uint8_t *label6,
+                                    uint8_t emulationType, uint8_t formatType, uint8_t readWrite, uint32_t sizeMb,
+                                    uint32_t *opStatus) {
+    static const char kOp[] = "MirrinPartitionCreate";
+    QEL_TRACE_START(kOp);
+    if (label6 == nullptr) {
+        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+    }
+    const uint8_t attributes = static_cast<uint8_t>((emulationType & 7) | (formatType & 7) << 3 | (readWrite & 1) << 7);
+    QEL_DEBUG("index %u, emulation %u, format %u, read-write %u, size %u MB, attributes 0x%02X\n", index, emulationType,
+              formatType, readWrite, sizeMb, attributes);
+    uint8_t data[15] = {kSubCreate, static_cast<uint8_t>(index)};
+    std::memcpy(data + 2, label6, kLabelSize);
+    data[8] = attributes;
+    for (unsigned i = 0; i < 4; ++i) {
+        data[9 + i] = static_cast<uint8_t>(sizeMb >> (8 * i));
+    }
+    uint8_t answer[1];
+    return MirrinExchange(table, kOp, data, sizeof(data), 11, answer, sizeof(answer), opStatus);
+}
+
+QelIpmiStatus getQelMirrinPartitionStatusIndex(QelIpmiInterface *table, MirrinOpStatusEntry *entry, uint32_t index,
+                                               uint32_t *opStatus) {
+    static const char kOp[] = "QelExt::getMirrinPartitionStatusIndex";
+    if (entry == nullptr || opStatus == nullptr) {
+        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+    }
+    uint8_t answer[kStatusBytes];
+    uint32_t word = 0;
+    const QelIpmiStatus status = StatusQuery(table, kOp, static_cast<uint8_t>(index), answer, &word);
+    if (status != QELIPMI_SUCCESS) {
+        return status;
+    }
+    *opStatus = word;
+    FillEntry(entry, answer, static_cast<uint8_t>(index));
+    return QELIPMI_SUCCESS;
+}
+
+QelIpmiStatus getQelMirrinPartitionStatus(QelIpmiInterface *table, MirrinOpStatusEntry *entries16, uint32_t *opStatus) {
+    static const char kOp[] = "QelExt::getMirrinPartitionStatus";
+    if (entries16 == nullptr || opStatus == nullptr) {
+        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+    }
+    uint32_t word = 0;
+    for (uint8_t i = 1; i <= 16; ++i) {
+        uint8_t answer[kStatusBytes];
+        const QelIpmiStatus status = StatusQuery(table, kOp, i, answer, &word);
+        if (status != QELIPMI_SUCCESS) {
+            return status;
+        }
+        FillEntry(&entries16[i - 1], answer, i);
+    }
+    *opStatus = word;
+    return QELIPMI_SUCCESS;
+}

@@ -242,7 +242,190 @@ TEST_F(MirrinTest, FillPutsTheOperationsInTheirSlots) {
     MirrinFillSlots(&filled);
     EXPECT_EQ(filled.getQelMirrinSDBootPartition, &getQelMirrinSDBootPartition);
     EXPECT_EQ(filled.setQelMirrinSDBootPartition, &setQelMirrinSDBootPartition);
-    EXPECT_EQ(filled.getQelMirrinSDStatus, nullptr);
+    EXPECT_EQ(filled.getQelMirrinSDStatus, &getQelMirrinSDStatus);
+    EXPECT_EQ(filled.getQelMirrinSDPresent, &getQelMirrinSDPresent);
+    EXPECT_EQ(filled.MirrinPartitionCreate, &MirrinPartitionCreate);
+    EXPECT_EQ(filled.getQelMirrinPartitionStatus, &getQelMirrinPartitionStatus);
+}
+
+// The requests of the card and partition operations, byte for byte, with the room each gives.
+TEST_F(MirrinTest, CardAndPartitionRequests) {
+    struct Case {
+        const char *name;
+        std::function<QelIpmiStatus(uint32_t *)> op;
+        Bytes request;
+        uint32_t room;
+    };
+    uint32_t out = 0;
+    uint16_t mask = 0;
+    uint8_t label[6] = {};
+    MirrinOpStatusEntry entry{};
+    const uint32_t enableWide = 0x102, partitionTwo = 0x0002;
+    const uint8_t data[6] = {'D', 'A', 'T', 'A', 0, 0};
+    const Case cases[] = {
+        {"present", [&](uint32_t *st) { return getQelMirrinSDPresent(&table, &out, st); }, {0xC0, 0xA4, 0, 0, 0}, 15},
+        {"size", [&](uint32_t *st) { return getQelMirrinSDSize(&table, &out, st); }, {0xC0, 0xA4, 0, 0, 0}, 15},
+        {"enable 0x102",
+         [&](uint32_t *st) { return setQelMirrinSDEnable(&table, &enableWide, st); },
+         {0xC0, 0xA4, 0x01, 0x02, 0x00, 0x00},
+         11},
+        {"card status",
+         [&](uint32_t *st) { return getQelMirrinSDStatus(&table, &entry, st); },
+         {0xC0, 0xA4, 0x25, 0, 0, 0},
+         17},
+        {"index info",
+         [&](uint32_t *st) { return getQelMirrinPartitionIndexInfo(&table, &mask, st); },
+         {0xC0, 0xA4, 0x10, 0, 0},
+         8},
+        {"attach state",
+         [&](uint32_t *st) { return getMirrinPartitionAttachState(&table, 5, &out, st); },
+         {0xC0, 0xA4, 0x11, 5, 0, 0},
+         17},
+        {"label",
+         [&](uint32_t *st) { return getMirrinPartitionOSVolLabel(&table, 5, label, st); },
+         {0xC0, 0xA4, 0x11, 5},
+         21},
+        {"attach 3",
+         [&](uint32_t *st) { return setMirrinPartitionAttach(&table, 0x0004, st); },
+         {0xC0, 0xA4, 0x12, 0x00, 0x04, 0x00, 0x00},
+         11},
+        {"attach 16",
+         [&](uint32_t *st) { return setMirrinPartitionAttach(&table, 0x8000, st); },
+         {0xC0, 0xA4, 0x12, 0x80, 0x00, 0x00, 0x00},
+         11},
+        {"detach 3",
+         [&](uint32_t *st) { return setMirrinPartitionDetach(&table, 0x0004, st); },
+         {0xC0, 0xA4, 0x13, 0x00, 0x04, 0x00, 0x00},
+         11},
+        {"access 2 read-write",
+         [&](uint32_t *st) { return setMirrinPartitionAccessType(&table, 1, &partitionTwo, st); },
+         {0xC0, 0xA4, 0x22, 0x00, 0x02, 0x01},
+         7},
+        {"delete 2",
+         [&](uint32_t *st) { return MirrinPartitionDelete(&table, 0x0002, st); },
+         {0xC0, 0xA4, 0x23, 0x00, 0x02, 0x00, 0x00},
+         7},
+        {"create",
+         [&](uint32_t *st) { return MirrinPartitionCreate(&table, 2, data, 1, 4, 1, 1024, st); },
+         {0xC0, 0xA4, 0x20, 0x02, 'D', 'A', 'T', 'A', 0, 0, 0xA1, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00},
+         11},
+        {"create, fields masked",
+         [&](uint32_t *st) { return MirrinPartitionCreate(&table, 2, data, 9, 4, 2, 1024, st); },
+         {0xC0, 0xA4, 0x20, 0x02, 'D', 'A', 'T', 'A', 0, 0, 0x21, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00},
+         11},
+        {"partition status",
+         [&](uint32_t *st) { return getQelMirrinPartitionStatusIndex(&table, &entry, 7, st); },
+         {0xC0, 0xA4, 0x25, 7, 0, 0},
+         17},
+    };
+    for (const Case &c : cases) {
+        requests.clear();
+        rooms.clear();
+        Answer(0, Bytes(13, 0));
+        uint32_t st = 0xDEAD;
+        ASSERT_EQ(c.op(&st), 0u) << c.name;
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        EXPECT_EQ(requests[0], c.request) << c.name;
+        EXPECT_EQ(rooms[0], c.room) << c.name;
+        EXPECT_EQ(st, 0u) << c.name;
+    }
+}
+
+// What the answers give: the flag bits of the information query, sizes,
+// partition attributes, the mask, and the status word of a refusal.
+TEST_F(MirrinTest, CardAndPartitionAnswers) {
+    uint32_t v = 0, st = 0;
+    // flags 0x9D: health 1, present, write-protected, enabled, initialized; 65536 MB, 4096 MB free
+    const Bytes info = {0x00, 0x9D, 0x00, 0x00, 0x01, 0x00, 0x00, 0x10, 0x00, 0x00};
+    const struct {
+        const char *name;
+        QelIpmiStatus (*op)(QelIpmiInterface *, uint32_t *, uint32_t *);
+        uint32_t want;
+    } kInfo[] = {{"present", getQelMirrinSDPresent, 1},         {"enabled", getQelMirrinSDEnabled, 1},
+                 {"protect", getQelMirrinSDWriteProtect, 1},    {"type", getQelMirrinSDType, 1},
+                 {"initialized", getQelMirrinSDInitialized, 1}, {"health", getQelMirrinSDHealth, 1},
+                 {"size", getQelMirrinSDSize, 65536},           {"free", getQelMirrinSDAvailableSize, 4096}};
+    for (const auto &c : kInfo) {
+        Answer(0, info);
+        ASSERT_EQ(c.op(&table, &v, &st), 0u) << c.name;
+        EXPECT_EQ(v, c.want) << c.name;
+    }
+    // a refusal is no failure: status byte 3 and completion code 0xC1 reach the word, the value is written
+    Answer(0xC1, {0x03, 0x00, 0x20, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(getQelMirrinSDSize(&table, &v, &st), 0u);
+    EXPECT_EQ(st, 0x300C1u);
+    EXPECT_EQ(v, 0x20u);
+
+    // attributes 0x49: attached, read-write, hard disk; format byte 0x80: FAT32; 1024 MB
+    const Bytes part = {0x00, 'D', 'A', 'T', 'A', 0, 0, 0x49, 0x00, 0x04, 0x00, 0x00, 0x80};
+    const struct {
+        const char *name;
+        QelIpmiStatus (*op)(QelIpmiInterface *, uint32_t, uint32_t *, uint32_t *);
+        uint32_t want;
+    } kPart[] = {{"attach", getMirrinPartitionAttachState, 1},
+                 {"access", getMirrinPartitionAccessType, 1},
+                 {"emulation", getMirrinPartitionEmulationType, 1},
+                 {"format", getMirrinPartitionFormatType, 4},
+                 {"size", getMirrinPartitionSize, 1024}};
+    for (const auto &c : kPart) {
+        Answer(0, part);
+        ASSERT_EQ(c.op(&table, 2, &v, &st), 0u) << c.name;
+        EXPECT_EQ(v, c.want) << c.name;
+    }
+    uint8_t label[8] = {0, 0, 0, 0, 0, 0, 0x7F, 0x7F};
+    Answer(0, part);
+    ASSERT_EQ(getMirrinPartitionOSVolLabel(&table, 2, label, &st), 0u);
+    EXPECT_EQ(Bytes(label, label + 8), Bytes({'D', 'A', 'T', 'A', 0, 0, 0x7F, 0x7F})) << "exactly 6 bytes";
+
+    uint16_t mask = 0;
+    Answer(0, {0x00, 0x80, 0x01});
+    ASSERT_EQ(getQelMirrinPartitionIndexInfo(&table, &mask, &st), 0u);
+    EXPECT_EQ(mask, 0x8001u);
+
+    MirrinOpStatusEntry e{};
+    Answer(0, {26, 40, 0x78, 0x56, 0x34, 0x12, 0x01, 0x09});
+    ASSERT_EQ(getQelMirrinSDStatus(&table, &e, &st), 0u);
+    EXPECT_EQ(st, 0x1A0000u);
+    EXPECT_EQ(e.result, 26);
+    EXPECT_EQ(e.percent, 40);
+    EXPECT_EQ(e.opCode, 0x01);
+    EXPECT_EQ(e.index, 9) << "the card's own answer byte 7";
+    EXPECT_EQ(e.value, 0x12345678u);
+    Answer(0, {0, 100, 0, 0, 0, 0, 0x20, 0x09});
+    ASSERT_EQ(getQelMirrinPartitionStatusIndex(&table, &e, 4, &st), 0u);
+    EXPECT_EQ(e.index, 4) << "the index asked for";
+}
+
+// The status of all partitions: sixteen exchanges, the word from the last;
+// a failed fifth exchange leaves entries 4 on and the word as they were.
+TEST_F(MirrinTest, AllPartitionStatus) {
+    MirrinOpStatusEntry e[16];
+    std::memset(e, 0xEE, sizeof(e));
+    for (uint8_t i = 1; i <= 16; ++i) {
+        Answer(i == 16 ? 0xC1 : 0, {8, i, 0, 0, 0, 0, 0x20, 0});
+    }
+    uint32_t st = 0;
+    ASSERT_EQ(getQelMirrinPartitionStatus(&table, e, &st), 0u);
+    ASSERT_EQ(requests.size(), 16u);
+    EXPECT_EQ(requests[15], Bytes({0xC0, 0xA4, 0x25, 16, 0, 0}));
+    EXPECT_EQ(st, 0x800C1u) << std::hex << st;
+    EXPECT_EQ(e[15].index, 16);
+    EXPECT_EQ(e[15].percent, 16);
+
+    requests.clear();
+    std::memset(e, 0xEE, sizeof(e));
+    for (int i = 0; i < 4; ++i) {
+        Answer(0, {0, 100, 0, 0, 0, 0, 0x20, 0});
+    }
+    Reply failed;
+    failed.result = 0;
+    replies.push_back(failed);
+    st = 0xDEAD;
+    EXPECT_EQ(getQelMirrinPartitionStatus(&table, e, &st), QELIPMI_CMD_FAILED);
+    EXPECT_EQ(requests.size(), 5u);
+    EXPECT_EQ(e[3].percent, 100);
+    EXPECT_EQ(e[4].percent, 0xEE);
+    EXPECT_EQ(st, 0xDEADu);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "me_ipmilan.h"
 #include "me_ipsec.h"
 #include "me_ipv6.h"
+#include "me_mirrin.h"
 #include "me_ldap.h"
 #include "me_msglog.h"
 #include "me_nic.h"
@@ -32,8 +33,10 @@
 #include "me_system.h"
 #include "me_user.h"
 #include "oem_certs.h"
+#include "me_virtmedia.h"
 #include "oem_class_defs.h"
 #include "oem_classes.h"
+#include "oem_media_defs.h"
 #include "oem_platform_defs.h"
 #include "oem_serial_defs.h"
 
@@ -65,6 +68,7 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_SSH", OemSshInit, OemSshUninit, MeSshInit, MeSshUninit},
     {"OEM_ZORV_Telnet", OemTelnetInit, OemTelnetUninit, MeTelnetInit, MeTelnetUninit},
     {"OEM_ZORV_User", OemUserInit, OemUserUninit, MeUserInit, MeUserUninit},
+    {"OEM_ZORV_VirtualMedia", OemVirtMedInit, OemVirtMedUninit, MeVirtMedInit, MeVirtMedUninit},
     {"OEM_ZORV_Watchdog", OemWatchdogInit, OemWatchdogUninit, MeWatchdogInit, MeWatchdogUninit},
     {"OEM_ZORV_Webserver", OemWebServerInit, OemWebServerUninit, MeWebServerInit, MeWebServerUninit},
     {"OEM_ZORV_IPMISerial", OemIpmiSerialInit, OemIpmiSerialUninit, MeIpmiSerialInit, MeIpmiSerialUninit},
@@ -80,6 +84,7 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_POWER", OemPowerInit, OemPowerUninit, MePowerInit, MePowerUninit},
     {"OEM_ZORV_SmartCard", OemSmartCardInit, OemSmartCardUninit, MeSmartCardInit, MeSmartCardUninit},
     {"OEM_ZORV_PETIpv6", OemPetIpv6Init, OemPetIpv6Uninit, MePetIpv6Init, MePetIpv6Uninit},
+    {"OEM_ZORV_RemoteImage", OemRemoteShrInit, OemRemoteShrUninit, MeRemoteShrInit, MeRemoteShrUninit},
     {"OEM_ZORV_RemoteSyslog", OemRemoteSyslogInit, OemRemoteSyslogUninit, MeRemoteSyslogInit, MeRemoteSyslogUninit},
     {"OEM_ZORV_LocalConfig", OemLocalConfigurityInit, OemLocalConfigurityUninit, MeLocalConfigInit,
      MeLocalConfigUninit},
@@ -87,6 +92,9 @@ const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_PKSSH", OemPKSSHInit, OemPKSSHUninit, MePKSSHInit, MePKSSHUninit},
     {"OEM_ZORV_SensorRedundancy", OemSensorRedundancyInit, OemSensorRedundancyUninit, MeSensorRedundancyInit,
      MeSensorRedundancyUninit},
+    {"OEM_ZORV_MirrinSD", OemMirrinSDInit, OemMirrinSDUninit, MeMirrinSDInit, MeMirrinSDUninit},
+    {"OEM_ZORV_MirrinPartition", OemMirrinPartitionInit, OemMirrinPartitionUninit, MeMirrinPartitionInit,
+     MeMirrinPartitionUninit},
     {"OEM_ZORV_KMS_Profile", OemKmsProfileInit, OemKmsProfileUninit, MeKmsProfileInit, MeKmsProfileUninit},
     {"OEM_ZORV_SELLogging", OemSELLoggingInit, OemSELLoggingUninit, MeSELLoggingInit, MeSELLoggingUninit},
     {nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -7,6 +7,8 @@
 #include "fwupdate.h"
 #include "kcspt.h"
 #include "toskelcerts.h"
+#include "toskelvmedia.h"
+#include "toskelmirrin.h"
 #include "toskelsysinfo.h"
 #include "toskelactions.h"
 #include "toskelnet.h"
@@ -59,6 +61,8 @@
     BOTH("qelreset", ToskelQelreset, "perform a QEL reset operation", ToskelQelresetHelp, 0xFFFFFFFFu)                 \
     BOTH("qelresetcfg", ToskelQelresetcfg, "restore the QEL configuration to factory defaults", ToskelQelresetcfgHelp, \
          0xFFFFFFFFu)                                                                                                  \
+    BOTH("remoteimage", ToskelRemoteImage, "Makes a remote ISO image available to the server", ToskelRemoteImageHelp,  \
+         0xFFFFFFFFu)                                                                                                  \
     BOTH("serveraction", ToskelServeraction, "perform system power management operations", ToskelServeractionHelp,     \
          0xFFFFFFFFu)                                                                                                  \
     BOTH("setniccfg", ToskelSetniccfg, "modify network configuration properties", ToskelSetniccfgHelp, 0xFFFFFFFFu)    \
@@ -84,7 +88,12 @@
     BOTH("usercertupload", ToskelUsercertupload, "upload an user certificate to the Tirn", ToskelUsercertuploadHelp,   \
          0x20000003u)                                                                                                  \
     BOTH("usercertview", ToskelUsercertview, "view user certificate information", ToskelUsercertviewHelp, 0x2000003Bu) \
-    BOTH("version", ToskelVersion, "display the version info of TOSKEL", ToskelVersionHelp, 0xFFFFFFFFu)
+    BOTH("version", ToskelVersion, "display the version info of TOSKEL", ToskelVersionHelp, 0xFFFFFFFFu)               \
+    BOTH("mirrinpartition", ToskelCreatepartition, "manage partitions on the Mirrin SD card",                          \
+         ToskelCreatepartitionHelp, 0xFFFFFFFFu)                                                                       \
+    BOTH("mirrinsd", ToskelMirrinsdControl, "perform Mirrin SD Card initialization", ToskelMirrinSDHelp, 0xFFFFFFFFu)  \
+    BOTH("vmdisconnect", ToskelVmdisconnect, "disconnect Virtual Media connections", ToskelVmdisconnectHelp,           \
+         0xFFFFFFFFu)
 
 #define TOSKEL_ROW(name, handler, description, help, mask) {name, handler, description, help, mask},
 #define TOSKEL_SPLIT_LOCAL(name, handler, help, ptHandler, ptHelp, description, mask)                                  \
@@ -109,5 +118,6 @@ CommandTableEntry Kcs_Pt_CommandTable[51] = {
 
 // Hidden table: searched after the active table, never listed.
 CommandTableEntry toskelCommandTableInternal[64] = {
+    {"vmkey", ToskelVmkey, "perform Mirrin operations", ToskelVmkeyHelp, 0xFFFFFFFFu},
     {nullptr, nullptr, nullptr, nullptr, 0},
 };

@@ -81,6 +81,7 @@ const std::string kListing = " help [subcommand]      -- display usage summary f
                              " localconredirdisable   -- disable the Virtual Console from a local Console\n"
                              " qelreset               -- perform a QEL reset operation\n"
                              " qelresetcfg            -- restore the QEL configuration to factory defaults\n"
+                             " remoteimage            -- Makes a remote ISO image available to the server\n"
                              " serveraction           -- perform system power management operations\n"
                              " setniccfg              -- modify network configuration properties\n"
                              " sshpkauth              -- manage SSH PK authentication keys on the QEL\n"
@@ -90,7 +91,10 @@ const std::string kListing = " help [subcommand]      -- display usage summary f
                              " sslcsrgen              -- generate a certificate CSR from the QEL\n"
                              " testemail              -- test QEL e-mail notifications\n"
                              " testtrap               -- test QEL SNMP trap notifications\n"
-                             " version                -- display the version info of TOSKEL\n";
+                             " version                -- display the version info of TOSKEL\n"
+                             " mirrinpartition        -- manage partitions on the Mirrin SD card\n"
+                             " mirrinsd               -- perform Mirrin SD Card initialization\n"
+                             " vmdisconnect           -- disconnect Virtual Media connections\n";
 
 const std::string kVersionHelp = "version -- display the version info of TOSKEL\n"
                                  "\nUsage:\n\n"
@@ -300,7 +304,13 @@ TEST_F(ToskelProcess, DispatcherPaths) {
          1,
          "",
          "ERROR: Invalid syntax. Too many options specified.\n"},
-        {"hidden-table help without the row", {"help", "vmkey"}, 1, "", invalid},
+        {"hidden-table help",
+         {"help", "vmkey"},
+         0,
+         "ATTENTION: vmkey is a deprecated command!\nWhile execution of this command will still be successful we "
+         "strongly encourage \n you to use the new functionality.\n\n\nThe functionality of this command is now "
+         "covered by mirrinsd.\nPlease type \"toskel help mirrinsd\" to learn more.\n",
+         ""},
         {"VERSION reaches the version row", {"VERSION"}, 2, " \n" + kVersionBlock + " \n", ""},
         {"version with an option",
          {"version", "-x"},

@@ -14,16 +14,11 @@ SyscoreStatus WebserverGetHttpPortNumber(char *buffer, uint16_t length);
 SyscoreStatus WebserverGetHttpsPortNumber(char *buffer, uint16_t length);
 SyscoreStatus TelnetGetPortNumber(char *buffer, uint16_t length);
 SyscoreStatus SshGetPortNumber(char *buffer, uint16_t length);
-/* The console-redirection ports (keyboard/mouse and video). */
+/* The console-redirection ports (keyboard/mouse and video) and the virtual-media ports. */
 SyscoreStatus ConsredGetKMPortNumber(char *buffer, uint16_t length);
 SyscoreStatus ConsredGetVideoPortNumber(char *buffer, uint16_t length);
-/*
- * The virtual-media ports belong to a settings family a program may be built
- * without: weak references, NULL when not linked in (the duplicate-port check
- * then skips their rows).
- */
-__attribute__((weak)) SyscoreStatus VirtMedGetPortNumber(char *buffer, uint16_t length);
-__attribute__((weak)) SyscoreStatus VirtMediaGetSslPortNumber(char *buffer, uint16_t length);
+SyscoreStatus VirtMedGetPortNumber(char *buffer, uint16_t length);
+SyscoreStatus VirtMediaGetSslPortNumber(char *buffer, uint16_t length);
 
 /* Console-redirection switches: exactly "1" (off) or "0" (on). */
 SyscoreStatus PostConsredDisable(const char *value);
