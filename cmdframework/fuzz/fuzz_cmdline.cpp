@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_command.h"
 #include "vncmd.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -35,12 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             a.compare(0, 5, "-erra") == 0)
             args[i + 1] = "/dev/null";
     }
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    static CmdControl control;
-    std::memset(&control, 0, sizeof control);
-    module_main_helper(static_cast<s32>(args.size()), argv.data(), &control);
+    FuzzRunArgv(args);
     return 0;
 }

@@ -6,4 +6,4 @@ if [ $# -ne 2 ]; then
     echo "usage: $0 <build-dir> <seconds>" >&2
     exit 2
 fi
-exec sh "$here/../../scripts/fuzz-run.sh" "$1" "$2" "$here/corpus" fuzz_host_listings
+exec sh "$here/../../scripts/fuzz-run.sh" "$1" "$2" "$here/corpus" fuzz_host_listings fuzz_drive_data

@@ -178,6 +178,23 @@ TEST_F(NvmeInterfaceTest, InventorySumsNamespaceSizes) {
     EXPECT_EQ(LogWith({"opc=0x06", "cdw10=0x00000000"}).size(), 3u);
 }
 
+// A namespace count above what any drive holds (1024) is refused before the first namespace
+// request: a corrupt count of up to 2^32 would otherwise keep the walk going for days.
+TEST_F(NvmeInterfaceTest, InventoryRefusesAnImpossibleNamespaceCount) {
+    for (const char *count : {"1025", "4294967295"}) {
+        Open(std::string("nn=") + count + "\n");
+        _NVME_ZORV_DEVICE_INVENTORY_DATA inv{};
+        EXPECT_EQ(dev_.ExecuteGetDriveInfo(&inv), NVME_ZORV_NOT_POSSIBLE) << count;
+        EXPECT_EQ(inv.totalSize, 0u) << count;
+        EXPECT_TRUE(LogWith({"opc=0x06", "cdw10=0x00000000"}).empty()) << count;
+        dev_.DeInit();
+    }
+    Open("nn=1024\n");
+    _NVME_ZORV_DEVICE_INVENTORY_DATA inv{};
+    ASSERT_EQ(dev_.ExecuteGetDriveInfo(&inv), 0u);
+    EXPECT_EQ(inv.totalSize, 1024u * 0x100000u);
+}
+
 TEST_F(NvmeInterfaceTest, LogPageSizesAndNamespace) {
     struct Case {
         uint32_t lid;
@@ -374,6 +391,8 @@ INSTANTIATE_TEST_SUITE_P(
         EraseCase{"protection type 2 supported, first bytes", "dps=0x0a\ndpc=0x0a\n", 1, 0, {"cdw10=0x00000340"}},
         EraseCase{"protection type 2 unsupported", "dps=0x02\ndpc=0x11\n", 1, NVME_ZORV_NOT_POSSIBLE, {}},
         EraseCase{"protection in last bytes unsupported", "dps=0x01\ndpc=0x09\n", 1, NVME_ZORV_NOT_POSSIBLE, {}},
+        EraseCase{"namespace count above the limit", "nn=1025\n", 1, NVME_ZORV_NOT_POSSIBLE, {}},
+        EraseCase{"one format whatever the count", "nn=4294967295\nfna=0x03\n", 1, 0, {"nsid=0x1 cdw10=0x00000200"}},
         EraseCase{"identify failure", "nn=2\nfault=1:0x06:sc:0x00B\n", 1, 0x00B, {}},
         EraseCase{"format failure", "nn=2\nfault=1:0x80:sc:0x00A\n", 1, 0x00A, {"nsid=0x1"}},
         EraseCase{

@@ -23,6 +23,19 @@ uint64_t le64(const uint8_t *p) {
     return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32;
 }
 
+// The namespace count of the controller data (bytes 516-519), for the procedures that visit
+// every namespace.  A count above kMaxNamespaces (the most the emulated drives hold, far above
+// what drives report) is refused: taken as it is, a corrupt or hostile count would mean up to
+// 2^32 requests.
+constexpr uint32_t kMaxNamespaces = 1024;
+bool namespaceCount(const uint8_t *ctrl, uint32_t *count) {
+    *count = le32(ctrl + 516);
+    if (*count <= kMaxNamespaces)
+        return true;
+    NVME_TRACE("namespace count %u is above %u", *count, kMaxNamespaces);
+    return false;
+}
+
 struct FormatParams {
     uint32_t ses, pil, pi, ms, lbaf, numLbaFormats;
 };
@@ -262,8 +275,11 @@ uint32_t CNVMeInterface::ExecuteSecureErase(uint32_t ses) {
     uint8_t fna = ctrl[524];
     if (ses == 2 && !(fna & 0x04))
         return NVME_ZORV_NOT_POSSIBLE;
-    uint32_t nn = le32(ctrl + 516);
-    uint32_t formats = (fna & 0x01) && (fna & 0x02) ? 1 : nn;
+    uint32_t nn = 0;
+    const bool oneFormat = (fna & 0x01) && (fna & 0x02);
+    if (!namespaceCount(ctrl, &nn) && !oneFormat)
+        return NVME_ZORV_NOT_POSSIBLE;
+    uint32_t formats = oneFormat ? 1 : nn;
     for (uint32_t i = 0; i < formats; i++) {
         uint32_t nsid = i + 1;
         uint8_t ns[kIdentifyLen] = {};
@@ -332,7 +348,9 @@ uint32_t CNVMeInterface::ExecuteGetDriveInfo(_NVME_ZORV_DEVICE_INVENTORY_DATA *i
     if (rc != 0)
         return rc;
     std::memcpy(inventory->firmwareRevision, ctrl + 64, 8);
-    uint32_t nn = le32(ctrl + 516);
+    uint32_t nn = 0;
+    if (!namespaceCount(ctrl, &nn))
+        return NVME_ZORV_NOT_POSSIBLE;
     uint64_t total = 0;
     for (uint32_t nsid = 1; nsid <= nn && nsid != 0; nsid++) {
         uint8_t ns[kIdentifyLen] = {};

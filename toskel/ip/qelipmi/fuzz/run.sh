@@ -6,4 +6,5 @@ if [ $# -ne 2 ]; then
     echo "usage: $0 <build-dir> <seconds>" >&2
     exit 2
 fi
-exec sh "$here/../../../../scripts/fuzz-run.sh" "$1" "$2" "$here/corpus" fuzz_seldecoder fuzz_qelext_images
+exec sh "$here/../../../../scripts/fuzz-run.sh" "$1" "$2" "$here/corpus" fuzz_seldecoder fuzz_qelext_images \
+    fuzz_ipmi_answers fuzz_sdr_walk fuzz_kcspt
