@@ -188,6 +188,8 @@ CIM_STATUS OemClassesInit(void) {
     for (size_t i = 0; i < count; ++i) {
         const ClassRegistryEntry *row = FindRow((std::string(kClassPrefix) + kOemClassOrder[i]).c_str());
         if (row == nullptr) {
+            /* Every class of the order has a registry row; a missing one is a fault of the build. */
+            TRACE_ASSERT(kModule);
             continue;
         }
         /* The last class's result is not looked at. */

@@ -381,7 +381,7 @@ int ToskelConfigSetObjectValue(ExecutionContext *ctx, const char *group, const c
         return refused;
     }
     const ConfigMappingEntry *row = ToskelCfgFindRow(group, object);
-    if (row == nullptr || !ToskelCfgPropertyBuilt(ctx, row->className, row->classProperty)) {
+    if (row == nullptr) {
         ToskelError("%s", kInvalidObject);
         return 5;
     }

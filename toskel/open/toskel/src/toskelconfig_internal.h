@@ -26,10 +26,6 @@ const ConfigMappingEntry *ToskelCfgFindRow(const char *group, const char *object
 // Object-manager calls through the context's client interface.
 CIM_STATUS ToskelCfgGetProperty(ExecutionContext *ctx, const char *path, const char *property, uint16_t len, char *buf);
 int ToskelCfgHasQualifier(ExecutionContext *ctx, const char *className, const char *property, const char *qualifier);
-// 1 when the class has a definition that holds the property (its class and
-// provider are built); configuration objects of classes still to come are
-// treated as absent.
-int ToskelCfgPropertyBuilt(ExecutionContext *ctx, const char *className, const char *property);
 
 // Names compared without case; a missing name matches nothing.
 inline bool SameNoCase(const char *a, const char *b) {

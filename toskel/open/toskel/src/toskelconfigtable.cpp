@@ -419,13 +419,6 @@ int ToskelCfgHasQualifier(ExecutionContext *ctx, const char *className, const ch
     return ctx->iface->ObjMgrGetQualifier(className, property, qualifier) != nullptr ? 1 : 0;
 }
 
-int ToskelCfgPropertyBuilt(ExecutionContext *ctx, const char *className, const char *property) {
-    if (ctx == nullptr || ctx->iface == nullptr || ctx->iface->ObjMgrFindClassProperty == nullptr) {
-        return 0;
-    }
-    return ctx->iface->ObjMgrFindClassProperty(className, property) != nullptr ? 1 : 0;
-}
-
 void ToskelCfgIndexedPath(char *out, size_t size, const char *className, const char *indexName, unsigned index) {
     std::snprintf(out, size, "%s.%s=%d", className, indexName, static_cast<int>(index));
 }

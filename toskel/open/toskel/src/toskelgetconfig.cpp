@@ -323,11 +323,6 @@ int ToskelGetConfigDisplayGroup(ExecutionContext *ctx, const char *group, uint16
         if (!indexed) {
             std::snprintf(path, sizeof(path), "%s", row->className);
         }
-        // Objects whose class is not built yet are left out of every listing.
-        if (!ToskelCfgPropertyBuilt(ctx, row->className, row->classProperty)) {
-            last = 0;
-            continue;
-        }
         if (ToskelCfgHasQualifier(ctx, row->className, row->classProperty, "Write")) {
             std::snprintf(line, sizeof(line), "# %s=******** (Write-Only)", row->object);
             if (OutputLine(ctx, line, nullptr) != 0) {
@@ -347,7 +342,7 @@ int ToskelGetConfigDisplayGroup(ExecutionContext *ctx, const char *group, uint16
         if (last == CIM_STATUS_ALREADY_REPORTED) {
             return 1000;
         }
-        if (last == CIM_STATUS_ACCESS_DENIED || last == CIM_STATUS_NOT_SUPPORTED || last == CIM_STATUS_NO_PROVIDER) {
+        if (last == CIM_STATUS_ACCESS_DENIED || last == CIM_STATUS_NOT_SUPPORTED) {
             continue;
         }
         if (last == CIM_STATUS_NOT_FOUND) {
@@ -397,7 +392,7 @@ int ToskelGetConfigDisplayObject(ExecutionContext *ctx, const char *group, const
         return 4;
     }
     const ConfigMappingEntry *row = ToskelCfgFindRow(group, object);
-    if (row == nullptr || !ToskelCfgPropertyBuilt(ctx, row->className, row->classProperty)) {
+    if (row == nullptr) {
         ToskelPrint("%s", kInvalidObject);
         return 5;
     }
@@ -435,10 +430,6 @@ int ToskelGetConfigDisplayObject(ExecutionContext *ctx, const char *group, const
     if (status == CIM_STATUS_NOT_SUPPORTED) {
         ToskelPrint("%s", kNotSupported);
         return 0;
-    }
-    if (status == CIM_STATUS_NO_PROVIDER) {
-        ToskelPrint("%s", kInvalidObject);
-        return 5;
     }
     if (status != CIM_STATUS_SUCCESS) {
         ToskelError("%s", kGetFailed);
@@ -511,7 +502,7 @@ int ToskelGetConfigIPAddress(ExecutionContext *ctx, const char *group, const cha
         return 0;
     }
     const ConfigMappingEntry *row = ToskelCfgFindRow(group, object);
-    if (row == nullptr || !ToskelCfgPropertyBuilt(ctx, row->className, row->classProperty)) {
+    if (row == nullptr) {
         ToskelPrint("%s", kInvalidObject);
         return 0;
     }

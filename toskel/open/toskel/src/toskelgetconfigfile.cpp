@@ -16,20 +16,6 @@ namespace {
 
 const char kModule[] = "toskelgetconfigfile";
 
-// 1 when at least one listed object of the group has its class built.
-bool GroupHasBuiltObject(ExecutionContext *ctx, const char *group) {
-    for (const ConfigMappingEntry *row = ToskelCfgFindFirstRow(group);
-         row != nullptr && row->group != nullptr && std::strcmp(row->group, group) == 0; ++row) {
-        if (row->supportMask == TOSKEL_CFG_MASK_NOT_LISTED) {
-            continue;
-        }
-        if (ToskelCfgPropertyBuilt(ctx, row->className, row->classProperty)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The names a slot of an indexed group is probed with.
 struct SlotKey {
     const char *className;
@@ -186,10 +172,6 @@ int ToskelGetconfigToFile(ExecutionContext *ctx, const char *path, const char *g
             continue;
         }
         if (ctx->interfaceMask == TOSKEL_INTERFACE_LOCAL && !ToskelConfigGroupSupported(ctx, groupMask)) {
-            continue;
-        }
-        // A group none of whose objects is built yet gets no section and no probe.
-        if (!GroupHasBuiltObject(ctx, group)) {
             continue;
         }
         for (unsigned j = 0; j <= count; ++j) {

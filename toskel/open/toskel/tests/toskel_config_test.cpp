@@ -46,6 +46,9 @@ struct FakeModel {
     std::vector<std::string> sets;      // "path|property=value" in call order
     std::vector<std::string> validated; // "class|property=value"
     int reads = 0;
+    // What a read of a class the fixture does not model answers: a missing class (no
+    // provider), or, for the whole-file tests, a refused read the export passes over.
+    CIM_STATUS missingClass = CIM_STATUS_NO_PROVIDER;
 
     void Define(const std::string &cls, const std::string &prop, std::initializer_list<const char *> quals = {},
                 PropertyType type = PROPERTY_TYPE_STRING) {
@@ -82,7 +85,12 @@ CIM_STATUS FakeGetProperty(ObjMgrHandle *, const char *path, const char *prop, u
     std::string cls(path);
     cls = cls.substr(0, cls.find('.'));
     if (g_model->classes.count(cls) == 0) {
-        return CIM_STATUS_NO_PROVIDER;
+        return g_model->missingClass;
+    }
+    // The fixture models a few objects of a group; the rest read as refused (2), which the
+    // display and the export pass over like any object the caller may not read.
+    if (g_model->classes[cls].count(prop) == 0) {
+        return CIM_STATUS_ACCESS_DENIED;
     }
     auto it = g_model->values.find(key);
     if (it == g_model->values.end()) {
@@ -515,8 +523,11 @@ TEST_F(ConfigTest, GetconfigOptionsAndIndexes) {
         {{"getconfig", "-u", "ALICE"}, 8, "ERROR: The specified user does not exist.\n", ""},
         {{"getconfig", "-g", "cfgUserAdmin", "-o", "cfgUserAdminUserName", "-i", "2"}, 0, "", "alice\n"},
         {{"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress"}, 0, "", "192.168.0.120\n"},
-        // An object whose class property is not built answers as unknown.
-        {{"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicGateway"}, 5, "", "Invalid object name specified.\n"},
+        // An object whose class the object manager does not hold is a failed read.
+        {{"getconfig", "-g", "cfgQelTuning", "-o", "cfgQelTuneHttpsPort"},
+         1,
+         "ERROR: Failed to get object value.\n",
+         ""},
         {{"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNoSuch"}, 5, "", "Invalid object name specified.\n"},
     };
     for (const Case &c : cases) {
@@ -552,39 +563,45 @@ TEST_F(ConfigTest, GroupListAndHelp) {
 
 // ---- export ----
 
-TEST_F(ConfigTest, ExportWritesSectionsOfBuiltGroupsAndUsedSlots) {
+// The fixture models two groups; the export of the whole map is run against the emulated
+// controller by the export process test.
+TEST_F(ConfigTest, ExportWritesSectionsAndUsedSlots) {
+    model_.missingClass = CIM_STATUS_ACCESS_DENIED;
     DefineUsers({{1, "root"}, {3, "carol"}});
     std::string file = Path("out.ini");
-    EXPECT_EQ(Run(ToskelGetconfig, {"getconfig", "-f", file}), 0);
+    EXPECT_EQ(Run(ToskelGetconfig, {"getconfig", "-f", file, "-g", "cfgLanNetworking"}), 0);
     EXPECT_NE(out_.find("QEL configuration saved to file successfully\n"), std::string::npos) << out_;
-    EXPECT_EQ(ReadFile(file), "[cfgLanNetworking]\n"
-                              "cfgNicEnable=1\n"
-                              "cfgNicIpAddress=192.168.0.120\n"
-                              "cfgNicNetmask=255.255.255.0\n"
-                              "cfgNicUseDhcp=0\n"
-                              "# cfgNicMacAddress=00:11:22:33:44:55\n"
-                              "cfgNicVLanPriority=1\n"
-                              "cfgDNSServersFromDHCP=0\n"
-                              "cfgDNSServer1=0.0.0.0\n"
-                              "\n"
-                              "[cfgUserAdmin]\n"
-                              "# cfgUserAdminIndex=1\n"
-                              "cfgUserAdminUserName=root\n"
-                              "# cfgUserAdminPassword=******** (Write-Only)\n"
-                              "cfgUserAdminEnable=1\n"
-                              "\n"
-                              "[cfgUserAdmin]\n"
-                              "# cfgUserAdminIndex=3\n"
-                              "cfgUserAdminUserName=carol\n"
-                              "# cfgUserAdminPassword=******** (Write-Only)\n"
-                              "cfgUserAdminEnable=1\n"
-                              "\n");
+    std::string exported = ReadFile(file);
+    EXPECT_EQ(Run(ToskelGetconfig, {"getconfig", "-f", file, "-g", "cfgUserAdmin"}), 0);
+    exported += ReadFile(file);
+    EXPECT_EQ(exported, "[cfgLanNetworking]\n"
+                        "cfgNicEnable=1\n"
+                        "cfgNicIpAddress=192.168.0.120\n"
+                        "cfgNicNetmask=255.255.255.0\n"
+                        "cfgNicUseDhcp=0\n"
+                        "# cfgNicMacAddress=00:11:22:33:44:55\n"
+                        "cfgNicVLanPriority=1\n"
+                        "cfgDNSServersFromDHCP=0\n"
+                        "cfgDNSServer1=0.0.0.0\n"
+                        "\n"
+                        "[cfgUserAdmin]\n"
+                        "# cfgUserAdminIndex=1\n"
+                        "cfgUserAdminUserName=root\n"
+                        "# cfgUserAdminPassword=******** (Write-Only)\n"
+                        "cfgUserAdminEnable=1\n"
+                        "\n"
+                        "[cfgUserAdmin]\n"
+                        "# cfgUserAdminIndex=3\n"
+                        "cfgUserAdminUserName=carol\n"
+                        "# cfgUserAdminPassword=******** (Write-Only)\n"
+                        "cfgUserAdminEnable=1\n"
+                        "\n");
     EXPECT_EQ(ctx_.outputFile, 0u);
     EXPECT_EQ(file_flag_getconfig, 0);
 
-    // A filter naming no exported group gives an empty file and success.
+    // A group none of whose objects may be read gives an empty section and success.
     EXPECT_EQ(Run(ToskelGetconfig, {"getconfig", "-f", file, "-g", "cfgOobSnmp"}), 0);
-    EXPECT_EQ(ReadFile(file), "");
+    EXPECT_EQ(ReadFile(file), "[cfgOobSnmp]\n\n");
     EXPECT_EQ(Run(ToskelGetconfig, {"getconfig", "-f", file, "-g", "CFGUSERADMIN"}), 0);
     EXPECT_EQ(ReadFile(file).rfind("[cfgUserAdmin]\n# cfgUserAdminIndex=1\n", 0), 0u);
 }
@@ -652,10 +669,11 @@ TEST_F(ConfigTest, ConfigOneObject) {
          2,
          "",
          "ERROR: The specified object is READ ONLY and cannot be modified.\n"},
+        // Every mapped object is addressable.
         {{"config", "-g", "cfgLanNetworking", "-o", "cfgNicGateway", "1.2.3.4"},
-         5,
-         "",
-         "ERROR: Invalid object name specified.\n"},
+         0,
+         "Object value modified successfully\n",
+         ""},
         {{"config", "-g", "cfgNoSuch", "-o", "x", "1"}, 4, "", "ERROR: Invalid group name specified.\n"},
         {{"config", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress", "-i", "2", "1.2.3.4"},
          2,
@@ -728,10 +746,15 @@ TEST_F(ConfigTest, ConfigStatusesOfTheSet) {
 }
 
 TEST_F(ConfigTest, FileRoundTripAndEditedFiles) {
+    model_.missingClass = CIM_STATUS_ACCESS_DENIED;
     DefineUsers({{1, "root"}, {2, "alice"}});
     std::string file = Path("out.ini");
     model_.Set("OEM_ZORV_NIC", "DhcpEnabled", "1"); // the address objects are refused, unchanged
-    ASSERT_EQ(Run(ToskelGetconfig, {"getconfig", "-f", file}), 0);
+    // One file of the two groups the fixture models.
+    std::string users = Path("users.ini");
+    ASSERT_EQ(Run(ToskelGetconfig, {"getconfig", "-f", file, "-g", "cfgLanNetworking"}), 0);
+    ASSERT_EQ(Run(ToskelGetconfig, {"getconfig", "-f", users, "-g", "cfgUserAdmin"}), 0);
+    WriteFile(file, ReadFile(file) + ReadFile(users));
 
     // The unedited export re-applies cleanly; the refusals are reported.
     model_.sets.clear();
