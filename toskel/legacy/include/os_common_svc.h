@@ -97,4 +97,8 @@ uint32_t OSCommonGetTickCount(void);
  * does, so that whole-process tests need not sit out pauses. */
 void OSCommonSleep(uint32_t milliseconds);
 
+/* The checksum byte (0 to 255) that makes the data and it add up to 0
+ * modulo 256; 0 with an ERROR trace for missing data or a length below 1. */
+int OSCommonGetChecksum(const unsigned char *data, int length);
+
 #endif

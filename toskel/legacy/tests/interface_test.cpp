@@ -4,6 +4,8 @@
 
 #include "argv_words.h"
 
+#include <cstddef>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -44,40 +46,22 @@ TEST(LibqelInterface, WrongSignatureGivesNothingAndTheTrace) {
     EXPECT_NE(out.find(" - Invalid Libqel user signature\n"), std::string::npos) << out;
 }
 
-TEST(LibqelInterface, OnlyTheProbeSlotIsFilled) {
+TEST(LibqelInterface, AllSlotsAreFilled) {
     const libqelInterface *lib = libqelGetInterface(static_cast<int32_t>(LIBQEL_USER_SIGNATURE));
     ASSERT_NE(lib, nullptr);
     EXPECT_EQ(lib->version, 4u);
     EXPECT_EQ(lib->reserved, 0u);
     EXPECT_EQ(lib->size, sizeof(libqelInterface));
     EXPECT_EQ(lib->spcmpTcpGetSupportedTransport, &spcmpTcpGetSupportedTransport);
-    const std::vector<std::pair<const char *, const void *>> empty = {
-        {"libqelInit", reinterpret_cast<const void *>(lib->libqelInit)},
-        {"libqelUninit", reinterpret_cast<const void *>(lib->libqelUninit)},
-        {"spcmpObjectName", reinterpret_cast<const void *>(lib->spcmpObjectName)},
-        {"spcmpObjectIdGet", reinterpret_cast<const void *>(lib->spcmpObjectIdGet)},
-        {"spcmpObjectIdSet", reinterpret_cast<const void *>(lib->spcmpObjectIdSet)},
-        {"tirnSetTimeOnQel", reinterpret_cast<const void *>(lib->tirnSetTimeOnQel)},
-        {"tirnSetHostnameOnQel", reinterpret_cast<const void *>(lib->tirnSetHostnameOnQel)},
-        {"tirnSetOsNameOnQel", reinterpret_cast<const void *>(lib->tirnSetOsNameOnQel)},
-        {"tirnSetOsTypeOnQel", reinterpret_cast<const void *>(lib->tirnSetOsTypeOnQel)},
-        {"tirnGetInBandIpAddress", reinterpret_cast<const void *>(lib->tirnGetInBandIpAddress)},
-        {"tirnGetOsTime", reinterpret_cast<const void *>(lib->tirnGetOsTime)},
-        {"tirnGetOsHostname", reinterpret_cast<const void *>(lib->tirnGetOsHostname)},
-        {"tirnGetOsName", reinterpret_cast<const void *>(lib->tirnGetOsName)},
-        {"tirnGetOsType", reinterpret_cast<const void *>(lib->tirnGetOsType)},
-        {"tirnGetFile", reinterpret_cast<const void *>(lib->tirnGetFile)},
-        {"tirnPutFile", reinterpret_cast<const void *>(lib->tirnPutFile)},
-        {"tirnFwUpdate", reinterpret_cast<const void *>(lib->tirnFwUpdate)},
-        {"tirnGetQelStatus", reinterpret_cast<const void *>(lib->tirnGetQelStatus)},
-        {"tirnSetTransportSessionInfo", reinterpret_cast<const void *>(lib->tirnSetTransportSessionInfo)},
-        {"tirnGetErrorMessage", reinterpret_cast<const void *>(lib->tirnGetErrorMessage)},
-        {"libqelEnableTracelogDebugMessages", reinterpret_cast<const void *>(lib->libqelEnableTracelogDebugMessages)},
-        {"libqelSetOutputEnable", reinterpret_cast<const void *>(lib->libqelSetOutputEnable)},
-    };
-    EXPECT_EQ(empty.size(), 22u);
-    for (const auto &slot : empty) {
-        EXPECT_EQ(slot.second, nullptr) << slot.first;
+    // 23 slots after the three header words, none of them empty
+    const size_t headerBytes = offsetof(libqelInterface, libqelInit);
+    const size_t slots = (sizeof(libqelInterface) - headerBytes) / sizeof(void (*)());
+    ASSERT_EQ(slots, 23u);
+    const auto *slot = reinterpret_cast<const unsigned char *>(lib) + headerBytes;
+    for (size_t i = 0; i < slots; ++i) {
+        void (*fn)() = nullptr;
+        std::memcpy(&fn, slot + i * sizeof(fn), sizeof(fn));
+        EXPECT_NE(fn, nullptr) << "slot " << i + 1;
     }
 }
 

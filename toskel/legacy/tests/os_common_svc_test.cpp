@@ -232,4 +232,35 @@ TEST(LegacyCriticalSection, LocksAndRemakesItsMutex) {
     section.unlock();
 }
 
+TEST_F(LegacyTraceTest, ChecksumMakesTheSumZero) {
+    struct ChecksumCase {
+        std::vector<unsigned char> bytes;
+        int checksum;
+    };
+    const ChecksumCase cases[] = {
+        {{0x04, 0x00, 0x01, 0x00}, 0xFB},
+        {{0x30, 0x09, 0x00, 0x00, 0x88, 0x02, 0x03, 0x00}, 0x3A},
+        {{0x00}, 0x00},
+        {{0xFF, 0xFF, 0x02}, 0x00},
+        {{0x80}, 0x80},
+    };
+    for (const ChecksumCase &c : cases) {
+        int sum = OSCommonGetChecksum(c.bytes.data(), static_cast<int>(c.bytes.size()));
+        EXPECT_EQ(sum, c.checksum);
+        unsigned total = static_cast<unsigned>(sum);
+        for (unsigned char b : c.bytes) {
+            total += b;
+        }
+        EXPECT_EQ(total % 256u, 0u);
+    }
+    SetMasks(0xFFFFFFFF, 0xFFFFFFFF, 1);
+    const unsigned char one = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(OSCommonGetChecksum(nullptr, 4), 0);
+    EXPECT_EQ(OSCommonGetChecksum(&one, 0), 0);
+    EXPECT_EQ(OSCommonGetChecksum(&one, -3), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("OSCommonGetChecksum: Invalid parameters!"), std::string::npos) << out;
+}
+
 } // namespace

@@ -165,3 +165,18 @@ void OSCommonSleep(uint32_t milliseconds) {
         request = remain;
     }
 }
+
+// ---------------------------------------------------------------------------
+// Checksum
+
+int OSCommonGetChecksum(const unsigned char *data, int length) {
+    if (data == nullptr || length <= 0) {
+        OSC_TRACE_ERROR(OSC_COMPONENT_OSCOMMONSVC, OSC_TAG_OSCOMMONSVC, "OSCommonGetChecksum: Invalid parameters!");
+        return 0;
+    }
+    unsigned int sum = 0;
+    for (int i = 0; i < length; ++i) {
+        sum += data[i];
+    }
+    return static_cast<int>((0x100u - (sum & 0xFFu)) & 0xFFu);
+}
