@@ -33,8 +33,6 @@ extern TIRN_TRANSPORT_INFO xmlTcpSessionInfo;
 extern char szLocalSid[XMLTCP_SID_SIZE];
 extern uint32_t bSidValid;
 extern uint32_t bLoggedOn;
-/* While non-zero, init and login print their progress on standard output. */
-extern int32_t *xmlTcpOutputEnable;
 
 /* Transport operations (the library's transport slots). */
 int32_t xmlTcpSetSessionInfo(const TIRN_TRANSPORT_INFO *record);
@@ -84,9 +82,6 @@ int32_t xmlTftpAck(unsigned char *packet, uint16_t block);
 /* Reads a response packet: its opcode and second word, and whether its
  * checksum holds (all bytes add up to 0). False when under 4 bytes. */
 bool xmlTftpParse(const unsigned char *packet, int32_t length, uint16_t *opcode, uint16_t *number, bool *checksumOk);
-
-/* The two's complement of the 8-bit sum of the bytes. */
-unsigned char xmlChecksum(const unsigned char *bytes, int32_t length);
 
 } // namespace qellegacy
 

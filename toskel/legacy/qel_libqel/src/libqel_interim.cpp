@@ -1,7 +1,6 @@
-// Interim operation sets of transports 0 (framed requests over the local
-// service) and 2 (XML over HTTPS): the front end does not reach them yet, and
-// every operation answers "An unknown failure ocurred". They are replaced
-// when those transports are in.
+// Interim operation set of transport 0 (framed requests over the local
+// service): every operation answers "An unknown failure ocurred". It is
+// replaced when that transport is in.
 #include "libqel_transport.h"
 
 namespace {
@@ -37,11 +36,6 @@ int32_t InterimSession(const TIRN_TRANSPORT_INFO *) {
 } // namespace
 
 const LibqelTransportOps spcmpLocalTransportOps = {
-    InterimInit,        InterimUninit, InterimObjectName, InterimObjectIdGet,
-    InterimObjectIdSet, InterimFile,   InterimFile,       InterimSession,
-};
-
-const LibqelTransportOps xmlTcpTransportOps = {
     InterimInit,        InterimUninit, InterimObjectName, InterimObjectIdGet,
     InterimObjectIdSet, InterimFile,   InterimFile,       InterimSession,
 };

@@ -10,6 +10,7 @@
 #include <new>
 #include <strings.h>
 
+#include "libqel_transport.h"
 #include "os_common_svc.h"
 #include "sslsocket.h"
 
@@ -41,10 +42,8 @@ constexpr int32_t kProxy = 564;
 const char kEnvelopeHead[] = "<?xml version='1.0'?><?RMCXML version='1.0'?><RMCSEQ><REQ CMD=\"xml2cli2\"><CMDINPUT>";
 const char kEnvelopeTail[] = "</CMDINPUT><MAXOUTPUTLEN>0x0fff</MAXOUTPUTLEN><PREPEND_RC>N</PREPEND_RC></REQ></RMCSEQ>";
 
-int32_t g_outputDefault = 1;
-
 bool OutputOn() {
-    return xmlTcpOutputEnable != nullptr && *xmlTcpOutputEnable != 0;
+    return libqelOutputEnable != 0;
 }
 
 void EraseProgressLine() {
@@ -233,7 +232,6 @@ TIRN_TRANSPORT_INFO xmlTcpSessionInfo;
 char szLocalSid[XMLTCP_SID_SIZE];
 uint32_t bSidValid = 0;
 uint32_t bLoggedOn = 0;
-int32_t *xmlTcpOutputEnable = &g_outputDefault;
 
 uint32_t xmlParseHttpHeaders(const char *headers, uint32_t *contentLength, uint32_t *status) {
     *contentLength = 0;
@@ -683,3 +681,10 @@ int32_t xmlTcpObjectIdSet(int32_t, int32_t group, int32_t object, int32_t index,
 }
 
 } // namespace qellegacy
+
+// Transport 2 of the library.
+const LibqelTransportOps xmlTcpTransportOps = {
+    qellegacy::xmlTcpInit,        qellegacy::xmlTcpUninit,         qellegacy::xmlTcpObjectName,
+    qellegacy::xmlTcpObjectIdGet, qellegacy::xmlTcpObjectIdSet,    qellegacy::xmlTcpGetFile,
+    qellegacy::xmlTcpPutFile,     qellegacy::xmlTcpSetSessionInfo,
+};

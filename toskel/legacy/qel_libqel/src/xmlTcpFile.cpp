@@ -38,6 +38,10 @@ void PutU16(unsigned char *at, uint16_t value) {
     at[1] = static_cast<unsigned char>(value >> 8);
 }
 
+unsigned char Checksum(const unsigned char *bytes, int32_t length) {
+    return static_cast<unsigned char>(OSCommonGetChecksum(bytes, length));
+}
+
 uint16_t GetU16(const unsigned char *at) {
     return static_cast<uint16_t>(at[0] | (at[1] << 8));
 }
@@ -202,14 +206,6 @@ int32_t Send(FILE *in, const char *remoteName, unsigned char *packet, unsigned c
 
 } // namespace
 
-unsigned char xmlChecksum(const unsigned char *bytes, int32_t length) {
-    unsigned sum = 0;
-    for (int32_t i = 0; i < length; ++i) {
-        sum += bytes[i];
-    }
-    return static_cast<unsigned char>((0x100u - (sum & 0xFFu)) & 0xFFu);
-}
-
 int32_t xmlTftpRequest(unsigned char *packet, int32_t capacity, uint16_t opcode, const char *name) {
     const size_t n = std::strlen(name);
     if (n + 10 > static_cast<size_t>(capacity)) {
@@ -220,7 +216,7 @@ int32_t xmlTftpRequest(unsigned char *packet, int32_t capacity, uint16_t opcode,
     packet[2 + n] = 0;
     std::memcpy(packet + 3 + n, "octet", 5);
     packet[8 + n] = 0;
-    packet[9 + n] = xmlChecksum(packet, static_cast<int32_t>(n + 9));
+    packet[9 + n] = Checksum(packet, static_cast<int32_t>(n + 9));
     return static_cast<int32_t>(n + 10);
 }
 
@@ -230,14 +226,14 @@ int32_t xmlTftpData(unsigned char *packet, uint16_t block, const unsigned char *
     if (length > 0) {
         std::memcpy(packet + 4, data, static_cast<size_t>(length));
     }
-    packet[4 + length] = xmlChecksum(packet, 4 + length);
+    packet[4 + length] = Checksum(packet, 4 + length);
     return length + 5;
 }
 
 int32_t xmlTftpAck(unsigned char *packet, uint16_t block) {
     PutU16(packet, kOpAck);
     PutU16(packet + 2, block);
-    packet[4] = xmlChecksum(packet, 4);
+    packet[4] = Checksum(packet, 4);
     return 5;
 }
 
@@ -250,7 +246,7 @@ bool xmlTftpParse(const unsigned char *packet, int32_t length, uint16_t *opcode,
     }
     *opcode = GetU16(packet);
     *number = GetU16(packet + 2);
-    *checksumOk = length >= 5 && xmlChecksum(packet, length) == 0;
+    *checksumOk = length >= 5 && Checksum(packet, length - 1) == packet[length - 1];
     return true;
 }
 
