@@ -14,6 +14,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "faces.h"
+
 namespace {
 
 volatile sig_atomic_t g_stop = 0;
@@ -181,6 +183,11 @@ void Serve(int fd, Answer answer, FILE *log) {
 } // namespace
 
 int main(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--https") == 0 || std::strcmp(argv[i], "--service") == 0) {
+            return FacesMain(argc, argv);
+        }
+    }
     std::string listenAt, answerText, logPath;
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];

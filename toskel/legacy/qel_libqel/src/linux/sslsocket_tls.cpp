@@ -322,10 +322,10 @@ int CSSLSocket::Connect(const char *host, uint32_t port, uint32_t timeoutMs) {
         SSL_ERROR_TRACE("SSL Library not loaded!");
         return CSSL_STATUS_CONNECT_FAILED;
     }
-    if (m_ssl != nullptr) {
-        pSSL->SSL_free(m_ssl);
-        m_ssl = nullptr;
-        m_bio = nullptr;
+    // A connection still open (a reconnect) goes first, with its TLS
+    // objects and context; the base connect must not close them later.
+    if (m_ssl != nullptr || m_socket != -1) {
+        Close();
     }
     if (m_context == nullptr && Initialize() != 0) {
         SSL_ERROR_TRACE("Failed to initialize SSL context!");
@@ -409,12 +409,9 @@ int CSSLSocket::Read(void *buffer, int length, uint32_t timeoutMs) {
             count += got;
             continue;
         }
-        if (error == SSL_ERROR_ZERO_RETURN) {
-            return count;
-        }
-        if ((error == SSL_ERROR_SYSCALL && pSSL->ERR_get_error() == 0 && got <= 0) || error == SSL_ERROR_SSL) {
-            // The peer dropped the connection: the next request runs over a
-            // new one.
+        if (got <= 0 && (error == SSL_ERROR_ZERO_RETURN || error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL)) {
+            // The peer closed or dropped the connection: the next request
+            // runs over a new one. A time-out keeps the connection.
             Reconnect();
         }
         return count;
@@ -461,7 +458,10 @@ int CSSLSocket::Write(const void *buffer, int length) {
     if (error == SSL_ERROR_NONE && written == static_cast<int>(total)) {
         return length;
     }
-    if (error == SSL_ERROR_SYSCALL && written <= 0) {
+    SSL_ERROR_TRACE("SSL write failed: %d, error %d", written, error);
+    if (written <= 0 && (error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL || error == SSL_ERROR_ZERO_RETURN)) {
+        // The peer has dropped or closed the connection: the next request
+        // runs over a new one.
         Reconnect();
     }
     return 0;
