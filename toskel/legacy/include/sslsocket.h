@@ -95,7 +95,7 @@ namespace qellegacy {
 #define CSSL_DEFAULT_PORT 443u
 #define CSSL_REQUEST_HEADERS_SIZE 512
 #define CSSL_HOST_SIZE 32
-#define CSSL_HOST_KEPT_MAX 30     /* longest host name kept for reconnects */
+#define CSSL_HOST_KEPT_MAX 30 /* longest host name kept for reconnects */
 #define CSSL_WRITE_BUFFER_SIZE 16384
 #define CSSL_HEADER_BYTE_TIMEOUT_MS 5000u
 #define CSSL_HANDSHAKE_TIMEOUT_MS 5000u /* longest silence of the peer within the handshake */
@@ -172,13 +172,13 @@ int verifyCertificateCallback(int verdict, x509_store_ctx_st *context);
 
 /* The names a certificate holds for the name check. */
 struct CertificateNames {
-    bool hasAltNames = false;            /* a subjectAltName extension is present */
+    bool hasAltNames = false;                          /* a subjectAltName extension is present */
     const unsigned char *const *ipAddresses = nullptr; /* iPAddress entries */
     const int *ipLengths = nullptr;
     int ipCount = 0;
     const char *const *dnsNames = nullptr; /* dNSName entries */
     int dnsCount = 0;
-    const char *commonName = nullptr;    /* the subject's CN, or NULL */
+    const char *commonName = nullptr; /* the subject's CN, or NULL */
 };
 
 /* True when the certificate's names cover the host text: with alternative
