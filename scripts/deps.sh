@@ -9,6 +9,7 @@ QEL_DEBIAN_PACKAGES=(
   clang-format-14
   zlib1g-dev
   faketime util-linux procps tmux wget
+  python3-pyftpdlib
 )
 
 qel_install_deps() {

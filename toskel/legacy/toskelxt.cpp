@@ -65,12 +65,12 @@ int toskelxtGetTransportType(int argc, char **argv, uint32_t *answer) {
 }
 
 int toskelxtExecute(int argc, char **argv) {
-    (void)argc;
-    (void)argv;
-    // The engine starts every run with its own message levels.
-    g_verbo = SPADM_DEFAULT_VERBO;
-    g_log = SPADM_DEFAULT_LOG;
-    spadm_msg(SPADM_MSG_ERROR, "ERROR: The legacy controller engine is not available in this version: the "
-                               "controller at the specified address needs it.\n");
-    return 1;
+    // The exit status is the result's low byte; a non-zero result whose low
+    // byte is 0 (512, say) still exits 1.
+    int result = spadm_main(argc, argv);
+    if (result < 0) {
+        return 1;
+    }
+    int status = result & 0xFF;
+    return (result != 0 && status == 0) ? 1 : status;
 }

@@ -16,17 +16,21 @@ struct FaceState {
         std::string text;
         bool noOutput = false; // the XML answer carries no CMDOUTPUT
     };
-    std::map<std::string, Answer> commands;      // command prefix -> answer
-    std::string filesDir;                        // stored and served files, one per controller name
-    std::map<std::string, std::string> switches; // fault switches and their values
+    std::map<std::string, Answer> commands;               // command prefix -> answer
+    std::map<std::string, std::vector<Answer>> sequences; // command prefix -> answers in turn
+    std::string filesDir;                                 // stored and served files, one per controller name
+    std::map<std::string, std::string> switches;          // fault switches and their values
 
     bool Has(const std::string &name) const { return switches.count(name) != 0; }
     std::string Value(const std::string &name) const {
         auto it = switches.find(name);
         return it == switches.end() ? std::string() : it->second;
     }
-    // The answer of a command text: getoid, setoid, then the prefixes.
+    // The answer of a command text: a chosen answer (the longest prefix),
+    // else getoid and setoid on the objects.
     Answer Run(const std::string &command);
+    // Takes the accounts, objects and answers of the framed face's state file.
+    bool LoadState(const std::string &file);
 };
 
 // The command line of the faces: 0 when served until SIGTERM, else the exit

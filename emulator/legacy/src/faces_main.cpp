@@ -13,6 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "controller.h"
 #include "faces.h"
 
 namespace {
@@ -25,7 +26,7 @@ void OnFacesSignal(int) {
 
 void FacesUsage() {
     std::fprintf(stderr, "usage: legacy-emulator [--https 127.x.y.z:PORT --cert FILE --key FILE [--port-file FILE]]\n"
-                         "       [--service PATH [--service-status N]] [--journal FILE] [--files DIR]\n"
+                         "       [--service PATH [--service-status N]] [--journal FILE] [--files DIR] [--state FILE]\n"
                          "       [--user NAME:PASSWORD]... [--object G/O/I=VALUE]... [--command PREFIX=RC:TEXT]...\n"
                          "       [--command-nooutput PREFIX=RC]... [--fault NAME[=VALUE]]...\n");
 }
@@ -119,16 +120,55 @@ int ListenTcp(const struct sockaddr_in &sin) {
 
 } // namespace
 
+bool FaceState::LoadState(const std::string &file) {
+    ControllerState framed;
+    if (!framed.Load(file)) {
+        return false;
+    }
+    for (const auto &user : framed.users) {
+        users[user.first] = user.second;
+    }
+    for (const auto &object : framed.objects) {
+        objects[object.first] = object.second;
+    }
+    for (const auto &command : framed.commands) {
+        commands[command.first] = Answer{static_cast<unsigned>(command.second.status), command.second.text, false};
+    }
+    for (const auto &sequence : framed.sequences) {
+        for (const auto &answer : sequence.second) {
+            sequences[sequence.first].push_back(Answer{static_cast<unsigned>(answer.status), answer.text, false});
+        }
+    }
+    return true;
+}
+
 FaceState::Answer FaceState::Run(const std::string &command) {
     std::vector<std::string> words = Words(command);
     Answer answer;
-    // A chosen answer comes first, the longest prefix winning.
+    // A chosen answer comes first, the longest prefix winning; answers in
+    // turn are taken one by one, the last one staying.
     size_t best = 0;
+    std::vector<Answer> *turn = nullptr;
+    for (auto &entry : sequences) {
+        if (!entry.second.empty() && command.compare(0, entry.first.size(), entry.first) == 0 &&
+            entry.first.size() > best) {
+            best = entry.first.size();
+            turn = &entry.second;
+        }
+    }
     for (const auto &entry : commands) {
         if (command.compare(0, entry.first.size(), entry.first) == 0 && entry.first.size() > best) {
             best = entry.first.size();
             answer = entry.second;
+            turn = nullptr;
         }
+    }
+    if (turn != nullptr) {
+        answer = turn->front();
+        if (turn->size() > 1) {
+            turn->erase(turn->begin());
+        }
+        return answer;
     }
     if (best > 0) {
         return answer;
@@ -180,6 +220,11 @@ int FacesMain(int argc, char **argv) {
             state.switches["service-status"] = value;
         } else if (takes && word == "--journal") {
             journalPath = value;
+        } else if (takes && word == "--state") {
+            if (!state.LoadState(value)) {
+                std::fprintf(stderr, "legacy-emulator: cannot read %s\n", value.c_str());
+                return 1;
+            }
         } else if (takes && word == "--files") {
             state.filesDir = value;
         } else if (takes && word == "--user" && value.find(':') != std::string::npos) {

@@ -267,6 +267,14 @@ std::string CookieSid(const std::string &headers) {
     return headers.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
+std::string Reply(const FaceState::Answer &answer) {
+    std::string reply = "<RC>" + Hex(answer.rc) + "</RC>";
+    if (!answer.noOutput) {
+        reply += "<CMDOUTPUT>" + Encode(answer.text) + "</CMDOUTPUT>";
+    }
+    return reply;
+}
+
 bool Command(Session &s, const std::string &body) {
     // The envelope exactly, with its NUL counted.
     const std::string head = kHead, tail = kTail;
@@ -280,6 +288,11 @@ bool Command(Session &s, const std::string &body) {
     Journal(s, "bin " + command);
     if (raw.find('"') != std::string::npos) {
         Journal(s, "bin raw-quote");
+    }
+    // The exchange faults spare the detection's object reads.
+    const bool spared = command.compare(0, 6, "getoid") == 0 || command.compare(0, 7, "w3debug") == 0;
+    if (spared) {
+        return Respond(s, Reply(s.state->Run(command)));
     }
     if (s.state->Has("status403")) {
         return WriteAll(s.ssl, "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
@@ -305,12 +318,7 @@ bool Command(Session &s, const std::string &body) {
         }
         return false;
     }
-    FaceState::Answer answer = s.state->Run(command);
-    std::string reply = "<RC>" + Hex(answer.rc) + "</RC>";
-    if (!answer.noOutput) {
-        reply += "<CMDOUTPUT>" + Encode(answer.text) + "</CMDOUTPUT>";
-    }
-    return Respond(s, reply);
+    return Respond(s, Reply(s.state->Run(command)));
 }
 
 bool Login(Session &s, const std::string &body) {

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "controller.h"
 #include "faces.h"
 
 namespace {
@@ -32,14 +33,14 @@ const unsigned char kChallengeId = 0x90;
 const int kRequestWaitMs = 10000;
 const int kLingerMs = 30000;
 
-enum class Answer { Banner, Challenge, Short, Silent, Close, Raw };
+enum class Answer { Banner, Challenge, Short, Silent, Close, Raw, Controller };
 
 // The bytes of a raw answer.
 std::string g_raw;
 
 void Usage() {
     std::fprintf(stderr, "usage: legacy-emulator --listen 127.x.y.z:PORT --answer "
-                         "banner|challenge|short|silent|close|raw:HEX [--log FILE]\n");
+                         "banner|challenge|short|silent|close|raw:HEX|controller [--state FILE] [--log FILE]\n");
 }
 
 bool ParseAnswer(const std::string &text, Answer *answer) {
@@ -53,6 +54,8 @@ bool ParseAnswer(const std::string &text, Answer *answer) {
         *answer = Answer::Silent;
     } else if (text == "close") {
         *answer = Answer::Close;
+    } else if (text == "controller") {
+        *answer = Answer::Controller;
     } else if (text.rfind("raw:", 0) == 0 && text.size() > 4 && text.size() % 2 == 0) {
         g_raw.clear();
         for (size_t i = 4; i < text.size(); i += 2) {
@@ -120,7 +123,11 @@ void Linger(int fd) {
     }
 }
 
+ControllerState g_controller;
+int g_connections = 0;
+
 void Serve(int fd, Answer answer, FILE *log) {
+    ++g_connections;
     unsigned char request[sizeof(kAuthRequest)] = {};
     size_t got = 0;
     while (got < sizeof(request)) {
@@ -137,6 +144,16 @@ void Serve(int fd, Answer answer, FILE *log) {
         got += static_cast<size_t>(n);
     }
     bool ok = got == sizeof(request) && std::memcmp(request, kAuthRequest, sizeof(request)) == 0;
+    if (answer == Answer::Controller) {
+        // the controller's journal has its own lines
+        if (ok) {
+            ServeController(fd, g_connections, g_controller, log);
+        } else if (log != nullptr) {
+            std::fprintf(log, "conn %d bad request\n", g_connections);
+            std::fflush(log);
+        }
+        return;
+    }
     if (log != nullptr) {
         for (size_t i = 0; i < got; ++i) {
             std::fprintf(log, "%02x", request[i]);
@@ -176,6 +193,7 @@ void Serve(int fd, Answer answer, FILE *log) {
         Linger(fd);
         break;
     case Answer::Close:
+    case Answer::Controller:
         break;
     }
 }
@@ -188,13 +206,15 @@ int main(int argc, char **argv) {
             return FacesMain(argc, argv);
         }
     }
-    std::string listenAt, answerText, logPath;
+    std::string listenAt, answerText, logPath, statePath;
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];
         if (i + 1 < argc && word == "--listen") {
             listenAt = argv[++i];
         } else if (i + 1 < argc && word == "--answer") {
             answerText = argv[++i];
+        } else if (i + 1 < argc && word == "--state") {
+            statePath = argv[++i];
         } else if (i + 1 < argc && word == "--log") {
             logPath = argv[++i];
         } else {
@@ -206,6 +226,10 @@ int main(int argc, char **argv) {
     size_t colon = listenAt.rfind(':');
     if (listenAt.empty() || colon == std::string::npos || !ParseAnswer(answerText, &answer)) {
         Usage();
+        return 2;
+    }
+    if (answer == Answer::Controller && (statePath.empty() || !g_controller.Load(statePath))) {
+        std::fprintf(stderr, "legacy-emulator: the controller needs a readable --state FILE\n");
         return 2;
     }
     std::string address = listenAt.substr(0, colon);

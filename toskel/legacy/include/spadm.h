@@ -44,4 +44,57 @@ extern const libqelInterface *pLibqel;
  * g_log and the log file is open. Returns 0. */
 int spadm_msg(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
+/* Program word of the messages, and the firmware answer buffer's size. */
+#define SPADM_PROGRAM "toskel"
+#define SPADM_ANSWER_SIZE 4096
+#define SPADM_CMDCAT_BUDGET 255
+#define SPADM_PASSWORD_SIZE 256
+
+/* Engine-wide state of a run (the front end sets it, the handlers read it). */
+extern uint32_t card_type;
+extern int g_bRemote;
+extern uint32_t g_spadmTransportType;
+extern int32_t g_kvoType;
+
+/* Generation bits of card_type and of the command rows. */
+#define CARD_BRAV_O 0x01u
+#define CARD_BRAV 0x02u
+#define CARD_BRAV_MC 0x04u
+#define CARD_TIRN3 0x08u
+#define CARD_TIRN3_XT 0x10u
+#define CARD_TIRN4 0x40u
+
+/* Handler of a command row: the count of words and the words, the command
+ * word first; returns the command's status. */
+typedef int (*spadmCmdFn)(int argc, char **argv);
+
+/* --- engine utilities --- */
+int spadm_start_log(void);
+int spadm_stop_log(void);
+int check_msg_level(const char *text, int *level);
+int send_rec_cmd(const char *command, char *answer, int32_t *status);
+int spadm_sendcommand(int argc, char **argv);
+int spadm_cmdcat(int argc, char **argv, char *text);
+int spadm_cmd_exit_msg(int status, const char *answer);
+int spadm_tp_err_msg(int code);
+int spadm_tp_err_dflt(int code);
+int spadm_getfile(const char *localName, const char *controllerName);
+int spadm_putfile(const char *localName, const char *controllerName);
+int spadm_tp_init(const TIRN_TRANSPORT_INFO *sessionInfo);
+int spadm_tp_close(void);
+int GetQelPFType(uint32_t *platformType);
+int verifyQelFwVer(const char *minimum);
+int getPasswordFromUser(char *buffer);
+int spadm_checkprivileges(void);
+int spadm_delay(int seconds);
+int spadm_getuid(char *buffer);
+int bin2hex(const unsigned char *bytes, int count, char *text);
+int md5_encrypt(const char *text, unsigned char digest[16]);
+const char *strsearch(const char *text, const char *pattern);
+
+/* --- front end --- */
+int spadm_main(int argc, char **argv);
+int setTransport(const TIRN_TRANSPORT_INFO *sessionInfo);
+int spadmCheckFirmwarePublicCommand(const char *command);
+
 #endif

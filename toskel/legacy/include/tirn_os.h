@@ -37,6 +37,13 @@ int32_t tirnOsTcpPutFile(int32_t kvoType, const char *host, const char *user, co
 int32_t tirnOsTcpGetFile(int32_t kvoType, const char *host, const char *user, const char *password,
                          const char *localPath, const char *remoteName);
 
+/* Pieces of the FTP client. */
+int sockReadln(int sock, char *buffer, int capacity);
+int sockGetReply(int sock);
+void ftpPortText(uint32_t address, uint16_t port, char *text, size_t size);
+int ftpPreliminaryOk(int code);
+int ftpServerAddress(char *address, size_t size);
+
 #ifdef __cplusplus
 }
 #endif

@@ -148,18 +148,4 @@ TEST(HandOff, MissingArguments) {
     EXPECT_EQ(answer, 2u);
 }
 
-TEST(HandOff, ExecuteReportsTheMissingEngine) {
-    int savedVerbo = g_verbo, savedLog = g_log;
-    g_verbo = 0; // as left by the hand-off parse
-    Argv args({"toskel", "-r", "127.0.0.73", "-u", "root", "-p", "x", "getsysinfo"});
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(toskelxtExecute(args.argc(), args.argv()), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "ERROR: The legacy controller engine is not available in this version: the controller at the specified "
-              "address needs it.\n");
-    EXPECT_EQ(g_verbo, 3);
-    g_verbo = savedVerbo;
-    g_log = savedLog;
-}
-
 } // namespace

@@ -24,7 +24,35 @@ using namespace qellegacy;
 
 namespace {
 
-const char kHost[] = "127.0.2.31";
+// One address per test case (each binds port 5869 on it), so that the
+// cases may run at the same time; the first is the CN-only certificate's.
+const char *const kHosts[][2] = {
+    {"CertificatesRefusedBeforeTheLogin", "127.0.2.31"},
+    {"LoginCommandsObjectsLogout", "127.0.2.32"},
+    {"LoginOutcomes", "127.0.2.33"},
+    {"ExchangeFaults", "127.0.2.34"},
+    {"StallsEndWithinTheTimeOuts", "127.0.2.35"},
+    {"FilesBothWays", "127.0.2.36"},
+    {"BrokenTransfers", "127.0.2.37"},
+};
+
+std::vector<std::string> AllHosts() {
+    std::vector<std::string> all;
+    for (const auto &row : kHosts) {
+        all.push_back(row[1]);
+    }
+    return all;
+}
+
+std::string HostOfTest() {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (const auto &row : kHosts) {
+        if (name == row[0]) {
+            return row[1];
+        }
+    }
+    return kHosts[0][1];
+}
 const char kPassword[] = "s3cr%t&=pw";
 
 std::vector<uint32_t> g_sleeps;
@@ -39,7 +67,8 @@ protected:
         // the process.
         libqelOsInit();
         dir_ = new qeltest::TempDir("xmlt");
-        ready_ = qeltest::HaveOpenssl() && qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, {kHost}, nullptr);
+        ready_ =
+            qeltest::HaveOpenssl() && qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, AllHosts(), nullptr);
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -72,7 +101,7 @@ protected:
         const std::string portFile = dir_->Sub("port" + std::to_string(runs_));
         std::vector<std::string> command = {qeltest::BinPath("legacy-emulator"),
                                             "--https",
-                                            std::string(kHost) + ":0",
+                                            std::string(host_) + ":0",
                                             "--cert",
                                             cert.empty() ? certs_.serverCert() : cert,
                                             "--key",
@@ -96,7 +125,7 @@ protected:
         TIRN_TRANSPORT_INFO info = {};
         info.u32SessionKind = 3;
         info.u32TransportType = TIRN_TRANSPORT_TYPE_XML;
-        std::snprintf(info.host, sizeof(info.host), "%s", kHost);
+        std::snprintf(info.host, sizeof(info.host), "%s", host_.c_str());
         std::snprintf(info.user, sizeof(info.user), "admin");
         std::snprintf(info.password, sizeof(info.password), "%s", password);
         info.i32Port = port_;
@@ -120,6 +149,7 @@ protected:
     qeltest::Background emulator_;
     std::string journal_, files_;
     int port_ = 0;
+    std::string host_ = HostOfTest();
 };
 
 qeltest::TempDir *XmlTransport::dir_ = nullptr;

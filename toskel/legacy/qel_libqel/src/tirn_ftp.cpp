@@ -1,11 +1,499 @@
-// FTP client of the framed-request transport.
-#include "libqel_transport.h"
+// FTP client of the framed-request transport: the controller's own FTP
+// server on its in-band address + 1, active mode, binary type.
 #include "tirn_os.h"
 
-int32_t tirnOsTcpPutFile(int32_t, const char *, const char *, const char *, const char *, const char *) {
-    return LIBQEL_STATUS_FTP_PUT_FAILED;
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "libqel.h"
+#include "libqel_transport.h"
+#include "os_common_svc.h"
+#include "safewrite.h"
+#include "spcmp_md5.h"
+
+namespace {
+
+const int kFtpPort = 21;
+const int kPiece = 4096;
+const int kLineSize = 4096;
+const int kConnectWaitMs = 10000;
+// Longest wait for a control reply, the data connection and each data piece.
+const int kWaitMs = 60000;
+const int kLingerSeconds = 120;
+const int kReplyNoNumber = 500;
+const int kReplyLost = 421;
+
+struct FtpSessionRecord {
+    char address[16];
+    char user[256];
+    char password[256];
+    int localFile;
+    int controlSocket;
+    int listenSocket;
+    int dataSocket;
+};
+
+#define FTP_TRACE(fmt, ...) OSC_TRACE_ERROR(OSC_COMPONENT_UNKNOWN, OSC_TAG_UNKNOWN, fmt __VA_OPT__(, ) __VA_ARGS__)
+
+// The FTP port: 21, or TOSKEL_LEGACY_FTP_PORT (1 to 65535) for tests.
+int FtpPort() {
+    const char *text = std::getenv("TOSKEL_LEGACY_FTP_PORT");
+    if (text == nullptr || *text == '\0') {
+        return kFtpPort;
+    }
+    char *end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    return (*end == '\0' && value >= 1 && value <= 65535) ? static_cast<int>(value) : kFtpPort;
 }
 
-int32_t tirnOsTcpGetFile(int32_t, const char *, const char *, const char *, const char *, const char *) {
-    return LIBQEL_STATUS_FTP_GET_FAILED;
+bool WaitReadable(int fd, int ms) {
+    for (;;) {
+        struct pollfd p = {fd, POLLIN, 0};
+        int rc = poll(&p, 1, ms);
+        if (rc < 0 && errno == EINTR) {
+            continue;
+        }
+        return rc > 0;
+    }
+}
+
+bool SendText(int fd, const char *text) {
+    size_t length = std::strlen(text), done = 0;
+    while (done < length) {
+        ssize_t n = send(fd, text + done, length - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void ShutClose(int *fd) {
+    if (*fd >= 0) {
+        shutdown(*fd, SHUT_RDWR);
+        close(*fd);
+        *fd = -1;
+    }
+}
+
+} // namespace
+
+// One line up to the line feed (replaced by a NUL); 1, or 0 when the stream
+// ends, fails or stays silent, or the line overflows the buffer.
+int sockReadln(int sock, char *buffer, int capacity) {
+    int used = 0;
+    bool overflow = false;
+    for (;;) {
+        if (!WaitReadable(sock, kWaitMs)) {
+            return 0;
+        }
+        char c;
+        ssize_t n = recv(sock, &c, 1, 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return 0;
+        }
+        if (c == '\n') {
+            buffer[used < capacity ? used : capacity - 1] = '\0';
+            if (overflow) {
+                FTP_TRACE("%s: buffer overflow", "sockReadln");
+                return 0;
+            }
+            return 1;
+        }
+        if (used < capacity - 1) {
+            buffer[used++] = c;
+        } else {
+            overflow = true;
+        }
+    }
+}
+
+// One reply (several lines when the fourth character is '-'); its code.
+int sockGetReply(int sock) {
+    char line[kLineSize];
+    for (;;) {
+        if (sockReadln(sock, line, sizeof(line)) == 0) {
+            return kReplyLost;
+        }
+        if (line[0] < '0' || line[0] > '9') {
+            return kReplyNoNumber;
+        }
+        int code = std::atoi(line);
+        if (std::strlen(line) > 3 && line[3] == '-') {
+            char end[8];
+            std::snprintf(end, sizeof(end), "%d ", code);
+            do {
+                if (sockReadln(sock, line, sizeof(line)) == 0) {
+                    return kReplyLost;
+                }
+            } while (std::strncmp(line, end, std::strlen(end)) != 0);
+            return code;
+        }
+        if (code != 0) {
+            return code;
+        }
+    }
+}
+
+// The PORT command for the address (network order) and port (host order).
+void ftpPortText(uint32_t address, uint16_t port, char *text, size_t size) {
+    const unsigned char *a = reinterpret_cast<const unsigned char *>(&address);
+    std::snprintf(text, size, "PORT %u,%u,%u,%u,%u,%u\r\n", a[0], a[1], a[2], a[3], (port >> 8) & 0xFFu, port & 0xFFu);
+}
+
+// A preliminary reply of STOR or RETR: 125 or 150 (RFC 959).
+int ftpPreliminaryOk(int code) {
+    return code == 125 || code == 150;
+}
+
+// The FTP server from the in-band address base: its last number + 1.
+int ftpServerAddress(char *address, size_t size) {
+    char *dot = std::strrchr(address, '.');
+    if (dot == nullptr) {
+        return -1;
+    }
+    char *end = nullptr;
+    long last = std::strtol(dot + 1, &end, 10);
+    if (end == dot + 1 || last < 1 || last > 253) {
+        return -1;
+    }
+    std::snprintf(dot + 1, size - static_cast<size_t>(dot + 1 - address), "%ld", last + 1);
+    return 0;
+}
+
+// A cleared record with no descriptors.
+static void ftpClear(FtpSessionRecord *record) {
+    spcmpWipe(record, sizeof(*record));
+    record->localFile = record->controlSocket = record->listenSocket = record->dataSocket = -1;
+}
+
+static int ftpPrep(int32_t kvoType, const char *localPath, FtpSessionRecord *record) {
+    if ((kvoType & 0xFF) != 3 || record == nullptr) {
+        FTP_TRACE("%s: KVOtype=%d is not supported", "ftpPrep", kvoType);
+        return -1;
+    }
+    if (localPath != nullptr) {
+        record->localFile = open(localPath, O_RDONLY | O_CLOEXEC);
+        if (record->localFile < 0) {
+            FTP_TRACE("%s: bad input file", "ftpPrep");
+            return -1;
+        }
+    }
+    const libqelInterface *lib = libqelGetInterface(static_cast<int32_t>(LIBQEL_USER_SIGNATURE));
+    char passwordType[256] = "";
+    struct Read {
+        int32_t object;
+        char *buffer;
+        int32_t length;
+    } reads[] = {
+        {6, record->user, sizeof(record->user)},
+        {7, passwordType, sizeof(passwordType)},
+        {8, record->password, sizeof(record->password)},
+        {2, record->address, sizeof(record->address)},
+    };
+    for (const Read &r : reads) {
+        int32_t status = 0;
+        int32_t code = lib->spcmpObjectIdGet(kvoType, 16, r.object, 0, r.buffer, r.length, &status);
+        if (code != 0) {
+            return code; // the library failed: the preparation ends
+        }
+        if (status != 0) {
+            FTP_TRACE("%s: get FTP object %d failed, rc=%d", "ftpPrep", r.object, status);
+            return status;
+        }
+    }
+    if (ftpServerAddress(record->address, sizeof(record->address)) != 0) {
+        FTP_TRACE("%s: bad configured IP address (%s)", "ftpPrep", record->address);
+        return -1;
+    }
+    return 0;
+}
+
+static int ftpLogin(FtpSessionRecord *record) {
+    struct sockaddr_in server = {};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(FtpPort()));
+    if (inet_pton(AF_INET, record->address, &server.sin_addr) != 1) {
+        return 1;
+    }
+    record->controlSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (record->controlSocket < 0) {
+        return 1;
+    }
+    int flags = fcntl(record->controlSocket, F_GETFL, 0);
+    fcntl(record->controlSocket, F_SETFL, flags | O_NONBLOCK);
+    if (connect(record->controlSocket, reinterpret_cast<struct sockaddr *>(&server), sizeof(server)) != 0) {
+        if (errno != EINPROGRESS) {
+            return 1;
+        }
+        struct pollfd p = {record->controlSocket, POLLOUT, 0};
+        int pending = 0;
+        socklen_t size = sizeof(pending);
+        if (poll(&p, 1, kConnectWaitMs) <= 0 ||
+            getsockopt(record->controlSocket, SOL_SOCKET, SO_ERROR, &pending, &size) != 0 || pending != 0) {
+            return 1;
+        }
+    }
+    fcntl(record->controlSocket, F_SETFL, flags & ~O_NONBLOCK);
+    int code = sockGetReply(record->controlSocket);
+    if (code != 220) {
+        FTP_TRACE("%s: error -- expected %d, got %d", "ftpLogin", 220, code);
+        return 1;
+    }
+    char line[300];
+    std::snprintf(line, sizeof(line), "USER %s\r\n", record->user);
+    if (!SendText(record->controlSocket, line)) {
+        FTP_TRACE("%s: send(USER) failed", "ftpLogin");
+        return 1;
+    }
+    code = sockGetReply(record->controlSocket);
+    if (code != 331) {
+        FTP_TRACE("%s: error -- expected %d, got %d", "ftpLogin", 331, code);
+        return 1;
+    }
+    std::snprintf(line, sizeof(line), "PASS %s\r\n", record->password);
+    bool sent = SendText(record->controlSocket, line);
+    spcmpWipe(line, sizeof(line));
+    if (!sent) {
+        FTP_TRACE("%s: send(PASS) failed", "ftpLogin");
+        return 1;
+    }
+    code = sockGetReply(record->controlSocket);
+    if (code != 230) {
+        FTP_TRACE("%s: error -- expected %d, got %d", "ftpLogin", 230, code);
+        return 1;
+    }
+    // Binary type, so that CR and LF bytes travel unchanged; the reply's code
+    // does not matter (a server without TYPE goes on as before).
+    if (!SendText(record->controlSocket, "TYPE I\r\n")) {
+        return 1;
+    }
+    sockGetReply(record->controlSocket);
+    return 0;
+}
+
+static int ftpOpenDataConn(FtpSessionRecord *record) {
+    struct sockaddr_in local = {};
+    socklen_t size = sizeof(local);
+    if (getsockname(record->controlSocket, reinterpret_cast<struct sockaddr *>(&local), &size) != 0) {
+        return -1;
+    }
+    // The listener takes the control connection's local address, the one
+    // that PORT announces.
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0) {
+        FTP_TRACE("%s: socket() returned %d, errno=%d", "ftpOpenDataConn", listener, errno);
+        return -1;
+    }
+    struct sockaddr_in bound = local;
+    bound.sin_port = 0;
+    if (bind(listener, reinterpret_cast<struct sockaddr *>(&bound), sizeof(bound)) != 0 || listen(listener, 1) != 0) {
+        FTP_TRACE("%s: bind() error, errno=%d", "ftpOpenDataConn", errno);
+        ShutClose(&listener);
+        return -1;
+    }
+    size = sizeof(bound);
+    getsockname(listener, reinterpret_cast<struct sockaddr *>(&bound), &size);
+    char text[64];
+    ftpPortText(local.sin_addr.s_addr, ntohs(bound.sin_port), text, sizeof(text));
+    if (!SendText(record->controlSocket, text)) {
+        FTP_TRACE("%s: send() returned errno = %d", "ftpOpenDataConn", errno);
+        ShutClose(&listener);
+        return -1;
+    }
+    int code = sockGetReply(record->controlSocket);
+    if (code < 200 || code > 299) {
+        FTP_TRACE("%s: sockGetReply() returned value = %d", "ftpOpenDataConn", code);
+        ShutClose(&listener);
+        return -1;
+    }
+    return listener;
+}
+
+// Accepts the server's data connection from the control peer's address only.
+static int ftpAcceptData(FtpSessionRecord *record) {
+    struct sockaddr_in peer = {};
+    socklen_t size = sizeof(peer);
+    if (getpeername(record->controlSocket, reinterpret_cast<struct sockaddr *>(&peer), &size) != 0) {
+        return -1;
+    }
+    const uint32_t start = OSCommonGetTickCount();
+    for (;;) {
+        uint32_t spent = OSCommonGetTickCount() - start;
+        if (spent >= static_cast<uint32_t>(kWaitMs) ||
+            !WaitReadable(record->listenSocket, kWaitMs - static_cast<int>(spent))) {
+            return -1;
+        }
+        struct sockaddr_in from = {};
+        size = sizeof(from);
+        int fd = accept4(record->listenSocket, reinterpret_cast<struct sockaddr *>(&from), &size, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (from.sin_family == AF_INET && from.sin_addr.s_addr == peer.sin_addr.s_addr) {
+            ShutClose(&record->listenSocket);
+            struct linger keep = {1, kLingerSeconds};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &keep, sizeof(keep));
+            return fd;
+        }
+        close(fd); // not the server: the wait goes on
+    }
+}
+
+static void ftpLogoff(FtpSessionRecord *record) {
+    if (SendText(record->controlSocket, "QUIT\r\n")) {
+        sockGetReply(record->controlSocket);
+    }
+}
+
+static void ftpCleanup(FtpSessionRecord *record) {
+    ShutClose(&record->dataSocket);
+    ShutClose(&record->listenSocket);
+    ShutClose(&record->controlSocket);
+    if (record->localFile >= 0) {
+        close(record->localFile);
+        record->localFile = -1;
+    }
+    spcmpWipe(record->user, sizeof(record->user));
+    spcmpWipe(record->password, sizeof(record->password));
+}
+
+// Login, data listener and the STOR or RETR command; 0 when the data
+// connection is open.
+static int ftpStart(FtpSessionRecord *record, const char *verb, const char *remoteName) {
+    if (ftpLogin(record) != 0) {
+        return -1;
+    }
+    record->listenSocket = ftpOpenDataConn(record);
+    if (record->listenSocket < 0) {
+        return -1;
+    }
+    char line[300];
+    std::snprintf(line, sizeof(line), "%s %s\r\n", verb, remoteName);
+    if (!SendText(record->controlSocket, line) || !ftpPreliminaryOk(sockGetReply(record->controlSocket))) {
+        return -1;
+    }
+    record->dataSocket = ftpAcceptData(record);
+    return record->dataSocket >= 0 ? 0 : -1;
+}
+
+// Shuts the data connection and reads the final reply; 0 after 226.
+static int ftpFinish(FtpSessionRecord *record) {
+    ShutClose(&record->dataSocket);
+    int code = sockGetReply(record->controlSocket);
+    if (code != 226) {
+        FTP_TRACE("%s: sockGetReply() error=%d", "ftpFinish", code);
+        return -1;
+    }
+    ftpLogoff(record);
+    return 0;
+}
+
+int32_t tirnOsTcpPutFile(int32_t kvoType, const char *, const char *, const char *, const char *localPath,
+                         const char *remoteName) {
+    FtpSessionRecord record;
+    ftpClear(&record);
+    int result = -1;
+    if (localPath != nullptr && remoteName != nullptr && ftpPrep(kvoType, localPath, &record) == 0 &&
+        ftpStart(&record, "STOR", remoteName) == 0) {
+        char piece[kPiece];
+        bool ok = true;
+        for (;;) {
+            ssize_t got = read(record.localFile, piece, sizeof(piece));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                ok = false;
+                break;
+            }
+            if (got == 0) {
+                break;
+            }
+            size_t done = 0;
+            while (ok && done < static_cast<size_t>(got)) {
+                ssize_t n = send(record.dataSocket, piece + done, static_cast<size_t>(got) - done, MSG_NOSIGNAL);
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                ok = n > 0;
+                done += ok ? static_cast<size_t>(n) : 0;
+            }
+            if (!ok) {
+                break;
+            }
+        }
+        close(record.localFile);
+        record.localFile = -1;
+        result = (ok && ftpFinish(&record) == 0) ? 0 : -1;
+    }
+    ftpCleanup(&record);
+    return result == 0 ? 0 : LIBQEL_STATUS_FTP_PUT_FAILED;
+}
+
+int32_t tirnOsTcpGetFile(int32_t kvoType, const char *, const char *, const char *, const char *localPath,
+                         const char *remoteName) {
+    FtpSessionRecord record;
+    ftpClear(&record);
+    if (localPath == nullptr || remoteName == nullptr || ftpPrep(kvoType, nullptr, &record) != 0) {
+        ftpCleanup(&record);
+        return LIBQEL_STATUS_FTP_GET_FAILED;
+    }
+    // The file is replaced only when the whole transfer succeeded.
+    SafeWriteFile *file = SafeWriteOpen(localPath, 0);
+    int result = -1;
+    if (file != nullptr && ftpStart(&record, "RETR", remoteName) == 0) {
+        FILE *out = SafeWriteStream(file);
+        char piece[kPiece];
+        bool ok = true;
+        for (;;) {
+            if (!WaitReadable(record.dataSocket, kWaitMs)) {
+                ok = false;
+                break;
+            }
+            ssize_t got = recv(record.dataSocket, piece, sizeof(piece), 0);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                ok = false;
+                break;
+            }
+            if (got == 0) {
+                break;
+            }
+            if (std::fwrite(piece, 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) {
+                ok = false;
+                break;
+            }
+        }
+        result = (ok && ftpFinish(&record) == 0) ? 0 : -1;
+    }
+    ftpCleanup(&record);
+    if (file != nullptr) {
+        if (result == 0) {
+            result = SafeWriteCommit(file) == 0 ? 0 : -1;
+        } else {
+            SafeWriteAbort(file);
+        }
+    }
+    return result == 0 ? 0 : LIBQEL_STATUS_FTP_GET_FAILED;
 }

@@ -16,8 +16,9 @@ int main(int argc, char **argv) {
         status = 0;
     } else {
         TraceLogSetLevel(0);
-        status = RemoteToskelMain(argc, argv);
-        if (status == REMOTE_TOSKEL_NOT_REMOTE) {
+        bool handedOver = false;
+        status = RemoteToskelMainHandOff(argc, argv, &handedOver);
+        if (status == REMOTE_TOSKEL_NOT_REMOTE && !handedOver) {
             status = LocalToskelMain(argc, argv);
         }
     }

@@ -31,6 +31,11 @@ extern "C" {
  */
 int RemoteToskelMain(int argc, char **argv);
 
+/* The same, telling through handedOver (when given) whether the legacy engine
+ * took the command line: then the result is the engine's exit status, 20
+ * included, and the local mode must not run. */
+int RemoteToskelMainHandOff(int argc, char **argv, bool *handedOver);
+
 /* True when the legacy engine answers for the -r address and wants the whole
  * command line. */
 bool RemoteToskelLegacyQEL(int argc, char **argv);

@@ -473,7 +473,17 @@ extern "C" bool RemoteToskelLegacyQEL(int argc, char **argv) {
 }
 
 extern "C" int RemoteToskelMain(int argc, char **argv) {
+    return RemoteToskelMainHandOff(argc, argv, nullptr);
+}
+
+extern "C" int RemoteToskelMainHandOff(int argc, char **argv, bool *handedOver) {
+    if (handedOver != nullptr) {
+        *handedOver = false;
+    }
     if (RemoteToskelLegacyQEL(argc, argv)) {
+        if (handedOver != nullptr) {
+            *handedOver = true;
+        }
         const toskelxtInterface *legacy = toskelxtGetInterface(TOSKELXT_INTERFACE_SIGNATURE);
         if (legacy == nullptr || legacy->Execute == nullptr) {
             TRACE_ASSERT(kModule);

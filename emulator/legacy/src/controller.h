@@ -1,0 +1,33 @@
+// The emulated old controller's framed face: the challenge login, one
+// request frame per connection, its objects and command answers.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+struct ControllerState {
+    std::string path;                           // state file, rewritten after each object write
+    std::map<std::string, std::string> users;   // name -> password
+    std::map<std::string, std::string> objects; // "G/O/I" -> value
+    struct Answer {
+        int status = 0;
+        std::string text;
+    };
+    std::map<std::string, Answer> commands; // command text prefix -> answer
+    std::map<std::string, std::vector<Answer>> sequences;
+    long selRecords = 0; // system event log
+    long qelRecords = 0; // controller log
+    long traceLines = 0; // trace log
+    int missingStatus = 4;
+    int silentLoginFrom = 0;             // from this connection on, no challenge is sent (0: never)
+    int silentFrameFrom = 0;             // from this connection on, a frame gets no reply (0: never)
+    std::vector<std::string> otherLines; // kept as they were
+
+    bool Load(const std::string &file);
+    bool Save() const;
+};
+
+// Serves one connection whose five-byte request has been read and checked.
+void ServeController(int fd, int connection, ControllerState &state, FILE *journal);

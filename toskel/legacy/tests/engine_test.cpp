@@ -1,0 +1,123 @@
+// The legacy engine end to end: `toskel -r` against the emulated old
+// controller, from the probe through the challenge login to the command's
+// output and exit status.
+#include "legacy_peer.h"
+
+#include <iostream>
+
+namespace legacytest {
+namespace {
+
+const std::vector<std::string> kDetectAndTime = {
+    "probe",
+    "probe",
+    "login root ok, frame id=0 type=3 get 1/2/0",
+    "login root ok, frame id=1 type=5 cmd \"getgmt \"",
+};
+
+TEST_F(LegacyEngineTest, GetQelTimeRunsOneLoginAndFramePerRequest) {
+    StartPeer("127.0.1.11", Generation("3") + "cmd\tgetgmt\t0\tThu Dec 27 08:00:00 2026\\n\n");
+    qeltest::RunResult r = Run({"getqeltime"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "Thu Dec 27 08:00:00 2026\n");
+    EXPECT_EQ(JournalLines(), kDetectAndTime);
+    EXPECT_EQ(r.out.find(kPassword), std::string::npos);
+    EXPECT_EQ(r.err.find(kPassword), std::string::npos);
+    EXPECT_EQ(Journal().find(kPassword), std::string::npos);
+}
+
+TEST_F(LegacyEngineTest, InteractiveCredentials) {
+    StartPeer("127.0.1.13", Generation("3") + "cmd\tgetgmt\t0\tThu Dec 27 08:00:00 2026\\n\n");
+    qeltest::RunOptions o;
+    o.terminal = true;
+    o.steps = {{"username: ", "root\n"}, {"password: ", std::string(kPassword) + "\n", true}};
+    qeltest::RunResult r = RunRaw({kBin + "/toskel", "-r", address_, "-i", "getqeltime"}, o);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("Thu Dec 27 08:00:00 2026"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(kPassword), std::string::npos) << r.out; // not echoed
+    EXPECT_EQ(JournalLines(), kDetectAndTime);
+}
+
+TEST_F(LegacyEngineTest, CredentialRefusals) {
+    StartPeer("127.0.1.14", Generation("3"));
+    struct Refusal {
+        std::vector<std::string> command;
+        std::string out;
+    };
+    const std::vector<Refusal> refusals = {
+        {{"-r", address_, "-u", "admin", "-p", kPassword, "getqeltime"}, "ERROR: User authentication failed\n"},
+        {{"-r", address_, "-u", "root", "getqeltime"},
+         "ERROR: -r option requires -u and either -p or -i to be specified\n"},
+        {{"-r", address_, "-u", "root", "-i", "getqeltime"}, "ERROR: -u requires either -p or -i to be specified\n"},
+        {{"-r", address_, "-p", "x", "-i", "getqeltime"}, "ERROR: only one of the two is allowed, -p | -i\n"},
+        {{"-r", address_ + ":65536", "-u", "root", "-p", "x", "getqeltime"}, "toskel:ERROR: -r port number invalid\n"},
+        {{"-r", address_, "-L", std::string(160, 'f'), "-u", "root", "-p", "x", "getqeltime"},
+         "toskel:ERROR: -L argument too long\n"},
+    };
+    for (const Refusal &c : refusals) {
+        std::vector<std::string> command = {kBin + "/toskel"};
+        command.insert(command.end(), c.command.begin(), c.command.end());
+        qeltest::RunResult r = RunRaw(command);
+        EXPECT_EQ(r.exitCode, 255) << c.out;
+        EXPECT_EQ(r.out, c.out);
+    }
+    // no request reached the controller: only probes
+    for (const std::string &line : JournalLines()) {
+        EXPECT_EQ(line, "probe");
+    }
+}
+
+TEST_F(LegacyEngineTest, WrongPasswordFailsDetectionAfterThreeLogins) {
+    StartPeer("127.0.1.15", Generation("3"));
+    std::vector<std::string> command = {kBin + "/toskel", "-r", address_, "-u", "root", "-p", "wrong", "getqeltime"};
+    qeltest::RunResult r = RunRaw(command);
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.out, kNoController);
+    const std::vector<std::string> expected = {"probe", "probe", "login root refused", "login root refused",
+                                               "login root refused"};
+    EXPECT_EQ(JournalLines(), expected);
+}
+
+TEST_F(LegacyEngineTest, SilentControllerEndsAfterThreeAttempts) {
+    struct SilentCase {
+        const char *address;
+        const char *mode;
+        const char *text;
+        int exitCode;
+        const char *journal;
+    };
+    const SilentCase cases[] = {
+        {"127.0.1.16", "silent-frame-from", "Failed to perform read operation with QEL controller", 9,
+         "type=5 cmd \"getgmt \", no reply"},
+        {"127.0.1.17", "silent-login-from", "Authentication failed - Invalid user name or password", 15,
+         "silent at login"},
+    };
+    for (const SilentCase &c : cases) {
+        peer_.Stop();
+        StartPeer(c.address, Generation("3") + c.mode + "\t4\n");
+        qeltest::RunResult r = Run({"getqeltime"});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+        // the line is over 75 characters: the two-line form
+        EXPECT_EQ(r.out, std::string("toskel getqeltime: ERROR \n") + c.text + "\n");
+        std::vector<std::string> lines = JournalLines();
+        ASSERT_EQ(lines.size(), 6u) << Journal();
+        for (size_t i = 3; i < 6; ++i) {
+            const std::string tail = c.journal;
+            ASSERT_GE(lines[i].size(), tail.size());
+            EXPECT_EQ(lines[i].substr(lines[i].size() - tail.size()), tail);
+        }
+        // three attempts, each bounded by its reads' time-outs
+        EXPECT_LT(r.seconds, 3 * (1 + 30 + 5));
+        std::remove(dir_.Sub("journal").c_str());
+    }
+}
+
+TEST_F(LegacyEngineTest, HandedOverStatusTwentyNeverRunsLocally) {
+    StartPeer("127.0.1.18", Generation("3") + "cmd\tgetsysinfo\t20\tFIELD TOO LONG\\n\n");
+    qeltest::RunResult r = Run({"getsysinfo"});
+    EXPECT_EQ(r.exitCode, 20);
+    EXPECT_EQ(r.out, "toskel getsysinfo: Firmware: FIELD TOO LONG\n");
+}
+
+} // namespace
+} // namespace legacytest

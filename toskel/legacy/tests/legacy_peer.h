@@ -1,0 +1,98 @@
+// Whole-process runs of `toskel -r` against the emulated old controller
+// (legacy-emulator --answer controller), one loopback address per case.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "qeltest/files.h"
+#include "qeltest/process.h"
+
+namespace legacytest {
+
+const std::string kBin = QEL_BIN_DIR;
+const char kPassword[] = "Secr3t-pw";
+const char kNoController[] = "ERROR: Unable to communicate with QEL controller. Please make sure that a QEL\n"
+                             "controller is present in the server and appropriate software is installed.\n";
+
+// The emulated controller's state lines for a generation: object 1/2 and
+// the root account.
+inline std::string Generation(const std::string &kind) {
+    return "user\troot\t" + std::string(kPassword) + "\nobj\t1/2/0\t" + kind + "\n";
+}
+
+class LegacyEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.Valid()); }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << "journal:\n" << Journal();
+        }
+        peer_.Stop();
+    }
+    // Starts the controller at the address with the state lines.
+    void StartPeer(const std::string &address, const std::string &state) {
+        address_ = address;
+        ASSERT_TRUE(qeltest::WriteFile(dir_.Sub("state"), state));
+        const std::string out = dir_.Sub("peer.out");
+        std::remove(out.c_str());
+        ASSERT_TRUE(peer_.Start({kBin + "/legacy-emulator", "--listen", address + ":5869", "--answer", "controller",
+                                 "--state", dir_.Sub("state"), "--log", dir_.Sub("journal")},
+                                qeltest::EnvironmentWith({}), out));
+        ASSERT_TRUE(
+            qeltest::WaitFor([&] { return qeltest::ReadFile(out).find("ready\n") != std::string::npos; }, 10000));
+    }
+    virtual std::vector<std::string> Env() const {
+        return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin",
+                "HOME=" + dir_.Path(),
+                "TMPDIR=" + dir_.Path(),
+                "QEL_EMULATOR_STATE=" + dir_.Sub("local"),
+                "TOSKEL_PID_FILE=" + dir_.Sub("toskel.pid"),
+                "TOSKEL_STANDALONE_FILE=" + dir_.Sub("standalone"),
+                "TOSKEL_SLEEP_DIVISOR=50",
+                "TZ=UTC"};
+    }
+    // toskel -r <address> -u root -p <password> and the words.
+    qeltest::RunResult Run(const std::vector<std::string> &words, const qeltest::RunOptions &options = {}) {
+        std::vector<std::string> command = {kBin + "/toskel", "-r", address_, "-u", "root", "-p", kPassword};
+        command.insert(command.end(), words.begin(), words.end());
+        return RunRaw(command, options);
+    }
+    qeltest::RunResult RunRaw(const std::vector<std::string> &command, const qeltest::RunOptions &options = {}) {
+        qeltest::RunOptions o = options;
+        if (o.workDir.empty()) {
+            o.workDir = dir_.Path();
+        }
+        if (o.timeoutMs == 90000) {
+            o.timeoutMs = 60000;
+        }
+        return qeltest::RunProgram(command, Env(), o);
+    }
+    std::string Journal() const { return qeltest::ReadFile(dir_.Sub("journal")); }
+    std::vector<std::string> JournalLines() const {
+        std::vector<std::string> lines;
+        std::string text = Journal(), line;
+        for (char c : text) {
+            if (c == '\n') {
+                // drop the "conn N " prefix
+                size_t blank = line.find(' ', 5);
+                lines.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
+                line.clear();
+            } else {
+                line += c;
+            }
+        }
+        return lines;
+    }
+    std::string State() const { return qeltest::ReadFile(dir_.Sub("state")); }
+
+    qeltest::TempDir dir_{"legacy_engine"};
+    qeltest::Background peer_;
+    std::string address_;
+};
+
+} // namespace legacytest

@@ -1,0 +1,94 @@
+// The legacy log commands end to end: pieces, "[more]" pauses through a
+// pseudo-terminal, counts and clearing.
+#include "legacy_peer.h"
+
+#include <algorithm>
+
+namespace legacytest {
+namespace {
+
+// The command texts the controller received, in order.
+std::vector<std::string> Commands(const std::vector<std::string> &journal) {
+    std::vector<std::string> commands;
+    for (const std::string &line : journal) {
+        size_t at = line.find(" cmd \"");
+        if (at != std::string::npos) {
+            commands.push_back(line.substr(at + 6, line.size() - at - 7));
+        }
+    }
+    return commands;
+}
+
+size_t Count(const std::string &text, const std::string &word) {
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+qeltest::RunOptions Pager(int pauses) {
+    qeltest::RunOptions o;
+    o.terminal = true;
+    for (int i = 1; i <= pauses; ++i) {
+        o.steps.push_back({"[more]", " ", false, i});
+    }
+    return o;
+}
+
+TEST_F(LegacyEngineTest, SelPagesOfTwelveWithExpandedOutput) {
+    StartPeer("127.0.1.21", Generation("3") + "sel\t30\n");
+    qeltest::RunResult r = Run({"getsel", "-E", "-m"}, Pager(2));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Count(r.out, "[more]"), 2u) << r.out;
+    EXPECT_EQ(Count(r.out, "SEL record "), 30u);
+    const std::vector<std::string> expected = {"getsel -i", "getsel  -E -s 0 -c 12 -v", "getsel  -E -s 12 -c 12 -v",
+                                               "getsel  -E -s 24 -c 6 -v"};
+    EXPECT_EQ(Commands(JournalLines()), expected);
+}
+
+TEST_F(LegacyEngineTest, QelLogPagesOfTwentyFour) {
+    StartPeer("127.0.1.22", Generation("3") + "qellog\t40\n");
+    qeltest::RunResult r = Run({"getqellog", "-c", "30", "-m"}, Pager(1));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Count(r.out, "[more]"), 1u) << r.out;
+    EXPECT_EQ(Count(r.out, "QEL log record "), 30u);
+    EXPECT_EQ(r.out.find("NEXTRECORD="), std::string::npos) << r.out; // the trailer is not shown
+    const std::vector<std::string> expected = {"gettirnlog  -R -s 0x0 -c 24 -v", "gettirnlog  -R -s 0x18 -c 6 -v"};
+    EXPECT_EQ(Commands(JournalLines()), expected);
+}
+
+TEST_F(LegacyEngineTest, LogRefusalsAndCounts) {
+    StartPeer("127.0.1.23", Generation("3") + "tracelog\t30\nsel\t10\nqellog\t5\n");
+    qeltest::RunResult r = Run({"gettracelog", "-i"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "\r\nTotal Records: 30\r\n");
+    r = Run({"getqellog", "-c", "0"});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.out, "toskel getqellog: ERROR: Invalid record count [-c], must be >= 1\n");
+    r = Run({"getsel", "-s", "10"});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.out, "toskel getsel: ERROR: number of records specified to skip invalid\n");
+    r = Run({"getsel", "-s", "4"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(Count(r.out, "SEL record "), 6u);
+    EXPECT_NE(r.out.find("SEL record 5\n"), std::string::npos);
+}
+
+TEST_F(LegacyEngineTest, ClearingEmptiesTheLogs) {
+    StartPeer("127.0.1.24", Generation("3") + "sel\t7\nqellog\t9\n");
+    qeltest::RunResult r = Run({"clrqellog"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    r = Run({"clrsel"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(State().find("sel\t0\n"), std::string::npos) << State();
+    EXPECT_NE(State().find("qellog\t0\n"), std::string::npos) << State();
+    r = Run({"getsel"});
+    EXPECT_EQ(r.out, "No SEL records to display\n");
+    const std::vector<std::string> commands = Commands(JournalLines());
+    EXPECT_EQ(commands[0], "cleartirnlog  -R ");
+    EXPECT_EQ(commands[1], "clrsel ");
+}
+
+} // namespace
+} // namespace legacytest
