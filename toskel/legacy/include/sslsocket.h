@@ -213,6 +213,9 @@ public:
     int ReadHttpHeaders(char *buffer, int capacity);
 
     const char *GetRequestHeaders() const { return m_requestHeaders; }
+    /* For fuzz targets only: takes a TLS connection object of a fake table
+     * (NULL drops it) without a network connection. */
+    void AttachForTest(ssl_st *ssl) { m_ssl = ssl; }
     const char *GetHost() const { return m_host; }
 
 private:
