@@ -13,6 +13,7 @@
 #include "qeltest/emulator.h"
 #include "qeltest/files.h"
 #include "qeltest/process.h"
+#include "random_bytes.h"
 
 namespace {
 
@@ -93,14 +94,7 @@ TEST_F(LocalEngine, HostTextThatIsNoCommand) {
     EXPECT_NE(Journal().find("service object 1/2/0"), std::string::npos); // after detection
 }
 
-std::string RandomBytes(size_t n, unsigned seed) {
-    std::string b(n, '\0');
-    for (size_t i = 0; i < n; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        b[i] = static_cast<char>(seed >> 16);
-    }
-    return b;
-}
+using legacytest::RandomBytes;
 
 TEST_F(LocalEngine, FilesInFrames) {
     StartPeer("cmd\tsslcertdownload\t0\tdone\\n\ncmd\tsslcertget\t0\tready\\n\n", {"--fault", "lagack"}, "5");

@@ -20,6 +20,7 @@
 #include "os_common_hook.h"
 #include "qelaccess.h"
 #include "qeltest/files.h"
+#include "random_bytes.h"
 #include "spcmpserial.h"
 
 namespace {
@@ -274,7 +275,8 @@ TEST_F(LocalService, FramedRequests) {
     Service svc(dir_);
     spcmpSerialTimeout = SPCMP_SERIAL_READ_TIMEOUT_MS;
     enum Mode { Good, WrongId, WrongType, Short, Reset } mode = Good;
-    svc.SetAnswer([&](const Bytes &frame, bool *) {
+    // The reply of the mode, for any request frame.
+    auto answer = [&](const Bytes &frame, bool *) {
         const uint8_t id = frame[3];
         const unsigned type = frame[0] >> 4;
         switch (mode) {
@@ -289,7 +291,8 @@ TEST_F(LocalService, FramedRequests) {
         default:
             return Data(Frame(type + 1, id, {0, 0, 0, 0, 'o', 'k', 0}));
         }
-    });
+    };
+    svc.SetAnswer(answer);
     char reply[64];
     int32_t status = -1;
     EXPECT_EQ(spcmpSerialObjectName(3, "getsysinfo", reply, sizeof(reply), &status), 0);
@@ -339,20 +342,7 @@ TEST_F(LocalService, FramedRequests) {
     value = "192.168.100.2001"; // 16 characters without their NUL
     EXPECT_EQ(spcmpSerialObjectIdGet(3, 16, 2, 0, address, sizeof(address), &status), 526);
 
-    svc.SetAnswer([&](const Bytes &frame, bool *) {
-        const uint8_t id = frame[3];
-        const unsigned type = frame[0] >> 4;
-        switch (mode) {
-        case WrongId:
-            return Data(Frame(type + 1, static_cast<uint8_t>(id + 1), {0, 0, 0, 0, 'x', 0}));
-        case WrongType:
-            return Data(Frame(type + 2, id, {0, 0, 0, 0, 'x', 0}));
-        case Short:
-            return Data(Frame(type + 1, id, {0, 0, 0, 0}));
-        default:
-            return Status(-10);
-        }
-    });
+    svc.SetAnswer(answer);
     struct Case {
         Mode mode;
         int32_t expected;
@@ -450,12 +440,8 @@ struct TftpPeer {
 };
 
 Bytes RandomBytes(size_t n, unsigned seed) {
-    Bytes b(n);
-    for (size_t i = 0; i < n; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        b[i] = static_cast<unsigned char>(seed >> 16);
-    }
-    return b;
+    const std::string bytes = legacytest::RandomBytes(n, seed);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 TEST_F(LocalService, FilesInFrames) {

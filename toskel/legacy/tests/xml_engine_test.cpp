@@ -13,6 +13,7 @@
 #include "qeltest/files.h"
 #include "qeltest/loopback.h"
 #include "qeltest/process.h"
+#include "random_bytes.h"
 
 namespace {
 
@@ -270,14 +271,7 @@ TEST_F(XmlEngine, FaultsEndWithTheTransportErrorAndALogout) {
     EXPECT_NE((r.out + r.err).find("toskel getsysinfo: Firmware: "), std::string::npos) << r.out << r.err;
 }
 
-std::string RandomBytes(size_t n, unsigned seed) {
-    std::string b(n, '\0');
-    for (size_t i = 0; i < n; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        b[i] = static_cast<char>(seed >> 16);
-    }
-    return b;
-}
+using legacytest::RandomBytes;
 
 TEST_F(XmlEngine, FilesOverTheTransferPath) {
     StartPeer("obj\t17/7/0\t5\ncmd\tsslcertdownload\t0\tdone\\n\ncmd\tsslcertget\t0\tready\\n\n"

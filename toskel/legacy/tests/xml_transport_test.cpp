@@ -17,6 +17,7 @@
 #include "qeltest/files.h"
 #include "qeltest/loopback.h"
 #include "qeltest/process.h"
+#include "random_bytes.h"
 #include "sslsocket.h"
 #include "xmltcp.h"
 
@@ -282,14 +283,7 @@ TEST_F(XmlTransport, StallsEndWithinTheTimeOuts) {
     }
 }
 
-std::string RandomBytes(size_t n, unsigned seed) {
-    std::string b(n, '\0');
-    for (size_t i = 0; i < n; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        b[i] = static_cast<char>(seed >> 16);
-    }
-    return b;
-}
+using legacytest::RandomBytes;
 
 TEST_F(XmlTransport, FilesBothWays) {
     ASSERT_GT(Start({}), 0);

@@ -11,7 +11,7 @@
 #include "libqel_transport.h"
 #include "os_common_svc.h"
 #include "qelaccess.h"
-#include "safewrite.h"
+#include "tirn_fetch.h"
 #include "spcmptcp.h"
 
 #define SERIAL_ERROR(fmt, ...) OSC_TRACE_ERROR(OSC_COMPONENT_LIBQEL, OSC_TAG_LIBQEL, fmt __VA_OPT__(, ) __VA_ARGS__)
@@ -473,30 +473,18 @@ int32_t tirnSpcmpGetFile(int32_t, const char *localPath, const char *controllerF
         SERIAL_ERROR("Invalid parameters");
         return LIBQEL_STATUS_INVALID_PARAMETER;
     }
-    // The fetched bytes replace the local file only once they are all there.
-    SafeWriteFile *file = SafeWriteOpen(localPath, 0);
-    if (file == nullptr) {
-        SERIAL_ERROR("kvoGetFile: open() returned errno = %d", errno);
-        return kOpenFailed;
-    }
-    int32_t rc = 0;
-    {
+    int32_t rc = tirnFetchToLocalFile(localPath, [&](FILE *out) {
         Connected link;
         if (link.connection.Connect(SPCMP_SERIAL_CONNECT_TIMEOUT_MS) != 0) {
             SERIAL_ERROR("Unable to connect to TIRN");
-            rc = LIBQEL_STATUS_CONNECT_FAILED;
-        } else {
-            rc = Fetch(&link.connection, SafeWriteStream(file), controllerFile, tftpSerialGetId);
+            return static_cast<int32_t>(LIBQEL_STATUS_CONNECT_FAILED);
         }
-    }
-    ++tftpSerialGetId;
-    if (rc == 0) {
-        if (SafeWriteCommit(file) != 0) {
-            SERIAL_ERROR("Write local file failure");
-            rc = kLocalWrite;
-        }
+        return Fetch(&link.connection, out, controllerFile, tftpSerialGetId);
+    });
+    if (rc == TIRN_FETCH_OPEN_FAILED) {
+        SERIAL_ERROR("kvoGetFile: open() returned errno = %d", errno);
     } else {
-        SafeWriteAbort(file);
+        ++tftpSerialGetId;
     }
     return rc;
 }

@@ -63,6 +63,15 @@ bool HexTag(const char *response, const char *open, const char *close, uint32_t 
     return true;
 }
 
+// The response's RC; false (with the ERROR trace) when it has none.
+bool ResponseRc(const char *response, uint32_t *rc) {
+    if (!HexTag(response, "<RC>", "</RC>", rc)) {
+        XML_ERROR("Failed to extract return code in response!");
+        return false;
+    }
+    return true;
+}
+
 // One exchange, without the attempts.
 int32_t ExchangeOnce(const char *method, const char *path, const char *sid, const void *body, int32_t bodyLength,
                      void *response, int32_t *responseLength) {
@@ -199,8 +208,7 @@ int32_t ObjectName(const char *command, char *output, int32_t outputCapacity, in
         return rc;
     }
     uint32_t code = 0;
-    if (!HexTag(response.get(), "<RC>", "</RC>", &code)) {
-        XML_ERROR("Failed to extract return code in response!");
+    if (!ResponseRc(response.get(), &code)) {
         return 0;
     }
     *commandStatus = static_cast<int32_t>(code);
@@ -468,8 +476,7 @@ int32_t xmlTcpLogin(uint32_t, const char *user, const char *password, char *sid,
             return;
         }
         uint32_t rc = 0;
-        if (!HexTag(response.get(), "<RC>", "</RC>", &rc)) {
-            XML_ERROR("Failed to extract return code in response!");
+        if (!ResponseRc(response.get(), &rc)) {
             result = kLoginFailed;
             return;
         }
@@ -550,8 +557,7 @@ int32_t xmlTcpLogout(uint32_t, const char *sid) {
         return rc;
     }
     uint32_t code = 0;
-    if (!HexTag(response.get(), "<RC>", "</RC>", &code)) {
-        XML_ERROR("Failed to extract return code in response!");
+    if (!ResponseRc(response.get(), &code)) {
         return 0;
     }
     if (code == 0) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "os_common_svc.h"
-#include "safewrite.h"
+#include "tirn_fetch.h"
 #include "xmltcp.h"
 
 #define XML_TAG "LibqelXmlTcpXport"
@@ -261,20 +261,10 @@ int32_t xmlTcpGetFile(int32_t, const char *localPath, const char *remoteName) {
         XML_ERROR("Failed to allocate memory");
         return kNoMemoryRead;
     }
-    // The fetched bytes replace the local file only once they are all there.
-    SafeWriteFile *file = SafeWriteOpen(localPath, 0);
-    if (file == nullptr) {
+    int32_t rc = tirnFetchToLocalFile(localPath,
+                                      [&](FILE *out) { return Fetch(out, remoteName, packet.get(), response.get()); });
+    if (rc == TIRN_FETCH_OPEN_FAILED) {
         XML_ERROR("kvoGetFile: open() returned errno = %d", errno);
-        return kOpenFailed;
-    }
-    int32_t rc = Fetch(SafeWriteStream(file), remoteName, packet.get(), response.get());
-    if (rc == 0) {
-        if (SafeWriteCommit(file) != 0) {
-            XML_ERROR("Write local file failure");
-            rc = kLocalWrite;
-        }
-    } else {
-        SafeWriteAbort(file);
     }
     return rc;
 }
