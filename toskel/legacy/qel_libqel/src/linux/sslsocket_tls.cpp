@@ -375,8 +375,9 @@ int CSSLSocket::Connect(const char *host, uint32_t port, uint32_t timeoutMs) {
         return CSSL_STATUS_CONNECT_FAILED;
     }
     m_port = port;
-    if (std::strlen(connectHost) <= CSSL_HOST_KEPT_MAX) {
-        std::snprintf(m_host, sizeof(m_host), "%s", connectHost);
+    const size_t hostLength = std::strlen(connectHost);
+    if (hostLength <= CSSL_HOST_KEPT_MAX) {
+        std::memcpy(m_host, connectHost, hostLength + 1);
     }
     return 0;
 }
