@@ -303,28 +303,21 @@ int spadm_cmd_localauthenable(int argc, char **argv) {
     if (!answer) {
         return 255;
     }
-    int32_t status = 0;
-    int code = send_rec_cmd("w3debug propget FIRMWARE_REVISION", answer.get(), &status);
-    if (code != 0) {
-        return spadm_tp_err_msg(code);
-    }
-    if (status != 0 && answer[0] == '\0') {
-        return spadm_cmd_exit_msg(status, "ERROR: Could not determine target firmware version");
-    }
-    const char *equals = std::strchr(answer.get(), '=');
-    if (equals == nullptr) {
-        spadm_msg(SPADM_MSG_ERROR, "ERROR: Could not determine target firmware version\n");
-        return 255;
+    const char *revision = nullptr;
+    int result = spadmFirmwareVersion(answer.get(), "ERROR: Could not determine target firmware version", &revision);
+    if (result != 0) {
+        return result;
     }
     char version[5] = {};
-    std::strncpy(version, equals + 1, 4);
+    std::strncpy(version, revision, 4);
     if (std::memcmp(version, "3.20", 5) >= 0) {
         spadm_msg(SPADM_MSG_ERROR, "ERROR: This command is not supported in QEL firmware 3.20 and later\n");
         return 255;
     }
+    int32_t status = 0;
+    int code;
     if (argc == 1) {
         char setting[10] = "";
-        status = 0;
         code = pLibqel->spcmpObjectIdGet(g_kvoType, 18, 13, 0, setting, sizeof(setting), &status);
         if (code != 0) {
             return spadm_tp_err_msg(code);

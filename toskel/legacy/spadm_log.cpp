@@ -45,6 +45,22 @@ int Send(const char *text, char *answer, int32_t *status) {
     return code != 0 ? spadm_tp_err_msg(code) : 0;
 }
 
+// The -i form: only the command word and -i; the answer's exit message.
+int InfoOnly(int argc, const std::string &command, char *answer) {
+    if (argc != 2) {
+        spadm_msg(SPADM_MSG_ERROR, "%s ERROR: INVALID ARGUMENT\n", g_hdr);
+        return 255;
+    }
+    int32_t status = 0;
+    int code = Send(command.c_str(), answer, &status);
+    return code != 0 ? code : spadm_cmd_exit_msg(status, answer);
+}
+
+int BadCount() {
+    spadm_msg(SPADM_MSG_ERROR, "%s ERROR: Invalid record count [-c], must be >= 1\n", g_hdr);
+    return 255;
+}
+
 long Number(const char *text) {
     return std::strtol(text, nullptr, 0);
 }
@@ -214,22 +230,16 @@ int spadm_cmd_getqellog(int argc, char **argv) {
         }
     }
     if (counted && count <= 0) {
-        spadm_msg(SPADM_MSG_ERROR, "%s ERROR: Invalid record count [-c], must be >= 1\n", g_hdr);
-        return 255;
+        return BadCount();
     }
     std::unique_ptr<char[]> answer = NewAnswer();
     if (!answer) {
         return 255;
     }
-    int32_t status = 0;
     if (infoOnly) {
-        if (argc != 2) {
-            spadm_msg(SPADM_MSG_ERROR, "%s ERROR: INVALID ARGUMENT\n", g_hdr);
-            return 255;
-        }
-        int code = Send(command.c_str(), answer.get(), &status);
-        return code != 0 ? code : spadm_cmd_exit_msg(status, answer.get());
+        return InfoOnly(argc, command, answer.get());
     }
+    int32_t status = 0;
     if (verbosity == 2) {
         spadm_msg(SPADM_MSG_OUTPUT, "nRecs=%d, startrec=%d, noHeaders=%d, bufSz=%d \r\n", 0, static_cast<int>(start),
                   noHeaders ? 1 : 0, SPADM_ANSWER_SIZE);
@@ -335,22 +345,16 @@ int spadm_cmd_getsel(int argc, char **argv) {
         spadm_msg(SPADM_MSG_OUTPUT, "NOTE: -d option is no longer valid\n");
     }
     if (counted && count == 0) {
-        spadm_msg(SPADM_MSG_ERROR, "%s ERROR: Invalid record count [-c], must be >= 1\n", g_hdr);
-        return 255;
+        return BadCount();
     }
     std::unique_ptr<char[]> answer = NewAnswer();
     if (!answer) {
         return 255;
     }
-    int32_t status = 0;
     if (infoOnly) {
-        if (argc != 2) {
-            spadm_msg(SPADM_MSG_ERROR, "%s ERROR: INVALID ARGUMENT\n", g_hdr);
-            return 255;
-        }
-        int code = Send(command.c_str(), answer.get(), &status);
-        return code != 0 ? code : spadm_cmd_exit_msg(status, answer.get());
+        return InfoOnly(argc, command, answer.get());
     }
+    int32_t status = 0;
     if (verbosity == 2) {
         spadm_msg(SPADM_MSG_OUTPUT, "nRecs=%d, nSkip=%d, noHeaders=%d, bufSz=%d \r\n", static_cast<int>(count),
                   static_cast<int>(skip), noHeaders ? 1 : 0, SPADM_ANSWER_SIZE - 1);

@@ -204,25 +204,35 @@ int GetQelPFType(uint32_t *platformType) {
     return 0;
 }
 
+int spadmFirmwareVersion(char *answer, const char *missingText, const char **version) {
+    int32_t status = 0;
+    int code = send_rec_cmd("w3debug propget FIRMWARE_REVISION", answer, &status);
+    if (code != 0) {
+        return spadm_tp_err_msg(code);
+    }
+    if (status != 0 && answer[0] == '\0') {
+        return spadm_cmd_exit_msg(status, missingText);
+    }
+    const char *equals = std::strchr(answer, '=');
+    if (equals == nullptr) {
+        spadm_msg(SPADM_MSG_ERROR, "%s\n", missingText);
+        return 255;
+    }
+    *version = equals + 1;
+    return 0;
+}
+
 int verifyQelFwVer(const char *minimum) {
     std::unique_ptr<char[]> answer(new (std::nothrow) char[SPADM_ANSWER_SIZE]());
     if (!answer) {
         return 255;
     }
-    int32_t status = 0;
-    int code = send_rec_cmd("w3debug propget FIRMWARE_REVISION", answer.get(), &status);
-    if (code != 0) {
-        return spadm_tp_err_msg(code);
+    const char *version = nullptr;
+    int result = spadmFirmwareVersion(answer.get(), "ERROR: Could not return target firmware version.", &version);
+    if (result != 0) {
+        return result;
     }
-    if (status != 0 && answer[0] == '\0') {
-        return spadm_cmd_exit_msg(status, "ERROR: Could not return target firmware version.");
-    }
-    const char *equals = std::strchr(answer.get(), '=');
-    if (equals == nullptr) {
-        spadm_msg(SPADM_MSG_ERROR, "ERROR: Could not return target firmware version.\n");
-        return 255;
-    }
-    if (std::strcmp(equals + 1, minimum) < 0) {
+    if (std::strcmp(version, minimum) < 0) {
         spadm_msg(SPADM_MSG_ERROR, "ERROR: This command is only supported on QEL firmware version %s or later.\n",
                   minimum);
         return 255;

@@ -77,8 +77,18 @@ std::vector<std::string> SplitTabs(const std::string &line) {
 bool ReadExact(int fd, unsigned char *buffer, size_t want, int waitMs) {
     size_t got = 0;
     while (got < want) {
+        if (g_stop) {
+            return false;
+        }
         struct pollfd p = {fd, POLLIN, 0};
-        int rc = poll(&p, 1, waitMs);
+        int rc = poll(&p, 1, waitMs < 200 ? waitMs : 200);
+        if (rc == 0) {
+            waitMs -= 200;
+            if (waitMs <= 0) {
+                return false;
+            }
+            continue;
+        }
         if (rc < 0 && errno == EINTR) {
             continue;
         }
@@ -115,7 +125,7 @@ bool SendBytes(int fd, const std::string &bytes) {
 // Waits until the client closes (or a while passes), dropping what comes.
 void WaitForClose(int fd) {
     unsigned char sink[256];
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 150 && !g_stop; ++i) {
         struct pollfd p = {fd, POLLIN, 0};
         if (poll(&p, 1, 200) > 0) {
             ssize_t n = recv(fd, sink, sizeof(sink), 0);
@@ -327,12 +337,14 @@ void ServeController(int fd, int connection, ControllerState &state, FILE *journ
         ok = Md5(material) == got;
     }
     std::string verdict = {static_cast<char>(ok ? 3 : 4), static_cast<char>(identifier), 0, 4};
-    SendBytes(fd, verdict);
     if (!ok) {
+        // journaled before the client can see the verdict and go on
         note("login " + user + " refused");
+        SendBytes(fd, verdict);
         WaitForClose(fd);
         return;
     }
+    SendBytes(fd, verdict);
     // one frame: type, length (LE), id, payload, checksum
     unsigned char frameHead[3];
     if (!ReadExact(fd, frameHead, sizeof(frameHead), kWaitMs)) {
@@ -393,7 +405,13 @@ void ServeController(int fd, int connection, ControllerState &state, FILE *journ
         reply = Reply(type, id, 0, "");
     } else if (type == 5) {
         std::string command = payload.substr(0, payload.find('\0'));
-        what += " cmd \"" + command + "\"";
+        // a password set by command text keeps its value out of the journal
+        std::string shown = command;
+        size_t quote = shown.find('"');
+        if (shown.rfind("setoid", 0) == 0 && shown.find("Passw") != std::string::npos && quote != std::string::npos) {
+            shown = shown.substr(0, quote) + "\"********\"";
+        }
+        what += " cmd \"" + shown + "\"";
         ControllerState::Answer answer = AnswerCommand(state, command);
         reply = Reply(type, id, answer.status, answer.text + std::string(1, '\0'));
     } else {

@@ -2,6 +2,7 @@
 // request frame per connection, its objects and command answers.
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -31,3 +32,6 @@ struct ControllerState {
 
 // Serves one connection whose five-byte request has been read and checked.
 void ServeController(int fd, int connection, ControllerState &state, FILE *journal);
+
+// Set when the emulator is asked to stop.
+extern volatile sig_atomic_t g_stop;

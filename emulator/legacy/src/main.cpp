@@ -17,9 +17,10 @@
 #include "controller.h"
 #include "faces.h"
 
-namespace {
-
+// Set by SIGTERM or SIGINT; every wait of the emulator looks at it.
 volatile sig_atomic_t g_stop = 0;
+
+namespace {
 
 void OnSignal(int) {
     g_stop = 1;

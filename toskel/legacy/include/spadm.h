@@ -84,6 +84,9 @@ int spadm_tp_init(const TIRN_TRANSPORT_INFO *sessionInfo);
 int spadm_tp_close(void);
 int GetQelPFType(uint32_t *platformType);
 int verifyQelFwVer(const char *minimum);
+/* The firmware revision query: 0 with the version (the text after "="), else
+ * the result after its message (the missing text when there is no version). */
+int spadmFirmwareVersion(char *answer, const char *missingText, const char **version);
 int getPasswordFromUser(char *buffer);
 int spadm_checkprivileges(void);
 int spadm_delay(int seconds);

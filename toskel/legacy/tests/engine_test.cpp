@@ -93,7 +93,6 @@ TEST_F(LegacyEngineTest, SilentControllerEndsAfterThreeAttempts) {
          "silent at login"},
     };
     for (const SilentCase &c : cases) {
-        peer_.Stop();
         StartPeer(c.address, Generation("3") + c.mode + "\t4\n");
         qeltest::RunResult r = Run({"getqeltime"});
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out;

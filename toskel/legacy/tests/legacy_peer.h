@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,13 @@ protected:
         if (HasFailure()) {
             std::cerr << "journal:\n" << Journal();
         }
-        peer_.Stop();
+        StopPeer();
+    }
+    void StopPeer() {
+        if (peer_) {
+            peer_->Stop();
+            peer_.reset();
+        }
     }
     // Starts the controller at the address with the state lines.
     void StartPeer(const std::string &address, const std::string &state) {
@@ -40,9 +47,11 @@ protected:
         ASSERT_TRUE(qeltest::WriteFile(dir_.Sub("state"), state));
         const std::string out = dir_.Sub("peer.out");
         std::remove(out.c_str());
-        ASSERT_TRUE(peer_.Start({kBin + "/legacy-emulator", "--listen", address + ":5869", "--answer", "controller",
-                                 "--state", dir_.Sub("state"), "--log", dir_.Sub("journal")},
-                                qeltest::EnvironmentWith({}), out));
+        StopPeer();
+        peer_ = std::make_unique<qeltest::Background>();
+        ASSERT_TRUE(peer_->Start({kBin + "/legacy-emulator", "--listen", address + ":5869", "--answer", "controller",
+                                  "--state", dir_.Sub("state"), "--log", dir_.Sub("journal")},
+                                 qeltest::EnvironmentWith({}), out));
         ASSERT_TRUE(
             qeltest::WaitFor([&] { return qeltest::ReadFile(out).find("ready\n") != std::string::npos; }, 10000));
     }
@@ -91,7 +100,7 @@ protected:
     std::string State() const { return qeltest::ReadFile(dir_.Sub("state")); }
 
     qeltest::TempDir dir_{"legacy_engine"};
-    qeltest::Background peer_;
+    std::unique_ptr<qeltest::Background> peer_;
     std::string address_;
 };
 

@@ -55,9 +55,11 @@ int ReadFor(CSocket *sock, unsigned char *buffer, int want, uint32_t timeoutMs) 
     return got;
 }
 
+} // namespace
+
 // The reply read: the first read, then more until the length bytes have come
 // and, when they give a usable length, until that many bytes have come.
-int ReadReply(CSocket *sock, unsigned char *buffer, int capacity, uint32_t timeoutMs) {
+int spcmpTcpReadReply(CSocket *sock, unsigned char *buffer, int capacity, uint32_t timeoutMs) {
     const uint32_t start = OSCommonGetTickCount();
     int got = sock->Read(buffer, capacity, timeoutMs);
     if (got <= 0) {
@@ -85,8 +87,6 @@ int ReadReply(CSocket *sock, unsigned char *buffer, int capacity, uint32_t timeo
     }
     return got;
 }
-
-} // namespace
 
 void spcmpTcpBuildFrame(int32_t messageType, uint8_t messageId, const unsigned char *payload, int32_t payloadLength,
                         unsigned char *frame) {
@@ -213,7 +213,7 @@ int32_t spcmpTcpSendMessage(int32_t messageType, const unsigned char *payload, i
         OSC_TRACE_ERROR(OSC_COMPONENT_UNKNOWN, OSC_TAG_UNKNOWN, "Unable to write to TIRN");
         return LIBQEL_STATUS_WRITE_FAILED;
     }
-    const int got = ReadReply(sock.get(), received.get(), receiveLength, SPCMP_TCP_ANSWER_TIMEOUT_MS);
+    const int got = spcmpTcpReadReply(sock.get(), received.get(), receiveLength, SPCMP_TCP_ANSWER_TIMEOUT_MS);
     sock->Close();
     if (got <= 0) {
         OSC_TRACE_ERROR(OSC_COMPONENT_UNKNOWN, OSC_TAG_UNKNOWN, "Unable to read from TIRN");

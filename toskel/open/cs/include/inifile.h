@@ -25,6 +25,7 @@
 #define INIFILE_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -84,6 +85,8 @@ int KcsPtIniFileOpen(const char *path, IniFile **out);
 IniFile *inifileCreate(void);
 int inifileClose(IniFile *file);
 int inifileSave(IniFile *file, const char *path);
+/* Writes the file's text to the stream (flushed, not closed); 0, 2, 4 or 11. */
+int inifileWrite(IniFile *file, FILE *stream);
 
 IniSection *inifileGetSection(IniFile *file, int n);
 IniSection *inifileGetSectionByName(IniFile *file, const char *name);

@@ -288,19 +288,12 @@ extern "C" int inifileClose(IniFile *file) {
     return INIFILE_OK;
 }
 
-extern "C" int inifileSave(IniFile *file, const char *path) {
-    if (file == nullptr) {
+extern "C" int inifileWrite(IniFile *file, FILE *stream) {
+    if (file == nullptr || stream == nullptr) {
         return INIFILE_ERR_NULL;
     }
     if (file->magic != INIFILE_MAGIC) {
         return INIFILE_ERR_MAGIC;
-    }
-    if (path == nullptr) {
-        return INIFILE_ERR_NULL;
-    }
-    FILE *stream = fopen(path, "w");
-    if (stream == nullptr) {
-        return INIFILE_ERR_WRITE;
     }
     bool ok = true;
     for (IniSection *section = file->firstSection; section != nullptr; section = section->next) {
@@ -318,6 +311,24 @@ extern "C" int inifileSave(IniFile *file, const char *path) {
         }
     }
     ok = fflush(stream) == 0 && ok && ferror(stream) == 0;
+    return ok ? INIFILE_OK : INIFILE_ERR_WRITE;
+}
+
+extern "C" int inifileSave(IniFile *file, const char *path) {
+    if (file == nullptr) {
+        return INIFILE_ERR_NULL;
+    }
+    if (file->magic != INIFILE_MAGIC) {
+        return INIFILE_ERR_MAGIC;
+    }
+    if (path == nullptr) {
+        return INIFILE_ERR_NULL;
+    }
+    FILE *stream = fopen(path, "w");
+    if (stream == nullptr) {
+        return INIFILE_ERR_WRITE;
+    }
+    bool ok = inifileWrite(file, stream) == INIFILE_OK;
     if (fclose(stream) != 0) {
         ok = false;
     }
