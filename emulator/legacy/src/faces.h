@@ -29,6 +29,9 @@ struct FaceState {
     // The answer of a command text: a chosen answer (the longest prefix),
     // else getoid and setoid on the objects.
     Answer Run(const std::string &command);
+    // An object's value; object 0 is the whole group, its objects' values in
+    // order, each ended by a CR. False when the state has none.
+    bool ObjectValue(int group, int object, int index, std::string *value) const;
     // Takes the accounts, objects and answers of the framed face's state file.
     bool LoadState(const std::string &file);
 };

@@ -120,6 +120,33 @@ int ListenTcp(const struct sockaddr_in &sin) {
 
 } // namespace
 
+bool FaceState::ObjectValue(int group, int object, int index, std::string *value) const {
+    auto key = [&](int o) { return std::to_string(group) + "/" + std::to_string(o) + "/" + std::to_string(index); };
+    auto it = objects.find(key(object));
+    if (it != objects.end()) {
+        *value = it->second;
+        return true;
+    }
+    if (object != 0) {
+        return false;
+    }
+    int last = 0;
+    for (int o = 1; o < 64; ++o) {
+        if (objects.count(key(o)) != 0) {
+            last = o;
+        }
+    }
+    if (last == 0) {
+        return false;
+    }
+    value->clear();
+    for (int o = 1; o <= last; ++o) {
+        auto entry = objects.find(key(o));
+        *value += (entry != objects.end() ? entry->second : std::string()) + "\r";
+    }
+    return true;
+}
+
 bool FaceState::LoadState(const std::string &file) {
     ControllerState framed;
     if (!framed.Load(file)) {
@@ -188,13 +215,13 @@ FaceState::Answer FaceState::Run(const std::string &command) {
             objects[key] = value;
             return Answer{0, ""};
         }
-        auto it = objects.find(key);
-        if (it == objects.end()) {
+        std::string value;
+        if (!ObjectValue(group, object, index, &value)) {
             return Answer{4, "UNKNOWN PARAMETER\r\n"};
         }
         // The value after the seventh blank.
         return Answer{0, "Group " + std::to_string(group) + " Object " + std::to_string(object) + " Index " +
-                             std::to_string(index) + " Value: " + it->second + "\r\n"};
+                             std::to_string(index) + " Value: " + value + "\r\n"};
     }
     return Answer{1, "UNKNOWN COMMAND\r\n"};
 }

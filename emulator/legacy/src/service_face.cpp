@@ -287,11 +287,11 @@ bool Answer(Link &l, const std::string &frame) {
         const int object = static_cast<unsigned char>(payload[2]);
         const std::string key = std::to_string(group) + "/" + std::to_string(object) + "/" + std::to_string(index);
         Journal(l, "service object " + key);
-        auto it = l.state->objects.find(key);
-        if (it == l.state->objects.end()) {
+        std::string value;
+        if (!l.state->ObjectValue(group, object, index, &value)) {
             return SendMessage(l, Frame(replyType, id, ReplyBody(4, "")));
         }
-        return SendMessage(l, Frame(replyType, id, ReplyBody(0, it->second)));
+        return SendMessage(l, Frame(replyType, id, ReplyBody(0, value)));
     }
     const std::string command = payload.substr(0, payload.find('\0'));
     Journal(l, "service command " + command);

@@ -85,6 +85,32 @@ TEST_F(LocalEngine, PassThroughWithoutLogin) {
     EXPECT_EQ(j.find("login"), std::string::npos);
 }
 
+TEST_F(LocalEngine, TableModeConfiguration) {
+    StartPeer("obj\t4/1/0\t0x3\nobj\t4/2/0\t1\nobj\t4/3/0\t10.0.0.5\nobj\t4/4/0\t255.255.255.0\n"
+              "obj\t4/5/0\t10.0.0.1\nobj\t4/6/0\t0\ncmd\tsetoid\t0\t\n");
+    qeltest::RunResult r = Run({"getconfig", "-g", "cfgLanNetworking"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "cfgNicEnable=1\ncfgNicIpAddress=10.0.0.5\ncfgNicNetmask=255.255.255.0\ncfgNicGateway=10.0.0.1\n"
+                     "cfgNicUseDhcp=0\n");
+    r = Run({"config", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress", "10.1.2.3"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(Journal().find("service command setoid -G 4 -O 3 \"10.1.2.3\""), std::string::npos);
+}
+
+TEST_F(LocalEngine, SetQelReadsTheHostFacts) {
+    StartPeer("cmd\tsetoid\t0\t\n");
+    qeltest::RunResult r = Run({"setqel", "-h", "-T", "-d"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\nReading Host parameters only:\nHost Name="), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nOS Type=0x"), std::string::npos) << r.out;
+    EXPECT_EQ(Journal().find("setoid"), std::string::npos);
+    r = Run({"setqel", "-h"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    char name[256] = "";
+    gethostname(name, sizeof(name) - 1);
+    EXPECT_NE(Journal().find("service command setoid -G 17 -O 2 \"" + std::string(name) + "\""), std::string::npos);
+}
+
 TEST_F(LocalEngine, HostTextThatIsNoCommand) {
     StartPeer("cmd\tw3debug gethelp\t0\tgetsysinfo \\n\n");
     qeltest::RunResult r = Run({"qelhost.example.com", "getsysinfo"});

@@ -22,7 +22,8 @@ namespace {
 const char *const kHosts[][2] = {
     {"CertificatesOfTheFaceAndOfSServer", "127.0.2.11"}, {"GetQelTimeOverOneTlsConnection", "127.0.2.12"},
     {"LoginRefusalsAndPendingLogin", "127.0.2.13"},      {"FaultsEndWithTheTransportErrorAndALogout", "127.0.2.14"},
-    {"FilesOverTheTransferPath", "127.0.2.15"},          {"BrokenFetchKeepsTheLocalFile", "127.0.2.16"},
+    {"FirmwareModeConfiguration", "127.0.2.17"},         {"FilesOverTheTransferPath", "127.0.2.15"},
+    {"BrokenFetchKeepsTheLocalFile", "127.0.2.16"},
 };
 
 std::vector<std::string> AllHosts() {
@@ -167,6 +168,28 @@ TEST_F(XmlEngine, GetQelTimeOverOneTlsConnection) {
     EXPECT_NE(j.find("logout"), std::string::npos);
     EXPECT_EQ(j.find("Adm1n"), std::string::npos);
     EXPECT_EQ((r.out + r.err).find("Adm1n"), std::string::npos);
+}
+
+TEST_F(XmlEngine, FirmwareModeConfiguration) {
+    StartPeer("cmd\tgetoid -t\t0\t04 00 00 cfgLanNetworking\\n\n"
+              "cmd\tgetoid -g cfgLanNetworking\t0\t04 00 01 03 00 00 cfgNicCapabilities 0x3\\n"
+              "04 00 03 01 11 01 cfgNicIpAddress 10.0.0.5\\n\n"
+              "cmd\tsetoid\t0\tok\\n\n");
+    qeltest::RunResult r = Run({"getconfig", "-h"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\nAvailable QEL Configuration Groups:\n\ncfgLanNetworking\n"), std::string::npos) << r.out;
+    r = Run({"getconfig", "-g", "cfgLanNetworking"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("cfgNicIpAddress=10.0.0.5"), std::string::npos) << r.out;
+    r = Run({"getconfig", "-f", "lan.ini"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string ini = qeltest::ReadFile(work_ + "/lan.ini");
+    EXPECT_NE(ini.find("cfgNicIpAddress=10.0.0.5"), std::string::npos) << ini;
+    r = Run({"config", "-f", "lan.ini"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(Journal().find("bin setoid -g cfgLanNetworking -o cfgNicIpAddress \"10.0.0.5\""), std::string::npos);
+    EXPECT_NE(Journal().find("bin getoid -t"), std::string::npos);
+    EXPECT_NE(Journal().find("bin getoid -g cfgLanNetworking"), std::string::npos);
 }
 
 TEST_F(XmlEngine, LoginRefusalsAndPendingLogin) {
