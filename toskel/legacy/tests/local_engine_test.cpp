@@ -85,6 +85,37 @@ TEST_F(LocalEngine, PassThroughWithoutLogin) {
     EXPECT_EQ(j.find("login"), std::string::npos);
 }
 
+// Through toskel itself: a private /etc/hosts names the host "getsysinfo" at
+// a framed controller's address, whose probe answers; the line is handed
+// over and runs on the local service with the host text as its command.
+TEST_F(LocalEngine, ThroughToskelWithAPrivateHostsFile) {
+    if (qeltest::RunProgram({"/usr/bin/unshare", "--mount", "/bin/true"}, Env()).exitCode != 0) {
+        GTEST_SKIP() << "unshare --mount does not work here";
+    }
+    StartPeer("cmd\tgetsysinfo\t0\tHost Name = qelhost\\n\n");
+    qeltest::Background probe;
+    ASSERT_TRUE(
+        probe.Start({qeltest::BinPath("legacy-emulator"), "--listen", "127.0.2.41:5869", "--answer", "challenge"}, {},
+                    dir_.Sub("probe.out")));
+    ASSERT_TRUE(qeltest::WaitFor(
+        [&] { return qeltest::ReadFile(dir_.Sub("probe.out")).find("ready") != std::string::npos; }, 10000));
+    ASSERT_TRUE(qeltest::WriteFile(dir_.Sub("hosts"), qeltest::ReadFile("/etc/hosts") + "127.0.2.41 getsysinfo\n"));
+    std::vector<std::string> env = Env();
+    env.push_back("QEL_EMULATOR_STATE=" + dir_.Sub("local"));
+    env.push_back("TOSKEL_PID_FILE=" + dir_.Sub("toskel.pid"));
+    qeltest::RunOptions options;
+    options.workDir = dir_.Path();
+    options.timeoutMs = 60000;
+    qeltest::RunResult r = qeltest::RunProgram({"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+                                                "mount --bind \"$0\" /etc/hosts && exec \"$1\" -Lr getsysinfo",
+                                                dir_.Sub("hosts"), qeltest::BinPath("toskel")},
+                                               env, options);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Host Name = qelhost"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(Journal().find("service command getsysinfo"), std::string::npos);
+    probe.Stop();
+}
+
 TEST_F(LocalEngine, TableModeConfiguration) {
     StartPeer("obj\t4/1/0\t0x3\nobj\t4/2/0\t1\nobj\t4/3/0\t10.0.0.5\nobj\t4/4/0\t255.255.255.0\n"
               "obj\t4/5/0\t10.0.0.1\nobj\t4/6/0\t0\ncmd\tsetoid\t0\t\n");
