@@ -634,6 +634,8 @@ int32_t xmlTcpUninit(void) {
         bLoggedOn = 0;
         bSidValid = 0;
     }
+    // The session record's copy of the password is not needed any more.
+    explicit_bzero(xmlTcpSessionInfo.password, sizeof(xmlTcpSessionInfo.password));
     return UnloadSSLLibrary();
 }
 
