@@ -75,9 +75,12 @@ const ssl_method_st *NoMethod(void) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static bool ready = false;
-    static char path[] = "/tmp/fuzz_legacy_tftpXXXXXX";
+    static std::string path;
     if (!ready) {
-        int fd = mkstemp(path);
+        // The local file of the transfers, in the run's scratch folder.
+        const char *tmp = std::getenv("TMPDIR");
+        path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/fuzz_legacy_tftpXXXXXX";
+        int fd = mkstemp(&path[0]);
         if (fd >= 0) {
             close(fd);
         }
@@ -98,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     g_left = size;
     qellegacy::sslSocket.AttachForTest(reinterpret_cast<ssl_st *>(&g_ssl));
     if (size > 0 && (data[0] & 1)) {
-        qellegacy::xmlTcpPutFile(3, path, "sslcert");
+        qellegacy::xmlTcpPutFile(3, path.c_str(), "sslcert");
     } else {
-        qellegacy::xmlTcpGetFile(3, path, "sslcert");
+        qellegacy::xmlTcpGetFile(3, path.c_str(), "sslcert");
     }
     qellegacy::sslSocket.AttachForTest(nullptr);
     qellegacy::pSSL = nullptr;
