@@ -17,25 +17,6 @@ namespace {
 const char kVersion[] = "7.1.0";
 const size_t kTextSize = SPADM_CMDCAT_BUDGET + 2;
 
-std::unique_ptr<char[]> NewAnswer() {
-    return std::unique_ptr<char[]>(new (std::nothrow) char[SPADM_ANSWER_SIZE]());
-}
-
-// Sends the text and shows the answer: the transport error text and its
-// code, or the exit message and the firmware status.
-int SendAndShow(const char *command) {
-    std::unique_ptr<char[]> answer = NewAnswer();
-    if (!answer) {
-        return 255;
-    }
-    int32_t status = 0;
-    int code = send_rec_cmd(command, answer.get(), &status);
-    if (code != 0) {
-        return spadm_tp_err_msg(code);
-    }
-    return spadm_cmd_exit_msg(status, answer.get());
-}
-
 // The prefix and the words after the command word, within one 255-character
 // budget (the prefix counted as the first word).
 int SendPrefixed(const char *prefix, int argc, char **argv) {
@@ -53,7 +34,7 @@ int SendPrefixed(const char *prefix, int argc, char **argv) {
     }
     char text[kTextSize];
     spadm_cmdcat(argc < 1 ? 1 : argc, words.get(), text);
-    return SendAndShow(text);
+    return spadmSendAndShow(text);
 }
 
 int WordsAfter(const char *prefix, int argc, char **argv) {
@@ -89,7 +70,7 @@ int spadm_cmd_getqeltime(int argc, char **argv) {
 }
 
 int spadm_cmd_kvolresetcfg(int, char **) {
-    return SendAndShow("kvolresetcfg ");
+    return spadmSendAndShow("kvolresetcfg ");
 }
 
 int spadm_cmd_testtrap(int argc, char **argv) {
@@ -162,14 +143,14 @@ int spadm_cmd_kvolreset(int argc, char **argv) {
             text += argv[2];
         }
     }
-    return SendAndShow(text.c_str());
+    return spadmSendAndShow(text.c_str());
 }
 
 int spadm_cmd_clearasrscreen(int, char **) {
     char id[64];
     spadm_getuid(id);
     std::string text = std::string("clearasr ") + " -i " + id;
-    return SendAndShow(text.c_str());
+    return spadmSendAndShow(text.c_str());
 }
 
 int spadm_cmd_setqeltime(int argc, char **argv) {
@@ -214,11 +195,11 @@ int spadm_cmd_setqeltime(int argc, char **argv) {
             std::strcat(text, " -R");
         }
     }
-    return SendAndShow(text);
+    return spadmSendAndShow(text);
 }
 
 int spadm_cmd_coredump(int, char **) {
-    std::unique_ptr<char[]> answer = NewAnswer();
+    std::unique_ptr<char[]> answer = spadmNewAnswer();
     if (!answer) {
         return 255;
     }
@@ -258,7 +239,7 @@ int spadm_cmd_kvoldump(int, char **) {
     header("\n*   qeldump command\n*");
     const char *commands[] = {"getsysinfo", "coredump", "memmap", "netstat", "getssninfo", "getw3sensors"};
     const int count = card_type == CARD_TIRN3 ? 6 : 5;
-    std::unique_ptr<char[]> answer = NewAnswer();
+    std::unique_ptr<char[]> answer = spadmNewAnswer();
     if (!answer) {
         return 255;
     }
@@ -299,7 +280,7 @@ int spadm_cmd_serveraction(int argc, char **argv) {
 }
 
 int spadm_cmd_localauthenable(int argc, char **argv) {
-    std::unique_ptr<char[]> answer = NewAnswer();
+    std::unique_ptr<char[]> answer = spadmNewAnswer();
     if (!answer) {
         return 255;
     }

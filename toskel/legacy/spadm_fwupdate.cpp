@@ -30,10 +30,6 @@ const int kResetWaitSeconds = 90;
 const int kResetWaitPolls = 18;
 const char kBlank[] = "\r                                                                           \r";
 
-std::unique_ptr<char[]> NewAnswer() {
-    return std::unique_ptr<char[]>(new (std::nothrow) char[SPADM_ANSWER_SIZE]());
-}
-
 const char *ImageName(uint32_t platform) {
     for (const FilenameRow &row : filenameTbl) {
         if (row.platform == 6) {
@@ -208,7 +204,7 @@ int spadm_cmd_fwupdate(int argc, char **argv) {
     char identifier[64];
     spadm_getuid(identifier);
     bool update = false, tftp = false, upload = false, haveFile = false, haveDir = false, haveAddress = false;
-    std::unique_ptr<char[]> answer = NewAnswer();
+    std::unique_ptr<char[]> answer = spadmNewAnswer();
     if (!answer) {
         return 255;
     }

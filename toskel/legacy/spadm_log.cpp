@@ -20,10 +20,6 @@ const int kSelSmallPage = 12;
 const int kTraceChunk = 4000;
 const size_t kQelLogTrailer = 55;
 
-std::unique_ptr<char[]> NewAnswer() {
-    return std::unique_ptr<char[]>(new (std::nothrow) char[SPADM_ANSWER_SIZE]());
-}
-
 // "[more]": true when the listing goes on.
 bool More() {
     spadm_msg(SPADM_MSG_OUTPUT, "[more]");
@@ -93,7 +89,7 @@ int spadm_cmd_clrqellog(int, char **) {
     if (GetQelPFType(&platform) != 0) {
         return 255;
     }
-    std::unique_ptr<char[]> answer = NewAnswer();
+    std::unique_ptr<char[]> answer = spadmNewAnswer();
     if (!answer) {
         return 255;
     }
@@ -121,7 +117,7 @@ int spadm_cmd_gettracelog(int argc, char **argv) {
     if (GetQelPFType(&platform) != 0) {
         return 255;
     }
-    std::unique_ptr<char[]> answer = NewAnswer();
+    std::unique_ptr<char[]> answer = spadmNewAnswer();
     if (!answer) {
         spadm_msg(SPADM_MSG_ERROR, "%s ERROR: Failed to allocate memory\n", g_hdr);
         return 255;
@@ -232,7 +228,7 @@ int spadm_cmd_getqellog(int argc, char **argv) {
     if (counted && count <= 0) {
         return BadCount();
     }
-    std::unique_ptr<char[]> answer = NewAnswer();
+    std::unique_ptr<char[]> answer = spadmNewAnswer();
     if (!answer) {
         return 255;
     }
@@ -347,7 +343,7 @@ int spadm_cmd_getsel(int argc, char **argv) {
     if (counted && count == 0) {
         return BadCount();
     }
-    std::unique_ptr<char[]> answer = NewAnswer();
+    std::unique_ptr<char[]> answer = spadmNewAnswer();
     if (!answer) {
         return 255;
     }

@@ -25,10 +25,6 @@ const uint32_t kCsrInProgress = 0x40040006u;
 const char kWipe40[] = "\r                                        \r";
 const char kWipe49[] = "\r                                                 \r";
 
-std::unique_ptr<char[]> NewAnswer() {
-    return std::unique_ptr<char[]>(new (std::nothrow) char[SPADM_ANSWER_SIZE]());
-}
-
 // Steps 1 and 2 shared by the three commands; 0 or 255 after the message.
 int CommonStart() {
     if (g_bRemote && (card_type & CARD_TIRN4) == 0 && g_spadmTransportType != TIRN_TRANSPORT_TYPE_XML) {
@@ -91,7 +87,7 @@ int spadm_cmd_sslcertdownload(int argc, char **argv) {
     if (CertOptions(argc, argv, &text, &name) != 0) {
         return 255;
     }
-    std::unique_ptr<char[]> answer = NewAnswer();
+    std::unique_ptr<char[]> answer = spadmNewAnswer();
     if (!answer) {
         return 255;
     }
@@ -140,7 +136,7 @@ int spadm_cmd_sslcertupload(int argc, char **argv) {
     if (code != 0) {
         return spadm_tp_err_msg(code);
     }
-    std::unique_ptr<char[]> answer = NewAnswer();
+    std::unique_ptr<char[]> answer = spadmNewAnswer();
     if (!answer) {
         return 255;
     }
@@ -173,7 +169,7 @@ int spadm_cmd_sslcsrgen(int argc, char **argv) {
     }
     bool generate = false, download = false, nameGiven = false;
     std::string name = "sslcsr";
-    std::unique_ptr<char[]> answer = NewAnswer();
+    std::unique_ptr<char[]> answer = spadmNewAnswer();
     if (!answer) {
         return 255;
     }

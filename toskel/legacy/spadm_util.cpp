@@ -136,10 +136,12 @@ int spadm_tp_err_msg(int code) {
     return code;
 }
 
-int spadm_sendcommand(int argc, char **argv) {
-    char command[SPADM_CMDCAT_BUDGET + 2];
-    spadm_cmdcat(argc, argv, command);
-    std::unique_ptr<char[]> answer(new (std::nothrow) char[SPADM_ANSWER_SIZE]());
+std::unique_ptr<char[]> spadmNewAnswer() {
+    return std::unique_ptr<char[]>(new (std::nothrow) char[SPADM_ANSWER_SIZE]());
+}
+
+int spadmSendAndShow(const char *command) {
+    std::unique_ptr<char[]> answer = spadmNewAnswer();
     if (!answer) {
         return 255;
     }
@@ -149,6 +151,12 @@ int spadm_sendcommand(int argc, char **argv) {
         return spadm_tp_err_msg(code);
     }
     return spadm_cmd_exit_msg(status, answer.get());
+}
+
+int spadm_sendcommand(int argc, char **argv) {
+    char command[SPADM_CMDCAT_BUDGET + 2];
+    spadm_cmdcat(argc, argv, command);
+    return spadmSendAndShow(command);
 }
 
 int spadm_getfile(const char *localName, const char *controllerName) {
@@ -223,7 +231,7 @@ int spadmFirmwareVersion(char *answer, const char *missingText, const char **ver
 }
 
 int verifyQelFwVer(const char *minimum) {
-    std::unique_ptr<char[]> answer(new (std::nothrow) char[SPADM_ANSWER_SIZE]());
+    std::unique_ptr<char[]> answer = spadmNewAnswer();
     if (!answer) {
         return 255;
     }

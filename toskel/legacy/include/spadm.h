@@ -11,6 +11,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <memory>
+
 #include "libqel.h"
 
 #define SPADM_MSG_OUTPUT 1
@@ -94,6 +96,12 @@ int spadm_getuid(char *buffer);
 int bin2hex(const unsigned char *bytes, int count, char *text);
 int md5_encrypt(const char *text, unsigned char digest[16]);
 const char *strsearch(const char *text, const char *pattern);
+
+/* A cleared firmware answer buffer (4096 characters), empty when no memory. */
+std::unique_ptr<char[]> spadmNewAnswer();
+/* Sends the command text: the transport error text and its code, or the
+ * exit message of the answer and the firmware status. */
+int spadmSendAndShow(const char *command);
 
 /* --- front end --- */
 int spadm_main(int argc, char **argv);

@@ -155,6 +155,19 @@ TEST_F(LegacyEngineTest, ExportCheckAndReapplyLeaveTheStateAlone) {
     EXPECT_EQ(qeltest::ReadFile(dir_.Sub("edited.ini")), expected);
 }
 
+TEST_F(LegacyEngineTest, ExportEndsAtATransportFailure) {
+    // the first group read (connection 4) gets no reply: after three attempts
+    // the export ends with 14 and writes no file
+    StartPeer("127.0.1.54", TableState() + "silent-frame-from\t4\n");
+    qeltest::RunResult r = Run({"getconfig", "-f", "out.ini"});
+    EXPECT_EQ(r.exitCode, 14) << r.out;
+    EXPECT_NE(r.out.find("toskel getconfig: ERROR \nFailed to perform read operation with QEL controller\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Configuration file created successfully"), std::string::npos);
+    EXPECT_FALSE(qeltest::ReadFile(dir_.Sub("out.ini")).size() > 0);
+}
+
 TEST_F(LegacyEngineTest, FirmwareModeUsesTheControllersLists) {
     StartPeer("127.0.1.53", Generation("5") +
                                 "cmd\tgetoid -t\t0\t04 00 00 cfgLanNetworking\\n08 10 03 cfgUserAdmin\\n\n"

@@ -36,6 +36,13 @@ TEST_F(LegacyEngineTest, InteractiveCredentials) {
     EXPECT_NE(r.out.find("Thu Dec 27 08:00:00 2026"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(kPassword), std::string::npos) << r.out; // not echoed
     EXPECT_EQ(JournalLines(), kDetectAndTime);
+
+    // a user line over 255 characters is refused: its rest never becomes the password
+    o.steps = {{"username: ", std::string(300, 'r') + "\n"}};
+    r = RunRaw({kBin + "/toskel", "-r", address_, "-i", "getqeltime"}, o);
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_NE(r.out.find("toskel:ERROR: -u argument too long"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("password: "), std::string::npos);
 }
 
 TEST_F(LegacyEngineTest, CredentialRefusals) {
@@ -116,6 +123,42 @@ TEST_F(LegacyEngineTest, HandedOverStatusTwentyNeverRunsLocally) {
     qeltest::RunResult r = Run({"getsysinfo"});
     EXPECT_EQ(r.exitCode, 20);
     EXPECT_EQ(r.out, "toskel getsysinfo: Firmware: FIELD TOO LONG\n");
+}
+
+TEST_F(LegacyEngineTest, RefusalsOfTheCommandsThemselves) {
+    StartPeer("127.0.1.19", Generation("5") + "obj\t17/7/0\t5\ncmd\tsslcertget\t1\tnot here\n");
+    struct Case {
+        std::vector<std::string> words;
+        int exitCode;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        // firmware status 1 of the certificate query ends with 1
+        {{"sslcertdownload", "-t", "1"}, 1, "ERROR: SSL certificate download is not supported on the target QEL\n"},
+        {{"sslcertdownload", "-t", "3"}, 255, "toskel sslcertdownload: ERROR: invalid certificate type\n"},
+        {{"fwupdate", "-p", "-f", "firmimg.bin"},
+         255,
+         "toskel fwupdate: ERROR: This platform requires \"firmimg.wm1\" filename.\n"},
+        {{"fwupdate"}, 255, "toskel fwupdate: ERROR: invalid command line, no options/arguments entered.\n"},
+        {{"testtrap", "-i", "17"}, 255, "ERROR: invalid index specified. Index must be 1-16\n"},
+        {{"setqel"}, 255, "toskel:ERROR: The setqel command is not available for remote QEL administration.\n"},
+        {{"getsensors"}, 255, "ERROR: command is not supported on the target QEL\n"},
+        {{"qelreset", "Hard"}, 255, "toskel qelreset: ERROR: invalid reset type, \"Hard\".\n"},
+    };
+    for (const Case &c : cases) {
+        qeltest::RunResult r = Run(c.words);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.out;
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
+TEST_F(LegacyEngineTest, VersionAnswerWithoutAnEqualsSign) {
+    StartPeer("127.0.1.20", Generation("3") + "cmd\tw3debug propget FIRMWARE_REVISION\t0\t3.20\\n\n");
+    qeltest::RunResult r = Run({"serveraction", "powerdown"});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.out, "ERROR: Could not return target firmware version.\n"
+                     "toskel serveraction: ERROR: This command requires firmware version >= 2.0\n");
+    EXPECT_EQ(Journal().find("powerdown"), std::string::npos);
 }
 
 } // namespace

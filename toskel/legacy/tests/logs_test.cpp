@@ -58,6 +58,25 @@ TEST_F(LegacyEngineTest, QelLogPagesOfTwentyFour) {
     EXPECT_EQ(Commands(JournalLines()), expected);
 }
 
+TEST_F(LegacyEngineTest, TraceLogPagesOfTwentyFourLines) {
+    StartPeer("127.0.1.25", Generation("3") + "tracelog\t30\n");
+    qeltest::RunResult r = Run({"gettracelog", "-m"}, Pager(1));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Count(r.out, "[more]"), 1u) << r.out;
+    EXPECT_EQ(Count(r.out, "trace line "), 30u);
+    // the terminal shows each line end as CR LF
+    EXPECT_LT(r.out.find("trace line 24\r\n"), r.out.find("[more]"));
+    EXPECT_GT(r.out.find("trace line 25\r\n"), r.out.find("[more]"));
+    // the second piece starts right after the 24th line
+    const std::vector<std::string> commands = Commands(JournalLines());
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0], "readsyslog -R 0x0 4000");
+    const size_t after24 = 9 * 13 + 15 * 14; // "trace line N\n" for 1-9 and 10-24
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "readsyslog -R 0x%zx 4000", after24);
+    EXPECT_EQ(commands[1], expected);
+}
+
 TEST_F(LegacyEngineTest, LogRefusalsAndCounts) {
     StartPeer("127.0.1.23", Generation("3") + "tracelog\t30\nsel\t10\nqellog\t5\n");
     qeltest::RunResult r = Run({"gettracelog", "-i"});
