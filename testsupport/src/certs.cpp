@@ -16,9 +16,13 @@ bool HaveOpenssl() {
     return false;
 }
 
-bool MakeTestCerts(const std::string &dir, TestCerts *certs, std::string *error, const std::string &serverNames) {
-    RunResult r = RunProgram({"/bin/sh", SourcePath("emulator/webserver/make-test-certs.sh"), dir, serverNames},
-                             {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"}, RunOptions{60000, "", false, {}, ""});
+namespace {
+
+bool RunCertScript(const std::string &dir, TestCerts *certs, std::string *error,
+                   const std::vector<std::string> &arguments) {
+    std::vector<std::string> command = {"/bin/sh", SourcePath("emulator/webserver/make-test-certs.sh"), dir};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    RunResult r = RunProgram(command, {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"}, RunOptions{60000, "", false, {}, ""});
     if (r.exitCode != 0) {
         if (error != nullptr) {
             *error = "make-test-certs.sh failed (" + std::to_string(r.exitCode) + "): " + r.err;
@@ -29,6 +33,19 @@ bool MakeTestCerts(const std::string &dir, TestCerts *certs, std::string *error,
         certs->dir = dir;
     }
     return true;
+}
+
+} // namespace
+
+bool MakeTestCerts(const std::string &dir, TestCerts *certs, std::string *error, const std::string &serverNames) {
+    return RunCertScript(dir, certs, error, {serverNames});
+}
+
+bool MakeTestCertsWithAddresses(const std::string &dir, TestCerts *certs, const std::vector<std::string> &extraIps,
+                                std::string *error) {
+    std::vector<std::string> arguments = {"IP:127.0.0.1,DNS:localhost"};
+    arguments.insert(arguments.end(), extraIps.begin(), extraIps.end());
+    return RunCertScript(dir, certs, error, arguments);
 }
 
 } // namespace qeltest

@@ -336,13 +336,6 @@ int spadm_cmd_localauthenable(int argc, char **argv) {
     return 0;
 }
 
-int spadm_cmd_setqel(int, char **) {
-    // the engine is only entered through the hand-off, always with -r
-    spadm_msg(SPADM_MSG_ERROR, "%s:ERROR: The setqel command is not available for remote QEL administration.\n",
-              SPADM_PROGRAM);
-    return 255;
-}
-
 int spadm_cmd_en_dis_rem(int, char **) {
     spadm_msg(SPADM_MSG_ERROR, "%s ERROR: allowEnDisRem is NOT supported on this OS.", g_hdr);
     return 255;

@@ -24,8 +24,6 @@ namespace {
 
 bool g_transportLoaded = false;
 
-const char kInterimText[] = "ERROR: The legacy controller engine is not available in this version: the controller at "
-                            "the specified address needs it.\n";
 const char kNoController[] = "ERROR: Unable to communicate with QEL controller. Please make sure that a QEL\n"
                              "controller is present in the server and appropriate software is installed.\n";
 const size_t kDetectBuffer = 40;
@@ -257,9 +255,8 @@ int Run(int argc, char **argv, TIRN_TRANSPORT_INFO *info) {
             spadm_msg(SPADM_MSG_ERROR, "ERROR: -u, -p, -i opts without -r opts\n");
             return 255;
         }
-        // The local-service transport comes with the XML one.
-        spadm_msg(SPADM_MSG_ERROR, "%s", kInterimText);
-        return 1;
+        // The record keeps transport type 1: the library starts its own
+        // default transport, the host's local service.
     }
 
     int code = setTransport(info);
@@ -268,7 +265,9 @@ int Run(int argc, char **argv, TIRN_TRANSPORT_INFO *info) {
         return code;
     }
     g_spadmTransportType = 0;
-    code = pLibqel->spcmpTcpGetSupportedTransport(info->host, &g_spadmTransportType);
+    if (g_bRemote) {
+        code = pLibqel->spcmpTcpGetSupportedTransport(info->host, &g_spadmTransportType);
+    }
     if (code != 0) {
         char text[256] = "";
         pLibqel->tirnGetErrorMessage(code, text, sizeof(text));
@@ -277,11 +276,18 @@ int Run(int argc, char **argv, TIRN_TRANSPORT_INFO *info) {
         return 255;
     }
     if (g_spadmTransportType == TIRN_TRANSPORT_TYPE_XML) {
-        // The XML transport comes with its own change.
-        spadm_msg(SPADM_MSG_ERROR, "%s", kInterimText);
-        return 1;
-    }
-    if (std::strcmp(info->user, "root") != 0 && std::strcmp(info->user, "toskeluser") != 0) {
+        // The TCP transport is closed and the XML one loaded: it connects and
+        // logs in. Any user name is the controller's to judge.
+        info->u32TransportType = TIRN_TRANSPORT_TYPE_XML;
+        code = setTransport(info);
+        if (code != 0) {
+            char text[256] = "";
+            pLibqel->tirnGetErrorMessage(code, text, sizeof(text));
+            spadm_msg(SPADM_MSG_ERROR, "%s", text[0] != '\0' ? text : "ERROR: Failed to initialize transport");
+            spadm_msg(SPADM_MSG_ERROR, "\n");
+            return 255;
+        }
+    } else if (g_bRemote && std::strcmp(info->user, "root") != 0 && std::strcmp(info->user, "toskeluser") != 0) {
         spadm_msg(SPADM_MSG_ERROR, "ERROR: User authentication failed\n");
         return 255;
     }

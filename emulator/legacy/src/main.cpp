@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "controller.h"
+#include "faces.h"
 
 // Set by SIGTERM or SIGINT; every wait of the emulator looks at it.
 volatile sig_atomic_t g_stop = 0;
@@ -201,6 +202,11 @@ void Serve(int fd, Answer answer, FILE *log) {
 } // namespace
 
 int main(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--https") == 0 || std::strcmp(argv[i], "--service") == 0) {
+            return FacesMain(argc, argv);
+        }
+    }
     std::string listenAt, answerText, logPath, statePath;
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];

@@ -5,6 +5,7 @@
 #define QELTEST_CERTS_H
 
 #include <string>
+#include <vector>
 
 namespace qeltest {
 
@@ -17,6 +18,8 @@ struct TestCerts {
     std::string otherKey() const { return dir + "/other.key"; }
     std::string selfCert() const { return dir + "/self.pem"; }
     std::string selfKey() const { return dir + "/self.key"; }
+    std::string cnOnlyCert() const { return dir + "/cnonly.pem"; }
+    std::string cnOnlyKey() const { return dir + "/cnonly.key"; }
 };
 
 bool HaveOpenssl();
@@ -25,6 +28,11 @@ bool HaveOpenssl();
 // reason in *error) when openssl failed.
 bool MakeTestCerts(const std::string &dir, TestCerts *certs, std::string *error = nullptr,
                    const std::string &serverNames = "IP:127.0.0.1,DNS:localhost");
+// As MakeTestCerts, with `extraIps` added to the server certificate's
+// subjectAltName and, signed by the CA, a certificate whose CN is the first
+// of them and that has no subjectAltName (cnOnlyCert).
+bool MakeTestCertsWithAddresses(const std::string &dir, TestCerts *certs, const std::vector<std::string> &extraIps,
+                                std::string *error = nullptr);
 
 } // namespace qeltest
 

@@ -1,9 +1,10 @@
 #!/bin/sh
-# Runs the libFuzzer target of the legacy engine for the given seconds.
+# Runs the libFuzzer targets of the legacy engine for the given seconds each.
 # Usage: run.sh <build-dir> <seconds>
 here=$(cd "$(dirname "$0")" && pwd)
 if [ $# -ne 2 ]; then
     echo "usage: $0 <build-dir> <seconds>" >&2
     exit 2
 fi
-exec sh "$here/../../../scripts/fuzz-run.sh" "$1" "$2" "$here/corpus" fuzz_legacy_replies
+exec sh "$here/../../../scripts/fuzz-run.sh" "$1" "$2" "$here/corpus" fuzz_legacy_replies fuzz_legacy_http \
+    fuzz_legacy_xml fuzz_legacy_tftp fuzz_legacy_qelaccess

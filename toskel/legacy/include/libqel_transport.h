@@ -74,6 +74,9 @@ extern const LibqelErrorRow err_list[];
 /* Text of the first err_list row with the code, else "UNTRANSLATED ERROR\n". */
 const char *GetFirmwareErrorString(int32_t code);
 
+/* Non-zero (the start value 1): the XML transport prints its progress. */
+extern int32_t libqelOutputEnable;
+
 /* OS start-up (installs the SIGPIPE handler) and shutdown; both 0. */
 int32_t libqelOsInit(void);
 int32_t libqelOsUninit(void);

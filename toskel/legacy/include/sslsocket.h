@@ -1,10 +1,12 @@
 /*
  * Socket classes of the legacy transports. CSocket is a TCP client socket
  * with a connection time-out, used by the framed-request transport and its
- * probe.
+ * probe. CSSLSocket (below, in the engine's namespace) adds TLS and the HTTP
+ * request and response headers for the XML transport; the TLS library is
+ * opened at run time by LoadSSLLibrary.
  */
-#ifndef SSLSOCKET_H
-#define SSLSOCKET_H
+#ifndef LEGACY_SSLSOCKET_H
+#define LEGACY_SSLSOCKET_H
 
 #include <stdint.h>
 
@@ -53,5 +55,184 @@ protected:
     int m_socket = -1;
     uint32_t m_port = CSOCKET_DEFAULT_PORT;
 };
+
+/* The TLS library's headers define macros named like some table entries;
+ * the table keeps the library's own names, so those macros must not apply. */
+#ifdef SSL_library_init
+#undef SSL_library_init
+#endif
+#ifdef SSL_load_error_strings
+#undef SSL_load_error_strings
+#endif
+#ifdef SSLv23_method
+#undef SSLv23_method
+#endif
+#ifdef SSLv23_client_method
+#undef SSLv23_client_method
+#endif
+#ifdef SSL_get_peer_certificate
+#undef SSL_get_peer_certificate
+#endif
+#ifdef ASN1_STRING_data
+#undef ASN1_STRING_data
+#endif
+
+/* Opaque types of the TLS library, declared as the library declares them. */
+struct bio_st;
+struct ssl_st;
+struct ssl_ctx_st;
+struct ssl_method_st;
+struct x509_st;
+struct x509_store_ctx_st;
+struct X509_name_st;
+struct asn1_string_st;
+struct stack_st;
+struct v3_ext_method;
+
+namespace qellegacy {
+
+/* Sizes and waits of the TLS socket */
+#define CSSL_DEFAULT_PORT 443u
+#define CSSL_REQUEST_HEADERS_SIZE 512
+#define CSSL_HOST_SIZE 32
+#define CSSL_HOST_KEPT_MAX 30 /* longest host name kept for reconnects */
+#define CSSL_WRITE_BUFFER_SIZE 16384
+#define CSSL_HEADER_BYTE_TIMEOUT_MS 5000u
+#define CSSL_HANDSHAKE_TIMEOUT_MS 5000u /* longest silence of the peer within the handshake */
+#define CSSL_RECONNECT_TIMEOUT_MS 3000u
+#define CSSL_VERIFY_DEPTH 10
+#define CSSL_LIBRARY_NAME_COUNT 9
+
+/* Results of the TLS socket */
+#define CSSL_STATUS_CONNECT_FAILED 542
+#define CSSL_STATUS_INIT_FAILED 548
+
+typedef int (*SslVerifyCallbackFn)(int verdict, x509_store_ctx_st *context);
+
+/* Entry points of the TLS library, bound by name. The first 25 are the
+ * classic set; the ten after them check the controller's certificate against
+ * the host. Where the library lacks a classic name its successor is bound. */
+struct sslInterface {
+    int (*SSL_library_init)(void);
+    ssl_ctx_st *(*SSL_CTX_new)(const ssl_method_st *method);
+    void (*SSL_CTX_free)(ssl_ctx_st *context);
+    int (*SSL_CTX_use_certificate_chain_file)(ssl_ctx_st *context, const char *file);
+    void (*SSL_CTX_set_default_passwd_cb)(ssl_ctx_st *context, void *callback);
+    int (*SSL_CTX_use_PrivateKey_file)(ssl_ctx_st *context, const char *file, int type);
+    int (*SSL_CTX_load_verify_locations)(ssl_ctx_st *context, const char *file, const char *path);
+    ssl_st *(*SSL_new)(ssl_ctx_st *context);
+    void (*SSL_free)(ssl_st *connection);
+    void (*SSL_set_bio)(ssl_st *connection, bio_st *readBio, bio_st *writeBio);
+    int (*SSL_connect)(ssl_st *connection);
+    int (*SSL_read)(ssl_st *connection, void *buffer, int length);
+    int (*SSL_write)(ssl_st *connection, const void *buffer, int length);
+    int (*SSL_shutdown)(ssl_st *connection);
+    int (*SSL_get_error)(const ssl_st *connection, int result);
+    unsigned long (*ERR_get_error)(void);
+    const ssl_method_st *(*SSLv23_method)(void);
+    const ssl_method_st *(*SSLv23_client_method)(void);
+    bio_st *(*BIO_new_socket)(int descriptor, int closeFlag);
+    void (*SSL_load_error_strings)(void);
+    void (*SSL_CTX_set_verify)(ssl_ctx_st *context, int mode, SslVerifyCallbackFn callback);
+    void (*SSL_CTX_set_verify_depth)(ssl_ctx_st *context, int depth);
+    int (*X509_STORE_CTX_get_error)(x509_store_ctx_st *context);
+    const char *(*X509_verify_cert_error_string)(long code);
+    const char *(*X509_get_default_cert_file)(void);
+    /* the name check */
+    x509_st *(*SSL_get_peer_certificate)(const ssl_st *connection);
+    int (*sk_num)(const stack_st *stack);
+    void *(*sk_value)(const stack_st *stack, int index);
+    const unsigned char *(*ASN1_STRING_data)(const asn1_string_st *text);
+    void *(*X509_get_ext_d2i)(const x509_st *certificate, int nid, int *critical, int *index);
+    void (*GENERAL_NAMES_free)(stack_st *names);
+    int (*ASN1_STRING_length)(const asn1_string_st *text);
+    X509_name_st *(*X509_get_subject_name)(const x509_st *certificate);
+    int (*X509_NAME_get_text_by_NID)(X509_name_st *name, int nid, char *buffer, int length);
+    void (*X509_free)(x509_st *certificate);
+};
+
+extern sslInterface *pSSL; /* the bound table while the library is loaded */
+extern void *pSSLLib;      /* the library handle */
+
+/* File names LoadSSLLibrary tries, in order. */
+extern const char *const sslLibraryNames[CSSL_LIBRARY_NAME_COUNT];
+
+/* 1 when libssl is open and every entry point is bound, else 0. */
+int LoadSSLLibrary(void);
+/* Closes the library, forgets its handle and the table; 1. */
+int UnloadSSLLibrary(void);
+
+/* Test seam: the library opening and symbol look-up (dlopen and dlsym when
+ * NULL). */
+typedef void *(*SslOpenFn)(const char *name, int flags);
+typedef void *(*SslSymbolFn)(void *handle, const char *name);
+void SetSSLLoaderHooks(SslOpenFn open, SslSymbolFn symbol);
+
+int verifyCertificateCallback(int verdict, x509_store_ctx_st *context);
+
+/* The names a certificate holds for the name check. */
+struct CertificateNames {
+    bool hasAltNames = false;                          /* a subjectAltName extension is present */
+    const unsigned char *const *ipAddresses = nullptr; /* iPAddress entries */
+    const int *ipLengths = nullptr;
+    int ipCount = 0;
+    const char *const *dnsNames = nullptr; /* dNSName entries */
+    int dnsCount = 0;
+    const char *commonName = nullptr; /* the subject's CN, or NULL */
+};
+
+/* True when the certificate's names cover the host text: with alternative
+ * names an IPv4 host must equal an iPAddress (its four bytes) or a dNSName
+ * entry, a name host a dNSName entry (case ignored, a leading "*." standing
+ * for one whole label); without them the CN must equal the host text. */
+bool CertificateNamesMatch(const char *host, const CertificateNames &names);
+
+class CSSLSocket : public CSocket {
+public:
+    CSSLSocket();
+    ~CSSLSocket() override;
+
+    /* Initializes the TLS library and makes the context; 0, or 548. */
+    int Initialize();
+    /* 0 when the TLS session is up and the certificate verified and names the
+     * host; 542 for a TLS failure; -1 when the TCP connect failed. */
+    int Connect(const char *host, uint32_t port, uint32_t timeoutMs) override;
+    /* Fills the buffer from the TLS session; the byte count. Waits at most
+     * timeoutMs for each part of the data. */
+    int Read(void *buffer, int length, uint32_t timeoutMs) override;
+    /* Sends the pending request headers, the blank line and the buffer in
+     * one TLS write: length on success, else 0. */
+    int Write(const void *buffer, int length) override;
+    int Close() override;
+
+    /* Starts a new header text; 1, or 0. */
+    int SetRequestInfo(const char *method, const char *url, const char *version);
+    /* Appends header lines; 1, or 0. */
+    int AddRequestHeaders(const char *text);
+    /* Reads a response header block up to its blank line; 1, or 0. */
+    int ReadHttpHeaders(char *buffer, int capacity);
+
+    const char *GetRequestHeaders() const { return m_requestHeaders; }
+    /* For fuzz targets only: takes a TLS connection object of a fake table
+     * (NULL drops it) without a network connection. */
+    void AttachForTest(ssl_st *ssl) { m_ssl = ssl; }
+    const char *GetHost() const { return m_host; }
+
+private:
+    void Reconnect();
+    bool HostMatchesCertificate();
+
+    ssl_st *m_ssl = nullptr;
+    bio_st *m_bio = nullptr;
+    ssl_ctx_st *m_context = nullptr;
+    char m_requestHeaders[CSSL_REQUEST_HEADERS_SIZE] = {};
+    char m_host[CSSL_HOST_SIZE] = {};
+    char m_connectHost[256] = {}; /* the host of the connect in progress */
+};
+
+/* The one TLS socket of the XML transport. */
+extern CSSLSocket sslSocket;
+
+} // namespace qellegacy
 
 #endif

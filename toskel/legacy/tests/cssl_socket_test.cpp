@@ -1,0 +1,299 @@
+// The TLS socket of the XML transport: its header text, the name check, the
+// library loader's names and required entry points, and real handshakes with
+// openssl s_server for the certificates it must take or refuse.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "qeltest/certs.h"
+#include "qeltest/files.h"
+#include "qeltest/process.h"
+#include "sslsocket.h"
+
+using namespace qellegacy;
+
+namespace {
+
+TEST(CSSLSocketHeaders, RequestLineUserAgentAndHost) {
+    CSSLSocket socket;
+    EXPECT_EQ(socket.GetPort(), 443u);
+    ASSERT_EQ(socket.SetRequestInfo("POST", "/cgi/bin", "HTTP/1.1"), 1);
+    EXPECT_STREQ(socket.GetRequestHeaders(), "POST /cgi/bin HTTP/1.1\r\nUser-Agent: libqel\r\nHost: :443\r\n");
+    ASSERT_EQ(socket.SetRequestInfo("GET", "", "HTTP/1.1"), 1);
+    EXPECT_STREQ(socket.GetRequestHeaders(), "GET HTTP/1.1\r\nUser-Agent: libqel\r\nHost: :443\r\n");
+    EXPECT_EQ(socket.SetRequestInfo(nullptr, "/", "HTTP/1.1"), 0);
+    // method + url + version + 3 may reach 512, not more.
+    EXPECT_EQ(socket.SetRequestInfo("POST", std::string(600, 'a').c_str(), "HTTP/1.1"), 0);
+
+    ASSERT_EQ(socket.SetRequestInfo("POST", "/cgi/bin", "HTTP/1.1"), 1);
+    EXPECT_EQ(socket.AddRequestHeaders("Content-Length: 5\r\n"), 1);
+    EXPECT_EQ(socket.AddRequestHeaders(nullptr), 0);
+    const size_t used = std::strlen(socket.GetRequestHeaders());
+    // The added text with its NUL must fit 510 bytes less what is there.
+    EXPECT_EQ(socket.AddRequestHeaders(std::string(510 - used, 'x').c_str()), 0);
+    EXPECT_EQ(socket.AddRequestHeaders(std::string(509 - used, 'x').c_str()), 1);
+    EXPECT_EQ(std::strlen(socket.GetRequestHeaders()), 509u);
+}
+
+TEST(CSSLSocketNames, AlternativeNamesAndCommonName) {
+    const unsigned char ip11[4] = {127, 0, 2, 11};
+    const unsigned char ip12[4] = {127, 0, 2, 12};
+    const unsigned char ip6[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    struct Case {
+        const char *host;
+        bool hasAltNames;
+        std::vector<const unsigned char *> ips;
+        std::vector<int> ipLengths;
+        std::vector<const char *> dns;
+        const char *cn;
+        bool expected;
+    } cases[] = {
+        {"127.0.2.11", true, {ip11}, {4}, {}, nullptr, true},                  // iPAddress entry
+        {"127.0.2.11", true, {ip12}, {4}, {}, "127.0.2.11", false},            // another address; CN not asked
+        {"127.0.2.11", true, {ip6}, {16}, {}, nullptr, false},                 // IPv6 entry
+        {"127.0.2.11", true, {}, {}, {"127.0.2.11"}, nullptr, true},           // address as dNSName text
+        {"qel.example.com", true, {}, {}, {"QEL.Example.com"}, nullptr, true}, // dNSName, case ignored
+        {"qel.example.com", true, {}, {}, {"other.example.com"}, nullptr, false},
+        {"qel.example.com", true, {}, {}, {"*.example.com"}, nullptr, true},
+        {"a.qel.example.com", true, {}, {}, {"*.example.com"}, nullptr, false}, // one label only
+        {"example.com", true, {}, {}, {"*.example.com"}, nullptr, false},
+        {"127.0.2.11", true, {}, {}, {"*.0.2.11"}, nullptr, false}, // no wildcard for addresses
+        {"qel.example.com", true, {ip11}, {4}, {}, nullptr, false}, // a name host needs a dNSName
+        {"127.0.2.11", false, {}, {}, {}, "127.0.2.11", true},      // CN only
+        {"qel.example.com", false, {}, {}, {}, "QEL.EXAMPLE.COM", true},
+        {"127.0.2.11", false, {}, {}, {}, "127.0.2.12", false}, // CN mismatch
+        {"127.0.2.11", false, {}, {}, {}, nullptr, false},      // no names at all
+        {"", true, {}, {}, {""}, "", false},
+    };
+    for (const Case &c : cases) {
+        CertificateNames names;
+        names.hasAltNames = c.hasAltNames;
+        names.ipAddresses = c.ips.data();
+        names.ipLengths = c.ipLengths.data();
+        names.ipCount = static_cast<int>(c.ips.size());
+        names.dnsNames = c.dns.data();
+        names.dnsCount = static_cast<int>(c.dns.size());
+        names.commonName = c.cn;
+        EXPECT_EQ(CertificateNamesMatch(c.host, names), c.expected) << c.host << " " << (c.cn ? c.cn : "-");
+    }
+}
+
+// The fake library: opens only the names in g_present, and lacks the symbols
+// in g_missing.
+std::vector<std::string> g_tried;
+std::set<std::string> g_present;
+std::set<std::string> g_missing;
+int g_handle;
+
+void *FakeOpen(const char *name, int) {
+    g_tried.push_back(name);
+    return g_present.count(name) ? &g_handle : nullptr;
+}
+
+void Dummy() {}
+
+void *FakeSymbol(void *, const char *name) {
+    return g_missing.count(name) ? nullptr : reinterpret_cast<void *>(&Dummy);
+}
+
+class SSLLoader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UnloadSSLLibrary();
+        g_tried.clear();
+        g_present.clear();
+        g_missing.clear();
+        SetSSLLoaderHooks(FakeOpen, FakeSymbol);
+    }
+    void TearDown() override {
+        UnloadSSLLibrary();
+        SetSSLLoaderHooks(nullptr, nullptr);
+    }
+};
+
+TEST_F(SSLLoader, TriesTheNamesInOrder) {
+    g_present = {"libssl.so.0.9.8"};
+    ASSERT_EQ(LoadSSLLibrary(), 1);
+    EXPECT_EQ(g_tried, (std::vector<std::string>{"libssl.so.4", "libssl.so.0.9.7", "libssl.so.2", "libssl.so.0.9.8b",
+                                                 "libssl.so.0.9.8"}));
+    EXPECT_NE(pSSL, nullptr);
+    EXPECT_EQ(UnloadSSLLibrary(), 1);
+    EXPECT_EQ(pSSL, nullptr);
+    EXPECT_EQ(pSSLLib, nullptr);
+
+    g_tried.clear();
+    g_present = {"libssl.so.3", "libssl.so"};
+    ASSERT_EQ(LoadSSLLibrary(), 1);
+    EXPECT_EQ(g_tried.back(), "libssl.so.3");
+    UnloadSSLLibrary();
+
+    g_present.clear();
+    EXPECT_EQ(LoadSSLLibrary(), 0);
+    EXPECT_EQ(g_tried.back(), "libssl.so");
+    EXPECT_EQ(pSSL, nullptr);
+}
+
+TEST_F(SSLLoader, EveryEntryPointIsRequiredUnderOneOfItsNames) {
+    g_present = {"libssl.so.3"};
+    struct Case {
+        std::set<std::string> missing;
+        int expected;
+    } cases[] = {
+        {{"SSL_CTX_use_PrivateKey_file"}, 0}, // never called, still required
+        {{"X509_NAME_get_text_by_NID"}, 0},   // the name check's
+        {{"GENERAL_NAMES_free"}, 0},
+        {{"SSL_get_peer_certificate", "SSL_get1_peer_certificate"}, 0},
+        {{"SSL_get_peer_certificate"}, 1}, // its successor is there
+        {{"sk_num", "sk_value", "ASN1_STRING_data", "SSLv23_method", "SSLv23_client_method"}, 1},
+        {{"SSL_library_init", "SSL_load_error_strings"}, 1}, // OPENSSL_init_ssl stands in
+        {{"SSL_library_init", "OPENSSL_init_ssl"}, 0},
+        {{"TLS_method", "SSLv23_method"}, 0},
+    };
+    for (const Case &c : cases) {
+        g_missing = c.missing;
+        EXPECT_EQ(LoadSSLLibrary(), c.expected) << *c.missing.begin();
+        EXPECT_EQ(pSSL != nullptr, c.expected == 1);
+        EXPECT_EQ(pSSLLib != nullptr, c.expected == 1);
+        UnloadSSLLibrary();
+    }
+}
+
+TEST_F(SSLLoader, NotLoadedSocketRefuses) {
+    CSSLSocket socket;
+    EXPECT_EQ(socket.Initialize(), 548);
+    EXPECT_EQ(socket.Connect("127.0.2.21", 443, 100), 542);
+    char buffer[4];
+    EXPECT_EQ(socket.Read(buffer, 4, 100), 0);
+    EXPECT_EQ(socket.Write("x", 1), 0);
+}
+
+// Real handshakes with openssl s_server on 127.0.2.21.
+class CSSLSocketServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!qeltest::HaveOpenssl()) {
+            return;
+        }
+        dir_ = new qeltest::TempDir("cssl");
+        std::string error;
+        ready_ = qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, {"127.0.2.21"}, &error);
+        ASSERT_TRUE(ready_) << error;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        if (!ready_) {
+            GTEST_SKIP() << "openssl is not installed";
+        }
+        setenv("SSL_CERT_FILE", certs_.ca().c_str(), 1);
+        ASSERT_EQ(LoadSSLLibrary(), 1);
+    }
+    void TearDown() override {
+        server_.Stop();
+        UnloadSSLLibrary();
+        unsetenv("SSL_CERT_FILE");
+    }
+    int Start(const std::string &cert, const std::string &key) {
+        server_.Stop();
+        const std::string log = dir_->Path() + "/s_server." + std::to_string(++runs_) + ".log";
+        if (!server_.Start(
+                {"/usr/bin/openssl", "s_server", "-accept", "127.0.2.21:0", "-cert", cert, "-key", key, "-www"},
+                {"PATH=/usr/bin:/bin"}, log)) {
+            return 0;
+        }
+        const std::string marker = "ACCEPT 127.0.2.21:";
+        int port = 0;
+        qeltest::WaitFor(
+            [&] {
+                std::string text = qeltest::ReadFile(log);
+                size_t at = text.find(marker);
+                if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+                    port = std::atoi(text.c_str() + at + marker.size());
+                    return true;
+                }
+                return !server_.Running();
+            },
+            30000);
+        return port;
+    }
+
+    static qeltest::TempDir *dir_;
+    static qeltest::TestCerts certs_;
+    static bool ready_;
+    qeltest::Background server_;
+    static int runs_;
+};
+
+qeltest::TempDir *CSSLSocketServer::dir_ = nullptr;
+qeltest::TestCerts CSSLSocketServer::certs_;
+bool CSSLSocketServer::ready_ = false;
+int CSSLSocketServer::runs_ = 0;
+
+TEST_F(CSSLSocketServer, TakesOnlyACertificateOfTheTrustedCaForTheHost) {
+    struct Case {
+        const char *what;
+        std::string cert, key;
+        int expected;
+    } cases[] = {
+        {"alternative names with the address", certs_.serverCert(), certs_.serverKey(), 0},
+        {"the address in the CN only", certs_.cnOnlyCert(), certs_.cnOnlyKey(), 0},
+        {"self-signed", certs_.selfCert(), certs_.selfKey(), 542},
+        {"signed for another name", certs_.otherCert(), certs_.otherKey(), 542},
+    };
+    for (const Case &c : cases) {
+        int port = Start(c.cert, c.key);
+        ASSERT_GT(port, 0) << c.what;
+        CSSLSocket socket;
+        EXPECT_EQ(socket.Connect("127.0.2.21", static_cast<uint32_t>(port), 3000), c.expected) << c.what;
+        EXPECT_EQ(socket.IsConnected(), c.expected == 0 ? 1 : 0) << c.what;
+        socket.Close();
+    }
+}
+
+TEST_F(CSSLSocketServer, UntrustedWithoutTheTestCa) {
+    int port = Start(certs_.serverCert(), certs_.serverKey());
+    ASSERT_GT(port, 0);
+    setenv("SSL_CERT_FILE", certs_.selfCert().c_str(), 1);
+    CSSLSocket socket;
+    EXPECT_EQ(socket.Connect("127.0.2.21", static_cast<uint32_t>(port), 3000), 542);
+}
+
+TEST_F(CSSLSocketServer, ExchangeHeadersAndWriteLimit) {
+    int port = Start(certs_.serverCert(), certs_.serverKey());
+    ASSERT_GT(port, 0);
+    CSSLSocket socket;
+    ASSERT_EQ(socket.Connect("127.0.2.21", static_cast<uint32_t>(port), 3000), 0);
+    ASSERT_EQ(socket.SetRequestInfo("GET", "/", "HTTP/1.0"), 1);
+    EXPECT_EQ(std::string(socket.GetRequestHeaders()),
+              "GET / HTTP/1.0\r\nUser-Agent: libqel\r\nHost: 127.0.2.21:" + std::to_string(port) + "\r\n");
+    ASSERT_EQ(socket.Write("", 0), 0);
+    char header[8192];
+    ASSERT_EQ(socket.ReadHttpHeaders(header, sizeof(header)), 1);
+    EXPECT_EQ(std::string(header).rfind("HTTP/1.0 200", 0), 0u) << header;
+    EXPECT_EQ(std::string(header).substr(std::strlen(header) - 4), "\r\n\r\n");
+    socket.Close();
+
+    // A header block longer than the capacity.
+    ASSERT_EQ(socket.Connect("127.0.2.21", static_cast<uint32_t>(port), 3000), 0);
+    ASSERT_EQ(socket.SetRequestInfo("GET", "/", "HTTP/1.0"), 1);
+    ASSERT_EQ(socket.Write("", 0), 0);
+    EXPECT_EQ(socket.ReadHttpHeaders(header, 8), 0);
+    socket.Close();
+
+    // Headers and body of 16384 bytes in all go out; one more is refused.
+    ASSERT_EQ(socket.Connect("127.0.2.21", static_cast<uint32_t>(port), 3000), 0);
+    ASSERT_EQ(socket.SetRequestInfo("POST", "/", "HTTP/1.0"), 1);
+    const int head = static_cast<int>(std::strlen(socket.GetRequestHeaders())) + 2;
+    std::string body(static_cast<size_t>(16384 - head), 'b');
+    EXPECT_EQ(socket.Write(body.data(), static_cast<int>(body.size()) + 1), 0);
+    EXPECT_EQ(socket.Write(body.data(), static_cast<int>(body.size())), static_cast<int>(body.size()));
+}
+
+} // namespace

@@ -1,0 +1,344 @@
+// `toskel -r` end to end against a controller that answers the probe with
+// the XML banner: the emulated controller's HTTPS face on 127.0.2.11 (probe
+// on port 5869), and openssl s_server for the certificate refusals.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "qeltest/certs.h"
+#include "qeltest/emulator.h"
+#include "qeltest/files.h"
+#include "qeltest/loopback.h"
+#include "qeltest/process.h"
+#include "random_bytes.h"
+
+namespace {
+
+// One address per test case (each binds port 5869 on it), so that the
+// cases may run at the same time; the first is the CN-only certificate's.
+const char *const kHosts[][2] = {
+    {"CertificatesOfTheFaceAndOfSServer", "127.0.2.11"}, {"GetQelTimeOverOneTlsConnection", "127.0.2.12"},
+    {"LoginRefusalsAndPendingLogin", "127.0.2.13"},      {"FaultsEndWithTheTransportErrorAndALogout", "127.0.2.14"},
+    {"FirmwareModeConfiguration", "127.0.2.17"},         {"FilesOverTheTransferPath", "127.0.2.15"},
+    {"BrokenFetchKeepsTheLocalFile", "127.0.2.16"},
+};
+
+std::vector<std::string> AllHosts() {
+    std::vector<std::string> all;
+    for (const auto &row : kHosts) {
+        all.push_back(row[1]);
+    }
+    return all;
+}
+
+std::string HostOfTest() {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (const auto &row : kHosts) {
+        if (name == row[0]) {
+            return row[1];
+        }
+    }
+    return kHosts[0][1];
+}
+const char kPassword[] = "Adm1n%pw";
+const char kTime[] = "Thu Dec 27 08:00:00 2026";
+
+class XmlEngine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new qeltest::TempDir("xmle");
+        ready_ = qeltest::HaveOpenssl() && qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, AllHosts());
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        if (!ready_) {
+            GTEST_SKIP() << "openssl is not installed";
+        }
+        ++runs_;
+        files_ = dir_->Mkdir("files" + std::to_string(runs_));
+        work_ = dir_->Mkdir("work" + std::to_string(runs_));
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << "journal:\n" << Journal();
+        }
+        peer_.Stop();
+        sserver_.Stop();
+        probe_.Stop();
+    }
+    std::string Sub(const std::string &name) const { return dir_->Sub(name + std::to_string(runs_)); }
+    // The HTTPS face with the state lines and switches.
+    void StartPeer(const std::string &stateLines, const std::vector<std::string> &switches = {},
+                   const std::string &cert = "", const std::string &key = "") {
+        peer_.Stop();
+        ++runs_; // fresh state, port and journal files
+        ASSERT_TRUE(qeltest::WriteFile(Sub("state"),
+                                       "user\tadmin\t" + std::string(kPassword) + "\nobj\t1/2/0\t5\n" + stateLines));
+        std::vector<std::string> command = {qeltest::BinPath("legacy-emulator"),
+                                            "--https",
+                                            std::string(host_) + ":0",
+                                            "--cert",
+                                            cert.empty() ? certs_.serverCert() : cert,
+                                            "--key",
+                                            key.empty() ? certs_.serverKey() : key,
+                                            "--port-file",
+                                            Sub("port"),
+                                            "--journal",
+                                            Sub("journal"),
+                                            "--files",
+                                            files_,
+                                            "--state",
+                                            Sub("state")};
+        command.insert(command.end(), switches.begin(), switches.end());
+        ASSERT_TRUE(peer_.Start(command, {}, Sub("peer.log")));
+        port_ = qeltest::WaitForPortFile(Sub("port"), 20000);
+        ASSERT_GT(port_, 0) << qeltest::ReadFile(Sub("peer.log"));
+    }
+    std::vector<std::string> Env() const {
+        return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin",
+                "HOME=" + work_,
+                "TMPDIR=" + work_,
+                "QEL_EMULATOR_STATE=" + work_ + "/local",
+                "TOSKEL_PID_FILE=" + work_ + "/toskel.pid",
+                "TOSKEL_STANDALONE_FILE=" + work_ + "/standalone",
+                "TOSKEL_SLEEP_DIVISOR=1000",
+                "SSL_CERT_FILE=" + certs_.ca(),
+                "TZ=UTC"};
+    }
+    qeltest::RunResult Run(const std::vector<std::string> &words, const std::string &password = kPassword) {
+        std::vector<std::string> command = {qeltest::BinPath("toskel"),
+                                            "-r",
+                                            std::string(host_) + ":" + std::to_string(port_),
+                                            "-u",
+                                            "admin",
+                                            "-p",
+                                            password};
+        command.insert(command.end(), words.begin(), words.end());
+        qeltest::RunOptions options;
+        options.workDir = work_;
+        options.timeoutMs = 60000;
+        return qeltest::RunProgram(command, Env(), options);
+    }
+    std::string Journal() const { return qeltest::ReadFile(dir_->Sub("journal" + std::to_string(runs_))); }
+    int Count(const std::string &what) const {
+        const std::string j = Journal();
+        int n = 0;
+        for (size_t at = j.find(what); at != std::string::npos; at = j.find(what, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+
+    static qeltest::TempDir *dir_;
+    static qeltest::TestCerts certs_;
+    static bool ready_;
+    static int runs_;
+    qeltest::Background peer_, sserver_, probe_;
+    std::string files_, work_;
+    int port_ = 0;
+    std::string host_ = HostOfTest();
+};
+
+qeltest::TempDir *XmlEngine::dir_ = nullptr;
+qeltest::TestCerts XmlEngine::certs_;
+bool XmlEngine::ready_ = false;
+int XmlEngine::runs_ = 0;
+
+const char kProgress[] = "User authentication in progress. Please wait...";
+
+TEST_F(XmlEngine, GetQelTimeOverOneTlsConnection) {
+    StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n");
+    qeltest::RunResult r = Run({"getqeltime"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind(kProgress, 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\r" + std::string(73, ' ') + "\r"), std::string::npos);
+    EXPECT_NE(r.out.find(std::string(kTime) + "\n"), std::string::npos) << r.out;
+    const std::string j = Journal();
+    EXPECT_EQ(Count("connection "), 1) << j;
+    EXPECT_EQ(Count("probe"), 2) << j; // the remote client's and the engine's
+    EXPECT_NE(j.find("login user=admin passwd=***"), std::string::npos);
+    EXPECT_NE(j.find("bin getoid -G1 -O2"), std::string::npos);
+    EXPECT_NE(j.find("bin getgmt "), std::string::npos);
+    EXPECT_NE(j.find("logout"), std::string::npos);
+    EXPECT_EQ(j.find("Adm1n"), std::string::npos);
+    EXPECT_EQ((r.out + r.err).find("Adm1n"), std::string::npos);
+}
+
+TEST_F(XmlEngine, FirmwareModeConfiguration) {
+    StartPeer("cmd\tgetoid -t\t0\t04 00 00 cfgLanNetworking\\n\n"
+              "cmd\tgetoid -g cfgLanNetworking\t0\t04 00 01 03 00 00 cfgNicCapabilities 0x3\\n"
+              "04 00 03 01 11 01 cfgNicIpAddress 10.0.0.5\\n\n"
+              "cmd\tsetoid\t0\tok\\n\n");
+    qeltest::RunResult r = Run({"getconfig", "-h"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\nAvailable QEL Configuration Groups:\n\ncfgLanNetworking\n"), std::string::npos) << r.out;
+    r = Run({"getconfig", "-g", "cfgLanNetworking"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("cfgNicIpAddress=10.0.0.5"), std::string::npos) << r.out;
+    r = Run({"getconfig", "-f", "lan.ini"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string ini = qeltest::ReadFile(work_ + "/lan.ini");
+    EXPECT_NE(ini.find("cfgNicIpAddress=10.0.0.5"), std::string::npos) << ini;
+    r = Run({"config", "-f", "lan.ini"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(Journal().find("bin setoid -g cfgLanNetworking -o cfgNicIpAddress \"10.0.0.5\""), std::string::npos);
+    EXPECT_NE(Journal().find("bin getoid -t"), std::string::npos);
+    EXPECT_NE(Journal().find("bin getoid -g cfgLanNetworking"), std::string::npos);
+}
+
+TEST_F(XmlEngine, LoginRefusalsAndPendingLogin) {
+    StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n");
+    qeltest::RunResult r = Run({"getqeltime"}, "wrong");
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_NE((r.out + r.err).find("Authentication failed - Invalid user name or password"), std::string::npos)
+        << r.out << r.err;
+    EXPECT_EQ(Count("bin "), 0);
+    peer_.Stop();
+
+    StartPeer("", {"--fault", "loginrc=0x14000C"});
+    r = Run({"getqeltime"});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_NE((r.out + r.err).find("Insufficient user privileges to perform operation"), std::string::npos)
+        << r.out << r.err;
+    peer_.Stop();
+
+    StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n", {"--fault", "pending=3"});
+    r = Run({"getqeltime"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(std::string(kProgress) + "..."), std::string::npos) << r.out;
+    EXPECT_EQ(Count("GET /cgi/postlogin_rr"), 3);
+    EXPECT_NE(r.out.find(kTime), std::string::npos);
+}
+
+const char kNoConnection[] = "A connection to the QEL controller could not be established";
+
+TEST_F(XmlEngine, CertificatesOfTheFaceAndOfSServer) {
+    struct Case {
+        const char *what;
+        std::string cert, key;
+        bool accepted;
+    } cases[] = {
+        {"self-signed", certs_.selfCert(), certs_.selfKey(), false},
+        {"another name", certs_.otherCert(), certs_.otherKey(), false},
+        {"CN only", certs_.cnOnlyCert(), certs_.cnOnlyKey(), true},
+    };
+    for (const Case &c : cases) {
+        StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n", {}, c.cert, c.key);
+        qeltest::RunResult r = Run({"getqeltime"});
+        EXPECT_EQ(r.exitCode, c.accepted ? 0 : 255) << c.what << r.out << r.err;
+        EXPECT_EQ((r.out + r.err).find(kNoConnection) != std::string::npos, !c.accepted) << c.what << r.out << r.err;
+        EXPECT_EQ(Count("login user="), c.accepted ? 1 : 0) << c.what;
+        peer_.Stop();
+    }
+    // openssl s_server behind the probe answered by the framed face's banner.
+    for (const Case &c : {cases[0], cases[1]}) {
+        ASSERT_TRUE(probe_.Start(
+            {qeltest::BinPath("legacy-emulator"), "--listen", std::string(host_) + ":5869", "--answer", "banner"}, {},
+            Sub("probe.log")));
+        ASSERT_TRUE(qeltest::WaitFor(
+            [&] { return qeltest::ReadFile(Sub("probe.log")).find("ready") != std::string::npos; }, 10000));
+        const std::string log = Sub("s_server.log");
+        ASSERT_TRUE(sserver_.Start({"/usr/bin/openssl", "s_server", "-accept", std::string(host_) + ":0", "-cert",
+                                    c.cert, "-key", c.key, "-www"},
+                                   {"PATH=/usr/bin:/bin"}, log));
+        const std::string marker = std::string("ACCEPT ") + host_ + ":";
+        ASSERT_TRUE(qeltest::WaitFor(
+            [&] {
+                std::string text = qeltest::ReadFile(log);
+                size_t at = text.find(marker);
+                if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+                    port_ = std::atoi(text.c_str() + at + marker.size());
+                    return true;
+                }
+                return false;
+            },
+            30000));
+        qeltest::RunResult r = Run({"getqeltime"});
+        EXPECT_EQ(r.exitCode, 255) << c.what << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(kNoConnection), std::string::npos) << c.what << r.out << r.err;
+        EXPECT_EQ(qeltest::ReadFile(log).find("login_rtoskel"), std::string::npos);
+        sserver_.Stop();
+        probe_.Stop();
+        ++runs_;
+    }
+}
+
+TEST_F(XmlEngine, FaultsEndWithTheTransportErrorAndALogout) {
+    struct Case {
+        const char *fault;
+        int exitCode;
+        const char *text;
+    } cases[] = {
+        {"status403", 52, "LAN Proxy error - please make sure your proxy settings are configured correctly"},
+        {"length8193", 50, "Failed to send SPCMP message to QEL"},
+        {"stallheader", 50, "Failed to send SPCMP message to QEL"},
+        {"closebody", 9, "Failed to perform read operation with QEL controller"},
+    };
+    for (const Case &c : cases) {
+        StartPeer("cmd\tw3debug gethelp\t0\tgetsysinfo \\n\n", {"--fault", c.fault});
+        qeltest::RunResult r = Run({"getsysinfo"});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.fault << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.text), std::string::npos) << c.fault << r.out << r.err;
+        EXPECT_NE(Journal().find("logout"), std::string::npos) << c.fault;
+        peer_.Stop();
+    }
+    StartPeer("cmd\tw3debug gethelp\t0\tgetsysinfo \\n\n", {"--fault", "nolength404"});
+    qeltest::RunResult r = Run({"getsysinfo"});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("toskel getsysinfo: Firmware: "), std::string::npos) << r.out << r.err;
+}
+
+using legacytest::RandomBytes;
+
+TEST_F(XmlEngine, FilesOverTheTransferPath) {
+    StartPeer("obj\t17/7/0\t5\ncmd\tsslcertdownload\t0\tdone\\n\ncmd\tsslcertget\t0\tready\\n\n"
+              "cmd\tsslcsrgen -g\t0\tstarted\\n\nseq\tsslcsrgen -s\t0\t0\\r\\n\n"
+              "cmd\tw_fwupdate\t0\tstarted\\n\nseq\tw_fwupdate -s\t0\t4 updating\\n\n");
+    for (size_t size : {size_t{0}, size_t{2048}, size_t{2049}}) {
+        const std::string bytes = RandomBytes(size, static_cast<unsigned>(size) + 3);
+        ASSERT_TRUE(qeltest::WriteFile(work_ + "/c.pem", bytes));
+        qeltest::RunResult r = Run({"sslcertupload", "-t", "1", "-f", "c.pem"});
+        EXPECT_EQ(r.exitCode, 0) << size << r.out << r.err;
+        EXPECT_EQ(qeltest::ReadFile(files_ + "/sslcert"), bytes) << size;
+    }
+    const std::string cert = RandomBytes(5000, 11);
+    ASSERT_TRUE(qeltest::WriteFile(files_ + "/sslcert", cert));
+    qeltest::RunResult r = Run({"sslcertdownload", "-t", "1", "-f", "got.pem"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(qeltest::ReadFile(work_ + "/got.pem"), cert);
+
+    const std::string csr = RandomBytes(1200, 12);
+    ASSERT_TRUE(qeltest::WriteFile(files_ + "/sslcsr", csr));
+    r = Run({"sslcsrgen"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(qeltest::ReadFile(work_ + "/sslcsr"), csr);
+
+    const std::string image = RandomBytes(3 * 1024 * 1024 + 17, 13);
+    ASSERT_TRUE(qeltest::WriteFile(work_ + "/firmimg.wm1", image));
+    r = Run({"fwupdate", "-p", "-u", "-f", "firmimg.wm1"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(qeltest::ReadFile(files_ + "/firmimg.bin") == image);
+    EXPECT_NE(r.out.find("Firmware image file transferred successfully"), std::string::npos) << r.out;
+    EXPECT_GE(Count("logout"), 6);
+}
+
+TEST_F(XmlEngine, BrokenFetchKeepsTheLocalFile) {
+    for (const char *fault : {"tftp-checksum", "tftp-error", "tftp-close"}) {
+        StartPeer("cmd\tsslcertget\t0\tready\\n\n", {"--fault", fault});
+        ASSERT_TRUE(qeltest::WriteFile(files_ + "/sslcert", RandomBytes(5000, 5)));
+        ASSERT_TRUE(qeltest::WriteFile(work_ + "/got.pem", "kept bytes"));
+        qeltest::RunResult r = Run({"sslcertdownload", "-t", "1", "-f", "got.pem"});
+        EXPECT_NE(r.exitCode, 0) << fault << r.out << r.err;
+        EXPECT_EQ(qeltest::ReadFile(work_ + "/got.pem"), "kept bytes") << fault;
+        EXPECT_NE(Journal().find("logout"), std::string::npos) << fault;
+        peer_.Stop();
+    }
+}
+
+} // namespace
