@@ -7,6 +7,7 @@
 #include "objmgr_provider.h"
 #include "oem_classes.h"
 #include "settings_doubles.h"
+#include "toskelconfig.h"
 
 namespace {
 
@@ -64,6 +65,20 @@ TEST_P(WholeRunTest, EveryRegisteredClassFitsOneRun) {
             qualifiers += Count(static_cast<PropertyRecord *>(l->object)->qualifiers);
         }
     }
+    // Every object of the mapping tables that this controller type shows finds its class property.
+    ExecutionContext ctx{};
+    ctx.interfaceMask = TOSKEL_INTERFACE_LOCAL;
+    size_t rows = 0;
+    for (const ConfigMappingEntry *row = toskelConfigMappingTable; row->group != nullptr; ++row) {
+        if (!ToskelConfigObjectSupported(&ctx, row->supportMask)) {
+            continue;
+        }
+        ++rows;
+        EXPECT_NE(ObjMgrFindClassProperty(row->className, row->classProperty), nullptr)
+            << row->group << "/" << row->object << ": " << row->className << "." << row->classProperty;
+    }
+    EXPECT_GT(rows, 0u);
+    RecordProperty("mappedObjects", static_cast<int>(rows));
     RecordProperty("classes", static_cast<int>(classes));
     RecordProperty("properties", static_cast<int>(properties));
     RecordProperty("qualifiers", static_cast<int>(qualifiers));
