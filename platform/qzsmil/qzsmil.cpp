@@ -16,6 +16,19 @@ void *copyOut(const std::vector<uint8_t> &bytes) {
     return p;
 }
 
+// One list request: journalled, answered for a known object of a ready data manager, else null.
+template <typename Encoder> void *listOf(const char *call, const ObjID *oid, Encoder encode) {
+    std::string dir = datamgr::StateDir();
+    std::vector<datamgr::Object> objects;
+    if (oid == nullptr || !datamgr::Ready(dir) || !datamgr::ReadObjects(dir, objects))
+        return nullptr;
+    datamgr::Journal(dir, std::string(call) + " " + std::to_string(oid->ObjIDUnion));
+    for (const datamgr::Object &o : objects)
+        if (o.oid == oid->ObjIDUnion)
+            return copyOut(encode(objects, o.oid));
+    return nullptr;
+}
+
 } // namespace
 
 extern "C" {
@@ -49,6 +62,24 @@ void *SMILGetObjByOID(const ObjID *oid) {
         if (o.oid == oid->ObjIDUnion)
             return copyOut(datamgr::Encode(o));
     return nullptr;
+}
+
+void *SMILListParentOID(const ObjID *oid) {
+    return listOf("SMILListParentOID", oid, [&](const std::vector<datamgr::Object> &objects, uint32_t id) {
+        return datamgr::EncodeParents(objects, id, nullptr);
+    });
+}
+
+void *SMILListChildOIDByType(const ObjID *oid, uint16_t type) {
+    return listOf("SMILListChildOIDByType", oid, [&](const std::vector<datamgr::Object> &objects, uint32_t id) {
+        return datamgr::EncodeChildrenOfType(objects, id, type);
+    });
+}
+
+void *SMILListParentOIDByType(const ObjID *oid, uint16_t type) {
+    return listOf("SMILListParentOIDByType", oid, [&](const std::vector<datamgr::Object> &objects, uint32_t id) {
+        return datamgr::EncodeParents(objects, id, &type);
+    });
 }
 
 void SMILFreeGeneric(void *data) {

@@ -64,25 +64,8 @@ protected:
 };
 
 const char *const kPendingRows[] = {
-    "oidview",
-    "listchildoid",
-    "listparentoid",
-    "datest",
-    "daconftest",
-    "ndxtest",
-    "smilgetobjtimingtest",
-    "smgetdnssuffixname",
-    "smgetinetaddrlist",
-    "smgetipaddrlist",
-    "smgetiphostname",
-    "sminetaddrutf8tonet",
-    "sminetaddrnettoutf8",
-    "smipaddrasciitonet",
-    "smipaddrnettoascii",
-    "smucs2getiphostname",
-    "steventlistener",
-    "streqstresstest",
-    "streqsegfault",
+    "oidview",         "datest",          "daconftest",    "ndxtest", "smilgetobjtimingtest",
+    "steventlistener", "streqstresstest", "streqsegfault",
 };
 
 } // namespace

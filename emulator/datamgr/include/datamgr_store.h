@@ -16,14 +16,16 @@ struct Object {
     uint16_t type = 0;
     uint8_t status = 2;
     uint8_t flags = 0;
-    uint32_t parent = 0;
-    std::vector<uint8_t> body; // the bytes after the 16-byte header
+    uint32_t parent = 0;           // the first parent (0 for the root)
+    std::vector<uint32_t> parents; // every parent, in fixture order
+    std::vector<uint8_t> body;     // the bytes after the 16-byte header
 };
 
 // The state folder of the environment setting, or "" when unset.
 std::string StateDir();
 
-// Fixture text, one object a line: "obj OID TYPE PARENT [STATUS [BODYHEX]]"; "#" starts a comment.
+// Fixture text, one object a line: "obj OID TYPE PARENT [STATUS [BODYHEX]]"; "#" starts a comment. PARENT may
+// be a comma list ("1,3") for an object with several parents; OIDs may be written in hexadecimal ("0x...").
 // False with a message for a malformed line, a repeated OID or an unknown parent.
 bool ParseTree(const std::string &text, std::vector<Object> &objects, std::string &error);
 bool Load(const std::string &dir, const std::string &fixtureText, std::string &error);
@@ -39,6 +41,9 @@ bool Reset(const std::string &dir);
 std::vector<uint8_t> Encode(const Object &o);
 // A child list: u32 count, then the children's OIDs in fixture order.
 std::vector<uint8_t> EncodeChildren(const std::vector<Object> &objects, uint32_t parent);
+// The same list of the children of one type, and of an object's parents (of one type when `type` is set).
+std::vector<uint8_t> EncodeChildrenOfType(const std::vector<Object> &objects, uint32_t parent, uint16_t type);
+std::vector<uint8_t> EncodeParents(const std::vector<Object> &objects, uint32_t child, const uint16_t *type);
 
 } // namespace datamgr
 

@@ -1,6 +1,7 @@
 // The emulated data manager's object store.
 #include "datamgr_store.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -44,6 +45,40 @@ int hexValue(char c) {
     return -1;
 }
 
+// A 32-bit number in decimal, or in hexadecimal after "0x".
+bool number(const std::string &text, unsigned long &value) {
+    bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    size_t from = hex ? 2 : 0;
+    if (text.size() <= from || text.size() - from > (hex ? 8u : 10u))
+        return false;
+    unsigned long long v = 0;
+    for (size_t i = from; i < text.size(); ++i) {
+        int d = hex ? hexValue(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+        if (d < 0)
+            return false;
+        v = v * (hex ? 16 : 10) + static_cast<unsigned>(d);
+    }
+    if (v > 0xFFFFFFFFull)
+        return false;
+    value = static_cast<unsigned long>(v);
+    return true;
+}
+
+bool hasParent(const Object &o, uint32_t parent) {
+    for (uint32_t p : o.parents)
+        if (p == parent)
+            return true;
+    return false;
+}
+
+std::vector<uint8_t> oidList(const std::vector<uint32_t> &oids) {
+    std::vector<uint8_t> b(4 + 4 * oids.size(), 0);
+    put32(b, 0, static_cast<uint32_t>(oids.size()));
+    for (size_t i = 0; i < oids.size(); ++i)
+        put32(b, 4 + 4 * i, oids[i]);
+    return b;
+}
+
 } // namespace
 
 std::string StateDir() {
@@ -65,9 +100,18 @@ bool ParseTree(const std::string &text, std::vector<Object> &objects, std::strin
         if (!(words >> word))
             continue;
         unsigned long oid = 0, type = 0, parent = 0, status = 2;
-        std::string body;
-        if (word != "obj" || !(words >> oid >> type >> parent) || oid == 0 || oid > 0xFFFFFFFFul || type > 0xFFFF ||
-            parent > 0xFFFFFFFFul) {
+        std::string body, oidText, typeText, parentText;
+        std::vector<uint32_t> parents;
+        bool fieldsOk = word == "obj" && (words >> oidText >> typeText >> parentText) && number(oidText, oid) &&
+                        number(typeText, type) && oid != 0 && type <= 0xFFFF;
+        for (size_t at = 0; fieldsOk && at <= parentText.size();) {
+            size_t comma = std::min(parentText.find(',', at), parentText.size());
+            fieldsOk = number(parentText.substr(at, comma - at), parent) && (parent != 0 || parentText == "0");
+            if (fieldsOk && parent != 0)
+                parents.push_back(static_cast<uint32_t>(parent));
+            at = comma + 1;
+        }
+        if (!fieldsOk) {
             error = "line " + std::to_string(n) + ": expected obj OID TYPE PARENT [STATUS [BODYHEX]]";
             return false;
         }
@@ -79,7 +123,8 @@ bool ParseTree(const std::string &text, std::vector<Object> &objects, std::strin
         Object o;
         o.oid = static_cast<uint32_t>(oid);
         o.type = static_cast<uint16_t>(type);
-        o.parent = static_cast<uint32_t>(parent);
+        o.parents = parents;
+        o.parent = parents.empty() ? 0 : parents.front();
         o.status = static_cast<uint8_t>(status);
         if (body.size() % 2 != 0) {
             error = "line " + std::to_string(n) + ": body needs whole bytes";
@@ -97,10 +142,11 @@ bool ParseTree(const std::string &text, std::vector<Object> &objects, std::strin
             error = "line " + std::to_string(n) + ": OID " + std::to_string(oid) + " repeated";
             return false;
         }
-        if (o.parent != 0 && seen.count(o.parent) == 0) {
-            error = "line " + std::to_string(n) + ": parent " + std::to_string(parent) + " not defined before";
-            return false;
-        }
+        for (uint32_t p : o.parents)
+            if (seen.count(p) == 0 || p == o.oid) {
+                error = "line " + std::to_string(n) + ": parent " + std::to_string(p) + " not defined before";
+                return false;
+            }
         objects.push_back(o);
     }
     return true;
@@ -168,17 +214,32 @@ std::vector<uint8_t> Encode(const Object &o) {
 }
 
 std::vector<uint8_t> EncodeChildren(const std::vector<Object> &objects, uint32_t parent) {
-    std::vector<uint8_t> b(4, 0);
-    uint32_t n = 0;
-    for (const Object &o : objects) {
-        if (o.parent != parent || o.oid == parent)
+    std::vector<uint32_t> oids;
+    for (const Object &o : objects)
+        if (o.oid != parent && hasParent(o, parent))
+            oids.push_back(o.oid);
+    return oidList(oids);
+}
+
+std::vector<uint8_t> EncodeChildrenOfType(const std::vector<Object> &objects, uint32_t parent, uint16_t type) {
+    std::vector<uint32_t> oids;
+    for (const Object &o : objects)
+        if (o.oid != parent && o.type == type && hasParent(o, parent))
+            oids.push_back(o.oid);
+    return oidList(oids);
+}
+
+std::vector<uint8_t> EncodeParents(const std::vector<Object> &objects, uint32_t child, const uint16_t *type) {
+    std::vector<uint32_t> oids;
+    for (const Object &c : objects) {
+        if (c.oid != child)
             continue;
-        b.resize(b.size() + 4);
-        put32(b, b.size() - 4, o.oid);
-        ++n;
+        for (uint32_t p : c.parents)
+            for (const Object &o : objects)
+                if (o.oid == p && (type == nullptr || o.type == *type))
+                    oids.push_back(p);
     }
-    put32(b, 0, n);
-    return b;
+    return oidList(oids);
 }
 
 } // namespace datamgr

@@ -60,3 +60,24 @@ TEST(DataManagerStore, ToolLoadsShowsSwitchesAndResets) {
     EXPECT_FALSE(datamgr::Ready(state));
     EXPECT_EQ(2, tool({"ready", "maybe"}).exitCode);
 }
+
+TEST(DataManagerStore, ObjectsWithSeveralParentsAndHexadecimalIdentifiers) {
+    std::vector<datamgr::Object> objects;
+    std::string error;
+    ASSERT_TRUE(
+        datamgr::ParseTree("obj 1 1 0\nobj 2 32 1\nobj 0x10 0x21 1,2\nobj 0x02000001 7 2,0x10\n", objects, error))
+        << error;
+    EXPECT_EQ(0x02000001u, objects[3].oid);
+    EXPECT_EQ((std::vector<uint32_t>{2, 0x10}), objects[3].parents);
+    EXPECT_EQ(2u, objects[3].parent);
+    EXPECT_EQ((std::vector<uint8_t>{2, 0, 0, 0, 2, 0, 0, 0, 0x10, 0, 0, 0}), datamgr::EncodeChildren(objects, 1));
+    EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 0, 0x10, 0, 0, 0}), datamgr::EncodeChildrenOfType(objects, 1, 0x21));
+    EXPECT_EQ((std::vector<uint8_t>{2, 0, 0, 0, 2, 0, 0, 0, 0x10, 0, 0, 0}),
+              datamgr::EncodeParents(objects, 0x02000001, nullptr));
+    const uint16_t chassis = 32;
+    EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 0, 2, 0, 0, 0}), datamgr::EncodeParents(objects, 0x02000001, &chassis));
+    const char *bad[] = {"obj 1 1 0\nobj 2 1 1,\n", "obj 1 1 0\nobj 2 1 1,3\n", "obj 0x 1 0\n", "obj 0x100000000 1 0\n",
+                         "obj 1 1 0\nobj 2 1 2\n"};
+    for (const char *text : bad)
+        EXPECT_FALSE(datamgr::ParseTree(text, objects, error)) << text;
+}

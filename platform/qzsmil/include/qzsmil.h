@@ -25,6 +25,11 @@ int32_t SMILIsDataManagerReady(void); // 1 when ready
 void *SMILListChildOID(const ObjID *oid);
 void *SMILGetObjByOID(const ObjID *oid);
 void SMILFreeGeneric(void *data);
+// Parent lists and the lists of one type: children of that type, parents of that type. Null when the object
+// is unknown or the data manager is not ready.
+void *SMILListParentOID(const ObjID *oid);
+void *SMILListChildOIDByType(const ObjID *oid, uint16_t type);
+void *SMILListParentOIDByType(const ObjID *oid, uint16_t type);
 
 #ifdef __cplusplus
 }

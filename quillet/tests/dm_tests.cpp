@@ -1,0 +1,193 @@
+// Process tests of the tree listings and the network-address probes, against the emulated data manager
+// loaded with the managed-system fixture.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <netdb.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "qeltest/files.h"
+#include "qeltest/process.h"
+
+namespace {
+
+bool has(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
+
+class DataManagerCommands : public testing::Test {
+protected:
+    qeltest::TempDir dir;
+    std::string state = dir.Sub("dm");
+    std::vector<std::string> extraEnv;
+
+    void SetUp() override { ASSERT_EQ(0, tool({"load", QEL_SOURCE_DIR "/emulator/datamgr/fixtures/system.txt"})); }
+    std::vector<std::string> env() {
+        std::vector<std::string> e = {"DATAMGR_EMULATOR_STATE=" + state, "QZSUPT_OBJECT_DIR=" + dir.Sub("objects")};
+        e.insert(e.end(), extraEnv.begin(), extraEnv.end());
+        return qeltest::EnvironmentWith(e);
+    }
+    int tool(std::vector<std::string> args) {
+        args.insert(args.begin(), QEL_BIN_DIR "/datamgr-emulator");
+        return qeltest::RunProgram(args, env()).exitCode;
+    }
+    qeltest::RunResult run(std::vector<std::string> args) {
+        args.insert(args.begin(), QEL_BIN_DIR "/quillet");
+        return qeltest::RunProgram(args, env());
+    }
+    bool start(qeltest::Background &b, std::vector<std::string> args, const std::string &log) {
+        args.insert(args.begin(), QEL_BIN_DIR "/quillet");
+        return b.Start(args, env(), dir.Sub(log), dir.Path());
+    }
+    // Waits until the data manager has been asked `n` times whether it is ready.
+    bool asked(size_t n) {
+        return qeltest::WaitFor(
+            [&] {
+                std::string j = qeltest::ReadFile(state + "/journal");
+                size_t k = 0;
+                for (size_t p = j.find("SMILIsDataManagerReady"); p != std::string::npos;
+                     p = j.find("SMILIsDataManagerReady", p + 1))
+                    ++k;
+                return k >= n;
+            },
+            10000);
+    }
+};
+
+} // namespace
+
+TEST_F(DataManagerCommands, ListsChildrenAndParents) {
+    const std::string rootChildren = "Parent OID: 0x00000001\nChild objCount: 3\nChild OID 1: 0x00000002\n"
+                                     "Child OID 2: 0x00000003\nChild OID 3: 0x02000001\n";
+    qeltest::RunResult r = run({"command=listchildoid"});
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(rootChildren, r.out);
+    const std::string chassis = run({"command=listchildoid", "oid=2"}).out;
+    EXPECT_EQ("Parent OID: 0x00000002\nChild objCount: 3\nChild OID 1: 0x00000010\nChild OID 2: 0x00000011\n"
+              "Child OID 3: 0x00000012\n",
+              chassis);
+    EXPECT_EQ(chassis, run({"command=listchildoid", "oid=0x2"}).out);
+    EXPECT_EQ(rootChildren, run({"command=listchildoid", "oid=two"}).out); // no value either way: ROOT stays
+
+    r = run({"command=listchildoid", "objtype=32"});
+    EXPECT_EQ("Parent OID: 0x00000001\nChild objType: 0x0020\nChild objCount: 2\nChild OID 1: 0x00000002\n"
+              "Child OID 2: 0x00000003\n",
+              r.out);
+    EXPECT_EQ(r.out, run({"command=listchildoid", "objtype=0x20"}).out);
+    r = run({"command=listchildoid", "objtype=abc"});
+    EXPECT_EQ(15, r.exitCode); // 271
+    EXPECT_TRUE(has(r.err, "Error! Invalid objtype value specified\n")) << r.err;
+
+    r = run({"command=listparentoid", "oid=0x02000001"});
+    EXPECT_EQ("Child OID: 0x02000001\nParent objCount: 2\nParent OID 1: 0x00000001\nParent OID 2: 0x00000012\n", r.out);
+    r = run({"command=listparentoid", "oid=0x02000001", "objtype=1"});
+    EXPECT_EQ("Child OID: 0x02000001\nParent objType: 0x0001\nParent objCount: 1\nParent OID 1: 0x00000001\n", r.out);
+    r = run({"command=listchildoid", "oid=0x13"}); // a leaf
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_TRUE(has(r.out, "Child objCount: 0\n"));
+
+    struct Missing {
+        std::vector<std::string> args;
+        const char *line;
+    } missing[] = {
+        {{"command=listchildoid", "oid=99"}, "SMILListChildOID returned NULL\n"},
+        {{"command=listchildoid", "oid=99", "objtype=1"}, "SMILListChildOIDByType returned NULL\n"},
+        {{"command=listparentoid", "oid=99"}, "SMILListParentOID returned NULL\n"},
+        {{"command=listparentoid", "oid=99", "objtype=1"}, "SMILListParentOIDByType returned NULL\n"},
+    };
+    for (const Missing &m : missing) {
+        r = run(m.args);
+        EXPECT_EQ(255, r.exitCode);
+        EXPECT_TRUE(has(r.out, m.line)) << r.out;
+    }
+}
+
+TEST_F(DataManagerCommands, ListingWaitsForTheDataManagerUntilInterrupted) {
+    ASSERT_EQ(0, tool({"ready", "off"}));
+    qeltest::RunResult r = run({"command=listchildoid"});
+    EXPECT_EQ(3, r.exitCode);
+    EXPECT_EQ("Failed to connect to Data Manager, try later\n", r.err);
+
+    qeltest::Background waiting;
+    ASSERT_TRUE(start(waiting, {"command=listchildoid", "smiltimeout=-1"}, "wait.log"));
+    ASSERT_TRUE(asked(2));
+    ASSERT_EQ(0, tool({"ready", "on"}));
+    EXPECT_EQ(0, waiting.Wait(10000));
+    EXPECT_TRUE(has(qeltest::ReadFile(dir.Sub("wait.log")), "Child objCount: 3\n"));
+
+    ASSERT_EQ(0, tool({"ready", "off"}));
+    qeltest::Background interrupted;
+    ASSERT_TRUE(start(interrupted, {"command=listchildoid", "smiltimeout=-1"}, "int.log"));
+    ASSERT_TRUE(asked(4));
+    ASSERT_TRUE(interrupted.Signal(SIGINT));
+    EXPECT_EQ(3, interrupted.Wait(10000));
+    EXPECT_TRUE(has(qeltest::ReadFile(dir.Sub("int.log")), "Failed to connect to Data Manager, try later\n"));
+}
+
+TEST_F(DataManagerCommands, NetworkProbesConvertAndCheckTheirParameters) {
+    char host[256] = {};
+    ASSERT_EQ(0, gethostname(host, sizeof host - 1));
+    qeltest::WriteFile(dir.Sub("resolv.conf"), "nameserver 127.0.0.53\nsearch lab.example.org\n");
+    extraEnv = {"QZSUPT_RESOLV_CONF=" + dir.Sub("resolv.conf")};
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        std::string part;
+    } cases[] = {
+        {{"command=smipaddrnettoascii", "addr=0A000001"}, 0, "IP addr: '10.0.0.1'\n"},
+        {{"command=smipaddrnettoascii", "addr=0A00001"}, 2, "Error! addr value should be 8 hex characters\n"},
+        {{"command=smipaddrnettoascii", "addr=0A0000zz"}, 15, "Error! SMXLTUTF8ToTypeValue failed: status: 271\n"},
+        {{"command=smipaddrnettoascii"}, 2, "Error! addr parameter not specified\n"},
+        {{"command=smipaddrnettoascii", "addr="}, 2, "Error! addr value not specified\n"},
+        {{"command=smipaddrnettoascii", "addr=0A000001", "bufsize=4"}, 16, "Buffer size required: 9\n"},
+        {{"command=sminetaddrnettoutf8", "addrtype=ipv6", "addr=00000000000000000000000000000001"},
+         0,
+         "IPv6 addr: '::1'\n"},
+        {{"command=sminetaddrnettoutf8", "addrtype=ipv6", "addr=0A000001"},
+         2,
+         "Error! addr value should be 32 hex characters\n"},
+        {{"command=sminetaddrnettoutf8", "addr=0A000001"}, 2, "Error! addrtype parameter not specified\n"},
+        {{"command=sminetaddrnettoutf8", "addrtype=v4", "addr=0A000001"}, 2, "Error! invalid addrtype value: 'v4'\n"},
+        {{"command=sminetaddrutf8tonet", "addrtype=ipv6", "addr=::1"},
+         0,
+         "IPv6 addr:\n00000000  00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01"},
+        {{"command=sminetaddrutf8tonet", "addrtype=ipv4", "addr="},
+         15,
+         "Error! SMInetAddrUTF8ToNetwork failed: status: 271\n"},
+        {{"command=smipaddrasciitonet", "addr=10.0.0.1"}, 0, "IP addr:\n00000000  0A 00 00 01"},
+        {{"command=smgetinetaddrlist", "addrtype=ipv4"}, 0, ": IPv4: 127.0.0.1\n"},
+        {{"command=smgetinetaddrlist", "addrtype=IPV4"}, 2, "Error! invalid addrtype value: 'IPV4'\n"},
+        {{"command=smgetinetaddrlist", "addrtype=ipv4", "count=0"}, 16, "Count required: "},
+        {{"command=smgetiphostname"}, 0, std::string("Host name: '") + host + "'\n"},
+        {{"command=smucs2getiphostname"}, 0, "Host name:\n00000000  "},
+        {{"command=smgetdnssuffixname"}, 0, "DNS suffix: 'lab.example.org'\n"},
+        {{"command=smgetdnssuffixname", "bufsize=1"},
+         16,
+         "Error! SMGetDNSSuffixName failed: status: 16\nBuffer size required: 16\n"},
+    };
+    for (const Case &c : cases) {
+        qeltest::RunResult r = run(c.args);
+        EXPECT_EQ(c.exit, r.exitCode) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+        EXPECT_TRUE(has(r.out, c.part)) << r.out << r.err;
+    }
+}
+
+TEST_F(DataManagerCommands, IPAddressListAsksForMoreRoom) {
+    char host[256] = {};
+    ASSERT_EQ(0, gethostname(host, sizeof host - 1));
+    struct addrinfo hints = {}, *res = nullptr;
+    hints.ai_family = AF_INET;
+    if (getaddrinfo(host, nullptr, &hints, &res) != 0)
+        GTEST_SKIP() << "the host name does not resolve to an IPv4 address";
+    freeaddrinfo(res);
+    qeltest::RunResult r = run({"command=smgetipaddrlist"});
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_TRUE(has(r.out, "IP Addr count: ")) << r.out;
+    EXPECT_TRUE(has(r.out, "IP Addr 1: ")) << r.out;
+    r = run({"command=smgetipaddrlist", "count=0"});
+    EXPECT_EQ(16, r.exitCode);
+    EXPECT_TRUE(has(r.out, "Error! SMGetIPAddrStrList failed: status: 16\nCount required: ")) << r.out;
+}
