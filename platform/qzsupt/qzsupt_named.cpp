@@ -224,6 +224,21 @@ template <class Pred> s32 waitShared(SharedObject *o, s32 ms, Pred pred) {
     return 0;
 }
 
+// Waits on a semaphore's or event's condition, then takes it (under the object's lock); 0, 3 or a failure.
+template <class Ready, class Take> s32 takeShared(void *handle, NamedKind kind, s32 ms, Ready ready, Take take) {
+    NamedHandle *h = asNamed(handle, kind);
+    if (h == nullptr)
+        return SM_STATUS_BAD_VALUE;
+    SharedObject *o = h->obj;
+    if (lockRobust(&o->lock) != 0)
+        return SM_STATUS_FAILED;
+    s32 st = waitShared(o, ms, [o, &ready] { return ready(o); });
+    if (st == 0)
+        take(o);
+    pthread_mutex_unlock(&o->lock);
+    return st;
+}
+
 } // namespace
 
 void *namedObtain(NamedKind kind, const char *name, bool create, u32 access, s32 count, booln manual, booln state) {
@@ -374,17 +389,8 @@ s32 namedMutexUnLock(void *handle) {
 }
 
 s32 namedSemaphoreAcquire(void *handle, s32 ms) {
-    NamedHandle *h = asNamed(handle, kNamedSemaphore);
-    if (h == nullptr)
-        return SM_STATUS_BAD_VALUE;
-    SharedObject *o = h->obj;
-    if (lockRobust(&o->lock) != 0)
-        return SM_STATUS_FAILED;
-    s32 st = waitShared(o, ms, [o] { return o->count > 0; });
-    if (st == 0)
-        --o->count;
-    pthread_mutex_unlock(&o->lock);
-    return st;
+    return takeShared(
+        handle, kNamedSemaphore, ms, [](SharedObject *o) { return o->count > 0; }, [](SharedObject *o) { --o->count; });
 }
 
 s32 namedSemaphoreRelease(void *handle, s32 count, s32 *previous) {
@@ -459,17 +465,12 @@ void *SMEventOpen(const char *name) {
 }
 
 s32 SMEventWait(void *event, s32 milliseconds) {
-    NamedHandle *h = asNamed(event, kNamedEvent);
-    if (h == nullptr)
-        return SM_STATUS_BAD_VALUE;
-    SharedObject *o = h->obj;
-    if (lockRobust(&o->lock) != 0)
-        return SM_STATUS_FAILED;
-    s32 st = waitShared(o, milliseconds, [o] { return o->state != 0; });
-    if (st == 0 && !o->manualReset)
-        o->state = 0;
-    pthread_mutex_unlock(&o->lock);
-    return st;
+    return takeShared(
+        event, kNamedEvent, milliseconds, [](SharedObject *o) { return o->state != 0; },
+        [](SharedObject *o) {
+            if (!o->manualReset)
+                o->state = 0;
+        });
 }
 
 static s32 eventSetState(void *event, s32 state) {

@@ -109,24 +109,12 @@ s32 SuptINITestIterator(void *data, s32 i, s32) {
 
 } // namespace
 
-s32 CMDSuptINIListSections(CmdControl *c, s32 n, char **p) {
-    bool done = false;
-    s32 st = VnCmdPrologue(c, n, p, &kListSectionsHelp, &done);
-    if (done)
-        return st;
-    const char *path = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "inipfname", 1);
-    if (path == nullptr) {
-        VnCmdErrf(c, "Error! INI pathfilename not specified\n");
-        return SM_STATUS_VNCMD_INVALID_PARAM;
-    }
-    u16 hexdump = readHexdump(n, p);
-    VnCmdOutf(c, "\nINI file: %s\n\n", path);
-    return listNames(c, path, nullptr, hexdump, "Sections\n", "--------\n");
-}
+namespace {
 
-s32 CMDSuptINIListSecKeys(CmdControl *c, s32 n, char **p) {
+// The two listing commands: the section names, or the key names of secname when withSection is set.
+s32 listCommand(CmdControl *c, s32 n, char **p, const CmdHelpRecord *help, bool withSection) {
     bool done = false;
-    s32 st = VnCmdPrologue(c, n, p, &kListKeysHelp, &done);
+    s32 st = VnCmdPrologue(c, n, p, help, &done);
     if (done)
         return st;
     const char *path = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "inipfname", 1);
@@ -134,14 +122,28 @@ s32 CMDSuptINIListSecKeys(CmdControl *c, s32 n, char **p) {
         VnCmdErrf(c, "Error! INI pathfilename not specified\n");
         return SM_STATUS_VNCMD_INVALID_PARAM;
     }
-    const char *section = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "secname", 1);
-    if (section == nullptr) {
+    const char *section = nullptr;
+    if (withSection && (section = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "secname", 1)) == nullptr) {
         VnCmdErrf(c, "Error! Section name not specified\n");
         return SM_STATUS_VNCMD_INVALID_PARAM;
     }
     u16 hexdump = readHexdump(n, p);
-    VnCmdOutf(c, "\nINI file: %s\nSection name: %s\n\n", path, section);
-    return listNames(c, path, section, hexdump, "Keys\n", "----\n");
+    if (withSection) {
+        VnCmdOutf(c, "\nINI file: %s\nSection name: %s\n\n", path, section);
+        return listNames(c, path, section, hexdump, "Keys\n", "----\n");
+    }
+    VnCmdOutf(c, "\nINI file: %s\n\n", path);
+    return listNames(c, path, nullptr, hexdump, "Sections\n", "--------\n");
+}
+
+} // namespace
+
+s32 CMDSuptINIListSections(CmdControl *c, s32 n, char **p) {
+    return listCommand(c, n, p, &kListSectionsHelp, false);
+}
+
+s32 CMDSuptINIListSecKeys(CmdControl *c, s32 n, char **p) {
+    return listCommand(c, n, p, &kListKeysHelp, true);
 }
 
 s32 CMDSuptINITest(CmdControl *c, s32 n, char **p) {

@@ -41,6 +41,19 @@ s32 roundTrip(FTestData *t, T *value, u32 type, const char *label, const char *b
     return st;
 }
 
+// The test bytes to text in one binary form and that text back into value; prints both lines.
+s32 binaryRoundTrip(FTestData *t, char *text, u8 *value, u32 type, const char *toLabel, const char *backLabel) {
+    u32 size = kBufSize;
+    s32 st = SMXLTTypeValueToUTF8(kAstrTest, sizeof kAstrTest, text, &size, type);
+    FTestOutf(t, "  %s->astr size(%u)  val:\n%s\n", toLabel, size, text);
+    if (st != 0)
+        return st;
+    size = kBufSize;
+    st = SMXLTUTF8ToTypeValue(text, value, &size, type);
+    FTestOutf(t, "  astr->%s size(%u)  val(%s)\n", backLabel, size, reinterpret_cast<char *>(value));
+    return st;
+}
+
 s32 conversionChain(FTestData *t, char *text, u8 *value, u8 *value2) {
     u32 size = kBufSize;
     s32 st = SMXLTTypeValueToUTF8(gXLTUstrTest, SMUCS2Strlen(gXLTUstrTest), text, &size, SM_VT_USTRING);
@@ -72,32 +85,14 @@ s32 conversionChain(FTestData *t, char *text, u8 *value, u8 *value2) {
     if (st != 0)
         return st;
 
-    const u32 astrBytes = sizeof kAstrTest;
-    size = kBufSize;
-    st = SMXLTTypeValueToUTF8(kAstrTest, astrBytes, text, &size, kBinaryHexList);
-    FTestOutf(t, "  binary_hexlist->astr size(%u)  val:\n%s\n", size, text);
-    if (st != 0)
+    if ((st = binaryRoundTrip(t, text, value2, kBinaryHexList, "binary_hexlist", "binary_hex_list")) != 0)
         return st;
-    size = kBufSize;
-    st = SMXLTUTF8ToTypeValue(text, value2, &size, kBinaryHexList);
-    FTestOutf(t, "  astr->binary_hex_list size(%u)  val(%s)\n", size, reinterpret_cast<char *>(value2));
-    if (st != 0)
-        return st;
-
     std::memset(text, 0, kBufSize);
     std::memset(value2, 0, kBufSize);
-    size = kBufSize;
-    st = SMXLTTypeValueToUTF8(kAstrTest, astrBytes, text, &size, SM_VT_BINARY);
-    FTestOutf(t, "  binary_hex->astr size(%u)  val:\n%s\n", size, text);
-    if (st != 0)
+    if ((st = binaryRoundTrip(t, text, value2, SM_VT_BINARY, "binary_hex", "binary_hex")) != 0)
         return st;
     size = kBufSize;
-    st = SMXLTUTF8ToTypeValue(text, value2, &size, SM_VT_BINARY);
-    FTestOutf(t, "  astr->binary_hex size(%u)  val(%s)\n", size, reinterpret_cast<char *>(value2));
-    if (st != 0)
-        return st;
-    size = kBufSize;
-    st = SMXLTTypeValueToUTF8(kAstrTest, astrBytes, text, &size, kBinaryHexDump);
+    st = SMXLTTypeValueToUTF8(kAstrTest, sizeof kAstrTest, text, &size, kBinaryHexDump);
     FTestOutf(t, "  binary_hexdump->astr size(%u)  val:\n%s", size, text);
     if (st != 0)
         return st;

@@ -317,9 +317,12 @@ TEST_F(Quillet, NamedObjectsPassBetweenProcesses) {
     for (const Kind &k : kinds) {
         const std::string name = k.param + "=C:\\mydirname\\s1", f = dir.Sub(k.create + ".out");
         qeltest::Background creator, opener;
-        ASSERT_TRUE(start(creator, {"command=" + k.create, name, "sleepsecs=2", "-outa", f}, k.create + ".log"));
+        // the creator holds until told to stop, so the opener surely waits for it whatever the load
+        ASSERT_TRUE(start(creator, {"command=" + k.create, name, "sleepsecs=3600", "-outa", f}, k.create + ".log"));
         ASSERT_TRUE(qeltest::WaitFor([&] { return has(ReadFile(f), k.what + " acquired\n"); }, 30000));
         ASSERT_TRUE(start(opener, {"command=" + k.open, name, "-outa", f}, k.open + ".log"));
+        ASSERT_TRUE(qeltest::WaitFor([&] { return has(ReadFile(f), k.what + " opened\n"); }, 30000));
+        creator.Signal(SIGINT);
         EXPECT_EQ(0, creator.Wait(30000));
         EXPECT_EQ(0, opener.Wait(30000));
         std::string out = ReadFile(f);
