@@ -49,6 +49,10 @@ s32 QReadIdParam(s32 count, char **params, const char *name, void *value, u32 si
 s32 CMDListParentOID(CmdControl *c, s32 n, char **p);
 s32 CMDListChildOID(CmdControl *c, s32 n, char **p);
 
+s32 CMDSMILGetObjTimingTest(CmdControl *c, s32 n, char **p);
+s32 CMDSTReqStressTest(CmdControl *c, s32 n, char **p);
+s32 CMDSTReqSegFault(CmdControl *c, s32 n, char **p);
+
 s32 CMDSMGetInetAddrList(CmdControl *c, s32 n, char **p);
 s32 CMDSMInetAddrNetworkToUTF8(CmdControl *c, s32 n, char **p);
 s32 CMDSMInetAddrUTF8ToNetwork(CmdControl *c, s32 n, char **p);

@@ -34,9 +34,11 @@ protected:
         args.insert(args.begin(), QEL_BIN_DIR "/datamgr-emulator");
         return qeltest::RunProgram(args, env()).exitCode;
     }
-    qeltest::RunResult run(std::vector<std::string> args) {
+    qeltest::RunResult run(std::vector<std::string> args, const std::vector<std::string> &more = {}) {
         args.insert(args.begin(), QEL_BIN_DIR "/quillet");
-        return qeltest::RunProgram(args, env());
+        std::vector<std::string> e = env();
+        e.insert(e.end(), more.begin(), more.end());
+        return qeltest::RunProgram(args, e);
     }
     bool start(qeltest::Background &b, std::vector<std::string> args, const std::string &log) {
         args.insert(args.begin(), QEL_BIN_DIR "/quillet");
@@ -60,8 +62,8 @@ protected:
 } // namespace
 
 TEST_F(DataManagerCommands, ListsChildrenAndParents) {
-    const std::string rootChildren = "Parent OID: 0x00000001\nChild objCount: 3\nChild OID 1: 0x00000002\n"
-                                     "Child OID 2: 0x00000003\nChild OID 3: 0x02000001\n";
+    const std::string rootChildren = "Parent OID: 0x00000001\nChild objCount: 4\nChild OID 1: 0x00000002\n"
+                                     "Child OID 2: 0x00000003\nChild OID 3: 0x02000001\nChild OID 4: 0x02000002\n";
     qeltest::RunResult r = run({"command=listchildoid"});
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(rootChildren, r.out);
@@ -116,7 +118,7 @@ TEST_F(DataManagerCommands, ListingWaitsForTheDataManagerUntilInterrupted) {
     ASSERT_TRUE(asked(2));
     ASSERT_EQ(0, tool({"ready", "on"}));
     EXPECT_EQ(0, waiting.Wait(10000));
-    EXPECT_TRUE(has(qeltest::ReadFile(dir.Sub("wait.log")), "Child objCount: 3\n"));
+    EXPECT_TRUE(has(qeltest::ReadFile(dir.Sub("wait.log")), "Child objCount: 4\n"));
 
     ASSERT_EQ(0, tool({"ready", "off"}));
     qeltest::Background interrupted;
@@ -190,4 +192,76 @@ TEST_F(DataManagerCommands, IPAddressListAsksForMoreRoom) {
     r = run({"command=smgetipaddrlist", "count=0"});
     EXPECT_EQ(16, r.exitCode);
     EXPECT_TRUE(has(r.out, "Error! SMGetIPAddrStrList failed: status: 16\nCount required: ")) << r.out;
+}
+
+TEST_F(DataManagerCommands, StressTestWalksTheTreeAndCatchesEachInconsistency) {
+    qeltest::RunResult r = run({"command=streqstresstest", "numthreads=4", "numiterate=2"});
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_TRUE(has(r.out, "CMDSTReqStressTest end: success\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "\nCMDSTReqStressTest: thread running sucessful\n"));
+    // more than 40 progress marks: the line is wiped and restarted
+    EXPECT_TRUE(has(r.out, std::string(41, '\b') + std::string(41, ' ') + std::string(41, '\b') + "#"));
+    EXPECT_EQ("", r.err);
+
+    struct Case {
+        std::vector<std::string> fault;
+        std::string message;
+    } cases[] = {
+        {{"orphan", "on", "0x12"},
+         "SMILListParentOID current OID is not a parent of child(0x00000012) of OID(0x00000002)\n"},
+        {{"orphan", "on", "0x02000002"},
+         "SMILListParentOID current OID is not a parent of child(0x02000002) of OID(0x00000001)\n"},
+        {{"shortobject", "on", "0x13"}, "SMILGetObjByOID obj size smaller than MIN for OID(0x00000013)\n"},
+        {{"nullobject", "on", "0x11"}, "SMILGetObjByOID returned NULL on OID(0x00000011)\n"},
+        {{"nullchildren", "on", "3"}, "SMILListChildOID returned NULL for OID(0x00000003)\n"},
+        {{"set", "on"}, "SMILSetObjByReq stat (0) test failed for OID(0x02000001)\n"},
+        {{"passthru", "on", "0x02000002"}, "SMILPassThruObjByReq size(0) stat(0) test failed for OID(0x02000002)\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> on = c.fault, off = c.fault;
+        on.insert(on.begin(), "fault");
+        off.insert(off.begin(), "fault");
+        off[2] = "off";
+        ASSERT_EQ(0, tool(on));
+        r = run({"command=streqstresstest", "numthreads=2"});
+        EXPECT_EQ(255, r.exitCode) << c.message;
+        EXPECT_TRUE(has(r.err, c.message)) << r.err;
+        EXPECT_TRUE(has(r.out, "CMDSTReqStressTest end: failed\n"));
+        ASSERT_EQ(0, tool(off));
+    }
+    ASSERT_EQ(0, tool({"ready", "off"}));
+    r = run({"command=streqstresstest"});
+    EXPECT_EQ(3, r.exitCode);
+    EXPECT_TRUE(has(r.out, "CMDSTReqStressTest end: failed\n"));
+}
+
+TEST_F(DataManagerCommands, TimedReadsOfOneObject) {
+    qeltest::RunResult r = run({"command=smilgetobjtimingtest", "oid=2", "numreqs=1000"});
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_TRUE(has(r.out, "\nOID: 0x00000002 objType: 0x0020 objSize: 16\n\nPerforming test...\n\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "Num requests: 1000 Elapsed time: ")) << r.out;
+    r = run({"command=smilgetobjtimingtest", "oid=0x10", "numreqs=0"});
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_TRUE(has(r.out, "objSize: 22\n"));
+    EXPECT_TRUE(has(r.out, "Num requests: 0 Elapsed time: 0 sec(s)\n"));
+    r = run({"command=smilgetobjtimingtest", "numreqs=5"});
+    EXPECT_EQ(15, r.exitCode);
+    EXPECT_TRUE(has(r.err, "Error! oid parameter not specified\n"));
+    r = run({"command=smilgetobjtimingtest", "oid=2"});
+    EXPECT_EQ(15, r.exitCode);
+    EXPECT_TRUE(has(r.err, "Error! numreqs parameter not specified\n"));
+    r = run({"command=smilgetobjtimingtest", "oid=99", "numreqs=5"});
+    EXPECT_EQ(255, r.exitCode);
+    EXPECT_TRUE(has(r.err, "Error! SMILGetObjByOID returned NULL for OID: 00000063\n"));
+}
+
+TEST_F(DataManagerCommands, SegmentationFaultAfterARequest) {
+    qeltest::RunResult r = run({"command=streqsegfault"}, {"ASAN_OPTIONS=handle_segv=0"});
+    EXPECT_EQ(128 + SIGSEGV, r.exitCode);
+    EXPECT_EQ("Getting main chassis object\nGot main chassis object\nGenerating segmentation fault\n", r.out);
+    EXPECT_TRUE(has(qeltest::ReadFile(state + "/journal"), "SMILGetObjByOID 2\n"));
+    ASSERT_EQ(0, tool({"ready", "off"}));
+    r = run({"command=streqsegfault"});
+    EXPECT_EQ(17, r.exitCode);
+    EXPECT_TRUE(has(r.err, "Failed to connect to Data Manager, try later\n"));
 }

@@ -64,8 +64,7 @@ protected:
 };
 
 const char *const kPendingRows[] = {
-    "oidview",         "datest",          "daconftest",    "ndxtest", "smilgetobjtimingtest",
-    "steventlistener", "streqstresstest", "streqsegfault",
+    "oidview", "datest", "daconftest", "ndxtest", "steventlistener",
 };
 
 } // namespace

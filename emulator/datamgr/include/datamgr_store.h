@@ -16,6 +16,9 @@ struct Object {
     uint16_t type = 0;
     uint8_t status = 2;
     uint8_t flags = 0;
+    uint8_t refresh = 0;           // refresh-interval bits 0-3
+    std::string alias;             // the creator alias ("fixture" unless given)
+    std::string segment;           // the object's name-space segment ("" for none)
     uint32_t parent = 0;           // the first parent (0 for the root)
     std::vector<uint32_t> parents; // every parent, in fixture order
     std::vector<uint8_t> body;     // the bytes after the 16-byte header
@@ -25,13 +28,20 @@ struct Object {
 std::string StateDir();
 
 // Fixture text, one object a line: "obj OID TYPE PARENT [STATUS [BODYHEX]]"; "#" starts a comment. PARENT may
-// be a comma list ("1,3") for an object with several parents; OIDs may be written in hexadecimal ("0x...").
+// be a comma list ("1,3") for an object with several parents; numbers may be written in hexadecimal ("0x...");
+// BODYHEX "-" is an empty body; attributes alias=NAME, ns=SEGMENT, flags=N and refresh=N may follow.
 // False with a message for a malformed line, a repeated OID or an unknown parent.
 bool ParseTree(const std::string &text, std::vector<Object> &objects, std::string &error);
 bool Load(const std::string &dir, const std::string &fixtureText, std::string &error);
 bool ReadObjects(const std::string &dir, std::vector<Object> &objects);
 bool Ready(const std::string &dir);
 bool SetReady(const std::string &dir, bool on);
+// Fault switches, each for one OID or (OID 0) for every request: "nullchildren" and "nullobject" (no child
+// list or object for that OID), "shortobject" (its objSize below 16), "orphan" (its parent list lacks its
+// first parent), "passthru" and "set" (the data manager accepts those requests).
+bool SetFault(const std::string &dir, const std::string &name, uint32_t oid, bool on);
+bool Fault(const std::string &dir, const std::string &name, uint32_t oid);
+const char *const kFaultNames[] = {"nullchildren", "nullobject", "shortobject", "orphan", "passthru", "set"};
 void Journal(const std::string &dir, const std::string &line);
 std::string ReadJournal(const std::string &dir);
 bool Reset(const std::string &dir);
@@ -43,7 +53,8 @@ std::vector<uint8_t> Encode(const Object &o);
 std::vector<uint8_t> EncodeChildren(const std::vector<Object> &objects, uint32_t parent);
 // The same list of the children of one type, and of an object's parents (of one type when `type` is set).
 std::vector<uint8_t> EncodeChildrenOfType(const std::vector<Object> &objects, uint32_t parent, uint16_t type);
-std::vector<uint8_t> EncodeParents(const std::vector<Object> &objects, uint32_t child, const uint16_t *type);
+std::vector<uint8_t> EncodeParents(const std::vector<Object> &objects, uint32_t child, const uint16_t *type,
+                                   bool dropFirst = false);
 
 } // namespace datamgr
 

@@ -1,5 +1,6 @@
 // datamgr-emulator: loads, shows and switches the emulated data manager of DATAMGR_EMULATOR_STATE.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -10,7 +11,9 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: datamgr-emulator load FIXTURE | show | ready on|off | journal | reset\n");
+    std::fprintf(
+        stderr,
+        "usage: datamgr-emulator load FIXTURE | show | ready on|off | journal | reset | fault NAME on|off [OID]\n");
     return 2;
 }
 
@@ -55,6 +58,17 @@ int main(int argc, char **argv) {
     if (cmd == "journal" && argc == 2) {
         std::fputs(datamgr::ReadJournal(dir).c_str(), stdout);
         return 0;
+    }
+    if (cmd == "fault" && (argc == 4 || argc == 5) &&
+        (std::strcmp(argv[3], "on") == 0 || std::strcmp(argv[3], "off") == 0)) {
+        bool known = false;
+        for (const char *name : datamgr::kFaultNames)
+            known = known || std::strcmp(name, argv[2]) == 0;
+        char *end = nullptr;
+        unsigned long oid = argc == 5 ? std::strtoul(argv[4], &end, 0) : 0;
+        if (!known || (argc == 5 && (end == argv[4] || *end != '\0' || oid > 0xFFFFFFFFul)))
+            return usage();
+        return datamgr::SetFault(dir, argv[2], static_cast<uint32_t>(oid), std::strcmp(argv[3], "on") == 0) ? 0 : 1;
     }
     if (cmd == "reset" && argc == 2)
         return datamgr::Reset(dir) ? 0 : 1;

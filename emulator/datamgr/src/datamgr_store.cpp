@@ -115,17 +115,49 @@ bool ParseTree(const std::string &text, std::vector<Object> &objects, std::strin
             error = "line " + std::to_string(n) + ": expected obj OID TYPE PARENT [STATUS [BODYHEX]]";
             return false;
         }
-        if ((words >> status) && status > 0xFF) {
+        // then STATUS and BODYHEX ("-" for none) in that order, and NAME=VALUE attributes anywhere
+        std::vector<std::string> positional;
+        std::string alias = "fixture", segment, token;
+        unsigned long flags = 0, refresh = 0;
+        bool attrsOk = true;
+        while (words >> token) {
+            size_t eq = token.find('=');
+            if (eq == std::string::npos) {
+                positional.push_back(token);
+                continue;
+            }
+            std::string key = token.substr(0, eq), value = token.substr(eq + 1);
+            if (key == "alias")
+                alias = value;
+            else if (key == "ns")
+                segment = value;
+            else if (key == "flags")
+                attrsOk = attrsOk && number(value, flags) && flags <= 0xFF;
+            else if (key == "refresh")
+                attrsOk = attrsOk && number(value, refresh) && refresh <= 0xFF;
+            else
+                attrsOk = false;
+        }
+        if (!attrsOk || positional.size() > 2) {
+            error = "line " + std::to_string(n) + ": unknown or bad attribute (alias= ns= flags= refresh=)";
+            return false;
+        }
+        if (!positional.empty() && (!number(positional[0], status) || status > 0xFF)) {
             error = "line " + std::to_string(n) + ": status above 255";
             return false;
         }
-        words >> body;
+        if (positional.size() > 1 && positional[1] != "-")
+            body = positional[1];
         Object o;
         o.oid = static_cast<uint32_t>(oid);
         o.type = static_cast<uint16_t>(type);
         o.parents = parents;
         o.parent = parents.empty() ? 0 : parents.front();
         o.status = static_cast<uint8_t>(status);
+        o.flags = static_cast<uint8_t>(flags);
+        o.refresh = static_cast<uint8_t>(refresh);
+        o.alias = alias;
+        o.segment = segment;
         if (body.size() % 2 != 0) {
             error = "line " + std::to_string(n) + ": body needs whole bytes";
             return false;
@@ -177,6 +209,25 @@ bool SetReady(const std::string &dir, bool on) {
     return writeAll(dir + "/ready", on ? "1\n" : "0\n");
 }
 
+bool SetFault(const std::string &dir, const std::string &name, uint32_t oid, bool on) {
+    std::string line = name + " " + std::to_string(oid), kept, text = readAll(dir + "/faults");
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l != line)
+            kept += l + "\n";
+    if (on)
+        kept += line + "\n";
+    return writeAll(dir + "/faults", kept);
+}
+
+bool Fault(const std::string &dir, const std::string &name, uint32_t oid) {
+    std::istringstream in(readAll(dir + "/faults"));
+    for (std::string l; std::getline(in, l);)
+        if (l == name + " 0" || l == name + " " + std::to_string(oid))
+            return true;
+    return false;
+}
+
 void Journal(const std::string &dir, const std::string &line) {
     if (dir.empty())
         return;
@@ -195,7 +246,7 @@ std::string ReadJournal(const std::string &dir) {
 }
 
 bool Reset(const std::string &dir) {
-    for (const char *f : {"/objects", "/ready", "/journal"})
+    for (const char *f : {"/objects", "/ready", "/journal", "/faults"})
         unlink((dir + f).c_str());
     return true;
 }
@@ -208,6 +259,7 @@ std::vector<uint8_t> Encode(const Object &o) {
     b[9] = static_cast<uint8_t>(o.type >> 8);
     b[10] = o.status;
     b[11] = o.flags;
+    b[12] = o.refresh;
     for (size_t i = 0; i < o.body.size(); ++i)
         b[16 + i] = o.body[i];
     return b;
@@ -229,15 +281,17 @@ std::vector<uint8_t> EncodeChildrenOfType(const std::vector<Object> &objects, ui
     return oidList(oids);
 }
 
-std::vector<uint8_t> EncodeParents(const std::vector<Object> &objects, uint32_t child, const uint16_t *type) {
+std::vector<uint8_t> EncodeParents(const std::vector<Object> &objects, uint32_t child, const uint16_t *type,
+                                   bool dropFirst) {
     std::vector<uint32_t> oids;
     for (const Object &c : objects) {
         if (c.oid != child)
             continue;
-        for (uint32_t p : c.parents)
+        for (size_t i = dropFirst ? 1 : 0; i < c.parents.size(); ++i) {
             for (const Object &o : objects)
-                if (o.oid == p && (type == nullptr || o.type == *type))
-                    oids.push_back(p);
+                if (o.oid == c.parents[i] && (type == nullptr || o.type == *type))
+                    oids.push_back(o.oid);
+        }
     }
     return oidList(oids);
 }

@@ -81,3 +81,34 @@ TEST(DataManagerStore, ObjectsWithSeveralParentsAndHexadecimalIdentifiers) {
     for (const char *text : bad)
         EXPECT_FALSE(datamgr::ParseTree(text, objects, error)) << text;
 }
+
+TEST(DataManagerStore, AttributesAndFaultSwitches) {
+    std::vector<datamgr::Object> objects;
+    std::string error;
+    ASSERT_TRUE(
+        datamgr::ParseTree("obj 1 1 0 2 - alias=root ns=Root\nobj 2 32 1 3 0A flags=0x81 refresh=5\n", objects, error))
+        << error;
+    EXPECT_EQ("root", objects[0].alias);
+    EXPECT_EQ("Root", objects[0].segment);
+    EXPECT_TRUE(objects[0].body.empty());
+    EXPECT_EQ("fixture", objects[1].alias);
+    std::vector<uint8_t> b = datamgr::Encode(objects[1]);
+    EXPECT_EQ(0x81, b[11]);
+    EXPECT_EQ(5, b[12]);
+    EXPECT_EQ(3, b[10]);
+    for (const char *text : {"obj 1 1 0 2 - colour=red\n", "obj 1 1 0 2 - flags=300\n", "obj 1 1 0 2 AA BB\n"})
+        EXPECT_FALSE(datamgr::ParseTree(text, objects, error)) << text;
+
+    qeltest::TempDir dir;
+    const std::string state = dir.Sub("state");
+    ASSERT_TRUE(datamgr::Load(state, "obj 1 1 0\n", error));
+    EXPECT_FALSE(datamgr::Fault(state, "orphan", 7));
+    ASSERT_TRUE(datamgr::SetFault(state, "orphan", 7, true));
+    ASSERT_TRUE(datamgr::SetFault(state, "set", 0, true));
+    EXPECT_TRUE(datamgr::Fault(state, "orphan", 7));
+    EXPECT_FALSE(datamgr::Fault(state, "orphan", 8));
+    EXPECT_TRUE(datamgr::Fault(state, "set", 12345)); // OID 0: every request
+    ASSERT_TRUE(datamgr::SetFault(state, "orphan", 7, false));
+    EXPECT_FALSE(datamgr::Fault(state, "orphan", 7));
+    EXPECT_TRUE(datamgr::Fault(state, "set", 1));
+}

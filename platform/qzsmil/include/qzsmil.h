@@ -17,7 +17,8 @@ typedef struct ObjID {
 
 // Objects and lists are byte records, little-endian, freed with SMILFreeGeneric:
 //   object: u32 size @0 (header included), u32 OID @4, u16 type @8, u8 status @10, u8 flags @11,
-//     u8 refresh-interval bits @12, body from @16;
+//     u8 refresh-interval bits @12, body from @16; an object answer is at least 16 bytes, zero-filled past the
+//     stored bytes;
 //   child list: u32 count @0, then count u32 OIDs.
 #define SMIL_OID_ROOT 1
 
@@ -30,6 +31,18 @@ void SMILFreeGeneric(void *data);
 void *SMILListParentOID(const ObjID *oid);
 void *SMILListChildOIDByType(const ObjID *oid, uint16_t type);
 void *SMILListParentOIDByType(const ObjID *oid, uint16_t type);
+// The children of one type selected by status: anyStatus 1 takes every status, 0 only `status`.
+void *SMILListChildOIDByStatus(const ObjID *oid, uint16_t type, uint32_t anyStatus, uint32_t status);
+// The object's creator alias as a new text (SMILFreeGeneric), null when it has none.
+char *SMILDOGetCreatorAliasNameByOID(const ObjID *oid);
+// The NUL-terminated text at `offset` inside the object (not a copy); null outside the object or without its
+// NUL inside it.
+char *SMILDOGetByOffsetUTF8Str(const void *object, uint32_t offset);
+// Requests {u32 OID, ...}: this data manager implements none, so both refuse (non-zero, size 0) unless the
+// emulator's fault switch accepts them.
+int32_t SMILPassThruObjByReq(const void *request, uint32_t requestSize, void *out, uint32_t outSize,
+                             uint32_t *outUsed);
+int32_t SMILSetObjByReq(const void *request, uint32_t requestSize);
 
 #ifdef __cplusplus
 }
