@@ -40,8 +40,7 @@ char *SMILDOGetCreatorAliasNameByOID(const ObjID *oid);
 char *SMILDOGetByOffsetUTF8Str(const void *object, uint32_t offset);
 // Requests {u32 OID, ...}: this data manager implements none, so both refuse (non-zero, size 0) unless the
 // emulator's fault switch accepts them.
-int32_t SMILPassThruObjByReq(const void *request, uint32_t requestSize, void *out, uint32_t outSize,
-                             uint32_t *outUsed);
+int32_t SMILPassThruObjByReq(const void *request, uint32_t requestSize, void *out, uint32_t outSize, uint32_t *outUsed);
 int32_t SMILSetObjByReq(const void *request, uint32_t requestSize);
 
 #ifdef __cplusplus
