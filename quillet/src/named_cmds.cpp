@@ -147,12 +147,13 @@ s32 runNamed(CmdControl *c, s32 n, char **p, const NamedCommand &cmd) {
         VnCmdOutf(c, "%s acquired\n", what);
         VnCmdOutf(c, "Sleeping for %u second%s\n", sleepSecs, sleepSecs == 1 ? "" : "s");
         hold(sleepSecs);
+        // the line comes before the release, so a waiting process's "acquired" always follows it
+        if (cmd.create)
+            VnCmdOutf(c, "%s released\n", what);
         if (cmd.semaphore)
             SMSemaphoreRelease(h, 1, nullptr);
         else
             SMMutexUnLock(h);
-        if (cmd.create)
-            VnCmdOutf(c, "%s released\n", what);
     }
     if (cmd.semaphore)
         SMSemaphoreDestroy(h);

@@ -1,5 +1,6 @@
 // Test-only library of the library-bind tests: a function that returns, one that faults, and a record of the
 // library's unload in the file named by FLIBTEST_LOG.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -7,7 +8,8 @@
 
 namespace {
 
-int *volatile gNowhere = nullptr;
+// An address in the unmapped first page (not null, so the sanitizers' null checks let the fault happen).
+volatile uintptr_t gNowhere = 8;
 
 __attribute__((destructor)) void recordUnload() {
     const char *path = std::getenv("FLIBTEST_LOG");
@@ -28,5 +30,5 @@ __attribute__((destructor)) void recordUnload() {
 extern "C" __attribute__((visibility("default"))) void FLibTestVoid(void) {}
 
 extern "C" __attribute__((visibility("default"))) void FLibTestFault(void) {
-    *gNowhere = 1;
+    *reinterpret_cast<volatile int *>(gNowhere) = 1;
 }

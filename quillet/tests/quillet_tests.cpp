@@ -187,10 +187,11 @@ TEST_F(Quillet, EndlessRunsEndOnEitherSignal) {
     for (int sig : {SIGINT, SIGTERM}) {
         qeltest::Background mem, rel;
         std::string tag = std::to_string(sig);
-        ASSERT_TRUE(start(mem, {"command=suptmemorytest", "numthreads=-1", "numiterate=-1"}, "mem" + tag));
         ASSERT_TRUE(start(rel, {"command=suptthreadsandrtest"}, "rel" + tag));
-        ASSERT_TRUE(mem.WaitForOutput("MemoryTestThread: Enter threadIndex: 63\n", 30000));
         ASSERT_TRUE(rel.WaitForOutput("Starting thread: threadCount: 3\n", 30000));
+        // the group starts all 64 threads whatever comes; the output grows fast, so it is stopped at once
+        ASSERT_TRUE(start(mem, {"command=suptmemorytest", "numthreads=-1", "numiterate=-1"}, "mem" + tag));
+        ASSERT_TRUE(mem.WaitForOutput("MemoryTestIteration: threadIndex: ", 30000));
         mem.Signal(sig);
         rel.Signal(sig);
         EXPECT_EQ(0, mem.Wait(30000));
@@ -404,6 +405,10 @@ TEST_F(Quillet, ContentionTestsRunSideBySide) {
                            "MTXTestIteration: threadIndex: 0 obtained pGlbMtxC\n"
                            "MTXTestIteration: threadIndex: 0 sleeping on pGlbMtxC lock for 7 ms.\n"))
         << r.out;
+    // every named handle was closed when the support library unloads
+    r = run({"command=suptmtxtest", "numthreads=2"}, {"QZSUPT_LIVE_REPORT=" + dir.Sub("live.txt")});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("configurations: 0\nhandles: 0\n", ReadFile(dir.Sub("live.txt")));
     r = run({"command=suptmtxtest", "numthreads=0"});
     EXPECT_EQ(271 & 0xFF, r.status);
     EXPECT_TRUE(has(r.out, "\nDone, status: 271\n"));

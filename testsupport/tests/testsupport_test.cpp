@@ -127,6 +127,21 @@ TEST(TestSupportProcess, BackgroundWaitsForItsOwnEnd) {
     EXPECT_EQ(hangs.Wait(100), 128 + SIGKILL);
 }
 
+TEST(TestSupportProcess, BackgroundWaitsForAnOutputLineAndTakesASignal) {
+    TempDir dir;
+    Background b;
+    ASSERT_TRUE(b.Start({"/bin/sh", "-c",
+                         "echo ready; echo ready; trap 'echo got; exit 4' USR1; "
+                         "while :; do sleep 0.05; done"},
+                        kEnv, dir.Sub("b.log")));
+    EXPECT_TRUE(b.WaitForOutput("ready\n", 10000, 2));
+    EXPECT_FALSE(b.WaitForOutput("ready\n", 100, 3)); // only as often as it was written
+    EXPECT_TRUE(b.Signal(SIGUSR1));
+    EXPECT_EQ(b.Wait(10000), 4);
+    EXPECT_EQ(ReadFile(dir.Sub("b.log")), "ready\nready\ngot\n");
+    EXPECT_FALSE(b.Signal(SIGUSR1)); // it has ended
+}
+
 TEST(TestSupportProcess, SanitizerOptionsOfTheCallerStayTheOnlyOnes) {
     const char *had = std::getenv("UBSAN_OPTIONS");
     const std::string saved = had ? had : "";
