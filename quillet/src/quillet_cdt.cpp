@@ -1,16 +1,17 @@
 // Command table of the test utility.
 #include "quillet.h"
+#include "objdump.h"
 #include "txttree.h"
 
 const VnCmdUtilityInfo gVnCmdUtilityInfo = {"Unified Test Utility", "8.2.0 (BLD_1739)"};
 
 static CDTEntry cdt[] = {
-    {"oidview", CMDNotAvailable},
+    {"oidview", CMDOIDView},
     {"listchildoid", CMDListChildOID},
     {"listparentoid", CMDListParentOID},
     {"datest", CMDNotAvailable},
     {"daconftest", CMDNotAvailable},
-    {"ndxtest", CMDNotAvailable},
+    {"ndxtest", CMDNDXTest},
     {"smilgetobjtimingtest", CMDSMILGetObjTimingTest},
     {"smgetdnssuffixname", CMDSMGetDNSSuffixName},
     {"smgetinetaddrlist", CMDSMGetInetAddrList},

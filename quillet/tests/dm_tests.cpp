@@ -68,8 +68,8 @@ TEST_F(DataManagerCommands, ListsChildrenAndParents) {
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(rootChildren, r.out);
     const std::string chassis = run({"command=listchildoid", "oid=2"}).out;
-    EXPECT_EQ("Parent OID: 0x00000002\nChild objCount: 3\nChild OID 1: 0x00000010\nChild OID 2: 0x00000011\n"
-              "Child OID 3: 0x00000012\n",
+    EXPECT_EQ("Parent OID: 0x00000002\nChild objCount: 4\nChild OID 1: 0x00000010\nChild OID 2: 0x00000011\n"
+              "Child OID 3: 0x00000012\nChild OID 4: 0x00000014\n",
               chassis);
     EXPECT_EQ(chassis, run({"command=listchildoid", "oid=0x2"}).out);
     EXPECT_EQ(rootChildren, run({"command=listchildoid", "oid=two"}).out); // no value either way: ROOT stays
@@ -264,4 +264,93 @@ TEST_F(DataManagerCommands, SegmentationFaultAfterARequest) {
     r = run({"command=streqsegfault"});
     EXPECT_EQ(17, r.exitCode);
     EXPECT_TRUE(has(r.err, "Failed to connect to Data Manager, try later\n"));
+}
+
+TEST_F(DataManagerCommands, ObjectViewerDrawsTheTreeAndItsNodes) {
+    qeltest::RunResult r = run({"command=oidview"});
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ(0u, r.out.find("LEGEND: OID, ObjType, Status, ObjSize, ObjFlags, RefreshInt, PopAlias\n"
+                             "[ROOT] 0x00000001, 0x0001, OK\n"
+                             "+---[Main System Chassis] 0x00000002, 0x0020, OK\n"
+                             "|   +---0x00000010, 0x0022, OK\n"))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "|   |   `---0x02000001, 0x0100, OK\n|   |       `---0x02000002, 0x0101, Critical\n"));
+    EXPECT_TRUE(has(r.out, "|   `---0x00000014, 0x0002, OK\n+---0x00000003, 0x0020, NonCritical\n"));
+    EXPECT_TRUE(has(r.out, "`---0x02000002, 0x0101, Critical\nNode Count is 16\n")) << r.out;
+    EXPECT_EQ(r.out, run({"command=oidview", "recurse=false"}).out);
+
+    const std::string single = "LEGEND: OID, ObjType, Status, ObjSize, ObjFlags, RefreshInt, PopAlias\n"
+                               "[Main System Chassis] 0x00000002, 0x0020, OK\nNode Count is 1\n";
+    EXPECT_EQ(single, run({"command=oidview", "oid=2"}).out);
+    EXPECT_EQ(single, run({"command=oidview", "oid=0x2"}).out);
+    r = run({"command=oidview", "oid=2", "recurse=true"});
+    EXPECT_TRUE(has(r.out, "`---0x00000014, 0x0002, OK\nNode Count is 7\n")) << r.out;
+    r = run({"command=oidview", "getchildren=true", "objtype=32", "instance=2"});
+    EXPECT_TRUE(has(r.out, "[ROOT] 0x00000001, 0x0001, OK\n`---0x00000003, 0x0020, NonCritical\nNode Count is 2\n"))
+        << r.out;
+    r = run({"command=oidview", "oid=2", "showheader=true"});
+    EXPECT_TRUE(has(r.out, "[Main System Chassis] 0x00000002, 0x0020, OK, 16, 0x01, T02, dcchassis\n")) << r.out;
+    r = run({"command=oidview", "oid=0x14", "showbody=true"});
+    EXPECT_TRUE(has(r.out, "DataObjRedundancy(Full, 2, PSU Redundancy)\n")) << r.out;
+    r = run({"command=oidview", "oid=0x10", "showbody=true"});
+    EXPECT_TRUE(has(r.out, "00000010  FE 00 AB 05 00 00")) << r.out;
+    r = run({"command=oidview", "oid=0x13", "showparents=true"});
+    EXPECT_TRUE(has(r.out, "0x00000013, 0x0020, OK\n`---(0x00000003)\n    `---(0x00000001)\n")) << r.out;
+    r = run({"command=oidview", "objtype=0x20"});
+    EXPECT_TRUE(has(r.out, "[query by type]\n+---[Main System Chassis] 0x00000002, 0x0020, OK\n"
+                           "`---0x00000003, 0x0020, NonCritical\nNode Count is 2\n"))
+        << r.out;
+}
+
+TEST_F(DataManagerCommands, ObjectViewerWritesXmlAndDumpFilesThatTheNdxTestReads) {
+    const std::string xml = dir.Sub("o.xml"), dump = dir.Sub("d.bin");
+    qeltest::RunResult r = run({"command=oidview", "oid=2", "showbody=true", "xmlbody=true", "xmloutpfn=" + xml});
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ(0, qeltest::RunProgram({"/usr/bin/xmllint", "--noout", xml}, {}).exitCode) << qeltest::ReadFile(xml);
+    const std::string text = qeltest::ReadFile(xml);
+    EXPECT_EQ(0u, text.find("<quillet.exe><object objID=\"2\" objType=\"32\" namespace=\"Root/MainSystemChassis\">"))
+        << text;
+    r = run({"command=oidview", "oid=0x10", "showbody=true", "xmlbody=true"});
+    EXPECT_TRUE(has(r.out, "namespace=\"Root/MainSystemChassis/ChassisProps1Obj\"><machineID>254</machineID>"
+                           "<systemIDExt>1451</systemIDExt>"))
+        << r.out;
+
+    r = run({"command=oidview", "bindumppfn=" + dump});
+    EXPECT_EQ(0, r.exitCode);
+    r = run({"command=ndxtest", "bindumppfn=" + dump, "numiterate=2"});
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ(0u, r.out.find("Begin Test\n+-+-\nEnd Test: maximum mean response time: ")) << r.out;
+    r = run({"command=ndxtest", "bindumppfn=" + dump, "numiterate=2", "numthreads=3", "xmloutpfn=" + dir.Sub("n.xml")});
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ(0, qeltest::RunProgram({"/usr/bin/xmllint", "--noout", dir.Sub("n.xml")}, {}).exitCode);
+
+    qeltest::WriteFile(dir.Sub("vary"), "varyxml=1\n");
+    r = run({"command=ndxtest", "bindumppfn=" + dump, "numiterate=3"}, {"QZEDA_FIXTURE=" + dir.Sub("vary")});
+    EXPECT_EQ(255, r.exitCode);
+    EXPECT_TRUE(has(r.err, "XML result mismatch")) << r.err;
+    EXPECT_TRUE(has(r.out, "End Test\n"));
+    EXPECT_FALSE(has(r.out, "maximum mean"));
+
+    const std::string whole = qeltest::ReadFile(dump);
+    std::string foreign = whole;
+    foreign[0] = 'X';
+    std::string damaged = whole;
+    damaged[13] = 5; // the first record's total length below 13
+    for (const std::string &copy : {whole.substr(0, whole.size() - 3), damaged, foreign}) {
+        qeltest::WriteFile(dir.Sub("bad.bin"), copy);
+        r = run({"command=ndxtest", "bindumppfn=" + dir.Sub("bad.bin")});
+        EXPECT_EQ(255, r.exitCode);
+        EXPECT_TRUE(
+            has(r.err, "Failed to get file dump from: " + dir.Sub("bad.bin") + ", may be corrupt or not present\n"))
+            << r.err;
+    }
+    qeltest::WriteFile(dir.Sub("empty.bin"), whole.substr(0, 13));
+    r = run({"command=ndxtest", "bindumppfn=" + dir.Sub("empty.bin"), "xmloutpfn=" + dir.Sub("e.xml")});
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ("<root></root>", qeltest::ReadFile(dir.Sub("e.xml")));
+
+    ASSERT_EQ(0, tool({"ready", "off"}));
+    r = run({"command=oidview", "bindumppfn=" + dump});
+    EXPECT_EQ(3, r.exitCode);
+    EXPECT_EQ(whole.substr(0, 13), qeltest::ReadFile(dump));
 }

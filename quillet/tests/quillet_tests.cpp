@@ -64,7 +64,9 @@ protected:
 };
 
 const char *const kPendingRows[] = {
-    "oidview", "datest", "daconftest", "ndxtest", "steventlistener",
+    "datest",
+    "daconftest",
+    "steventlistener",
 };
 
 } // namespace

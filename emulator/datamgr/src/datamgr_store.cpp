@@ -64,6 +64,44 @@ bool number(const std::string &text, unsigned long &value) {
     return true;
 }
 
+bool parseHex(const std::string &text, std::vector<uint8_t> &bytes) {
+    bytes.clear();
+    if (text.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        int hi = hexValue(text[i]), lo = hexValue(text[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        bytes.push_back(static_cast<uint8_t>(hi << 4 | lo));
+    }
+    return true;
+}
+
+// "NAME:TYPE,..." laid out in order from offset 0.
+bool parseFields(const std::string &text, std::vector<Field> &fields) {
+    std::istringstream in(text);
+    uint32_t offset = 0;
+    for (std::string item; std::getline(in, item, ',');) {
+        size_t colon = item.find(':');
+        if (colon == 0 || colon == std::string::npos)
+            return false;
+        Field f;
+        f.name = item.substr(0, colon);
+        std::string type = item.substr(colon + 1);
+        if (type.size() < 2 || (type[0] != 'u' && type[0] != 's'))
+            return false;
+        f.isSigned = type[0] == 's';
+        std::string bits = type.substr(1);
+        f.size = bits == "8" ? 1 : bits == "16" ? 2 : bits == "32" ? 4 : 0;
+        if (f.size == 0)
+            return false;
+        f.offset = offset;
+        offset += f.size;
+        fields.push_back(f);
+    }
+    return !fields.empty();
+}
+
 bool hasParent(const Object &o, uint32_t parent) {
     for (uint32_t p : o.parents)
         if (p == parent)
@@ -99,6 +137,22 @@ bool ParseTree(const std::string &text, std::vector<Object> &objects, std::strin
         std::string word;
         if (!(words >> word))
             continue;
+        if (word == "body") { // a stored change: "body OID BODYHEX" replaces an earlier object's body
+            std::string oidText, hex;
+            unsigned long changed = 0;
+            std::vector<uint8_t> bytes;
+            Object *target = nullptr;
+            if ((words >> oidText >> hex) && number(oidText, changed) && parseHex(hex, bytes))
+                for (Object &o : objects)
+                    if (o.oid == changed && o.body.size() == bytes.size())
+                        target = &o;
+            if (target == nullptr) {
+                error = "line " + std::to_string(n) + ": expected body OID BODYHEX of an earlier object";
+                return false;
+            }
+            target->body = bytes;
+            continue;
+        }
         unsigned long oid = 0, type = 0, parent = 0, status = 2;
         std::string body, oidText, typeText, parentText;
         std::vector<uint32_t> parents;
@@ -119,6 +173,7 @@ bool ParseTree(const std::string &text, std::vector<Object> &objects, std::strin
         std::vector<std::string> positional;
         std::string alias = "fixture", segment, token;
         unsigned long flags = 0, refresh = 0;
+        std::vector<Field> fields;
         bool attrsOk = true;
         while (words >> token) {
             size_t eq = token.find('=');
@@ -135,6 +190,8 @@ bool ParseTree(const std::string &text, std::vector<Object> &objects, std::strin
                 attrsOk = attrsOk && number(value, flags) && flags <= 0xFF;
             else if (key == "refresh")
                 attrsOk = attrsOk && number(value, refresh) && refresh <= 0xFF;
+            else if (key == "fields")
+                attrsOk = attrsOk && parseFields(value, fields);
             else
                 attrsOk = false;
         }
@@ -158,17 +215,10 @@ bool ParseTree(const std::string &text, std::vector<Object> &objects, std::strin
         o.refresh = static_cast<uint8_t>(refresh);
         o.alias = alias;
         o.segment = segment;
-        if (body.size() % 2 != 0) {
-            error = "line " + std::to_string(n) + ": body needs whole bytes";
+        o.fields = fields;
+        if (!parseHex(body, o.body)) {
+            error = "line " + std::to_string(n) + ": body needs whole bytes in hexadecimal";
             return false;
-        }
-        for (size_t i = 0; i < body.size(); i += 2) {
-            int hi = hexValue(body[i]), lo = hexValue(body[i + 1]);
-            if (hi < 0 || lo < 0) {
-                error = "line " + std::to_string(n) + ": body is not hexadecimal";
-                return false;
-            }
-            o.body.push_back(static_cast<uint8_t>(hi << 4 | lo));
         }
         if (!seen.insert(o.oid).second) {
             error = "line " + std::to_string(n) + ": OID " + std::to_string(oid) + " repeated";
@@ -179,6 +229,10 @@ bool ParseTree(const std::string &text, std::vector<Object> &objects, std::strin
                 error = "line " + std::to_string(n) + ": parent " + std::to_string(p) + " not defined before";
                 return false;
             }
+        if (!o.fields.empty() && o.fields.back().offset + o.fields.back().size > o.body.size()) {
+            error = "line " + std::to_string(n) + ": fields pass the end of the body";
+            return false;
+        }
         objects.push_back(o);
     }
     return true;
@@ -249,6 +303,70 @@ bool Reset(const std::string &dir) {
     for (const char *f : {"/objects", "/ready", "/journal", "/faults"})
         unlink((dir + f).c_str());
     return true;
+}
+
+int64_t FieldValue(const Object &o, const Field &f) {
+    uint64_t v = 0;
+    for (uint32_t i = 0; i < f.size && f.offset + i < o.body.size(); ++i)
+        v |= static_cast<uint64_t>(o.body[f.offset + i]) << (8 * i);
+    if (f.isSigned && (v >> (8 * f.size - 1)) != 0)
+        return static_cast<int64_t>(v) - (static_cast<int64_t>(1) << (8 * f.size));
+    return static_cast<int64_t>(v);
+}
+
+bool SetField(const std::string &dir, uint32_t oid, const std::string &field, int64_t value) {
+    // the stored fixture text is rewritten with the object's new body
+    std::string text = readAll(dir + "/objects");
+    std::vector<Object> objects;
+    std::string error;
+    if (!ParseTree(text, objects, error))
+        return false;
+    for (Object &o : objects) {
+        if (o.oid != oid)
+            continue;
+        for (const Field &f : o.fields) {
+            if (f.name != field)
+                continue;
+            int64_t low = f.isSigned ? -(static_cast<int64_t>(1) << (8 * f.size - 1)) : 0;
+            int64_t high = f.isSigned ? (static_cast<int64_t>(1) << (8 * f.size - 1)) - 1
+                                      : (static_cast<int64_t>(1) << (8 * f.size)) - 1;
+            if (value < low || value > high)
+                return false;
+            for (uint32_t i = 0; i < f.size; ++i)
+                o.body[f.offset + i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+            std::string hex;
+            char two[3];
+            for (uint8_t b : o.body) {
+                std::snprintf(two, sizeof two, "%02X", b);
+                hex += two;
+            }
+            text += "body " + std::to_string(oid) + " " + hex + "\n";
+            return writeAll(dir + "/objects", text);
+        }
+    }
+    return false;
+}
+
+std::string NameSpace(const std::vector<Object> &objects, uint32_t oid) {
+    std::string ns;
+    for (size_t hops = 0; oid != 0 && hops <= objects.size(); ++hops) {
+        const Object *o = nullptr;
+        for (const Object &x : objects)
+            if (x.oid == oid)
+                o = &x;
+        if (o == nullptr || o->segment.empty())
+            return "";
+        ns = ns.empty() ? o->segment : o->segment + "/" + ns;
+        oid = o->parent;
+    }
+    return oid == 0 ? ns : "";
+}
+
+uint32_t NameSpaceToOID(const std::vector<Object> &objects, const std::string &ns) {
+    for (const Object &o : objects)
+        if (!o.segment.empty() && NameSpace(objects, o.oid) == ns)
+            return o.oid;
+    return 0;
 }
 
 std::vector<uint8_t> Encode(const Object &o) {

@@ -189,6 +189,8 @@ void *SMGetExportContext(void);
 void *SMSetExportContext(void *context);
 void SMResetExportContext(void *previous);
 
+// A copy of an environment setting (SMFreeMem), null when unset.
+char *SMEnvDup(const char *name);
 // Network addresses. Address types: 0 any (address lists only), 1 IPv4 (4 bytes), 2 IPv6 (16 bytes). Sizes and
 // counts go in as what the caller allocated and come back as what was used or is needed; 16 means too small
 // (nothing is written past the size or count given). The resolver file is QZSUPT_RESOLV_CONF when set.
@@ -268,6 +270,8 @@ s32 SMXGBufCatEndNode(SMXGBuf *buffer, const char *name);
 s32 SMXGBufCatNode(SMXGBuf *buffer, const char *name, const SMXGBuf *attributes, const void *value, u32 size, u32 type,
                    u32 flags);
 s32 SMXGBufCatEmptyNode(SMXGBuf *buffer, const char *name, const SMXGBuf *attributes);
+// Empties the buffer's text and keeps the buffer, with room for at least `size` bytes.
+s32 SMXGBufReset(SMXGBuf *buffer, u32 size);
 // Appends one record (one escaped element, one append under an exclusive lock) to an XML log; a bare file
 // name goes to <install root>/zqvantilecore/log/, a new file is created 0600. 0, or the failure.
 s32 SMAppendToXMLLog(const char *logName, u32 category, u32 type, u32 id, const char *user, const char *text1,
