@@ -1,8 +1,14 @@
 // Stand-in of the data-manager client: answers from the emulated data manager's state folder
 // (DATAMGR_EMULATOR_STATE) and journals every request there.
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "datamgr_store.h"
 #include "qzsmil.h"
@@ -47,6 +53,42 @@ int32_t byRequest(const char *call, const char *fault, const void *request, uint
 }
 
 using Objects = std::vector<datamgr::Object>;
+
+// The listeners and the delivery thread that polls the emulator's event queue.
+struct Listener {
+    SMILEventListenerFn fn;
+    size_t next; // the queue position of the next event it gets
+};
+std::mutex gListenLock;   // the list and the thread's life
+std::mutex gCallbackLock; // held while callbacks run, so a removal waits for them
+std::condition_variable gWake;
+std::vector<Listener> gListeners;
+std::thread gDelivery;
+bool gStopping = false;
+
+void deliver() {
+    std::unique_lock<std::mutex> lock(gListenLock);
+    while (!gStopping) {
+        gWake.wait_for(lock, std::chrono::milliseconds(20));
+        if (gStopping)
+            break;
+        std::vector<datamgr::Event> events = datamgr::ReadEvents(datamgr::StateDir());
+        lock.unlock();
+        std::lock_guard<std::mutex> calling(gCallbackLock);
+        lock.lock();
+        for (size_t k = 0; k < gListeners.size() && !gStopping; ++k) {
+            while (gListeners[k].next < events.size()) {
+                std::vector<uint8_t> record = datamgr::EncodeEvent(events[gListeners[k].next++]);
+                SMILEventListenerFn fn = gListeners[k].fn;
+                lock.unlock(); // the callback may take its time; removals wait on gCallbackLock
+                fn(record.data());
+                lock.lock();
+                if (k >= gListeners.size() || gListeners[k].fn != fn)
+                    break;
+            }
+        }
+    }
+}
 
 } // namespace
 
@@ -150,6 +192,62 @@ int32_t SMILPassThruObjByReq(const void *request, uint32_t requestSize, void *ou
 
 int32_t SMILSetObjByReq(const void *request, uint32_t requestSize) {
     return byRequest("SMILSetObjByReq", "set", request, requestSize);
+}
+
+int32_t SMILAddEventListener(SMILEventListenerFn listener) {
+    std::string dir = datamgr::StateDir();
+    datamgr::Journal(dir, "SMILAddEventListener");
+    if (listener == nullptr || !datamgr::Ready(dir))
+        return -1;
+    std::lock_guard<std::mutex> lock(gListenLock);
+    for (const Listener &l : gListeners)
+        if (l.fn == listener)
+            return -1;
+    gListeners.push_back({listener, datamgr::ReadEvents(dir).size()});
+    if (!gDelivery.joinable()) {
+        gStopping = false;
+        gDelivery = std::thread(deliver);
+    }
+    return 0;
+}
+
+int32_t SMILRemoveEventListener(SMILEventListenerFn listener) {
+    datamgr::Journal(datamgr::StateDir(), "SMILRemoveEventListener");
+    std::thread ended;
+    {
+        std::lock_guard<std::mutex> calling(gCallbackLock); // a callback in progress ends first
+        std::lock_guard<std::mutex> lock(gListenLock);
+        size_t before = gListeners.size();
+        for (size_t k = 0; k < gListeners.size(); ++k)
+            if (gListeners[k].fn == listener)
+                gListeners.erase(gListeners.begin() + static_cast<std::ptrdiff_t>(k));
+        if (gListeners.size() == before)
+            return -1;
+        if (gListeners.empty() && gDelivery.joinable()) {
+            gStopping = true;
+            ended = std::move(gDelivery);
+        }
+    }
+    gWake.notify_all();
+    if (ended.joinable())
+        ended.join();
+    return 0;
+}
+
+char *SMILDOGetObjTimeUTF8Str(const void *timeStamp) {
+    if (timeStamp == nullptr)
+        return nullptr;
+    const uint8_t *b = static_cast<const uint8_t *>(timeStamp);
+    uint64_t secs = get32(b) | static_cast<uint64_t>(get32(b + 4)) << 32;
+    time_t t = static_cast<time_t>(secs);
+    struct tm parts;
+    char *text = static_cast<char *>(std::malloc(32));
+    if (text == nullptr)
+        return nullptr;
+    if (secs > 253402300799ull || gmtime_r(&t, &parts) == nullptr ||
+        std::strftime(text, 32, "%Y-%m-%d %H:%M:%S UTC", &parts) == 0)
+        std::snprintf(text, 32, "%llu", static_cast<unsigned long long>(secs));
+    return text;
 }
 
 void SMILFreeGeneric(void *data) {

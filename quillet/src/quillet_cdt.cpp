@@ -23,7 +23,7 @@ static CDTEntry cdt[] = {
     {"smipaddrnettoascii", CMDSMIPAddrNetworkToASCII},
     {"smosshutdown", CMDSMOSShutdown},
     {"smucs2getiphostname", CMDSMUCS2GetIPHostName},
-    {"steventlistener", CMDNotAvailable},
+    {"steventlistener", CMDSTEventListener},
     {"streqstresstest", CMDSTReqStressTest},
     {"streqsegfault", CMDSTReqSegFault},
     {"suptmemorytest", CMDSuptMemoryTest},

@@ -53,6 +53,8 @@ s32 CMDSMILGetObjTimingTest(CmdControl *c, s32 n, char **p);
 s32 CMDSTReqStressTest(CmdControl *c, s32 n, char **p);
 s32 CMDSTReqSegFault(CmdControl *c, s32 n, char **p);
 
+s32 CMDSTEventListener(CmdControl *c, s32 n, char **p);
+
 s32 CMDSMGetInetAddrList(CmdControl *c, s32 n, char **p);
 s32 CMDSMInetAddrNetworkToUTF8(CmdControl *c, s32 n, char **p);
 s32 CMDSMInetAddrUTF8ToNetwork(CmdControl *c, s32 n, char **p);

@@ -354,3 +354,54 @@ TEST_F(DataManagerCommands, ObjectViewerWritesXmlAndDumpFilesThatTheNdxTestReads
     EXPECT_EQ(3, r.exitCode);
     EXPECT_EQ(whole.substr(0, 13), qeltest::ReadFile(dump));
 }
+
+TEST_F(DataManagerCommands, EventListenerPrintsEachEventQueuedWhileItListens) {
+    ASSERT_EQ(0, tool({"event", "7", "01000000AA000000"})); // before the listener: never delivered
+    qeltest::Background listener;
+    ASSERT_TRUE(start(listener, {"command=steventlistener", "listenmsecs=3000"}, "ev.log"));
+    ASSERT_TRUE(listener.WaitForOutput("Connected to Data Manager, listening ... \n\n", 10000));
+    ASSERT_EQ(0, tool({"event", "statuschange", "2", "3", "1"}));
+    ASSERT_EQ(0, tool({"event", "oidlist", "7", "0x10", "0x11"}));
+    ASSERT_EQ(0, tool({"event", "16"}));
+    ASSERT_EQ(0, tool({"event", "4", "0102"}));    // shorter than its fields
+    ASSERT_EQ(0, tool({"event", "2000", "0A0B"})); // not a base event
+    EXPECT_EQ(0, listener.Wait(20000));
+    const std::string out = qeltest::ReadFile(dir.Sub("ev.log"));
+    EXPECT_TRUE(has(out, "Source: DataManager\nData Consumer recieved DATA_EVENT_OBJ_STATUS_CHG\n"
+                         "prevObjStatus: 03 prevRedStatus: 01\nobjID: 00000002 created by: dcchassis\n"))
+        << out;
+    EXPECT_TRUE(has(out, "Data Consumer recieved DATA_EVENT_DATA_OBJ_CREATE\nobjCount: 2\n"
+                         "objID[0]: 00000010 created by: dcchassis\nobjID[1]: 00000011 created by: dcconn\n"));
+    EXPECT_TRUE(has(out, "Data Consumer recieved DATA_EVENT_DEVICE_ADD\nNone\n"));
+    EXPECT_TRUE(has(out, "Data Consumer recieved DATA_EVENT_OBJ_STATUS_CHG\n00000000  01 02 "));
+    EXPECT_TRUE(has(out, "Source: PavSvcs\nData Consumer recieved non-base event body: \n00000000  0A 0B "));
+    EXPECT_FALSE(has(out, "000000AA"));
+    EXPECT_TRUE(has(out, "Command: steventlistener\n3000 milliseconds expired, exit listening\n"));
+    EXPECT_EQ(0u,
+              out.find("Connected to Data Manager, listening ... \n\nSamConEventListener: Recieved event\nType: 4 "))
+        << out;
+}
+
+TEST_F(DataManagerCommands, EventListenerEndsOnInterrupt) {
+    struct Case {
+        std::vector<std::string> args;
+        const char *log;
+        const char *end;
+    } cases[] = {
+        {{"command=steventlistener", "listenmsecs=600000"},
+         "timed.log",
+         "600000 milliseconds expired, exit listening\n"},
+        {{"command=steventlistener"}, "untimed.log", "User interrupt recieved, exiting.\n"},
+    };
+    for (const Case &c : cases) {
+        qeltest::Background listener;
+        ASSERT_TRUE(start(listener, c.args, c.log));
+        ASSERT_TRUE(listener.WaitForOutput("listening ...", 10000));
+        ASSERT_TRUE(listener.Signal(SIGINT));
+        EXPECT_EQ(0, listener.Wait(10000));
+        EXPECT_TRUE(has(qeltest::ReadFile(dir.Sub(c.log)), c.end)) << qeltest::ReadFile(dir.Sub(c.log));
+    }
+    ASSERT_EQ(0, tool({"ready", "off"}));
+    qeltest::RunResult r = run({"command=steventlistener", "listenmsecs=10"});
+    EXPECT_EQ(3, r.exitCode);
+}

@@ -46,6 +46,18 @@ bool Load(const std::string &dir, const std::string &fixtureText, std::string &e
 bool ReadObjects(const std::string &dir, std::vector<Object> &objects);
 bool Ready(const std::string &dir);
 bool SetReady(const std::string &dir, bool on);
+// The event queue: events as the data manager delivers them, u32 size @0 (header included), u16 type @4,
+// u8 flags @6, u64 time stamp @8 (seconds since 1970, low word first), body from @16.
+struct Event {
+    uint16_t type = 0;
+    uint8_t flags = 0;
+    uint64_t time = 0;
+    std::vector<uint8_t> body;
+};
+bool QueueEvent(const std::string &dir, const Event &event);
+std::vector<Event> ReadEvents(const std::string &dir);
+std::vector<uint8_t> EncodeEvent(const Event &event);
+
 // Fault switches, each for one OID or (OID 0) for every request: "nullchildren" and "nullobject" (no child
 // list or object for that OID), "shortobject" (its objSize below 16), "orphan" (its parent list lacks its
 // first parent), "passthru" and "set" (the data manager accepts those requests).

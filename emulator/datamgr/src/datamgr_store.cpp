@@ -263,6 +263,56 @@ bool SetReady(const std::string &dir, bool on) {
     return writeAll(dir + "/ready", on ? "1\n" : "0\n");
 }
 
+bool QueueEvent(const std::string &dir, const Event &event) {
+    // one line an event, appended whole: "TYPE FLAGS TIME BODYHEX|-"
+    std::string hex;
+    char two[3];
+    for (uint8_t b : event.body) {
+        std::snprintf(two, sizeof two, "%02X", b);
+        hex += two;
+    }
+    std::string line = std::to_string(event.type) + " " + std::to_string(event.flags) + " " +
+                       std::to_string(event.time) + " " + (hex.empty() ? "-" : hex) + "\n";
+    int fd = open((dir + "/events").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    return close(fd) == 0 && ok;
+}
+
+std::vector<Event> ReadEvents(const std::string &dir) {
+    std::vector<Event> events;
+    std::istringstream in(readAll(dir + "/events"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        unsigned long type = 0, flags = 0;
+        unsigned long long time = 0;
+        std::string hex;
+        Event e;
+        if (!(words >> type >> flags >> time >> hex) || type > 0xFFFF || flags > 0xFF ||
+            (hex != "-" && !parseHex(hex, e.body)))
+            continue; // only whole lines count; a line being written is read next time
+        e.type = static_cast<uint16_t>(type);
+        e.flags = static_cast<uint8_t>(flags);
+        e.time = time;
+        events.push_back(e);
+    }
+    return events;
+}
+
+std::vector<uint8_t> EncodeEvent(const Event &event) {
+    std::vector<uint8_t> b(16 + event.body.size(), 0);
+    put32(b, 0, static_cast<uint32_t>(b.size()));
+    b[4] = static_cast<uint8_t>(event.type);
+    b[5] = static_cast<uint8_t>(event.type >> 8);
+    b[6] = event.flags;
+    put32(b, 8, static_cast<uint32_t>(event.time));
+    put32(b, 12, static_cast<uint32_t>(event.time >> 32));
+    for (size_t i = 0; i < event.body.size(); ++i)
+        b[16 + i] = event.body[i];
+    return b;
+}
+
 bool SetFault(const std::string &dir, const std::string &name, uint32_t oid, bool on) {
     std::string line = name + " " + std::to_string(oid), kept, text = readAll(dir + "/faults");
     std::istringstream in(text);
@@ -300,7 +350,7 @@ std::string ReadJournal(const std::string &dir) {
 }
 
 bool Reset(const std::string &dir) {
-    for (const char *f : {"/objects", "/ready", "/journal", "/faults"})
+    for (const char *f : {"/objects", "/ready", "/journal", "/faults", "/events"})
         unlink((dir + f).c_str());
     return true;
 }

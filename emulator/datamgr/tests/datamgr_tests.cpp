@@ -112,3 +112,27 @@ TEST(DataManagerStore, AttributesAndFaultSwitches) {
     EXPECT_FALSE(datamgr::Fault(state, "orphan", 7));
     EXPECT_TRUE(datamgr::Fault(state, "set", 1));
 }
+
+TEST(DataManagerStore, EventQueueKeepsOrderAndEncodesRecords) {
+    qeltest::TempDir dir;
+    const std::string state = dir.Sub("state");
+    std::string error;
+    ASSERT_TRUE(datamgr::Load(state, "obj 1 1 0\n", error));
+    datamgr::Event a;
+    a.type = 0x0102;
+    a.flags = 3;
+    a.time = 0x0000000100000002ull;
+    a.body = {0xAA, 0xBB};
+    datamgr::Event b;
+    b.type = 16;
+    ASSERT_TRUE(datamgr::QueueEvent(state, a));
+    ASSERT_TRUE(datamgr::QueueEvent(state, b));
+    std::vector<datamgr::Event> events = datamgr::ReadEvents(state);
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ(a.body, events[0].body);
+    EXPECT_EQ(a.time, events[0].time);
+    EXPECT_TRUE(events[1].body.empty());
+    EXPECT_EQ((std::vector<uint8_t>{18, 0, 0, 0, 2, 1, 3, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0xAA, 0xBB}),
+              datamgr::EncodeEvent(events[0]));
+    EXPECT_EQ(16u, datamgr::EncodeEvent(events[1]).size());
+}

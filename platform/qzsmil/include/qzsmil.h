@@ -26,6 +26,14 @@ int32_t SMILIsDataManagerReady(void); // 1 when ready
 void *SMILListChildOID(const ObjID *oid);
 void *SMILGetObjByOID(const ObjID *oid);
 void SMILFreeGeneric(void *data);
+// Events: u32 size @0 (header included), u16 type @4, u8 flags @6, u64 time stamp @8 (two u32, low first),
+// body from @16. A listener receives, in order and once, each event queued after its registration, on the
+// library's delivery thread; removal waits for a callback in progress, and no callback starts after it.
+typedef int32_t (*SMILEventListenerFn)(const void *event);
+int32_t SMILAddEventListener(SMILEventListenerFn listener);    // 0, or non-zero (not ready, already added)
+int32_t SMILRemoveEventListener(SMILEventListenerFn listener); // 0, or non-zero when not registered
+// The time stamp at `timeStamp` (8 bytes, seconds since 1970) as "YYYY-MM-DD hh:mm:ss UTC" (SMILFreeGeneric).
+char *SMILDOGetObjTimeUTF8Str(const void *timeStamp);
 // Parent lists and the lists of one type: children of that type, parents of that type. Null when the object
 // is unknown or the data manager is not ready.
 void *SMILListParentOID(const ObjID *oid);
