@@ -66,7 +66,7 @@ protected:
 const char *const kPendingRows[] = {
     "datest",
     "daconftest",
-    
+
 };
 
 } // namespace
