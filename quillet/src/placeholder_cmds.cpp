@@ -15,7 +15,6 @@ struct PendingRow {
 };
 
 const PendingRow kPending[] = {
-    {"datest", {"Command (CMD) driven Data Accessor (DA) tester", nullptr, nullptr, 0}},
     {"daconftest", {"Run test through QZEDA using configuration file", nullptr, nullptr, 0}},
     // support-library tests that this build does not carry yet
     {"suptsdotest", {"Basal tests for Self-Describing Objects (SDO) API", nullptr, nullptr, 0}},

@@ -1,5 +1,6 @@
 // Command table of the test utility.
 #include "quillet.h"
+#include "da.h"
 #include "objdump.h"
 #include "txttree.h"
 
@@ -9,7 +10,7 @@ static CDTEntry cdt[] = {
     {"oidview", CMDOIDView},
     {"listchildoid", CMDListChildOID},
     {"listparentoid", CMDListParentOID},
-    {"datest", CMDNotAvailable},
+    {"datest", CMDDATest},
     {"daconftest", CMDNotAvailable},
     {"ndxtest", CMDNDXTest},
     {"smilgetobjtimingtest", CMDSMILGetObjTimingTest},

@@ -405,3 +405,72 @@ TEST_F(DataManagerCommands, EventListenerEndsOnInterrupt) {
     qeltest::RunResult r = run({"command=steventlistener", "listenmsecs=10"});
     EXPECT_EQ(3, r.exitCode);
 }
+
+namespace {
+
+size_t occurrences(const std::string &text, const std::string &part) {
+    size_t n = 0;
+    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEST_F(DataManagerCommands, AccessorCommandTestWritesTheResultOnceAndKeepsAFailure) {
+    qeltest::RunResult r = run({"command=datest", "daname=qzeda", "zqacmd=getobject", "ons=Root/MainSystemChassis",
+                                "numthreads=4", "numiterate=10"});
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ(1u, occurrences(r.out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><qzeda><ZqaResult><Object objID=\"2\""))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "\nStatus: 0\n"));
+    EXPECT_EQ(4u, occurrences(r.out, "DATestThread: exit thread: "));
+
+    // one failed call of one thread decides, whichever thread ends last
+    qeltest::WriteFile(dir.Sub("fail"), "failsendcmd=3\n");
+    r = run({"command=datest", "daname=qzeda", "zqacmd=getobject", "oid=2", "numthreads=4", "numiterate=5"},
+            {"QZEDA_FIXTURE=" + dir.Sub("fail")});
+    EXPECT_EQ(255, r.exitCode);
+    EXPECT_TRUE(has(r.out, "DATest: failed iteration: ")) << r.out;
+    EXPECT_TRUE(has(r.out, "\nStatus: -1\n")) << r.out;
+
+    const std::string out = dir.Sub("res.xml");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(0, run({"command=datest", "daname=qzeda", "zqacmd=getobject", "oid=0x10", "daoutpfn=" + out,
+                          "daoutpfna=1", "numthreads=2"})
+                         .exitCode);
+    EXPECT_EQ(2u, occurrences(qeltest::ReadFile(out), "<machineID>254</machineID><systemIDExt>1451</systemIDExt>"));
+    r = run({"command=datest", "daname=qzeda", "zqacmd=getobject", "oid=0x10", "daoutpfna=" + out});
+    EXPECT_TRUE(has(r.out, "<qzeda><ZqaResult>")); // without daoutpfn: the output stream
+
+    r = run({"command=datest", "daname=qzeda", "zqacmd=nosuchcommand", "oid=2"});
+    EXPECT_TRUE(has(r.out, "<ObjCount>0</ObjCount><SMStatus>271</SMStatus>")) << r.out;
+    r = run({"command=datest", "daname=qzeda", "zqacmd=getobject", "oid=2", "verbose=4", "numiterate=2"});
+    for (const char *line : {"DATest: enter iteration: 0 id: ", "DATest: exit iteration: 1 id: ", "DATest: numNVP: 7\n",
+                             "DATest: ppCmdArgv[5] zqausrinfo=quillet_datest\n", "DATest: ppCmdArgv[6] zqausrmask=7\n"})
+        EXPECT_TRUE(has(r.out, line)) << line;
+    r = run({"command=datest", "daname=qzeda", "zqacmd=getobject", "oid=2", "verbose=3", "numiterate=2"});
+    EXPECT_TRUE(has(r.out, "DATest: numNVP: 7\n"));
+    EXPECT_FALSE(has(r.out, "DATest: enter iteration"));
+}
+
+TEST_F(DataManagerCommands, AccessorBindingNeedsSendAndFreeEntryPoints) {
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        const char *err;
+    } cases[] = {
+        {{"command=datest", "daname=QzedaNoDestroy", "zqacmd=getobject", "oid=2"}, 0, ""},
+        {{"command=datest", "daname=qzedanofree", "zqacmd=getobject", "oid=2"}, 255, ""},
+        {{"command=datest", "daname=qzeda", "libpath=" QEL_LIB_DIR, "zqacmd=getobject", "oid=2"}, 0, ""},
+        {{"command=datest", "daname=qzeda", "libpath=/nonexistent", "zqacmd=getobject"}, 255, ""},
+        {{"command=datest", "zqacmd=getobject"}, 15, ""},
+        {{"command=datest", "daname=qzeda"}, 15, ""},
+        {{"command=datest", "daname=qzeda", "zqacmd=getobject", "numthreads=0"}, 255, "Failed to create thread\n"},
+    };
+    for (const Case &c : cases) {
+        qeltest::RunResult r = run(c.args);
+        EXPECT_EQ(c.exit, r.exitCode) << c.args[1];
+        EXPECT_TRUE(has(r.err, c.err)) << r.err;
+    }
+}
