@@ -64,7 +64,7 @@ protected:
 };
 
 const char *const kPendingRows[] = {
-    
+
     "daconftest",
 
 };
