@@ -22,5 +22,10 @@ s32 DAPluginImportsAlloc(DAPluginImports *imports, const char *libPath, const ch
 void DAPluginImportsFree(DAPluginImports *imports);
 
 s32 CMDDATest(CmdControl *c, s32 n, char **p);
+s32 CMDDAConfTest(CmdControl *c, s32 n, char **p);
+
+// Configuration-file helpers of the configuration test.
+u32 GetNSVCount(const char *list);
+char *MakePathFileNameCheckExist(CmdControl *c, const char *folder, const char *file);
 
 #endif

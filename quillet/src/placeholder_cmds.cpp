@@ -15,7 +15,6 @@ struct PendingRow {
 };
 
 const PendingRow kPending[] = {
-    {"daconftest", {"Run test through QZEDA using configuration file", nullptr, nullptr, 0}},
     // support-library tests that this build does not carry yet
     {"suptsdotest", {"Basal tests for Self-Describing Objects (SDO) API", nullptr, nullptr, 0}},
 };

@@ -11,7 +11,7 @@ static CDTEntry cdt[] = {
     {"listchildoid", CMDListChildOID},
     {"listparentoid", CMDListParentOID},
     {"datest", CMDDATest},
-    {"daconftest", CMDNotAvailable},
+    {"daconftest", CMDDAConfTest},
     {"ndxtest", CMDNDXTest},
     {"smilgetobjtimingtest", CMDSMILGetObjTimingTest},
     {"smgetdnssuffixname", CMDSMGetDNSSuffixName},

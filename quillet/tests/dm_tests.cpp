@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <netdb.h>
 #include <string>
@@ -473,4 +475,73 @@ TEST_F(DataManagerCommands, AccessorBindingNeedsSendAndFreeEntryPoints) {
         EXPECT_EQ(c.exit, r.exitCode) << c.args[1];
         EXPECT_TRUE(has(r.err, c.err)) << r.err;
     }
+}
+
+TEST_F(DataManagerCommands, ConfigurationTestRunsListsAndLogsItsFailures) {
+    const std::string conf = QEL_SOURCE_DIR "/quillet/tests/fixtures/daconf";
+    const std::string log = dir.Sub("daconf.err");
+    qeltest::RunResult r = run({"command=daconftest", "configpath=" + conf, "errorlogpfn=" + log});
+    EXPECT_EQ(255, r.exitCode) << r.err;
+    EXPECT_TRUE(has(r.out, "Using system ID: 0x05ab\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "Main chassis: objects: 1....")) << r.out;
+    EXPECT_TRUE(has(r.out, "Chassis properties ext: machine 254....")); // desc from the per-system file
+    EXPECT_TRUE(has(r.out, "Missing object: ....")) << r.out;
+    EXPECT_TRUE(has(r.out, "[ WARN ]\nFailing test: ")) << r.out;
+    EXPECT_TRUE(has(r.out, "[FAILED]\n"));
+    EXPECT_FALSE(has(r.out, "Globals")); // disabled by the per-system file's exclusion list
+    EXPECT_TRUE(has(r.out, "Number of tests:         6\nNumber of warnings:      1\nNumber of failures:      1\n"
+                           "Failure Rate:            16.67 %\n"))
+        << r.out;
+    EXPECT_EQ("smstatus=-1\nnumfail=1\n", qeltest::ReadFile(log));
+    // the set test wrote its random value through the accessor; the emulated data manager holds it
+    size_t at = r.out.find("Set reserved: ");
+    ASSERT_NE(std::string::npos, at);
+    unsigned value = static_cast<unsigned>(std::stoul(r.out.substr(at + 14)));
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%02X%02X", value & 0xFF, (value >> 8) & 0xFF);
+    EXPECT_TRUE(has(qeltest::ReadFile(state + "/objects"), std::string("body 16 FE00AB05") + hex + "\n"));
+
+    r = run(
+        {"command=daconftest", "configpath=" + conf, "errorlogpfn=" + log, "namefilter=Main chassis,Chassis children"});
+    EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "Number of tests:         2\n"));
+    EXPECT_FALSE(qeltest::ReadFile(log).size() > 0); // the old error log is gone
+
+    r = run({"command=daconftest", "configpath=" + conf, "listonly=true"});
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_TRUE(has(r.out, "List of available built-in tests:\n\nT01Chassis                          Main chassis\n"))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "T07Globals                          Globals ${A}${A}\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "\nNumber of test cases:   7\n")) << r.out;
+    EXPECT_FALSE(has(r.out, "[  OK  ]"));
+    r = run({"command=daconftest", "configpath=" + conf, "listonly=true", "typefilter=2"});
+    EXPECT_TRUE(has(r.out, "Number of test cases:   1\n")) << r.out;
+}
+
+TEST_F(DataManagerCommands, ConfigurationFilesAreCheckedAtLoad) {
+    const std::string log = dir.Sub("daconf.err");
+    qeltest::RunResult r = run({"command=daconftest", "configpath=" QEL_SOURCE_DIR "/quillet/tests/fixtures/daconf-bad",
+                                "errorlogpfn=" + log});
+    EXPECT_EQ(8, r.exitCode); // 264
+    EXPECT_TRUE(has(r.err, "Error section: T01Bad, invalid format: reserved=%s\n")) << r.err;
+    EXPECT_EQ("smstatus=264\nnumfail=0\n", qeltest::ReadFile(log));
+
+    // an empty per-system file loads nothing and the run goes on
+    const std::string conf = dir.Sub("conf");
+    ASSERT_EQ(0, std::system(("mkdir -p " + conf).c_str()));
+    qeltest::WriteFile(conf + "/daconf.ini",
+                       "[T1]\ntype=get\ndesc=Root\nnvpcmd=zqacmd=getobject oid=1\n"
+                       "[T2]\ntype=get\ndesc=Root again\nnvpcmd=zqacmd=getobject oid=1\nnvpresult=SMStatus=0\n");
+    qeltest::WriteFile(conf + "/dac05ABh.ini", "");
+    r = run({"command=daconftest", "configpath=" + conf, "errorlogpfn=" + log});
+    EXPECT_EQ(0, r.exitCode) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "Root: 1....")) << r.out;
+    EXPECT_TRUE(has(r.out, "Root again: 0....")) << r.out;
+    qeltest::WriteFile(conf + "/dac05ABh.ini", "[T1]\ndesc=\ndisable=true\n");
+    r = run({"command=daconftest", "configpath=" + conf, "errorlogpfn=" + log});
+    EXPECT_TRUE(has(r.out, "Number of tests:         1\n")) << r.out;
+
+    r = run({"command=daconftest", "configpath=" + dir.Sub("none"), "errorlogpfn=" + log});
+    EXPECT_EQ(15, r.exitCode);
+    EXPECT_TRUE(has(r.err, "Failed to access file: " + dir.Sub("none") + "/daconf.ini\n")) << r.err;
 }
