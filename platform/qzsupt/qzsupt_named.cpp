@@ -3,6 +3,7 @@
 // after them. Each handle holds a shared flock on its file; the last handle to close (no other shared lock)
 // removes the file, and an opener that finds no live holder treats the file as gone.
 #include "qzsupt_named.h"
+#include "qzsupt_clock.h"
 
 #include <atomic>
 #include <cerrno>
@@ -49,10 +50,9 @@ struct NamedHandle {
 
 std::atomic<long> gOpenHandles{0};
 
-// The one clock of the timed waits.
+// The deadline of a timed wait on the library's clock.
 struct timespec deadlineAfter(s32 ms) {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    struct timespec ts = qzsuptMonotonicNow();
     ts.tv_sec += ms / 1000;
     ts.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
     if (ts.tv_nsec >= 1000000000L) {
@@ -60,14 +60,6 @@ struct timespec deadlineAfter(s32 ms) {
         ++ts.tv_sec;
     }
     return ts;
-}
-
-void sleepMs(s32 ms) {
-    struct timespec ts {
-        ms / 1000, (ms % 1000) * 1000000L
-    };
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
 }
 
 std::string objectDir() {
@@ -374,7 +366,7 @@ s32 namedMutexLock(void *handle, s32 ms) {
     case EDEADLK: // not recursive: the holder's own lock never succeeds
         if (ms < 0)
             return SM_STATUS_FAILED;
-        sleepMs(ms);
+        qzsuptSleepMs(ms);
         return SM_STATUS_TIMEOUT;
     default:
         return SM_STATUS_FAILED;

@@ -1,7 +1,9 @@
 // Threads, mutexes, semaphores, export context, ticks and run-time libraries.
 #include "qzsupt.h"
+#include "qzsupt_clock.h"
 #include "qzsupt_named.h"
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <dlfcn.h>
@@ -16,9 +18,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The one clock of the library's waits and ticks.
+// The library's waits and ticks on its one clock (the steady clock is the monotonic one).
 Clock::time_point now() {
-    return Clock::now();
+    struct timespec ts = qzsuptMonotonicNow();
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(ts.tv_sec) +
+                                                                         std::chrono::nanoseconds(ts.tv_nsec)));
 }
 
 struct Thread {
@@ -80,6 +84,24 @@ char gProcessContext;
 thread_local void *tContext = nullptr;
 
 } // namespace
+
+struct timespec qzsuptMonotonicNow() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts;
+}
+
+s64 qzsuptCalendarSeconds() {
+    return static_cast<s64>(std::time(nullptr));
+}
+
+void qzsuptSleepMs(s32 milliseconds) {
+    struct timespec ts {
+        milliseconds / 1000, (milliseconds % 1000) * 1000000L
+    };
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
 
 extern "C" {
 
@@ -153,10 +175,7 @@ s32 SMMutexLock(void *mutex, s32 milliseconds) {
         if (milliseconds < 0)
             return SM_STATUS_FAILED;
         lk.unlock();
-        struct timespec ts {
-            milliseconds / 1000, (milliseconds % 1000) * 1000000L
-        };
-        nanosleep(&ts, nullptr);
+        qzsuptSleepMs(milliseconds);
         return SM_STATUS_TIMEOUT;
     }
     if (!waitFor(m->cv, lk, milliseconds, [m] { return !m->locked; }))

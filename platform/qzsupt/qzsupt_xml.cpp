@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "qzsupt.h"
+#include "qzsupt_clock.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ s32 SMAppendToXMLLog(const char *logName, u32 category, u32 type, u32 id, const 
     };
     std::string record = "<LogRecord category=\"" + std::to_string(category) + "\" type=\"" + std::to_string(type) +
                          "\" id=\"" + std::to_string(id) + "\" time=\"" +
-                         std::to_string(static_cast<long long>(std::time(nullptr))) + "\" reserved=\"" +
+                         std::to_string(static_cast<long long>(qzsuptCalendarSeconds())) + "\" reserved=\"" +
                          std::to_string(reserved) + "\" flags=\"" + std::to_string(flags) + "\"" + attr("user", user) +
                          attr("text1", text1) + attr("text2", text2) + "><Data size=\"" + std::to_string(dataSize) +
                          "\">" + hex + "</Data></LogRecord>\n";

@@ -9,6 +9,8 @@ namespace {
 const CmdParamRecord kDirListParams[] = {{"startdir", SM_VT_STRING, 0, "start list from absolute path DIR"}};
 const CmdHelpRecord kDirListHelp = {"Tests text tree viewing using directory list", nullptr, kDirListParams, 1};
 
+const CmdParamRecord kSDOTestParams[] = {{"tmpfilepfn", SM_VT_STRING, 0, "(req.) temp file to output result"}};
+
 struct PendingRow {
     const char *name;
     CmdHelpRecord help;
@@ -16,7 +18,7 @@ struct PendingRow {
 
 const PendingRow kPending[] = {
     // support-library tests that this build does not carry yet
-    {"suptsdotest", {"Basal tests for Self-Describing Objects (SDO) API", nullptr, nullptr, 0}},
+    {"suptsdotest", {"Basal tests for Self-Describing Objects (SDO) API", nullptr, kSDOTestParams, 1}},
 };
 
 } // namespace

@@ -61,7 +61,9 @@ s32 RWLTest(void *arg, s32 i, s32 iterations) {
     const s32 k = a->index;
     if (iterations > 1)
         VnCmdOutfv(c, kIterationLines, d->verbosity, "RWLTest: enter iteration: %d id: %p\n", i, a->id);
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    s64 seconds = 0;
+    GetCurrentRawTime(&seconds);
+    std::srand(static_cast<unsigned>(seconds));
     const s32 r = std::rand();
     s32 result;
     if (k < d->writers) {

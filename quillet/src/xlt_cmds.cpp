@@ -78,7 +78,9 @@ s32 conversionChain(FTestData *t, char *text, u8 *value, u8 *value2) {
     if (st != 0)
         return st;
 
-    u32 now = static_cast<u32>(std::time(nullptr));
+    s64 seconds = 0;
+    GetCurrentRawTime(&seconds);
+    u32 now = static_cast<u32>(seconds);
     size = kBufSize;
     st = SMXLTTypeValueToUTF8(&now, sizeof now, text, &size, SM_VT_TIMET);
     FTestOutf(t, "  timet->astr size(%u)  val(%s)\n", size, text);

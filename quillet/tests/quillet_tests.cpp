@@ -115,7 +115,11 @@ TEST_F(Quillet, DataManagerRowsRunTheirOwnHandlers) {
         r = run({cmd, "anything=1"});
         EXPECT_FALSE(has(r.err, "is not available in this version")) << name << r.err;
     }
-    Result r = run({"command=dirlist", "startdir=/"});
+    Result r = run({"command=suptsdotest", "-?"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_TRUE(has(r.out, "  tmpfilepfn=STRING")) << r.out;
+    EXPECT_EQ(255, run({"command=suptsdotest", "tmpfilepfn=o.txt"}).status);
+    r = run({"command=dirlist", "startdir=/"});
     EXPECT_EQ(255, r.status);
     EXPECT_TRUE(has(r.err, "CMDDirList: not implemented yet\n"));
     r = run({"command=dirlist", "-?"});
