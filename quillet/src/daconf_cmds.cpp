@@ -708,7 +708,9 @@ s32 ProcessDACGet(DAConfObj *ctx, const DAConfEntry &t) {
 }
 
 s32 ProcessDACSet(DAConfObj *ctx, const DAConfEntry &t) {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    s64 now = 0;
+    GetCurrentRawTime(&now);
+    std::srand(static_cast<unsigned>(now));
     u32 value = static_cast<u32>(std::rand()) & 0xFFFF;
     char text[256];
 #pragma GCC diagnostic push
