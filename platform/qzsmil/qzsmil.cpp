@@ -90,6 +90,18 @@ void deliver() {
     }
 }
 
+// The loop fault of `oid`: the list {count, OIDs} gets `extra` appended.
+std::vector<uint8_t> withLoop(const std::string &dir, uint32_t oid, std::vector<uint8_t> list, uint32_t extra) {
+    if (!datamgr::Fault(dir, "loop", oid))
+        return list;
+    uint32_t count = get32(list.data()) + 1;
+    for (int i = 0; i < 4; ++i) {
+        list[static_cast<size_t>(i)] = static_cast<uint8_t>(count >> (8 * i));
+        list.push_back(static_cast<uint8_t>(extra >> (8 * i)));
+    }
+    return list;
+}
+
 } // namespace
 
 extern "C" {
@@ -103,7 +115,9 @@ int32_t SMILIsDataManagerReady(void) {
 
 void *SMILListChildOID(const ObjID *oid) {
     return askAbout("SMILListChildOID", oid, [](const std::string &dir, const Objects &all, const datamgr::Object &o) {
-        return datamgr::Fault(dir, "nullchildren", o.oid) ? nullptr : copyOut(datamgr::EncodeChildren(all, o.oid));
+        return datamgr::Fault(dir, "nullchildren", o.oid)
+                   ? nullptr
+                   : copyOut(withLoop(dir, o.oid, datamgr::EncodeChildren(all, o.oid), SMIL_OID_ROOT));
     });
 }
 
@@ -124,7 +138,11 @@ void *SMILGetObjByOID(const ObjID *oid) {
 
 void *SMILListParentOID(const ObjID *oid) {
     return askAbout("SMILListParentOID", oid, [](const std::string &dir, const Objects &all, const datamgr::Object &o) {
-        return copyOut(datamgr::EncodeParents(all, o.oid, nullptr, datamgr::Fault(dir, "orphan", o.oid)));
+        std::vector<uint8_t> list = datamgr::EncodeParents(all, o.oid, nullptr, datamgr::Fault(dir, "orphan", o.oid));
+        if (o.oid == SMIL_OID_ROOT) // ROOT's parents: the objects whose loop fault is on
+            for (const datamgr::Object &x : all)
+                list = withLoop(dir, x.oid, list, x.oid);
+        return copyOut(list);
     });
 }
 

@@ -47,6 +47,17 @@ s32 copyText(const std::string &text, char *out, u32 *size) {
     return 0;
 }
 
+// The entries found, when the count given holds them all; else 16 and nothing written. *count gets the number.
+template <typename Entry> s32 copyEntries(const std::vector<Entry> &found, u32 *count, Entry *entries) {
+    u32 given = *count;
+    *count = static_cast<u32>(found.size());
+    if (found.size() > given || (entries == nullptr && !found.empty()))
+        return SM_STATUS_BUF_TOO_SMALL;
+    for (size_t k = 0; k < found.size(); ++k)
+        entries[k] = found[k];
+    return 0;
+}
+
 bool hostName(std::string &name) {
     char buf[HOST_NAME_MAX + 1];
     if (gethostname(buf, sizeof buf) != 0)
@@ -86,13 +97,7 @@ s32 SMGetInetAddrStrList(u32 addrType, u32 *count, SMInetAddrStr *entries) {
             found.push_back(e);
     }
     freeifaddrs(list);
-    u32 given = *count;
-    *count = static_cast<u32>(found.size());
-    if (found.size() > given || (entries == nullptr && !found.empty()))
-        return SM_STATUS_BUF_TOO_SMALL;
-    for (size_t k = 0; k < found.size(); ++k)
-        entries[k] = found[k];
-    return 0;
+    return copyEntries(found, count, entries);
 }
 
 s32 SMInetAddrNetworkToUTF8(u32 addrType, const void *addr, u32 addrSize, char *text, u32 *size) {
@@ -203,13 +208,7 @@ s32 SMGetIPAddrStrList(const char *hostName, u32 *count, SMIPAddrStr *entries) {
             found.push_back(e);
     }
     freeaddrinfo(res);
-    u32 given = *count;
-    *count = static_cast<u32>(found.size());
-    if (found.size() > given || (entries == nullptr && !found.empty()))
-        return SM_STATUS_BUF_TOO_SMALL;
-    for (size_t k = 0; k < found.size(); ++k)
-        entries[k] = found[k];
-    return 0;
+    return copyEntries(found, count, entries);
 }
 
 } // extern "C"

@@ -183,23 +183,24 @@ s32 checkTopByteObject(ReqStressState *s, u32 depth, u32 oid, u16 type) {
                      oid);
             return -1;
         }
-    ReqLOutf(s, depth, "Verifying ROOT parents query by objtype and status\n");
-    for (u32 i = 0; i < parents.count(); ++i) {
-        if (VnCmdIsModuleExiting())
-            return 0;
-        ObjID parent = {parents.at(i)};
-        Held list(SMILListChildOIDByStatus(&parent, type, 1, 0));
-        if (checkRootParentList(s, depth, "SMILListChildOIDByStatus", parent.ObjIDUnion, oid, list) != 0)
-            return -1;
-    }
-    ReqLOutf(s, depth, "Verifying ROOT parents query by objtype only\n");
-    for (u32 i = 0; i < parents.count(); ++i) {
-        if (VnCmdIsModuleExiting())
-            return 0;
-        ObjID parent = {parents.at(i)};
-        Held list(SMILListChildOIDByType(&parent, type));
-        if (checkRootParentList(s, depth, "SMILListChildOIDByType", parent.ObjIDUnion, oid, list) != 0)
-            return -1;
+    // each ROOT parent lists the object among its children of the object's type, by status and by type
+    struct Query {
+        const char *progress;
+        const char *call;
+        bool byStatus;
+    } queries[] = {{"Verifying ROOT parents query by objtype and status\n", "SMILListChildOIDByStatus", true},
+                   {"Verifying ROOT parents query by objtype only\n", "SMILListChildOIDByType", false}};
+    for (const Query &q : queries) {
+        ReqLOutf(s, depth, "%s", q.progress);
+        for (u32 i = 0; i < parents.count(); ++i) {
+            if (VnCmdIsModuleExiting())
+                return 0;
+            ObjID parent = {parents.at(i)};
+            Held list(q.byStatus ? SMILListChildOIDByStatus(&parent, type, 1, 0)
+                                 : SMILListChildOIDByType(&parent, type));
+            if (checkRootParentList(s, depth, q.call, parent.ObjIDUnion, oid, list) != 0)
+                return -1;
+        }
     }
     u8 request[8] = {};
     for (int i = 0; i < 4; ++i)

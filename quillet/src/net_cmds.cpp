@@ -109,6 +109,27 @@ s32 hexAddr(CmdControl *c, const char *text, unsigned char *out, u32 size) {
     return st;
 }
 
+// One library call that fills a buffer of "bufsize" bytes (default `fallback`): `fill` (buffer, size in/out)
+// gives the status, `show` (buffer, size) prints the success; a failure names `call`, and with `sizeLine` a
+// buffer too small also prints the size required.
+template <typename Fill, typename Show>
+s32 bufferProbe(CmdControl *c, s32 n, char **p, u32 fallback, const char *call, bool sizeLine, Fill fill, Show show) {
+    u32 size = readU32(n, p, "bufsize", fallback);
+    void *buffer = allocEntries(size, 1);
+    if (buffer == nullptr)
+        return SM_STATUS_NO_MEMORY;
+    s32 st = fill(buffer, &size);
+    if (st == 0) {
+        show(buffer, size);
+    } else {
+        VnCmdOutf(c, "Error! %s failed: status: %d\n", call, st);
+        if (sizeLine && st == SM_STATUS_BUF_TOO_SMALL)
+            VnCmdOutf(c, "Buffer size required: %u\n", size);
+    }
+    std::free(buffer);
+    return st;
+}
+
 } // namespace
 
 s32 CMDSMGetInetAddrList(CmdControl *c, s32 n, char **p) {
@@ -164,17 +185,12 @@ s32 CMDSMInetAddrNetworkToUTF8(CmdControl *c, s32 n, char **p) {
     st = hexAddr(c, addr, bytes, addrSize);
     if (st != 0)
         return st;
-    u32 size = readU32(n, p, "bufsize", 256);
-    char *text = static_cast<char *>(allocEntries(size, 1));
-    if (text == nullptr)
-        return SM_STATUS_NO_MEMORY;
-    st = SMInetAddrNetworkToUTF8(type, bytes, addrSize, text, &size);
-    if (st == 0)
-        VnCmdOutf(c, "%s addr: '%s'\n", typeName(type), text);
-    else
-        VnCmdOutf(c, "Error! SMInetAddrNetworkToUTF8 failed: status: %d\n", st);
-    std::free(text);
-    return st;
+    return bufferProbe(
+        c, n, p, 256, "SMInetAddrNetworkToUTF8", false,
+        [&](void *b, u32 *size) {
+            return SMInetAddrNetworkToUTF8(type, bytes, addrSize, static_cast<char *>(b), size);
+        },
+        [&](void *b, u32) { VnCmdOutf(c, "%s addr: '%s'\n", typeName(type), static_cast<char *>(b)); });
 }
 
 s32 CMDSMInetAddrUTF8ToNetwork(CmdControl *c, s32 n, char **p) {
@@ -188,19 +204,13 @@ s32 CMDSMInetAddrUTF8ToNetwork(CmdControl *c, s32 n, char **p) {
     const char *addr = addrParam(c, n, p, true);
     if (addr == nullptr)
         return 2;
-    u32 size = readU32(n, p, "bufsize", type == SM_INET_ADDR_TYPE_IPV4 ? 4 : 16);
-    void *bytes = allocEntries(size, 1);
-    if (bytes == nullptr)
-        return SM_STATUS_NO_MEMORY;
-    st = SMInetAddrUTF8ToNetwork(type, addr, bytes, &size);
-    if (st == 0) {
-        VnCmdOutf(c, "%s addr:\n", typeName(type));
-        VnCmdDumpBufOutf(c, bytes, size);
-    } else {
-        VnCmdOutf(c, "Error! SMInetAddrUTF8ToNetwork failed: status: %d\n", st);
-    }
-    std::free(bytes);
-    return st;
+    return bufferProbe(
+        c, n, p, type == SM_INET_ADDR_TYPE_IPV4 ? 4 : 16, "SMInetAddrUTF8ToNetwork", false,
+        [&](void *b, u32 *size) { return SMInetAddrUTF8ToNetwork(type, addr, b, size); },
+        [&](void *b, u32 size) {
+            VnCmdOutf(c, "%s addr:\n", typeName(type));
+            VnCmdDumpBufOutf(c, b, size);
+        });
 }
 
 s32 CMDSMIPAddrNetworkToASCII(CmdControl *c, s32 n, char **p) {
@@ -217,20 +227,10 @@ s32 CMDSMIPAddrNetworkToASCII(CmdControl *c, s32 n, char **p) {
         return st;
     u32 net;
     std::memcpy(&net, bytes, sizeof net);
-    u32 size = readU32(n, p, "bufsize", 16);
-    char *text = static_cast<char *>(allocEntries(size, 1));
-    if (text == nullptr)
-        return SM_STATUS_NO_MEMORY;
-    st = SMIPAddrNetworkToASCII(net, text, &size);
-    if (st == 0) {
-        VnCmdOutf(c, "IP addr: '%s'\n", text);
-    } else {
-        VnCmdOutf(c, "Error! SMIPAddrNetworkToASCII failed: status: %d\n", st);
-        if (st == SM_STATUS_BUF_TOO_SMALL)
-            VnCmdOutf(c, "Buffer size required: %u\n", size);
-    }
-    std::free(text);
-    return st;
+    return bufferProbe(
+        c, n, p, 16, "SMIPAddrNetworkToASCII", true,
+        [&](void *b, u32 *size) { return SMIPAddrNetworkToASCII(net, static_cast<char *>(b), size); },
+        [&](void *b, u32) { VnCmdOutf(c, "IP addr: '%s'\n", static_cast<char *>(b)); });
 }
 
 s32 CMDSMIPAddrASCIIToNetwork(CmdControl *c, s32 n, char **p) {
@@ -257,20 +257,10 @@ s32 CMDSMGetDNSSuffixName(CmdControl *c, s32 n, char **p) {
     s32 st = VnCmdPrologue(c, n, p, &kSuffixHelp, &done);
     if (done)
         return st;
-    u32 size = readU32(n, p, "bufsize", 64);
-    char *text = static_cast<char *>(allocEntries(size, 1));
-    if (text == nullptr)
-        return SM_STATUS_NO_MEMORY;
-    st = SMGetDNSSuffixNameName(text, &size);
-    if (st == 0) {
-        VnCmdOutf(c, "DNS suffix: '%s'\n", text);
-    } else {
-        VnCmdOutf(c, "Error! SMGetDNSSuffixName failed: status: %d\n", st);
-        if (st == SM_STATUS_BUF_TOO_SMALL)
-            VnCmdOutf(c, "Buffer size required: %u\n", size);
-    }
-    std::free(text);
-    return st;
+    return bufferProbe(
+        c, n, p, 64, "SMGetDNSSuffixName", true,
+        [](void *b, u32 *size) { return SMGetDNSSuffixNameName(static_cast<char *>(b), size); },
+        [&](void *b, u32) { VnCmdOutf(c, "DNS suffix: '%s'\n", static_cast<char *>(b)); });
 }
 
 s32 CMDSMGetIPHostName(CmdControl *c, s32 n, char **p) {
@@ -278,17 +268,10 @@ s32 CMDSMGetIPHostName(CmdControl *c, s32 n, char **p) {
     s32 st = VnCmdPrologue(c, n, p, &kHostHelp, &done);
     if (done)
         return st;
-    u32 size = readU32(n, p, "bufsize", 64);
-    char *text = static_cast<char *>(allocEntries(size, 1));
-    if (text == nullptr)
-        return SM_STATUS_NO_MEMORY;
-    st = SMGetIPHostName(text, &size);
-    if (st == 0)
-        VnCmdOutf(c, "Host name: '%s'\n", text);
-    else
-        VnCmdOutf(c, "Error! SMGetIPHostName failed: status: %d\n", st);
-    std::free(text);
-    return st;
+    return bufferProbe(
+        c, n, p, 64, "SMGetIPHostName", false,
+        [](void *b, u32 *size) { return SMGetIPHostName(static_cast<char *>(b), size); },
+        [&](void *b, u32) { VnCmdOutf(c, "Host name: '%s'\n", static_cast<char *>(b)); });
 }
 
 s32 CMDSMUCS2GetIPHostName(CmdControl *c, s32 n, char **p) {
@@ -296,19 +279,13 @@ s32 CMDSMUCS2GetIPHostName(CmdControl *c, s32 n, char **p) {
     s32 st = VnCmdPrologue(c, n, p, &kUcs2HostHelp, &done);
     if (done)
         return st;
-    u32 size = readU32(n, p, "bufsize", 128);
-    u16 *text = static_cast<u16 *>(allocEntries(size, 1));
-    if (text == nullptr)
-        return SM_STATUS_NO_MEMORY;
-    st = SMUCS2GetIPHostName(text, &size);
-    if (st == 0) {
-        VnCmdOutf(c, "Host name:\n");
-        VnCmdDumpBufOutf(c, text, size);
-    } else {
-        VnCmdOutf(c, "Error! SMUCS2GetIPHostName failed: status: %d\n", st);
-    }
-    std::free(text);
-    return st;
+    return bufferProbe(
+        c, n, p, 128, "SMUCS2GetIPHostName", false,
+        [](void *b, u32 *size) { return SMUCS2GetIPHostName(static_cast<u16 *>(b), size); },
+        [&](void *b, u32 size) {
+            VnCmdOutf(c, "Host name:\n");
+            VnCmdDumpBufOutf(c, b, size);
+        });
 }
 
 s32 CMDSMGetIPAddrList(CmdControl *c, s32 n, char **p) {

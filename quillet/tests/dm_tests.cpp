@@ -545,3 +545,17 @@ TEST_F(DataManagerCommands, ConfigurationFilesAreCheckedAtLoad) {
     EXPECT_EQ(15, r.exitCode);
     EXPECT_TRUE(has(r.err, "Failed to access file: " + dir.Sub("none") + "/daconf.ini\n")) << r.err;
 }
+
+TEST_F(DataManagerCommands, WalksStopAtALoopInTheAnswers) {
+    ASSERT_EQ(0, tool({"fault", "loop", "on", "0x13"})); // 0x13 lists ROOT as its child
+    qeltest::RunResult r = run({"command=oidview"});
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_TRUE(has(r.out, "|   `---0x00000013, 0x0020, OK\n|       `---[ROOT] 0x00000001, 0x0001, OK\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "Node Count is 17\n"));
+    r = run({"command=oidview", "oid=0x13", "showparents=true"});
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_TRUE(has(r.out, "`---(0x00000003)\n    `---(0x00000001)\n        `---(0x00000013)\n")) << r.out;
+    r = run({"command=streqstresstest"});
+    EXPECT_EQ(255, r.exitCode);
+    EXPECT_TRUE(has(r.err, "OID(0x00000001) is its own ancestor\n")) << r.err;
+}

@@ -60,10 +60,11 @@ std::vector<uint8_t> EncodeEvent(const Event &event);
 
 // Fault switches, each for one OID or (OID 0) for every request: "nullchildren" and "nullobject" (no child
 // list or object for that OID), "shortobject" (its objSize below 16), "orphan" (its parent list lacks its
-// first parent), "passthru" and "set" (the data manager accepts those requests).
+// first parent), "loop" (its child list also holds ROOT, and ROOT's parent list holds it: a loop in the answers),
+// "passthru" and "set" (the data manager accepts those requests).
 bool SetFault(const std::string &dir, const std::string &name, uint32_t oid, bool on);
 bool Fault(const std::string &dir, const std::string &name, uint32_t oid);
-const char *const kFaultNames[] = {"nullchildren", "nullobject", "shortobject", "orphan", "passthru", "set"};
+const char *const kFaultNames[] = {"nullchildren", "nullobject", "shortobject", "orphan", "loop", "passthru", "set"};
 void Journal(const std::string &dir, const std::string &line);
 std::string ReadJournal(const std::string &dir);
 bool Reset(const std::string &dir);
