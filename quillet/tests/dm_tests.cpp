@@ -351,6 +351,14 @@ TEST_F(DataManagerCommands, ObjectViewerWritesXmlAndDumpFilesThatTheNdxTestReads
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ("<root></root>", qeltest::ReadFile(dir.Sub("e.xml")));
 
+    r = run({"command=ndxtest", "bindumppfn=" + dump, "ndxmappfn=" + dir.Sub("no-map")});
+    EXPECT_EQ(255, r.exitCode);
+    EXPECT_TRUE(has(r.err, "ERROR: NDXchangeCObjToXML failed status: 7\n")) << r.err;
+
+    r = run({"command=oidview", "bindumppfn=/dev/full"}); // a dump that cannot be written is no success
+    EXPECT_EQ(255, r.exitCode);
+    EXPECT_TRUE(has(r.err, "Failed to write file: /dev/full\n")) << r.err;
+
     ASSERT_EQ(0, tool({"ready", "off"}));
     r = run({"command=oidview", "bindumppfn=" + dump});
     EXPECT_EQ(3, r.exitCode);
@@ -531,15 +539,18 @@ TEST_F(DataManagerCommands, ConfigurationFilesAreCheckedAtLoad) {
     ASSERT_EQ(0, std::system(("mkdir -p " + conf).c_str()));
     qeltest::WriteFile(conf + "/daconf.ini",
                        "[T1]\ntype=get\ndesc=Root\nnvpcmd=zqacmd=getobject oid=1\n"
-                       "[T2]\ntype=get\ndesc=Root again\nnvpcmd=zqacmd=getobject oid=1\nnvpresult=SMStatus=0\n");
+                       "[T2]\ntype=get\ndesc=Root again\nnvpcmd=zqacmd=getobject oid=1\nnvpresult=SMStatus=0\n"
+                       "[T3]\ntype=get\ndesc=Long\nnvpcmd=zqacmd=getobject oid=1 a=1 b=2 c=3 d=4 e=5 f=6 g=7 h=8 i=9 "
+                       "j=10 k=11 l=12 m=13 n=14 o=15 p=16\nfailok=true\n");
     qeltest::WriteFile(conf + "/dac05ABh.ini", "");
     r = run({"command=daconftest", "configpath=" + conf, "errorlogpfn=" + log});
     EXPECT_EQ(0, r.exitCode) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "Root: 1....")) << r.out;
     EXPECT_TRUE(has(r.out, "Root again: 0....")) << r.out;
+    EXPECT_TRUE(has(r.out, "Long: too many name=value pairs....")) << r.out; // 17 entries: not sent
     qeltest::WriteFile(conf + "/dac05ABh.ini", "[T1]\ndesc=\ndisable=true\n");
     r = run({"command=daconftest", "configpath=" + conf, "errorlogpfn=" + log});
-    EXPECT_TRUE(has(r.out, "Number of tests:         1\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "Number of tests:         2\n")) << r.out;
 
     r = run({"command=daconftest", "configpath=" + dir.Sub("none"), "errorlogpfn=" + log});
     EXPECT_EQ(15, r.exitCode);

@@ -66,6 +66,8 @@ TEST(ObjectDump, WritesAndReadsBackTwoRecords) {
     EXPECT_EQ(SM_STATUS_BAD_VALUE, BinObjDumpIOWrite(w, "x", 1, nullptr, 4));
     EXPECT_EQ(SM_STATUS_BAD_VALUE, BinObjDumpIOWrite(w, std::string(65535, 'n').c_str(), 1, a.data(), 1));
     EXPECT_EQ(SM_STATUS_BAD_VALUE, BinObjDumpIOWrite(nullptr, "x", 1, a.data(), 1));
+    // a record whose total length passes 32 bits is refused before its data is read
+    EXPECT_EQ(SM_STATUS_BAD_VALUE, BinObjDumpIOWrite(w, "DataObjHeader", 1, a.data(), 0xFFFFFFFFu));
     ASSERT_EQ(0, BinObjDumpIOReadWriteClose(w));
     EXPECT_EQ(header("quillet.exe") + record("DataObjHeader", 0x22, a) + record("DataObjHeader", 0x102, b),
               qeltest::ReadFile(path));

@@ -172,3 +172,28 @@ TEST(SupportNet, DnsSuffixFromTheResolverFile) {
     EXPECT_EQ(SM_STATUS_FILE_NOT_FOUND, SMGetDNSSuffixNameName(buf, &size));
     unsetenv(SM_RESOLV_CONF_ENV);
 }
+
+TEST(SupportMisc, EnvironmentCopiesAndBufferReuse) {
+    setenv("QZSUPT_TEST_VALUE", "a value", 1);
+    char *copy = SMEnvDup("QZSUPT_TEST_VALUE");
+    ASSERT_NE(nullptr, copy);
+    EXPECT_STREQ("a value", copy);
+    SMFreeMem(copy);
+    unsetenv("QZSUPT_TEST_VALUE");
+    EXPECT_EQ(nullptr, SMEnvDup("QZSUPT_TEST_VALUE"));
+    EXPECT_EQ(nullptr, SMEnvDup(nullptr));
+
+    SMXGBuf *b = SMXGBufAlloc(16, 0);
+    ASSERT_NE(nullptr, b);
+    ASSERT_EQ(0, SMXGBufCatNode(b, "n", nullptr, "some text that grows the buffer", 0, SM_VT_STRING, 0));
+    u32 grown = b->capacity;
+    ASSERT_EQ(0, SMXGBufReset(b, 256));
+    EXPECT_EQ(0u, b->length);
+    EXPECT_STREQ("", b->pStr);
+    EXPECT_GE(b->capacity, 256u);
+    EXPECT_GE(b->capacity, grown);
+    ASSERT_EQ(0, SMXGBufCatEmptyNode(b, "e", nullptr));
+    EXPECT_STREQ("<e/>", b->pStr);
+    SMXGBufFree(b);
+    EXPECT_NE(0, SMXGBufReset(nullptr, 256));
+}
