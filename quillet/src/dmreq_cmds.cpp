@@ -63,17 +63,6 @@ struct ReqStressThreadArg {
     s32 thread;
 };
 
-u32 get32(const void *p, size_t at) {
-    const u8 *b = static_cast<const u8 *>(p) + at;
-    return static_cast<u32>(b[0]) | static_cast<u32>(b[1]) << 8 | static_cast<u32>(b[2]) << 16 |
-           static_cast<u32>(b[3]) << 24;
-}
-
-u16 get16(const void *p, size_t at) {
-    const u8 *b = static_cast<const u8 *>(p) + at;
-    return static_cast<u16>(b[0] | b[1] << 8);
-}
-
 void timeoutAndPing(s32 n, char **p, s32 *timeout, s32 *ping) {
     *timeout = *ping = 0;
     if (SMNVPUTF8ToTypeValue(n, p, "smiltimeout", 1, timeout, sizeof *timeout, SM_VT_S32) != 0)
@@ -137,8 +126,8 @@ struct Held {
         if (p != nullptr)
             SMILFreeGeneric(p);
     }
-    u32 count() const { return get32(p, 0); }
-    u32 at(u32 i) const { return get32(p, 4 + 4 * static_cast<size_t>(i)); }
+    u32 count() const { return QGetLE32(p, 0); }
+    u32 at(u32 i) const { return QGetLE32(p, 4 + 4 * static_cast<size_t>(i)); }
     bool contains(u32 oid) const {
         for (u32 i = 0; i < count(); ++i)
             if (at(i) == oid)
@@ -245,7 +234,7 @@ s32 DMReqStressTest(ReqStressState *s, u32 oid, u32 depth, std::vector<u32> &pat
         ReqLErrf(s, depth, "SMILGetObjByOID returned NULL on OID(0x%08X)\n", oid);
         return -1;
     }
-    if (get32(object.p, 0) <= 15) {
+    if (QGetLE32(object.p, 0) <= 15) {
         ReqLErrf(s, depth, "SMILGetObjByOID obj size smaller than MIN for OID(0x%08X)\n", oid);
         return -1;
     }
@@ -256,7 +245,7 @@ s32 DMReqStressTest(ReqStressState *s, u32 oid, u32 depth, std::vector<u32> &pat
         return -1;
     }
     ReqLOutf(s, depth, "populator name(%s)\n", static_cast<const char *>(alias.p));
-    if ((oid >> 24) != 0 && checkTopByteObject(s, depth, oid, get16(object.p, 8)) != 0)
+    if ((oid >> 24) != 0 && checkTopByteObject(s, depth, oid, QGetLE16(object.p, 8)) != 0)
         return -1;
     ReqLOutf(s, depth, "Checking that each child of curOID has its parent the curOID\n");
     Held children(SMILListChildOID(&id));
@@ -393,7 +382,7 @@ s32 CMDSMILGetObjTimingTest(CmdControl *c, s32 n, char **p) {
         VnCmdErrf(c, "Error! SMILGetObjByOID returned NULL for OID: %08X\n", oid);
         return SM_STATUS_VNCMD_FAILURE;
     }
-    VnCmdOutf(c, "\nOID: 0x%08X objType: 0x%04X objSize: %u\n\n", oid, get16(object, 8), get32(object, 0));
+    VnCmdOutf(c, "\nOID: 0x%08X objType: 0x%04X objSize: %u\n\n", oid, QGetLE16(object, 8), QGetLE32(object, 0));
     SMILFreeGeneric(object);
     VnCmdOutf(c, "Performing test...\n\n");
     s64 start = 0, elapsed = 0;

@@ -19,11 +19,6 @@ const CmdParamRecord kListenerParams[] = {
 const CmdHelpRecord kListenerHelp = {"Data Manager Event Listener Test",
                                      "Press Ctrl-C to exit or unload to terminate the test", kListenerParams, 3};
 
-u32 get32(const u8 *b) {
-    return static_cast<u32>(b[0]) | static_cast<u32>(b[1]) << 8 | static_cast<u32>(b[2]) << 16 |
-           static_cast<u32>(b[3]) << 24;
-}
-
 const char *GetEventSourceString(u16 type) {
     if (type >= 1 && type <= 1023)
         return "DataManager";
@@ -56,12 +51,12 @@ void SamConPrintMemBuf(const u8 *data, u32 size) {
 
 // An OID list, or false when the body is too short for the count it gives.
 bool SamConPrintObjList(const u8 *body, u32 size) {
-    if (size < 4 || (size - 4) / 4 < get32(body))
+    if (size < 4 || (size - 4) / 4 < QGetLE32(body, 0))
         return false;
-    u32 count = get32(body);
+    u32 count = QGetLE32(body, 0);
     std::printf("objCount: %u\n", count);
     for (u32 i = 0; i < count; ++i) {
-        u32 oid = get32(body + 4 + 4 * static_cast<size_t>(i));
+        u32 oid = QGetLE32(body, 4 + 4 * static_cast<size_t>(i));
         ObjID id = {oid};
         char *alias = SMILDOGetCreatorAliasNameByOID(&id);
         std::printf("objID[%u]: %08X created by: %s\n", i, oid, alias != nullptr ? alias : "");
@@ -101,19 +96,19 @@ bool printFields(char kind, const u8 *body, u32 size) {
     case '1':
         if (size < 8)
             return false;
-        SamConPrintOID(get32(body), "parentID: ");
-        SamConPrintOID(get32(body + 4), "objID: ");
+        SamConPrintOID(QGetLE32(body, 0), "parentID: ");
+        SamConPrintOID(QGetLE32(body, 4), "objID: ");
         return true;
     case '2':
         if (size < 4)
             return false;
-        SamConPrintOID(get32(body), "objID: ");
+        SamConPrintOID(QGetLE32(body, 0), "objID: ");
         return true;
     case '4':
         if (size < 12)
             return false;
         std::printf("prevObjStatus: %02X prevRedStatus: %02X\n", body[0], body[1]);
-        SamConPrintOID(get32(body + 8), "objID: ");
+        SamConPrintOID(QGetLE32(body, 8), "objID: ");
         return true;
     case 'L':
         return SamConPrintObjList(body, size);
@@ -129,7 +124,7 @@ bool printFields(char kind, const u8 *body, u32 size) {
 
 int32_t SamConEventListener(const void *event) {
     const u8 *e = static_cast<const u8 *>(event);
-    u32 total = get32(e); // the library delivers at least the 16-byte header, never more than it holds
+    u32 total = QGetLE32(e, 0); // the library delivers at least the 16-byte header, never more than it holds
     u16 type = static_cast<u16>(e[4] | e[5] << 8);
     char *time = SMILDOGetObjTimeUTF8Str(e + 8);
     std::printf("SamConEventListener: Recieved event\nType: %u Time: %s Flags: 0x%02X Source: %s\n", type,

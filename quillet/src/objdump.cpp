@@ -8,17 +8,13 @@
 #include <sys/stat.h>
 
 #include "safewrite.h"
+#include "txttree.h"
 
 namespace {
 
 void put32(u8 *b, u32 v) {
     for (int i = 0; i < 4; ++i)
         b[i] = static_cast<u8>(v >> (8 * i));
-}
-
-u32 get32(const u8 *b) {
-    return static_cast<u32>(b[0]) | static_cast<u32>(b[1]) << 8 | static_cast<u32>(b[2]) << 16 |
-           static_cast<u32>(b[3]) << 24;
 }
 
 // The header a program writes: its name (at most 12 characters) and zero bytes.
@@ -123,7 +119,7 @@ void *BinObjDumpIORead(BinObjDumpIO *dump) {
         dump->readStatus = -1;
         return nullptr;
     }
-    u32 total = get32(head), offset = get32(head + 8);
+    u32 total = QGetLE32(head, 0), offset = QGetLE32(head, 8);
     if (total < BINOBJDUMP_HEADER_SIZE || total > left || offset < BINOBJDUMP_HEADER_SIZE || offset > total) {
         dump->readStatus = -1;
         return nullptr;
@@ -149,14 +145,14 @@ const char *BinObjDumpGetObjectName(const void *record) {
 }
 
 const void *BinObjDumpGetBinary(const void *record) {
-    return record != nullptr ? static_cast<const u8 *>(record) + get32(static_cast<const u8 *>(record) + 8) : nullptr;
+    return record != nullptr ? static_cast<const u8 *>(record) + QGetLE32(record, 8) : nullptr;
 }
 
 u32 BinObjDumpGetBinarySize(const void *record) {
     if (record == nullptr)
         return 0;
     const u8 *b = static_cast<const u8 *>(record);
-    return get32(b) - get32(b + 8);
+    return QGetLE32(b, 0) - QGetLE32(b, 8);
 }
 
 s32 BinObjDumpIOReadWriteClose(BinObjDumpIO *dump) {

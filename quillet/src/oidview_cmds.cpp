@@ -74,17 +74,6 @@ struct WalkState {
 const char *const kStatusNames[] = {"Other", "Unknown", "OK", "NonCritical", "Critical", "NonRecoverable"};
 const char *const kRedundancyNames[] = {"Other", "Unknown", "N/A", "Offline", "Full", "Degreded", "Lost"};
 
-u32 get32(const void *p, size_t at) {
-    const u8 *b = static_cast<const u8 *>(p) + at;
-    return static_cast<u32>(b[0]) | static_cast<u32>(b[1]) << 8 | static_cast<u32>(b[2]) << 16 |
-           static_cast<u32>(b[3]) << 24;
-}
-
-u16 get16(const void *p, size_t at) {
-    const u8 *b = static_cast<const u8 *>(p) + at;
-    return static_cast<u16>(b[0] | b[1] << 8);
-}
-
 bool readBool(s32 n, char **p, const char *name, bool *value) {
     u16 v = 0;
     if (SMNVPUTF8ToTypeValue(n, p, name, 1, &v, sizeof v, SM_VT_BOOLN) != 0)
@@ -123,8 +112,8 @@ bool showRedundancy(CmdControl *c, const void *object, u32 size) {
     if (size < 24)
         return false;
     u8 status = static_cast<const u8 *>(object)[16];
-    VnCmdOutf(c, "DataObjRedundancy(%s, %u", status < 7 ? kRedundancyNames[status] : "Undefined", get16(object, 18));
-    const char *name = SMILDOGetByOffsetUTF8Str(object, get32(object, 20));
+    VnCmdOutf(c, "DataObjRedundancy(%s, %u", status < 7 ? kRedundancyNames[status] : "Undefined", QGetLE16(object, 18));
+    const char *name = SMILDOGetByOffsetUTF8Str(object, QGetLE32(object, 20));
     if (name != nullptr)
         VnCmdOutf(c, ", %s", name);
     VnCmdOutf(c, ")\n");
@@ -133,7 +122,7 @@ bool showRedundancy(CmdControl *c, const void *object, u32 size) {
 
 void showXMLBody(ViewState *v, const void *object, u32 oid, u32 size) {
     CmdControl *c = v->pControl;
-    u16 type = get16(object, 8);
+    u16 type = QGetLE16(object, 8);
     s32 st = SMXGBufReset(v->pContent, 256);
     if (st == 0)
         st = SMXGBufReset(v->pAttributes, 256);
@@ -167,10 +156,10 @@ void showParents(ViewState *v, u32 oid, LevelFlags flags, u32 depth) {
     void *list = SMILListParentOID(&id);
     if (list == nullptr)
         return;
-    u32 count = get32(list, 0);
+    u32 count = QGetLE32(list, 0);
     v->path.push_back(oid);
     for (u32 i = 0; i < count; ++i) {
-        u32 parent = get32(list, 4 + 4 * static_cast<size_t>(i));
+        u32 parent = QGetLE32(list, 4 + 4 * static_cast<size_t>(i));
         bool hasNext = i + 1 < count;
         DisplayTreeConnectors(v->pControl, flags, depth, hasNext);
         VnCmdOutf(v->pControl, "(0x%08X)\n", parent);
@@ -197,8 +186,8 @@ void DisplayNodeData(CmdControl *c, ViewState *v, const WalkState *w, void *obje
             return;
         }
     }
-    oid = get32(object, 4);
-    u32 size = get32(object, 0);
+    oid = QGetLE32(object, 4);
+    u32 size = QGetLE32(object, 0);
     u8 status = static_cast<const u8 *>(object)[10];
     DisplayTreeConnectors(c, w->flags, w->depth, w->hasNext);
     if (oid == 1)
@@ -207,7 +196,7 @@ void DisplayNodeData(CmdControl *c, ViewState *v, const WalkState *w, void *obje
         VnCmdOutf(c, "[Main System Chassis] ");
     else if (w->depth == 0)
         VnCmdOutf(c, "[] ");
-    VnCmdOutf(c, "0x%08X, 0x%04X, ", oid, get16(object, 8));
+    VnCmdOutf(c, "0x%08X, 0x%04X, ", oid, QGetLE16(object, 8));
     if (status < 6)
         VnCmdOutf(c, "%s", kStatusNames[status]);
     else
@@ -233,12 +222,12 @@ void DisplayNodeData(CmdControl *c, ViewState *v, const WalkState *w, void *obje
     VnCmdOutf(c, "\n");
     if ((v->flags & VIEW_SHOWPARENTS) && !inSubtree)
         showParents(v, oid, w->hasNext ? LevelFlagsLevelOn(0, w->depth) : 0, w->depth + 1);
-    if (v->pDump != nullptr && BinObjDumpIOWrite(v->pDump, "DataObjHeader", get16(object, 8), object, size) != 0)
+    if (v->pDump != nullptr && BinObjDumpIOWrite(v->pDump, "DataObjHeader", QGetLE16(object, 8), object, size) != 0)
         writeFailed(v, v->dumpPath);
     if (v->flags & VIEW_SHOWBODY) {
         if ((v->flags & VIEW_XMLBODY) && v->pNDX != nullptr)
             showXMLBody(v, object, oid, size);
-        else if (get16(object, 8) != 2 || !showRedundancy(c, object, size))
+        else if (QGetLE16(object, 8) != 2 || !showRedundancy(c, object, size))
             showHexDump(c, object, size < 16 ? 16 : size);
     }
     ++v->nodeCount;
@@ -251,7 +240,7 @@ s32 walkSubtree(CmdControl *c, ViewState *v, const WalkState *w) {
     void *list = SMILListChildOID(&id);
     if (list == nullptr)
         return -1;
-    u32 count = get32(list, 0);
+    u32 count = QGetLE32(list, 0);
     s32 st = 0;
     v->path.push_back(w->oid);
     for (u32 i = 0; i < count; ++i) {
@@ -259,7 +248,7 @@ s32 walkSubtree(CmdControl *c, ViewState *v, const WalkState *w) {
             st = -1;
             break;
         }
-        WalkState child = {get32(list, 4 + 4 * static_cast<size_t>(i)), w->flags, w->depth + 1,
+        WalkState child = {QGetLE32(list, 4 + 4 * static_cast<size_t>(i)), w->flags, w->depth + 1,
                            static_cast<u16>(i + 1 < count)};
         DisplayNodeData(c, v, &child, nullptr, child.oid, true);
         if (onPath(v, child.oid)) // a loop in the answers: drawn, not descended
@@ -279,7 +268,7 @@ s32 walkChildren(CmdControl *c, ViewState *v, const WalkState *w) {
     void *list = SMILListChildOID(&id);
     if (list == nullptr)
         return -1;
-    u32 count = get32(list, 0);
+    u32 count = QGetLE32(list, 0);
     // the children to show: all, or those of the type (and then only the instance-th of them)
     std::vector<void *> shown;
     u32 matches = 0;
@@ -289,14 +278,14 @@ s32 walkChildren(CmdControl *c, ViewState *v, const WalkState *w) {
             st = -1;
             break;
         }
-        u32 oid = get32(list, 4 + 4 * static_cast<size_t>(i));
+        u32 oid = QGetLE32(list, 4 + 4 * static_cast<size_t>(i));
         ObjID child = {oid};
         void *object = SMILGetObjByOID(&child);
         if (object == nullptr) {
             VnCmdOutf(c, "ERR: can't get object from OID(%#x)\n", oid);
             continue;
         }
-        bool keep = !(v->flags & VIEW_TYPE) || get16(object, 8) == v->type;
+        bool keep = !(v->flags & VIEW_TYPE) || QGetLE16(object, 8) == v->type;
         if (keep && (v->flags & VIEW_TYPE))
             keep = !(v->flags & VIEW_INSTANCE) || ++matches == v->instance;
         if (keep)
@@ -305,7 +294,7 @@ s32 walkChildren(CmdControl *c, ViewState *v, const WalkState *w) {
             SMILFreeGeneric(object);
     }
     for (size_t i = 0; i < shown.size(); ++i) {
-        WalkState child = {get32(shown[i], 4), LevelFlagsLevelOn(w->flags, 0), w->depth + 1,
+        WalkState child = {QGetLE32(shown[i], 4), LevelFlagsLevelOn(w->flags, 0), w->depth + 1,
                            static_cast<u16>(i + 1 < shown.size())};
         DisplayNodeData(c, v, &child, shown[i], 0, false);
         SMILFreeGeneric(shown[i]);
@@ -320,7 +309,7 @@ s32 walkByType(CmdControl *c, ViewState *v, const WalkState *w) {
     void *list = SMILListChildOIDByType(&id, v->type);
     if (list == nullptr)
         return SM_STATUS_DATA_NOT_FOUND;
-    u32 count = get32(list, 0);
+    u32 count = QGetLE32(list, 0);
     for (u32 i = 0; i < count; ++i) {
         if (!DTModIsDataManagerReady(0, 0)) {
             SMILFreeGeneric(list);
@@ -329,7 +318,7 @@ s32 walkByType(CmdControl *c, ViewState *v, const WalkState *w) {
         if ((v->flags & VIEW_INSTANCE) && i != v->instance)
             continue;
         bool last = (v->flags & VIEW_INSTANCE) || i + 1 == count;
-        WalkState entry = {get32(list, 4 + 4 * static_cast<size_t>(i)), LevelFlagsLevelOn(0, 0), 1,
+        WalkState entry = {QGetLE32(list, 4 + 4 * static_cast<size_t>(i)), LevelFlagsLevelOn(0, 0), 1,
                            static_cast<u16>(!last)};
         DisplayNodeData(c, v, &entry, nullptr, entry.oid, false);
     }

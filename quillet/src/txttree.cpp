@@ -128,6 +128,17 @@ s32 DTModIsDataManagerReady(s32 timeout, s32 ping) {
     return 0;
 }
 
+u32 QGetLE32(const void *record, size_t at) {
+    const u8 *b = static_cast<const u8 *>(record) + at;
+    return static_cast<u32>(b[0]) | static_cast<u32>(b[1]) << 8 | static_cast<u32>(b[2]) << 16 |
+           static_cast<u32>(b[3]) << 24;
+}
+
+u16 QGetLE16(const void *record, size_t at) {
+    const u8 *b = static_cast<const u8 *>(record) + at;
+    return static_cast<u16>(b[0] | b[1] << 8);
+}
+
 s32 QReadIdParam(s32 count, char **params, const char *name, void *value, u32 size, u32 type) {
     s32 st = SMNVPUTF8ToTypeValue(count, params, name, 1, value, size, SM_VT_MOD_HEX | type);
     if (st == 0 || st == SM_STATUS_DATA_NOT_FOUND)
@@ -180,11 +191,6 @@ const ListTexts kChildTexts = {"Parent OID: 0x%08X\n",   "Child objType: 0x%04X\
                                "Child OID %u: 0x%08X\n", "SMILListChildOIDByType",  "SMILListChildOID",
                                SMILListChildOIDByType,   SMILListChildOID};
 
-u32 get32(const u8 *b) {
-    return static_cast<u32>(b[0]) | static_cast<u32>(b[1]) << 8 | static_cast<u32>(b[2]) << 16 |
-           static_cast<u32>(b[3]) << 24;
-}
-
 s32 listOIDs(CmdControl *c, s32 n, char **p, const CmdHelpRecord *help, const ListTexts &t) {
     bool done = false;
     s32 st = VnCmdPrologue(c, n, p, help, &done);
@@ -225,10 +231,10 @@ s32 listOIDs(CmdControl *c, s32 n, char **p, const CmdHelpRecord *help, const Li
         return SM_STATUS_VNCMD_FAILURE;
     }
     const u8 *b = static_cast<const u8 *>(list);
-    u32 count = get32(b);
+    u32 count = QGetLE32(b, 0);
     VnCmdOutf(c, t.countLine, count);
     for (u32 i = 0; i < count; ++i)
-        VnCmdOutf(c, t.entryLine, i + 1, get32(b + 4 + 4 * static_cast<size_t>(i)));
+        VnCmdOutf(c, t.entryLine, i + 1, QGetLE32(b, 4 + 4 * static_cast<size_t>(i)));
     SMILFreeGeneric(list);
     return 0;
 }

@@ -37,6 +37,10 @@ TxtTreeLListEntry *TxtTreeLListAppend(TxtTreeLList *list, void *value);
 void TxtTreeLListEntryFree(TxtTreeLListEntry *entry); // unlinks the entry and frees its value
 void TxtTreeLListFree(TxtTreeLList *list);
 
+// Little-endian words of the data manager's records, read byte by byte at `at`.
+u32 QGetLE32(const void *record, size_t at);
+u16 QGetLE16(const void *record, size_t at);
+
 // 1 when the data manager answers within `timeout` ms, asking every `ping` ms (-1: every 3 s without end,
 // until the module exits); prints nothing.
 s32 DTModIsDataManagerReady(s32 timeout, s32 ping);
