@@ -17,27 +17,6 @@ struct PendingRow {
 };
 
 const PendingRow kPending[] = {
-    {"oidview", {"DataObject OID Viewer", nullptr, nullptr, 0}},
-    {"listchildoid", {"List Child OID", nullptr, nullptr, 0}},
-    {"listparentoid", {"List Parent OID", nullptr, nullptr, 0}},
-    {"datest", {"Command (CMD) driven Data Accessor (DA) tester", nullptr, nullptr, 0}},
-    {"daconftest", {"Run test through QZEDA using configuration file", nullptr, nullptr, 0}},
-    {"ndxtest", {"NDX API tester", nullptr, nullptr, 0}},
-    {"smilgetobjtimingtest", {"SMIL Get Object Timing Test", nullptr, nullptr, 0}},
-    {"smgetdnssuffixname", {"Get DNS suffix", nullptr, nullptr, 0}},
-    {"smgetinetaddrlist", {"Get Internet address list", nullptr, nullptr, 0}},
-    {"smgetipaddrlist", {"Get IP address list", nullptr, nullptr, 0}},
-    {"smgetiphostname", {"Get host name", nullptr, nullptr, 0}},
-    {"sminetaddrutf8tonet",
-     {"Convert internet address from UTF8 string to binary network format", nullptr, nullptr, 0}},
-    {"sminetaddrnettoutf8",
-     {"Convert internet address from binary network to UTF8 string format", nullptr, nullptr, 0}},
-    {"smipaddrasciitonet", {"Convert IPv4 address from ASCII string to binary network format", nullptr, nullptr, 0}},
-    {"smipaddrnettoascii", {"Convert IPv4 address from binary network to ASCII string format", nullptr, nullptr, 0}},
-    {"smucs2getiphostname", {"Get host name in UCS2 format", nullptr, nullptr, 0}},
-    {"steventlistener", {"Data Manager Event Listener Test", nullptr, nullptr, 0}},
-    {"streqstresstest", {"Data Manager Request Stress Tester", nullptr, nullptr, 0}},
-    {"streqsegfault", {"Data Manager Request with Segmentation Fault", nullptr, nullptr, 0}},
     // support-library tests that this build does not carry yet
     {"suptsdotest", {"Basal tests for Self-Describing Objects (SDO) API", nullptr, kSDOTestParams, 1}},
 };

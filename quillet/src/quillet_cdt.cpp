@@ -1,29 +1,32 @@
 // Command table of the test utility.
 #include "quillet.h"
+#include "da.h"
+#include "objdump.h"
+#include "txttree.h"
 
 const VnCmdUtilityInfo gVnCmdUtilityInfo = {"Unified Test Utility", "8.2.0 (BLD_1739)"};
 
 static CDTEntry cdt[] = {
-    {"oidview", CMDNotAvailable},
-    {"listchildoid", CMDNotAvailable},
-    {"listparentoid", CMDNotAvailable},
-    {"datest", CMDNotAvailable},
-    {"daconftest", CMDNotAvailable},
-    {"ndxtest", CMDNotAvailable},
-    {"smilgetobjtimingtest", CMDNotAvailable},
-    {"smgetdnssuffixname", CMDNotAvailable},
-    {"smgetinetaddrlist", CMDNotAvailable},
-    {"smgetipaddrlist", CMDNotAvailable},
-    {"smgetiphostname", CMDNotAvailable},
-    {"sminetaddrutf8tonet", CMDNotAvailable},
-    {"sminetaddrnettoutf8", CMDNotAvailable},
-    {"smipaddrasciitonet", CMDNotAvailable},
-    {"smipaddrnettoascii", CMDNotAvailable},
+    {"oidview", CMDOIDView},
+    {"listchildoid", CMDListChildOID},
+    {"listparentoid", CMDListParentOID},
+    {"datest", CMDDATest},
+    {"daconftest", CMDDAConfTest},
+    {"ndxtest", CMDNDXTest},
+    {"smilgetobjtimingtest", CMDSMILGetObjTimingTest},
+    {"smgetdnssuffixname", CMDSMGetDNSSuffixName},
+    {"smgetinetaddrlist", CMDSMGetInetAddrList},
+    {"smgetipaddrlist", CMDSMGetIPAddrList},
+    {"smgetiphostname", CMDSMGetIPHostName},
+    {"sminetaddrutf8tonet", CMDSMInetAddrUTF8ToNetwork},
+    {"sminetaddrnettoutf8", CMDSMInetAddrNetworkToUTF8},
+    {"smipaddrasciitonet", CMDSMIPAddrASCIIToNetwork},
+    {"smipaddrnettoascii", CMDSMIPAddrNetworkToASCII},
     {"smosshutdown", CMDSMOSShutdown},
-    {"smucs2getiphostname", CMDNotAvailable},
-    {"steventlistener", CMDNotAvailable},
-    {"streqstresstest", CMDNotAvailable},
-    {"streqsegfault", CMDNotAvailable},
+    {"smucs2getiphostname", CMDSMUCS2GetIPHostName},
+    {"steventlistener", CMDSTEventListener},
+    {"streqstresstest", CMDSTReqStressTest},
+    {"streqsegfault", CMDSTReqSegFault},
     {"suptmemorytest", CMDSuptMemoryTest},
     {"suptmtxcreate", CMDSuptMtxCreate},
     {"suptmtxopen", CMDSuptMtxOpen},

@@ -7,6 +7,7 @@
 #include "datamgr_store.h"
 #include "qeltest/files.h"
 #include "quillet.h"
+#include "txttree.h"
 
 namespace {
 
@@ -207,5 +208,22 @@ TEST(DataManagerReadiness, AsksUntilTheTimeoutIsReached) {
         if (c.status != 0) {
             EXPECT_NE(std::string::npos, err.find("Failed to connect to Data Manager, try later\n")) << err;
         }
+    }
+}
+
+TEST(DataManagerReadiness, TheSilentWaitChecksAtEachPingUpToTheTimeout) {
+    struct Case {
+        bool ready;
+        s32 timeout, ping;
+        s32 answer;
+        size_t questions;
+    } cases[] = {
+        {true, 1000, 250, 1, 1}, {false, 0, 0, 0, 1},     {false, 1000, 250, 0, 5},
+        {false, 100, 0, 0, 2},   {false, 100, 500, 0, 2}, {false, 700, 300, 0, 3}, // last check at 600
+    };
+    for (const Case &c : cases) {
+        ReadinessRun run(c.ready);
+        EXPECT_EQ(c.answer, DTModIsDataManagerReady(c.timeout, c.ping));
+        EXPECT_EQ(c.questions, run.questions()) << c.timeout << "/" << c.ping;
     }
 }

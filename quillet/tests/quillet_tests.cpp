@@ -63,7 +63,8 @@ protected:
     }
 };
 
-const char *const kPendingRows[] = {
+// The rows of the data-manager, accessor and network tests: each runs its own handler.
+const char *const kDataManagerRows[] = {
     "oidview",
     "listchildoid",
     "listparentoid",
@@ -105,15 +106,14 @@ TEST_F(Quillet, ListsItsFortySevenCommandsInByteOrder) {
     EXPECT_TRUE(has(r.out, "\t45 = SM_PRODUCT_ID_SUPTLIB (shared library qzsupt)\n"));
 }
 
-TEST_F(Quillet, PendingRowsShowTheirHelpAndAreNotAvailable) {
-    for (const char *name : kPendingRows) {
+TEST_F(Quillet, DataManagerRowsRunTheirOwnHandlers) {
+    for (const char *name : kDataManagerRows) {
         std::string cmd = std::string("command=") + name;
         Result r = run({cmd, "-?"});
         EXPECT_EQ(0, r.status) << name;
-        EXPECT_TRUE(has(r.out, "  NONE\n")) << name << r.out;
+        EXPECT_FALSE(has(r.out, "  NONE\n")) << name << r.out;
         r = run({cmd, "anything=1"});
-        EXPECT_EQ(255, r.status) << name;
-        EXPECT_TRUE(has(r.err, std::string("Error! command ") + name + " is not available in this version\n")) << r.err;
+        EXPECT_FALSE(has(r.err, "is not available in this version")) << name << r.err;
     }
     Result r = run({"command=suptsdotest", "-?"});
     EXPECT_EQ(0, r.status);

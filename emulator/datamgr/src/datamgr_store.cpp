@@ -1,6 +1,7 @@
 // The emulated data manager's object store.
 #include "datamgr_store.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -44,6 +45,78 @@ int hexValue(char c) {
     return -1;
 }
 
+// A 32-bit number in decimal, or in hexadecimal after "0x".
+bool number(const std::string &text, unsigned long &value) {
+    bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    size_t from = hex ? 2 : 0;
+    if (text.size() <= from || text.size() - from > (hex ? 8u : 10u))
+        return false;
+    unsigned long long v = 0;
+    for (size_t i = from; i < text.size(); ++i) {
+        int d = hex ? hexValue(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+        if (d < 0)
+            return false;
+        v = v * (hex ? 16 : 10) + static_cast<unsigned>(d);
+    }
+    if (v > 0xFFFFFFFFull)
+        return false;
+    value = static_cast<unsigned long>(v);
+    return true;
+}
+
+bool parseHex(const std::string &text, std::vector<uint8_t> &bytes) {
+    bytes.clear();
+    if (text.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        int hi = hexValue(text[i]), lo = hexValue(text[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        bytes.push_back(static_cast<uint8_t>(hi << 4 | lo));
+    }
+    return true;
+}
+
+// "NAME:TYPE,..." laid out in order from offset 0.
+bool parseFields(const std::string &text, std::vector<Field> &fields) {
+    std::istringstream in(text);
+    uint32_t offset = 0;
+    for (std::string item; std::getline(in, item, ',');) {
+        size_t colon = item.find(':');
+        if (colon == 0 || colon == std::string::npos)
+            return false;
+        Field f;
+        f.name = item.substr(0, colon);
+        std::string type = item.substr(colon + 1);
+        if (type.size() < 2 || (type[0] != 'u' && type[0] != 's'))
+            return false;
+        f.isSigned = type[0] == 's';
+        std::string bits = type.substr(1);
+        f.size = bits == "8" ? 1 : bits == "16" ? 2 : bits == "32" ? 4 : 0;
+        if (f.size == 0)
+            return false;
+        f.offset = offset;
+        offset += f.size;
+        fields.push_back(f);
+    }
+    return !fields.empty();
+}
+
+bool hasParent(const Object &o, uint32_t parent) {
+    for (uint32_t p : o.parents)
+        if (p == parent)
+            return true;
+    return false;
+}
+
+std::vector<uint8_t> oidList(const std::vector<uint32_t> &oids) {
+    std::vector<uint8_t> b(4 + 4 * oids.size(), 0);
+    put32(b, 0, static_cast<uint32_t>(oids.size()));
+    for (size_t i = 0; i < oids.size(); ++i)
+        put32(b, 4 + 4 * i, oids[i]);
+    return b;
+}
+
 } // namespace
 
 std::string StateDir() {
@@ -64,41 +137,100 @@ bool ParseTree(const std::string &text, std::vector<Object> &objects, std::strin
         std::string word;
         if (!(words >> word))
             continue;
+        if (word == "body") { // a stored change: "body OID BODYHEX" replaces an earlier object's body
+            std::string oidText, hex;
+            unsigned long changed = 0;
+            std::vector<uint8_t> bytes;
+            Object *target = nullptr;
+            if ((words >> oidText >> hex) && number(oidText, changed) && parseHex(hex, bytes))
+                for (Object &o : objects)
+                    if (o.oid == changed && o.body.size() == bytes.size())
+                        target = &o;
+            if (target == nullptr) {
+                error = "line " + std::to_string(n) + ": expected body OID BODYHEX of an earlier object";
+                return false;
+            }
+            target->body = bytes;
+            continue;
+        }
         unsigned long oid = 0, type = 0, parent = 0, status = 2;
-        std::string body;
-        if (word != "obj" || !(words >> oid >> type >> parent) || oid == 0 || oid > 0xFFFFFFFFul || type > 0xFFFF ||
-            parent > 0xFFFFFFFFul) {
+        std::string body, oidText, typeText, parentText;
+        std::vector<uint32_t> parents;
+        bool fieldsOk = word == "obj" && (words >> oidText >> typeText >> parentText) && number(oidText, oid) &&
+                        number(typeText, type) && oid != 0 && type <= 0xFFFF;
+        for (size_t at = 0; fieldsOk && at <= parentText.size();) {
+            size_t comma = std::min(parentText.find(',', at), parentText.size());
+            fieldsOk = number(parentText.substr(at, comma - at), parent) && (parent != 0 || parentText == "0");
+            if (fieldsOk && parent != 0)
+                parents.push_back(static_cast<uint32_t>(parent));
+            at = comma + 1;
+        }
+        if (!fieldsOk) {
             error = "line " + std::to_string(n) + ": expected obj OID TYPE PARENT [STATUS [BODYHEX]]";
             return false;
         }
-        if ((words >> status) && status > 0xFF) {
+        // then STATUS and BODYHEX ("-" for none) in that order, and NAME=VALUE attributes anywhere
+        std::vector<std::string> positional;
+        std::string alias = "fixture", segment, token;
+        unsigned long flags = 0, refresh = 0;
+        std::vector<Field> fields;
+        bool attrsOk = true;
+        while (words >> token) {
+            size_t eq = token.find('=');
+            if (eq == std::string::npos) {
+                positional.push_back(token);
+                continue;
+            }
+            std::string key = token.substr(0, eq), value = token.substr(eq + 1);
+            if (key == "alias")
+                alias = value;
+            else if (key == "ns")
+                segment = value;
+            else if (key == "flags")
+                attrsOk = attrsOk && number(value, flags) && flags <= 0xFF;
+            else if (key == "refresh")
+                attrsOk = attrsOk && number(value, refresh) && refresh <= 0xFF;
+            else if (key == "fields")
+                attrsOk = attrsOk && parseFields(value, fields);
+            else
+                attrsOk = false;
+        }
+        if (!attrsOk || positional.size() > 2) {
+            error = "line " + std::to_string(n) + ": unknown or bad attribute (alias= ns= flags= refresh=)";
+            return false;
+        }
+        if (!positional.empty() && (!number(positional[0], status) || status > 0xFF)) {
             error = "line " + std::to_string(n) + ": status above 255";
             return false;
         }
-        words >> body;
+        if (positional.size() > 1 && positional[1] != "-")
+            body = positional[1];
         Object o;
         o.oid = static_cast<uint32_t>(oid);
         o.type = static_cast<uint16_t>(type);
-        o.parent = static_cast<uint32_t>(parent);
+        o.parents = parents;
+        o.parent = parents.empty() ? 0 : parents.front();
         o.status = static_cast<uint8_t>(status);
-        if (body.size() % 2 != 0) {
-            error = "line " + std::to_string(n) + ": body needs whole bytes";
+        o.flags = static_cast<uint8_t>(flags);
+        o.refresh = static_cast<uint8_t>(refresh);
+        o.alias = alias;
+        o.segment = segment;
+        o.fields = fields;
+        if (!parseHex(body, o.body)) {
+            error = "line " + std::to_string(n) + ": body needs whole bytes in hexadecimal";
             return false;
-        }
-        for (size_t i = 0; i < body.size(); i += 2) {
-            int hi = hexValue(body[i]), lo = hexValue(body[i + 1]);
-            if (hi < 0 || lo < 0) {
-                error = "line " + std::to_string(n) + ": body is not hexadecimal";
-                return false;
-            }
-            o.body.push_back(static_cast<uint8_t>(hi << 4 | lo));
         }
         if (!seen.insert(o.oid).second) {
             error = "line " + std::to_string(n) + ": OID " + std::to_string(oid) + " repeated";
             return false;
         }
-        if (o.parent != 0 && seen.count(o.parent) == 0) {
-            error = "line " + std::to_string(n) + ": parent " + std::to_string(parent) + " not defined before";
+        for (uint32_t p : o.parents)
+            if (seen.count(p) == 0 || p == o.oid) {
+                error = "line " + std::to_string(n) + ": parent " + std::to_string(p) + " not defined before";
+                return false;
+            }
+        if (!o.fields.empty() && o.fields.back().offset + o.fields.back().size > o.body.size()) {
+            error = "line " + std::to_string(n) + ": fields pass the end of the body";
             return false;
         }
         objects.push_back(o);
@@ -131,6 +263,75 @@ bool SetReady(const std::string &dir, bool on) {
     return writeAll(dir + "/ready", on ? "1\n" : "0\n");
 }
 
+bool QueueEvent(const std::string &dir, const Event &event) {
+    // one line an event, appended whole: "TYPE FLAGS TIME BODYHEX|-"
+    std::string hex;
+    char two[3];
+    for (uint8_t b : event.body) {
+        std::snprintf(two, sizeof two, "%02X", b);
+        hex += two;
+    }
+    std::string line = std::to_string(event.type) + " " + std::to_string(event.flags) + " " +
+                       std::to_string(event.time) + " " + (hex.empty() ? "-" : hex) + "\n";
+    int fd = open((dir + "/events").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    return close(fd) == 0 && ok;
+}
+
+std::vector<Event> ReadEvents(const std::string &dir) {
+    std::vector<Event> events;
+    std::istringstream in(readAll(dir + "/events"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        unsigned long type = 0, flags = 0;
+        unsigned long long time = 0;
+        std::string hex;
+        Event e;
+        if (!(words >> type >> flags >> time >> hex) || type > 0xFFFF || flags > 0xFF ||
+            (hex != "-" && !parseHex(hex, e.body)))
+            continue; // only whole lines count; a line being written is read next time
+        e.type = static_cast<uint16_t>(type);
+        e.flags = static_cast<uint8_t>(flags);
+        e.time = time;
+        events.push_back(e);
+    }
+    return events;
+}
+
+std::vector<uint8_t> EncodeEvent(const Event &event) {
+    std::vector<uint8_t> b(16 + event.body.size(), 0);
+    put32(b, 0, static_cast<uint32_t>(b.size()));
+    b[4] = static_cast<uint8_t>(event.type);
+    b[5] = static_cast<uint8_t>(event.type >> 8);
+    b[6] = event.flags;
+    put32(b, 8, static_cast<uint32_t>(event.time));
+    put32(b, 12, static_cast<uint32_t>(event.time >> 32));
+    for (size_t i = 0; i < event.body.size(); ++i)
+        b[16 + i] = event.body[i];
+    return b;
+}
+
+bool SetFault(const std::string &dir, const std::string &name, uint32_t oid, bool on) {
+    std::string line = name + " " + std::to_string(oid), kept, text = readAll(dir + "/faults");
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l != line)
+            kept += l + "\n";
+    if (on)
+        kept += line + "\n";
+    return writeAll(dir + "/faults", kept);
+}
+
+bool Fault(const std::string &dir, const std::string &name, uint32_t oid) {
+    std::istringstream in(readAll(dir + "/faults"));
+    for (std::string l; std::getline(in, l);)
+        if (l == name + " 0" || l == name + " " + std::to_string(oid))
+            return true;
+    return false;
+}
+
 void Journal(const std::string &dir, const std::string &line) {
     if (dir.empty())
         return;
@@ -149,9 +350,73 @@ std::string ReadJournal(const std::string &dir) {
 }
 
 bool Reset(const std::string &dir) {
-    for (const char *f : {"/objects", "/ready", "/journal"})
+    for (const char *f : {"/objects", "/ready", "/journal", "/faults", "/events"})
         unlink((dir + f).c_str());
     return true;
+}
+
+int64_t FieldValue(const Object &o, const Field &f) {
+    uint64_t v = 0;
+    for (uint32_t i = 0; i < f.size && f.offset + i < o.body.size(); ++i)
+        v |= static_cast<uint64_t>(o.body[f.offset + i]) << (8 * i);
+    if (f.isSigned && (v >> (8 * f.size - 1)) != 0)
+        return static_cast<int64_t>(v) - (static_cast<int64_t>(1) << (8 * f.size));
+    return static_cast<int64_t>(v);
+}
+
+bool SetField(const std::string &dir, uint32_t oid, const std::string &field, int64_t value) {
+    // the stored fixture text is rewritten with the object's new body
+    std::string text = readAll(dir + "/objects");
+    std::vector<Object> objects;
+    std::string error;
+    if (!ParseTree(text, objects, error))
+        return false;
+    for (Object &o : objects) {
+        if (o.oid != oid)
+            continue;
+        for (const Field &f : o.fields) {
+            if (f.name != field)
+                continue;
+            int64_t low = f.isSigned ? -(static_cast<int64_t>(1) << (8 * f.size - 1)) : 0;
+            int64_t high = f.isSigned ? (static_cast<int64_t>(1) << (8 * f.size - 1)) - 1
+                                      : (static_cast<int64_t>(1) << (8 * f.size)) - 1;
+            if (value < low || value > high)
+                return false;
+            for (uint32_t i = 0; i < f.size; ++i)
+                o.body[f.offset + i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+            std::string hex;
+            char two[3];
+            for (uint8_t b : o.body) {
+                std::snprintf(two, sizeof two, "%02X", b);
+                hex += two;
+            }
+            text += "body " + std::to_string(oid) + " " + hex + "\n";
+            return writeAll(dir + "/objects", text);
+        }
+    }
+    return false;
+}
+
+std::string NameSpace(const std::vector<Object> &objects, uint32_t oid) {
+    std::string ns;
+    for (size_t hops = 0; oid != 0 && hops <= objects.size(); ++hops) {
+        const Object *o = nullptr;
+        for (const Object &x : objects)
+            if (x.oid == oid)
+                o = &x;
+        if (o == nullptr || o->segment.empty())
+            return "";
+        ns = ns.empty() ? o->segment : o->segment + "/" + ns;
+        oid = o->parent;
+    }
+    return oid == 0 ? ns : "";
+}
+
+uint32_t NameSpaceToOID(const std::vector<Object> &objects, const std::string &ns) {
+    for (const Object &o : objects)
+        if (!o.segment.empty() && NameSpace(objects, o.oid) == ns)
+            return o.oid;
+    return 0;
 }
 
 std::vector<uint8_t> Encode(const Object &o) {
@@ -162,23 +427,41 @@ std::vector<uint8_t> Encode(const Object &o) {
     b[9] = static_cast<uint8_t>(o.type >> 8);
     b[10] = o.status;
     b[11] = o.flags;
+    b[12] = o.refresh;
     for (size_t i = 0; i < o.body.size(); ++i)
         b[16 + i] = o.body[i];
     return b;
 }
 
 std::vector<uint8_t> EncodeChildren(const std::vector<Object> &objects, uint32_t parent) {
-    std::vector<uint8_t> b(4, 0);
-    uint32_t n = 0;
-    for (const Object &o : objects) {
-        if (o.parent != parent || o.oid == parent)
+    std::vector<uint32_t> oids;
+    for (const Object &o : objects)
+        if (o.oid != parent && hasParent(o, parent))
+            oids.push_back(o.oid);
+    return oidList(oids);
+}
+
+std::vector<uint8_t> EncodeChildrenOfType(const std::vector<Object> &objects, uint32_t parent, uint16_t type) {
+    std::vector<uint32_t> oids;
+    for (const Object &o : objects)
+        if (o.oid != parent && o.type == type && hasParent(o, parent))
+            oids.push_back(o.oid);
+    return oidList(oids);
+}
+
+std::vector<uint8_t> EncodeParents(const std::vector<Object> &objects, uint32_t child, const uint16_t *type,
+                                   bool dropFirst) {
+    std::vector<uint32_t> oids;
+    for (const Object &c : objects) {
+        if (c.oid != child)
             continue;
-        b.resize(b.size() + 4);
-        put32(b, b.size() - 4, o.oid);
-        ++n;
+        for (size_t i = dropFirst ? 1 : 0; i < c.parents.size(); ++i) {
+            for (const Object &o : objects)
+                if (o.oid == c.parents[i] && (type == nullptr || o.type == *type))
+                    oids.push_back(o.oid);
+        }
     }
-    put32(b, 0, n);
-    return b;
+    return oidList(oids);
 }
 
 } // namespace datamgr

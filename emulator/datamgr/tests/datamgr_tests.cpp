@@ -60,3 +60,79 @@ TEST(DataManagerStore, ToolLoadsShowsSwitchesAndResets) {
     EXPECT_FALSE(datamgr::Ready(state));
     EXPECT_EQ(2, tool({"ready", "maybe"}).exitCode);
 }
+
+TEST(DataManagerStore, ObjectsWithSeveralParentsAndHexadecimalIdentifiers) {
+    std::vector<datamgr::Object> objects;
+    std::string error;
+    ASSERT_TRUE(
+        datamgr::ParseTree("obj 1 1 0\nobj 2 32 1\nobj 0x10 0x21 1,2\nobj 0x02000001 7 2,0x10\n", objects, error))
+        << error;
+    EXPECT_EQ(0x02000001u, objects[3].oid);
+    EXPECT_EQ((std::vector<uint32_t>{2, 0x10}), objects[3].parents);
+    EXPECT_EQ(2u, objects[3].parent);
+    EXPECT_EQ((std::vector<uint8_t>{2, 0, 0, 0, 2, 0, 0, 0, 0x10, 0, 0, 0}), datamgr::EncodeChildren(objects, 1));
+    EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 0, 0x10, 0, 0, 0}), datamgr::EncodeChildrenOfType(objects, 1, 0x21));
+    EXPECT_EQ((std::vector<uint8_t>{2, 0, 0, 0, 2, 0, 0, 0, 0x10, 0, 0, 0}),
+              datamgr::EncodeParents(objects, 0x02000001, nullptr));
+    const uint16_t chassis = 32;
+    EXPECT_EQ((std::vector<uint8_t>{1, 0, 0, 0, 2, 0, 0, 0}), datamgr::EncodeParents(objects, 0x02000001, &chassis));
+    const char *bad[] = {"obj 1 1 0\nobj 2 1 1,\n", "obj 1 1 0\nobj 2 1 1,3\n", "obj 0x 1 0\n", "obj 0x100000000 1 0\n",
+                         "obj 1 1 0\nobj 2 1 2\n"};
+    for (const char *text : bad)
+        EXPECT_FALSE(datamgr::ParseTree(text, objects, error)) << text;
+}
+
+TEST(DataManagerStore, AttributesAndFaultSwitches) {
+    std::vector<datamgr::Object> objects;
+    std::string error;
+    ASSERT_TRUE(
+        datamgr::ParseTree("obj 1 1 0 2 - alias=root ns=Root\nobj 2 32 1 3 0A flags=0x81 refresh=5\n", objects, error))
+        << error;
+    EXPECT_EQ("root", objects[0].alias);
+    EXPECT_EQ("Root", objects[0].segment);
+    EXPECT_TRUE(objects[0].body.empty());
+    EXPECT_EQ("fixture", objects[1].alias);
+    std::vector<uint8_t> b = datamgr::Encode(objects[1]);
+    EXPECT_EQ(0x81, b[11]);
+    EXPECT_EQ(5, b[12]);
+    EXPECT_EQ(3, b[10]);
+    for (const char *text : {"obj 1 1 0 2 - colour=red\n", "obj 1 1 0 2 - flags=300\n", "obj 1 1 0 2 AA BB\n"})
+        EXPECT_FALSE(datamgr::ParseTree(text, objects, error)) << text;
+
+    qeltest::TempDir dir;
+    const std::string state = dir.Sub("state");
+    ASSERT_TRUE(datamgr::Load(state, "obj 1 1 0\n", error));
+    EXPECT_FALSE(datamgr::Fault(state, "orphan", 7));
+    ASSERT_TRUE(datamgr::SetFault(state, "orphan", 7, true));
+    ASSERT_TRUE(datamgr::SetFault(state, "set", 0, true));
+    EXPECT_TRUE(datamgr::Fault(state, "orphan", 7));
+    EXPECT_FALSE(datamgr::Fault(state, "orphan", 8));
+    EXPECT_TRUE(datamgr::Fault(state, "set", 12345)); // OID 0: every request
+    ASSERT_TRUE(datamgr::SetFault(state, "orphan", 7, false));
+    EXPECT_FALSE(datamgr::Fault(state, "orphan", 7));
+    EXPECT_TRUE(datamgr::Fault(state, "set", 1));
+}
+
+TEST(DataManagerStore, EventQueueKeepsOrderAndEncodesRecords) {
+    qeltest::TempDir dir;
+    const std::string state = dir.Sub("state");
+    std::string error;
+    ASSERT_TRUE(datamgr::Load(state, "obj 1 1 0\n", error));
+    datamgr::Event a;
+    a.type = 0x0102;
+    a.flags = 3;
+    a.time = 0x0000000100000002ull;
+    a.body = {0xAA, 0xBB};
+    datamgr::Event b;
+    b.type = 16;
+    ASSERT_TRUE(datamgr::QueueEvent(state, a));
+    ASSERT_TRUE(datamgr::QueueEvent(state, b));
+    std::vector<datamgr::Event> events = datamgr::ReadEvents(state);
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ(a.body, events[0].body);
+    EXPECT_EQ(a.time, events[0].time);
+    EXPECT_TRUE(events[1].body.empty());
+    EXPECT_EQ((std::vector<uint8_t>{18, 0, 0, 0, 2, 1, 3, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0xAA, 0xBB}),
+              datamgr::EncodeEvent(events[0]));
+    EXPECT_EQ(16u, datamgr::EncodeEvent(events[1]).size());
+}

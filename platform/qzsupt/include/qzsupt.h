@@ -189,6 +189,34 @@ void *SMGetExportContext(void);
 void *SMSetExportContext(void *context);
 void SMResetExportContext(void *previous);
 
+// A copy of an environment setting (SMFreeMem), null when unset.
+char *SMEnvDup(const char *name);
+// Network addresses. Address types: 0 any (address lists only), 1 IPv4 (4 bytes), 2 IPv6 (16 bytes). Sizes and
+// counts go in as what the caller allocated and come back as what was used or is needed; 16 means too small
+// (nothing is written past the size or count given). The resolver file is QZSUPT_RESOLV_CONF when set.
+#define SM_INET_ADDR_TYPE_UNSPEC 0
+#define SM_INET_ADDR_TYPE_IPV4 1
+#define SM_INET_ADDR_TYPE_IPV6 2
+#define SM_RESOLV_CONF_ENV "QZSUPT_RESOLV_CONF"
+typedef struct SMInetAddrStr {
+    u16 addrType;
+    u16 reserved;
+    char addr[256];
+} SMInetAddrStr; // 260 bytes
+typedef struct SMIPAddrStr {
+    char addr[16];
+} SMIPAddrStr;
+s32 SMGetInetAddrStrList(u32 addrType, u32 *count, SMInetAddrStr *entries);
+s32 SMInetAddrNetworkToUTF8(u32 addrType, const void *addr, u32 addrSize, char *text, u32 *size);
+s32 SMInetAddrUTF8ToNetwork(u32 addrType, const char *text, void *addr, u32 *size);
+// IPv4 addresses as 32-bit words holding the bytes in network order.
+s32 SMIPAddrNetworkToASCII(u32 addr, char *text, u32 *size);
+s32 SMIPAddrASCIIToNetwork(const char *text, u32 *addr);
+s32 SMGetDNSSuffixNameName(char *text, u32 *size); // 256 when the resolver file names no domain
+s32 SMGetIPHostName(char *text, u32 *size);
+s32 SMUCS2GetIPHostName(u16 *text, u32 *size); // size in bytes, the terminator included
+// The IPv4 addresses of a host name as text.
+s32 SMGetIPAddrStrList(const char *hostName, u32 *count, SMIPAddrStr *entries);
 // Ticks in milliseconds
 u64 SMRefTicksGet(void);
 s64 SMRefTicksDiffCheckTimer(u64 start);
@@ -242,6 +270,8 @@ s32 SMXGBufCatEndNode(SMXGBuf *buffer, const char *name);
 s32 SMXGBufCatNode(SMXGBuf *buffer, const char *name, const SMXGBuf *attributes, const void *value, u32 size, u32 type,
                    u32 flags);
 s32 SMXGBufCatEmptyNode(SMXGBuf *buffer, const char *name, const SMXGBuf *attributes);
+// Empties the buffer's text and keeps the buffer, with room for at least `size` bytes.
+s32 SMXGBufReset(SMXGBuf *buffer, u32 size);
 // Appends one record (one escaped element, one append under an exclusive lock) to an XML log; a bare file
 // name goes to <install root>/zqvantilecore/log/, a new file is created 0600. 0, or the failure.
 s32 SMAppendToXMLLog(const char *logName, u32 category, u32 type, u32 id, const char *user, const char *text1,

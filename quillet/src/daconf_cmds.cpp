@@ -1,0 +1,945 @@
+// The data-accessor configuration test: test cases from INI files (a master file, a per-system file chosen by
+// the managed system's identifier, included files), listed or run one by one through the data accessor.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+#include <strings.h>
+#include <unistd.h>
+#include <vector>
+
+#include "da.h"
+#include "quillet.h"
+#include "safewrite.h"
+
+namespace {
+
+const CmdParamRecord kDAConfParams[] = {
+    {"configname", SM_VT_STRING, 0, "(opt.) master config filename (default: daconf.ini)"},
+    {"configpath", SM_VT_STRING, 0, "(opt.) config base path (default: CWD)"},
+    {"listonly", SM_VT_BOOLN, 0, "(opt.) display test list (no execution)"},
+    {"failonly", SM_VT_BOOLN, 0, "(opt.) display failed tests only"},
+    {"titleid", SM_VT_BOOLN, 0, "(opt.) display title by ID"},
+    {"namefilter", SM_VT_STRING, 0, "(opt.) filter by test names (CSV)"},
+    {"typefilter", SM_VT_U16, 0, "(opt.) filter by test type [get|set]"},
+    {"nosyscheck", SM_VT_BOOLN, 0, "(opt.) do not look for system config (execute all)"},
+    {"libpath", SM_VT_STRING, 0, "(opt.) path prefix to DA binary"},
+    {"daoutpfn", SM_VT_STRING, 0, "(opt.) pathfilename to redirect XML output"},
+    {"errorlogpfn", SM_VT_STRING, 0, "(opt.) pathfilename for error logging"},
+    {"verbose", SM_VT_BOOLN, 0, "(opt.) verbose output"},
+};
+const CmdHelpRecord kDAConfHelp = {
+    "Run test through QZEDA using configuration file",
+    "All test cases in configuration are run except when testname is provided. \nSpecify a single testname or a "
+    "comma-separated list of test to execute.\nWhen an error occurs, an error log file is created in the current "
+    "working\ndirectory or as provided by the user. This file contain the error status.\n",
+    kDAConfParams, 12};
+
+#define DACONF_STATUS_KEY_ERROR 264
+#define DACONF_ARGS 16
+
+struct DAConfEntry {
+    std::string id, name;
+    std::vector<std::string> command, verify; // entry 0 the empty program name
+    std::string resultSpec = "ObjCount", setFormat, resultFormat;
+    bool hasResultFormat = false;
+    s32 resultInstance = 0;
+    u16 type = 0, ignoreCase = 0, failOk = 0, disable = 0, greaterOk = 0;
+};
+
+struct DAConfObj {
+    CmdControl *pControl = nullptr;
+    SafeWriteFile *pXMLOut = nullptr;
+    std::string systemConfPath, masterPath;
+    std::multimap<std::string, DAConfEntry> tests; // identifier order (byte order)
+    std::map<std::string, std::string> globals;    // name order
+    FTestData lineOut{};
+    std::vector<std::string> args;  // entries 0 and 1: the user pairs
+    std::vector<std::string> chain; // the files being loaded, for includes of each other
+    DAPluginImports imports{};
+    u16 systemId = 0, verbose = 0, failOnly = 0, titleId = 0;
+};
+
+struct DAConfRunState {
+    std::vector<std::string> nameFilter;
+    bool filtered = false;
+    DAConfObj *pContext = nullptr;
+    s32 status = 0;
+    u16 tests = 0, failures = 0, warnings = 0, typeFilter = 0;
+};
+
+// ---- INI access through the support library ----
+
+// A section or key list (section null: the sections); the reader's status.
+s32 iniList(const std::string &path, const char *section, std::vector<std::string> &names) {
+    names.clear();
+    u32 size = 1024;
+    std::vector<char> buf(size);
+    s32 st = SMReadINIPathFileValue(section, nullptr, SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0, path.c_str(), 1);
+    if (st == SM_STATUS_BUF_TOO_SMALL) {
+        buf.resize(size);
+        st = SMReadINIPathFileValue(section, nullptr, SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0, path.c_str(), 1);
+    }
+    if (st != 0)
+        return st;
+    for (const char *n = buf.data(); n < buf.data() + size && *n != '\0'; n += std::strlen(n) + 1)
+        names.push_back(n);
+    return 0;
+}
+
+bool iniText(const std::string &path, const std::string &section, const std::string &key, std::string &value) {
+    u32 size = 1024;
+    std::vector<char> buf(size);
+    s32 st = SMReadINIPathFileValue(section.c_str(), key.c_str(), SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0,
+                                    path.c_str(), 1);
+    if (st == SM_STATUS_BUF_TOO_SMALL) {
+        buf.resize(size);
+        st = SMReadINIPathFileValue(section.c_str(), key.c_str(), SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0,
+                                    path.c_str(), 1);
+    }
+    if (st != 0)
+        return false;
+    value.assign(buf.data(), strnlen(buf.data(), size));
+    return true;
+}
+
+bool exists(const std::string &path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+} // namespace
+
+u32 GetNSVCount(const char *list) {
+    u32 n = 0;
+    for (const char *p = list; p != nullptr && *p != '\0'; p += std::strlen(p) + 1)
+        ++n;
+    return n;
+}
+
+char *MakePathFileNameCheckExist(CmdControl *c, const char *folder, const char *file) {
+    std::string path = folder != nullptr ? folder : "";
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += file != nullptr ? file : "";
+    if (!exists(path)) {
+        VnCmdErrf(c, "Failed to access file: %s\n", path.c_str());
+        return nullptr;
+    }
+    return SMUTF8Strdup(path.c_str());
+}
+
+namespace {
+
+std::string joinedOrNull(CmdControl *c, const std::string &folder, const std::string &name, bool *found) {
+    char *p = MakePathFileNameCheckExist(c, folder.c_str(), name.c_str());
+    *found = p != nullptr;
+    std::string path = p != nullptr ? p : "";
+    SMFreeMem(p);
+    return path;
+}
+
+// A file name used unchanged when accessible, else joined to the configuration folder.
+std::string locate(CmdControl *c, const std::string &folder, const std::string &name, bool *found) {
+    if (exists(name)) {
+        *found = true;
+        return name;
+    }
+    return joinedOrNull(c, folder, name, found);
+}
+
+// ---- ${NAME} substitution ----
+
+bool resolveName(const DAConfObj *ctx, const std::string &name, std::string &value) {
+    auto g = ctx->globals.find(name);
+    if (g != ctx->globals.end()) {
+        value = g->second;
+        return true;
+    }
+    char *env = SMEnvDup(name.c_str());
+    if (env == nullptr)
+        return false;
+    value = env;
+    SMFreeMem(env);
+    return true;
+}
+
+// Each "${NAME}" replaced by its value; scanning goes on after an inserted value, which is never scanned again.
+// An undefined name ends the substitution there, the rest left as written.
+std::string SubstStrReplace(const DAConfObj *ctx, const std::string &text) {
+    std::string out;
+    size_t pos = 0;
+    while (true) {
+        size_t open = text.find("${", pos);
+        if (open == std::string::npos) {
+            out += text.substr(pos);
+            break;
+        }
+        size_t close = text.find('}', open + 2);
+        std::string name = text.substr(open + 2, close == std::string::npos ? std::string::npos : close - open - 2);
+        std::string value;
+        if (!resolveName(ctx, name, value)) {
+            out += text.substr(pos);
+            break;
+        }
+        out += text.substr(pos, open - pos) + value;
+        if (close == std::string::npos)
+            break;
+        pos = close + 1;
+    }
+    return out;
+}
+
+// ---- format texts: at most one conversion of the allowed kinds, else refused ----
+
+bool formatAllowed(const std::string &f, const char *kinds) {
+    int conversions = 0;
+    for (size_t i = 0; i < f.size(); ++i) {
+        if (f[i] != '%')
+            continue;
+        if (i + 1 < f.size() && f[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < f.size() && std::strchr("-+ #0", f[j]) != nullptr)
+            ++j;
+        while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])))
+            ++j;
+        if (j < f.size() && f[j] == '.') {
+            ++j;
+            while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])))
+                ++j;
+        }
+        if (j >= f.size() || std::strchr(kinds, f[j]) == nullptr || ++conversions > 1)
+            return false;
+        i = j;
+    }
+    return true;
+}
+
+std::vector<std::string> split(const std::string &line, s32 *status) {
+    s32 argc = 0;
+    char **argv = nullptr;
+    std::vector<std::string> out;
+    *status = CmdScriptParseLine("", line.c_str(), &argc, &argv);
+    if (*status != 0)
+        return out;
+    for (s32 i = 0; i < argc; ++i)
+        out.push_back(argv[i] != nullptr ? argv[i] : "");
+    SMFreeMem(argv);
+    if (out.empty())
+        out.push_back("");
+    return out;
+}
+
+bool isTrue(const std::string &v) {
+    return strcasecmp(v.c_str(), "true") == 0;
+}
+
+std::string trimmed(const std::string &v) {
+    size_t a = v.find_first_not_of(" \t"), b = v.find_last_not_of(" \t");
+    return a == std::string::npos ? "" : v.substr(a, b - a + 1);
+}
+
+s32 DAConfObjLoad(DAConfObj *ctx, const std::string &folder, const std::string &path, bool isMaster);
+
+void LoadGlobals(DAConfObj *ctx, const std::string &path, const std::string &section) {
+    std::vector<std::string> keys;
+    iniList(path, section.c_str(), keys);
+    for (const std::string &k : keys) {
+        std::string v;
+        if (ctx->globals.count(k) == 0 && iniText(path, section, k, v))
+            ctx->globals.emplace(k, SubstStrReplace(ctx, v));
+    }
+}
+
+void LoadSystemMap(DAConfObj *ctx, const std::string &folder, const std::string &path, const std::string &section) {
+    std::vector<std::string> keys;
+    iniList(path, section.c_str(), keys);
+    for (const std::string &k : keys) {
+        u16 id = 0;
+        u32 size = sizeof id;
+        if (SMXLTUTF8ToTypeValue(k.c_str(), &id, &size, SM_VT_U16) != 0 &&
+            (size = sizeof id, SMXLTUTF8ToTypeValue(k.c_str(), &id, &size, SM_VT_MOD_HEX | SM_VT_U16)) != 0)
+            continue;
+        if (id != ctx->systemId)
+            continue;
+        std::string v;
+        if (iniText(path, section, k, v)) {
+            bool found = false;
+            std::string file = locate(ctx->pControl, folder, SubstStrReplace(ctx, v), &found);
+            if (found)
+                ctx->systemConfPath = file;
+        }
+        return; // only the first matching key counts
+    }
+}
+
+void LoadIncludes(DAConfObj *ctx, const std::string &folder, const std::string &path, const std::string &section) {
+    std::vector<std::string> keys;
+    iniList(path, section.c_str(), keys);
+    for (const std::string &k : keys) {
+        std::string v;
+        if (!iniText(path, section, k, v) || !isTrue(trimmed(v)) || k == ctx->masterPath)
+            continue;
+        bool found = false;
+        std::string file = locate(ctx->pControl, folder, k, &found);
+        if (!found || file == ctx->masterPath)
+            continue;
+        bool onChain = false;
+        for (const std::string &f : ctx->chain)
+            onChain = onChain || f == file;
+        if (!onChain)
+            DAConfObjLoad(ctx, folder, file, false); // an included file's failure is its own
+    }
+}
+
+void LoadFlagList(DAConfObj *ctx, const std::string &path, const std::string &section, bool failOkList) {
+    std::vector<std::string> keys;
+    iniList(path, section.c_str(), keys);
+    for (const std::string &k : keys) {
+        auto range = ctx->tests.equal_range(k);
+        std::string v;
+        iniText(path, section, k, v);
+        bool zero = !trimmed(v).empty() && trimmed(v)[0] == '0';
+        for (auto it = range.first; it != range.second; ++it) {
+            if (failOkList) {
+                it->second.failOk = zero ? 0 : 1;
+                it->second.disable = 0;
+            } else {
+                it->second.disable = zero ? 0 : 1;
+            }
+        }
+    }
+}
+
+// One key of a test section: false when missing; `empty` tells a present but empty one.
+bool key(const DAConfObj *ctx, const std::string &path, const std::string &section, const char *name,
+         std::string &value, bool substitute) {
+    if (!iniText(path, section, name, value))
+        return false;
+    if (substitute)
+        value = SubstStrReplace(ctx, value);
+    return true;
+}
+
+s32 DAConfProcessEntry(DAConfObj *ctx, const std::string &path, const std::string &section) {
+    CmdControl *c = ctx->pControl;
+    DAConfEntry *e = nullptr;
+    auto found = ctx->tests.find(section);
+    bool isNew = found == ctx->tests.end();
+    if (isNew) {
+        DAConfEntry fresh;
+        fresh.id = section.substr(0, 35);
+        e = &ctx->tests.emplace(fresh.id, fresh)->second;
+    } else {
+        e = &found->second;
+    }
+    std::string v;
+    auto required = [&](const char *name, bool substitute) -> s32 {
+        if (!key(ctx, path, section, name, v, substitute)) {
+            VnCmdErrf(c, "Error section: %s, required key not present: %s\n", section.c_str(), name);
+            return DACONF_STATUS_KEY_ERROR;
+        }
+        if (v.empty()) {
+            VnCmdErrf(c, "Error section: %s, required key is empty: %s\n", section.c_str(), name);
+            return DACONF_STATUS_KEY_ERROR;
+        }
+        return 0;
+    };
+    auto badFormat = [&](const std::string &text) {
+        VnCmdErrf(c, "Error section: %s, invalid format: %s\n", section.c_str(), text.c_str());
+        return DACONF_STATUS_KEY_ERROR;
+    };
+    s32 st;
+    if (isNew) {
+        if ((st = required("type", false)) != 0)
+            return st;
+        if (strcasecmp(v.c_str(), "get") == 0)
+            e->type = 1;
+        else if (strcasecmp(v.c_str(), "set") == 0)
+            e->type = 2;
+        else {
+            VnCmdErrf(c, "Error section: %s, unknown type: %s\n", section.c_str(), v.c_str());
+            return DACONF_STATUS_KEY_ERROR;
+        }
+        if ((st = required("desc", true)) != 0)
+            return st;
+        e->name = v.substr(0, 40);
+        if ((st = required("nvpcmd", true)) != 0)
+            return st;
+        e->command = split(v, &st);
+        if (st != 0) {
+            VnCmdErrf(c, "Error parsing config file: %s\ninvalid format: %s\n", path.c_str(), v.c_str());
+            return st;
+        }
+    } else {
+        if (key(ctx, path, section, "desc", v, true) && !v.empty())
+            e->name = v.substr(0, 40);
+        if (key(ctx, path, section, "nvpcmd", v, true) && !v.empty()) {
+            std::vector<std::string> cmd = split(v, &st);
+            if (st != 0) {
+                VnCmdErrf(c, "Error parsing config file: %s\ninvalid format: %s\n", path.c_str(), v.c_str());
+                return st;
+            }
+            e->command = cmd;
+        }
+    }
+    if (key(ctx, path, section, "nvpresult", v, true) && (!v.empty() || isNew)) {
+        e->resultSpec = v.empty() ? "ObjCount" : v;
+        if (e->resultSpec.find('=') != std::string::npos && !formatAllowed(e->resultSpec, "diuxXo"))
+            return badFormat(e->resultSpec);
+    }
+    if (key(ctx, path, section, "resultdesc", v, true)) {
+        if (!formatAllowed(v, "s"))
+            return badFormat(v);
+        e->resultFormat = v;
+        e->hasResultFormat = true;
+    }
+    s32 instance = 0;
+    u32 size = sizeof instance;
+    if (SMReadINIPathFileValue(section.c_str(), "resultinstance", SM_INI_TYPE_S32, &instance, &size, nullptr, 0,
+                               path.c_str(), 1) == 0)
+        e->resultInstance = instance;
+    struct Flag {
+        const char *name;
+        u16 *flag;
+    } flags[] = {{"resultcmpignorecase", &e->ignoreCase},
+                 {"failok", &e->failOk},
+                 {"disable", &e->disable},
+                 {"resultgtok", &e->greaterOk}};
+    for (const Flag &f : flags)
+        if (key(ctx, path, section, f.name, v, false))
+            *f.flag = isTrue(trimmed(v)) ? 1 : 0;
+    if (e->type != 2)
+        return 0;
+    if (isNew) {
+        if ((st = required("nvpcmdverify", true)) != 0)
+            return st;
+    } else if (!key(ctx, path, section, "nvpcmdverify", v, true) || v.empty()) {
+        v.clear();
+    }
+    if (!v.empty()) {
+        std::vector<std::string> verify = split(v, &st);
+        if (st != 0) {
+            VnCmdErrf(c, "Error section: %s, invalid format: %s\n", section.c_str(), v.c_str());
+            return st;
+        }
+        e->verify = verify;
+    }
+    if (isNew) {
+        if ((st = required("setvalue", true)) != 0)
+            return st;
+    } else if (!key(ctx, path, section, "setvalue", v, true) || v.empty()) {
+        return 0;
+    }
+    if (!formatAllowed(v, "diuxXo"))
+        return badFormat(v);
+    e->setFormat = v;
+    return 0;
+}
+
+s32 DAConfObjLoad(DAConfObj *ctx, const std::string &folder, const std::string &path, bool isMaster) {
+    std::vector<std::string> sections;
+    s32 st = iniList(path, nullptr, sections);
+    if (st == SM_STATUS_INI_NO_SECTIONS) // empty, or only comments: nothing to load
+        return 0;
+    if (st != 0) {
+        VnCmdErrf(ctx->pControl, "Failed to read configuration file: %s status: %d\n", path.c_str(), st);
+        return SM_STATUS_DATA_NOT_FOUND;
+    }
+    ctx->chain.push_back(path);
+    s32 result = 0;
+    for (const std::string &s : sections) {
+        if (strcasecmp(s.c_str(), "GLOBALS") == 0)
+            LoadGlobals(ctx, path, s);
+        else if (strcasecmp(s.c_str(), "SYSTEMMAP") == 0) {
+            if (isMaster)
+                LoadSystemMap(ctx, folder, path, s);
+        } else if (strcasecmp(s.c_str(), "INCLUDE") == 0) {
+            if (!isMaster)
+                LoadIncludes(ctx, folder, path, s);
+        } else if (strcasecmp(s.c_str(), "EXCLUSIONLIST") == 0) {
+            if (!isMaster)
+                LoadFlagList(ctx, path, s, false);
+        } else if (strcasecmp(s.c_str(), "FAILOKLIST") == 0) {
+            if (!isMaster)
+                LoadFlagList(ctx, path, s, true);
+        } else if ((result = DAConfProcessEntry(ctx, path, s)) != 0) {
+            break;
+        }
+    }
+    ctx->chain.pop_back();
+    return result;
+}
+
+s32 LoadSystemConf(DAConfObj *ctx, const std::string &folder) {
+    std::string file = ctx->systemConfPath;
+    bool found = !file.empty();
+    if (!found) {
+        char name[16];
+        std::snprintf(name, sizeof name, "dac%04Xh.ini", ctx->systemId);
+        file = locate(ctx->pControl, folder, name, &found);
+    }
+    if (!found) {
+        VnCmdErrf(ctx->pControl, "Warning: no system configuration file found, ignoring\n");
+        return 0;
+    }
+    return DAConfObjLoad(ctx, folder, file, false);
+}
+
+// ---- XML value search ----
+
+// The value of the occurrence of <tag> whose "</tag>" is searched from `from`; npos when none.
+size_t valueAt(const std::string &xml, const std::string &tag, size_t from, size_t *start, std::string *value) {
+    std::string close = "</" + tag + ">";
+    size_t end = xml.find(close, from);
+    if (end == std::string::npos)
+        return std::string::npos;
+    size_t gt = xml.rfind('>', end == 0 ? 0 : end - 1);
+    if (gt == std::string::npos || gt < from || end == 0)
+        return std::string::npos;
+    *start = gt + 1;
+    *value = xml.substr(gt + 1, end - gt - 1);
+    return end + close.size();
+}
+
+bool XMLGetStrValue(const std::string &xml, const std::string &tag, s32 instance, std::string *value) {
+    size_t from = 0, start = 0;
+    std::string v;
+    bool any = false;
+    for (s32 n = 0;; ++n) {
+        size_t next = valueAt(xml, tag, from, &start, &v);
+        if (next == std::string::npos)
+            return instance < 0 && any;
+        any = true;
+        *value = v;
+        if (instance >= 0 && n == instance)
+            return true;
+        from = next;
+    }
+}
+
+bool readU32(const std::string &text, u32 *v) {
+    u32 size = sizeof *v;
+    if (SMXLTUTF8ToTypeValue(text.c_str(), v, &size, SM_VT_U32) == 0)
+        return true;
+    size = sizeof *v;
+    return SMXLTUTF8ToTypeValue(text.c_str(), v, &size, SM_VT_MOD_HEX | SM_VT_U32) == 0;
+}
+
+// Searches the occurrences of <tag> from `*cursor` for the expected text or number; the start of the last
+// examined value goes to *cursor and its text to *seen.
+bool XMLExist(const std::string &xml, const std::string &tag, const std::string &expected, const u32 *number,
+              bool ignoreCase, bool greaterOk, size_t *cursor, std::string *seen) {
+    size_t from = *cursor, start = 0;
+    std::string v;
+    for (size_t next; (next = valueAt(xml, tag, from, &start, &v)) != std::string::npos; from = next) {
+        *cursor = start;
+        *seen = v;
+        u32 got = 0;
+        bool match = number == nullptr ? (ignoreCase ? strcasecmp(v.c_str(), expected.c_str()) == 0 : v == expected)
+                                       : readU32(v, &got) && (got == *number || (greaterOk && got > *number));
+        if (match)
+            return true;
+    }
+    return false;
+}
+
+// ---- requests ----
+
+struct Request {
+    DAConfObj *ctx;
+    std::vector<char *> argv;
+    char *xml = nullptr;
+    ~Request() {
+        if (xml != nullptr)
+            ctx->imports.freeData(xml);
+    }
+};
+
+// The argument vector of one request; false when the command has more entries than it holds.
+bool send(DAConfObj *ctx, const std::vector<std::string> &command, const std::string *setText, Request &r) {
+    size_t entries = command.empty() ? 0 : command.size() - 1;
+    if (entries + (setText != nullptr ? 1 : 0) > DACONF_ARGS)
+        return false;
+    r.ctx = ctx;
+    for (std::string &a : ctx->args)
+        r.argv.push_back(a.data());
+    for (size_t i = 1; i < command.size(); ++i)
+        r.argv.push_back(const_cast<char *>(command[i].c_str()));
+    if (setText != nullptr)
+        r.argv.push_back(const_cast<char *>(setText->c_str()));
+    s32 argc = static_cast<s32>(r.argv.size());
+    r.argv.push_back(nullptr);
+    r.xml = ctx->imports.sendCmd(argc, r.argv.data());
+    return true;
+}
+
+u16 GetSystemIDExt(DAConfObj *ctx) {
+    std::vector<std::string> cmd = {"", "zqacmd=getobject", "ons=Root/MainSystemChassis/ChassisProps1Obj"};
+    Request r;
+    std::string v;
+    u16 id = 0xFFFF;
+    if (send(ctx, cmd, nullptr, r) && r.xml != nullptr && XMLGetStrValue(r.xml, "machineID", 0, &v)) {
+        u16 machine = 0;
+        u32 size = sizeof machine;
+        if (SMXLTUTF8ToTypeValue(v.c_str(), &machine, &size, SM_VT_U16) == 0) {
+            id = machine;
+            size = sizeof machine;
+            if (machine == 0xFE)
+                id = XMLGetStrValue(r.xml, "systemIDExt", 0, &v) &&
+                             SMXLTUTF8ToTypeValue(v.c_str(), &machine, &size, SM_VT_U16) == 0
+                         ? machine
+                         : 0xFFFF;
+        }
+    }
+    if (id == 0xFFFF && ctx->verbose)
+        VnCmdErrf(ctx->pControl, "Failed to get system ID\n");
+    return id;
+}
+
+void detail(DAConfObj *ctx, const std::string &text) {
+    FTestOutf(&ctx->lineOut, "%s", text.c_str());
+}
+
+void successLine(DAConfObj *ctx, const DAConfEntry &t, const std::string &value) {
+    std::string format = t.hasResultFormat ? t.resultFormat : "%s";
+    char text[512];
+    std::snprintf(text, sizeof text, "%s", ""); // the format was checked at load: at most one %s
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(text, sizeof text, format.c_str(), value.c_str());
+#pragma GCC diagnostic pop
+    detail(ctx, text);
+}
+
+// The pair check: every name=value of the spec (formatted with `value`) found in order from a moving cursor.
+bool checkPairs(DAConfObj *ctx, const DAConfEntry &t, const std::string &xml, u32 value, bool showSuccess) {
+    std::vector<char> buf(2 * t.resultSpec.size() + 1);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(buf.data(), buf.size(), t.resultSpec.c_str(), value); // checked at load: one integer at most
+#pragma GCC diagnostic pop
+    s32 st = 0;
+    std::vector<std::string> pairs = split(buf.data(), &st);
+    if (st != 0) {
+        VnCmdErrf(ctx->pControl, "Error parsing nvp string: %s\n", buf.data());
+        return false;
+    }
+    size_t cursor = 0;
+    std::string seen = "NULL";
+    for (size_t i = 1; i < pairs.size(); ++i) {
+        size_t eq = pairs[i].find('=');
+        std::string name = pairs[i].substr(0, eq), expected = eq == std::string::npos ? "" : pairs[i].substr(eq + 1);
+        size_t c = cursor;
+        if (XMLExist(xml, name, expected, nullptr, t.ignoreCase != 0, false, &c, &seen)) {
+            cursor = c;
+            continue;
+        }
+        u32 number = 0;
+        c = cursor;
+        if (readU32(expected, &number) && XMLExist(xml, name, expected, &number, false, t.greaterOk != 0, &c, &seen)) {
+            cursor = c;
+            continue;
+        }
+        detail(ctx, "found: " + seen + ", expected: " + t.resultSpec);
+        return false;
+    }
+    if (showSuccess)
+        successLine(ctx, t, seen);
+    return true;
+}
+
+// The result check of a get test or of a set test's verification.
+bool checkResult(DAConfObj *ctx, const DAConfEntry &t, const std::string &xml, u32 value, bool quiet) {
+    if (t.resultSpec.empty())
+        return true;
+    if (t.resultSpec.find('=') != std::string::npos)
+        return checkPairs(ctx, t, xml, value, !quiet);
+    std::string v;
+    if (XMLGetStrValue(xml, t.resultSpec, t.resultInstance, &v)) {
+        if (!quiet)
+            successLine(ctx, t, v);
+        return true;
+    }
+    if (!quiet)
+        detail(ctx, "failed to validate XML with " + t.resultSpec);
+    return false;
+}
+
+void verboseXML(DAConfObj *ctx, const std::vector<std::string> &cmd, const char *xml, const char *after) {
+    CmdControl *c = ctx->pControl;
+    VnCmdOutf(c, "\nCMD:");
+    for (size_t i = 1; i < cmd.size(); ++i)
+        VnCmdOutf(c, " %s", cmd[i].c_str());
+    if (ctx->pXMLOut != nullptr) {
+        VnCmdOutf(c, "%s", after);
+        std::fputs(xml != nullptr ? xml : "", SafeWriteStream(ctx->pXMLOut));
+    } else {
+        VnCmdOutf(c, "\n%s\n", xml != nullptr ? xml : "");
+    }
+    ctx->lineOut.column = 0;
+}
+
+s32 ProcessDACGet(DAConfObj *ctx, const DAConfEntry &t) {
+    Request r;
+    if (!send(ctx, t.command, nullptr, r)) {
+        detail(ctx, "too many name=value pairs");
+        return -1;
+    }
+    if (r.xml == nullptr) {
+        detail(ctx, "NULL == XML");
+        return -1;
+    }
+    std::string count;
+    bool pass;
+    if (!XMLGetStrValue(r.xml, "ObjCount", 0, &count)) {
+        detail(ctx, "XML incomplete");
+        pass = false;
+    } else {
+        pass = count != "0" && checkResult(ctx, t, r.xml, 0, ctx->failOnly != 0);
+    }
+    if (ctx->verbose)
+        verboseXML(ctx, t.command, r.xml, "\n\n");
+    return pass ? 0 : -1;
+}
+
+s32 ProcessDACSet(DAConfObj *ctx, const DAConfEntry &t) {
+    s64 now = 0;
+    GetCurrentRawTime(&now);
+    std::srand(static_cast<unsigned>(now));
+    u32 value = static_cast<u32>(std::rand()) & 0xFFFF;
+    char text[256];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(text, sizeof text, t.setFormat.c_str(), value); // checked at load: one integer at most
+#pragma GCC diagnostic pop
+    std::string setText = text;
+    if (t.verify.size() > DACONF_ARGS + 1) {
+        detail(ctx, "too many name=value pairs");
+        return -1;
+    }
+    Request r;
+    if (!send(ctx, t.command, &setText, r)) {
+        detail(ctx, "too many name=value pairs");
+        return -1;
+    }
+    if (r.xml == nullptr) {
+        detail(ctx, "NULL == XML");
+        return -1;
+    }
+    std::string st;
+    bool pass = true;
+    if (!XMLGetStrValue(r.xml, "SMStatus", -1, &st)) {
+        detail(ctx, "no SMStatus in XML");
+        pass = false;
+    } else if (st != "0") {
+        detail(ctx, "failed XML SMStatus " + st);
+        pass = false;
+    } else {
+        Request v;
+        send(ctx, t.verify, nullptr, v);
+        if (v.xml == nullptr) {
+            detail(ctx, "NULL == validatingXML");
+            pass = false;
+        } else {
+            bool pairs = t.resultSpec.find('=') != std::string::npos;
+            pass = checkResult(ctx, t, v.xml, value, pairs && ctx->failOnly != 0);
+        }
+        if (ctx->verbose)
+            verboseXML(ctx, t.verify, v.xml, "\n");
+    }
+    if (ctx->verbose) {
+        verboseXML(ctx, t.command, nullptr, "");
+        VnCmdOutf(ctx->pControl, " %s\n", setText.c_str());
+        if (ctx->pXMLOut != nullptr)
+            std::fprintf(SafeWriteStream(ctx->pXMLOut), "%s\n", r.xml);
+        else
+            VnCmdOutf(ctx->pControl, "%s\n", r.xml);
+    }
+    return pass ? 0 : -1;
+}
+
+bool selected(const DAConfRunState &s, const DAConfEntry &t) {
+    if (s.typeFilter != 0 && s.typeFilter != t.type)
+        return false;
+    if (!s.filtered)
+        return true;
+    for (const std::string &n : s.nameFilter)
+        if (n == t.name)
+            return true;
+    return false;
+}
+
+void listTests(DAConfRunState &s) {
+    DAConfObj *ctx = s.pContext;
+    CmdControl *c = ctx->pControl;
+    for (const auto &[id, t] : ctx->tests) {
+        if (!selected(s, t))
+            continue;
+        VnCmdOutf(c, "%-36s%s\n", t.id.c_str(), t.name.c_str());
+        if (ctx->verbose) {
+            VnCmdOutf(c, "NVPCommand:");
+            for (size_t i = 1; i < t.command.size(); ++i)
+                VnCmdOutf(c, " %s", t.command[i].c_str());
+            VnCmdOutf(c, "\nNVPCommandVerify:");
+            for (size_t i = 1; i < t.verify.size(); ++i)
+                VnCmdOutf(c, " %s", t.verify[i].c_str());
+            VnCmdOutf(c, "\nResultTagName: %s\nSetValue: %s\nResultDesc: %s\nResultInstance: %d", t.resultSpec.c_str(),
+                      t.setFormat.c_str(), t.resultFormat.c_str(), t.resultInstance);
+            VnCmdOutf(c, "\nResultCmpIgnoreCase: %s", t.ignoreCase ? "true" : "false");
+            VnCmdOutf(c, "\nFailOK: %s\nDisable: %s\nType: %u\n\n", t.failOk ? "true" : "false",
+                      t.disable ? "true" : "false", t.type);
+        }
+        ++s.tests;
+    }
+}
+
+void runTests(DAConfRunState &s) {
+    DAConfObj *ctx = s.pContext;
+    for (const auto &[id, t] : ctx->tests) {
+        if (VnCmdIsModuleExiting()) {
+            VnCmdErrf(ctx->pControl, "\nAbort: user interrupt\n");
+            s.status = -1;
+            return;
+        }
+        if (t.disable || !selected(s, t))
+            continue;
+        if (!ctx->failOnly)
+            FTestBeginOutf(&ctx->lineOut, "%s: ", ctx->titleId ? t.id.c_str() : t.name.c_str());
+        s32 st = t.type == 1 ? ProcessDACGet(ctx, t) : ProcessDACSet(ctx, t);
+        if (st != 0 && t.failOk) {
+            ++s.warnings;
+            st = SM_STATUS_PATH_WARNING;
+            if (ctx->failOnly)
+                VnCmdOutf(ctx->pControl, "%s=WARNING\n", t.id.c_str());
+        } else if (st != 0) {
+            ++s.failures;
+            if (ctx->failOnly)
+                VnCmdOutf(ctx->pControl, "%s=FAILURE\n", t.id.c_str());
+        }
+        if (!ctx->failOnly)
+            FTestEndOutf(&ctx->lineOut, st);
+        ++s.tests;
+    }
+}
+
+bool flag(s32 n, char **p, const char *name) {
+    const char *v = SMNVPGetUTF8ParamValueByUTF8Name(n, p, name, 1);
+    return v != nullptr && strcasecmp(v, "true") == 0;
+}
+
+s32 runConfTest(CmdControl *c, s32 n, char **p, DAConfObj &ctx, DAConfRunState &s) {
+    const char *name = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "configname", 1);
+    const char *folderText = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "configpath", 1);
+    std::string folder = folderText != nullptr ? folderText : ".";
+    bool found = false;
+    ctx.masterPath = joinedOrNull(c, folder, name != nullptr ? name : "daconf.ini", &found);
+    if (!found)
+        return SM_STATUS_VNCMD_INVALID_PARAM;
+    ctx.verbose = flag(n, p, "verbose") ? 1 : 0;
+    u16 typeFilter = 0;
+    if (SMNVPUTF8ToTypeValue(n, p, "typefilter", 1, &typeFilter, sizeof typeFilter, SM_VT_U16) != 0)
+        typeFilter = 0;
+    s.typeFilter = typeFilter;
+    VnCmdOutf(c, "Please wait while loading Data Accessor...");
+    bool bound = DAPluginImportsAlloc(&ctx.imports, SMNVPGetUTF8ParamValueByUTF8Name(n, p, "libpath", 1), "qzeda");
+    VnCmdOutf(c, "\n");
+    if (!bound)
+        return -1;
+    ctx.args = {"zqausrinfo=quillet_daconftest", "zqausrmask=7"};
+    ctx.systemId = GetSystemIDExt(&ctx);
+    if (ctx.systemId == 0xFFFF) {
+        VnCmdErrf(c, "Failed to get system id\n");
+        return -1;
+    }
+    VnCmdOutf(c, "Using system ID: 0x%04x\n", ctx.systemId);
+    VnCmdOutf(c, "Please wait while loading test configuration...");
+    s32 st = DAConfObjLoad(&ctx, folder, ctx.masterPath, true);
+    if (st == 0 && !flag(n, p, "nosyscheck"))
+        st = LoadSystemConf(&ctx, folder);
+    VnCmdOutf(c, "\n");
+    if (st != 0)
+        return st;
+    const char *filter = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "namefilter", 1);
+    if (filter != nullptr) {
+        s.filtered = true;
+        std::string list = filter;
+        for (size_t at = 0; at <= list.size();) {
+            size_t comma = list.find(',', at);
+            if (comma == std::string::npos)
+                comma = list.size();
+            s.nameFilter.push_back(list.substr(at, comma - at));
+            at = comma + 1;
+        }
+    }
+    if (flag(n, p, "listonly")) {
+        VnCmdOutf(c, "List of available built-in tests:\n\n");
+        listTests(s);
+        VnCmdOutNVLinef(c, "\nNumber of test cases: ", 25, "%u\n", s.tests);
+        return 0;
+    }
+    ctx.failOnly = flag(n, p, "failonly") ? 1 : 0;
+    ctx.titleId = flag(n, p, "titleid") ? 1 : 0;
+    const char *xmlPath = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "daoutpfn", 1);
+    if (xmlPath != nullptr && ctx.verbose) {
+        ctx.pXMLOut = SafeWriteOpen(xmlPath, 0);
+        if (ctx.pXMLOut == nullptr)
+            VnCmdErrf(c, "Failed to open: %s, ignoring\n", xmlPath);
+        else
+            std::fprintf(SafeWriteStream(ctx.pXMLOut), "%s<%s>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                         "daconf");
+    }
+    FTestDataInit(&ctx.lineOut, c);
+    runTests(s);
+    s32 result;
+    if (s.tests > 0) {
+        VnCmdOutf(c, "\n");
+        VnCmdOutNVLinef(c, "Number of tests: ", 25, "%u\n", s.tests);
+        VnCmdOutNVLinef(c, "Number of warnings: ", 25, "%u\n", s.warnings);
+        VnCmdOutNVLinef(c, "Number of failures: ", 25, "%u\n", s.failures);
+        VnCmdOutNVLinef(c, "Failure Rate: ", 25, "%.2f %%\n", 100.0 * s.failures / s.tests);
+        result = s.failures > 0 ? -1 : s.status;
+    } else {
+        VnCmdErrf(c, "No test executed, please check parameters or see help (-?)\n");
+        result = -1;
+    }
+    if (ctx.pXMLOut != nullptr) {
+        std::fprintf(SafeWriteStream(ctx.pXMLOut), "</%s>", "daconf");
+        SafeWriteCommit(ctx.pXMLOut);
+        ctx.pXMLOut = nullptr;
+    }
+    return result;
+}
+
+} // namespace
+
+s32 CMDDAConfTest(CmdControl *c, s32 n, char **p) {
+    s32 st = 0;
+    if (!ProcHelpRequest_ValidateInput_CheckDataManager(c, n, p, &kDAConfHelp, &st))
+        return st;
+    VnCmdOutf(c, "\n");
+    const char *logName = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "errorlogpfn", 1);
+    std::string log = logName != nullptr ? logName : "daconf.err";
+    unlink(log.c_str());
+    DAConfObj ctx;
+    ctx.pControl = c;
+    DAConfRunState s;
+    s.pContext = &ctx;
+    s32 result = runConfTest(c, n, p, ctx, s);
+    if (ctx.pXMLOut != nullptr)
+        SafeWriteAbort(ctx.pXMLOut);
+    ctx.tests.clear();
+    ctx.globals.clear();
+    DAPluginImportsFree(&ctx.imports);
+    if (result != 0) {
+        char text[64];
+        int len = std::snprintf(text, sizeof text, "smstatus=%d\nnumfail=%u\n", result, s.failures);
+        if (SafeWriteWhole(log.c_str(), text, static_cast<size_t>(len), 0) != SAFEWRITE_OK)
+            VnCmdErrf(c, "\nFailed to open error log file: %s\n", log.c_str());
+    }
+    return result;
+}
