@@ -1,3 +1,4 @@
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -205,6 +206,21 @@ TEST_F(Quillet, ThreadGroupsAndYield) {
     EXPECT_FALSE(has(r.out, "Test "));
 }
 
+// The last bytes of a file (all of it when it is shorter).
+std::string ReadTail(const std::string &path, std::streamoff bytes) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        return std::string();
+    }
+    const std::streamoff size = in.tellg();
+    const std::streamoff start = size > bytes ? size - bytes : 0;
+    in.seekg(start);
+    std::string text(static_cast<size_t>(size - start), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return text;
+}
+
 TEST_F(Quillet, EndlessRunsEndOnEitherSignal) {
     for (int sig : {SIGINT, SIGTERM}) {
         qeltest::Background mem, rel;
@@ -216,9 +232,16 @@ TEST_F(Quillet, EndlessRunsEndOnEitherSignal) {
         ASSERT_TRUE(mem.WaitForOutput("MemoryTestIteration: threadIndex: ", 30000));
         mem.Signal(sig);
         rel.Signal(sig);
-        EXPECT_EQ(0, mem.Wait(30000));
+        // The memory test writes fast (hundreds of MB a minute under the sanitizers): a run that
+        // does not end is stopped, and only the end of its output is read.
+        const int memStatus = mem.Wait(120000);
+        EXPECT_EQ(0, memStatus);
         EXPECT_EQ(0, rel.Wait(30000));
-        std::string m = ReadFile(dir.Sub("mem" + tag)), t = ReadFile(dir.Sub("rel" + tag));
+        if (memStatus != 0) {
+            mem.Signal(SIGKILL);
+            mem.Wait(10000);
+        }
+        std::string m = ReadTail(dir.Sub("mem" + tag), 16 << 20), t = ReadFile(dir.Sub("rel" + tag));
         EXPECT_TRUE(has(m, "\nDone, status: 0\n")) << m.substr(m.size() > 400 ? m.size() - 400 : 0);
         EXPECT_EQ(64u, count(m, "MemoryTestThread: Exit threadIndex:"));
         EXPECT_TRUE(has(t, "\nEnd Thread Start and Release Test\n"));

@@ -1,5 +1,6 @@
 #include "qeltest/process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -265,14 +266,37 @@ bool Background::Running() const {
 }
 
 bool Background::WaitForOutput(const std::string &text, int timeoutMs, int occurrence) const {
+    // The log is read on from where the last look ended (keeping a text's length less one byte,
+    // so a text cut by the end is found whole the next time): a program that writes fast is
+    // never read from the start again.
+    std::streamoff offset = 0;
+    std::string carry;
+    int seen = 0;
     return WaitFor(
         [&] {
             std::ifstream in(logFile_, std::ios::binary);
-            std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            int seen = 0;
-            for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
-                ++seen;
-            return seen >= occurrence;
+            if (!in) {
+                return false;
+            }
+            in.seekg(offset);
+            std::string chunk = carry;
+            char buffer[1 << 16];
+            while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+                offset += in.gcount();
+                chunk.append(buffer, static_cast<size_t>(in.gcount()));
+                for (size_t at = chunk.find(text); at != std::string::npos; at = chunk.find(text, at + 1)) {
+                    if (++seen >= occurrence) {
+                        return true;
+                    }
+                }
+                const size_t keep = text.empty() ? 0 : std::min(chunk.size(), text.size() - 1);
+                chunk.erase(0, chunk.size() - keep);
+                if (in.eof()) {
+                    break;
+                }
+            }
+            carry = chunk;
+            return false;
         },
         timeoutMs);
 }
