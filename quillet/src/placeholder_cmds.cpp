@@ -9,8 +9,6 @@ namespace {
 const CmdParamRecord kDirListParams[] = {{"startdir", SM_VT_STRING, 0, "start list from absolute path DIR"}};
 const CmdHelpRecord kDirListHelp = {"Tests text tree viewing using directory list", nullptr, kDirListParams, 1};
 
-const CmdParamRecord kSDOTestParams[] = {{"tmpfilepfn", SM_VT_STRING, 0, "(req.) temp file to output result"}};
-
 struct PendingRow {
     const char *name;
     CmdHelpRecord help;
@@ -38,8 +36,6 @@ const PendingRow kPending[] = {
     {"steventlistener", {"Data Manager Event Listener Test", nullptr, nullptr, 0}},
     {"streqstresstest", {"Data Manager Request Stress Tester", nullptr, nullptr, 0}},
     {"streqsegfault", {"Data Manager Request with Segmentation Fault", nullptr, nullptr, 0}},
-    // support-library tests that this build does not carry yet
-    {"suptsdotest", {"Basal tests for Self-Describing Objects (SDO) API", nullptr, kSDOTestParams, 1}},
 };
 
 } // namespace

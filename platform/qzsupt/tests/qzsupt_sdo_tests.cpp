@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
+#include "qeltest/files.h"
 #include "qzsupt.h"
 
 namespace {
@@ -277,4 +280,22 @@ TEST(SupportSDO, SetDataWritesInPlaceAppendsOrAsksForRoom) {
     EXPECT_EQ(base + 31 - 31 + 6, size);
     EXPECT_EQ(small + '\0', text(b, 2));
     EXPECT_EQ(std::string("abcd") + '\0', text(b, 1));
+}
+
+TEST(SupportSDO, TheUnloadReportCountsLiveConfigurations) {
+    qeltest::TempDir dir;
+    std::string report = dir.Sub("live.txt");
+    pid_t child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0) { // two objects left alive, one inside the other; a third freed
+        SDOConfig *outer = SMSDOConfigAlloc(), *inner = SMSDOConfigAlloc();
+        u32 h = handle(inner);
+        SMSDOConfigAddData(outer, 1, 13, &h, 4, 0);
+        SMSDOConfigFree(SMSDOConfigAlloc());
+        setenv(SM_LIVE_REPORT_ENV, report.c_str(), 1);
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_EQ("configurations: 2\nhandles: 0\n", qeltest::ReadFile(report));
 }
