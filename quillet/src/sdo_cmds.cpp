@@ -128,11 +128,9 @@ s32 addEntry(SDOConfig *c, const BasicEntry &e) {
     return SMSDOConfigAddData(c, e.field, e.type, e.value.data(), static_cast<u32>(e.value.size()), e.replace);
 }
 
-// A dump as its own test line: the dump, its sizeCheck line, and (when `expected` is not negative) the count
-// it must report. The line is ended with the OK mark when all holds.
-s32 dumpConfig(SDODisplayContext *ctx, SDOConfig *c, s32 expected) {
-    u32 total = 0, count = 0;
-    s32 st = DisplaySDOConfig(ctx, c, &total, &count);
+// The end of a dump as its own test line: its sizeCheck line, the count it must report (none when
+// `expected` is negative), and the OK mark when all holds.
+s32 endDump(SDODisplayContext *ctx, s32 st, u32 total, u32 count, s32 expected) {
     if (st != 0)
         return st;
     std::fprintf(ctx->pFile, "sizeCheck(%u)\n\n", total);
@@ -142,17 +140,17 @@ s32 dumpConfig(SDODisplayContext *ctx, SDOConfig *c, s32 expected) {
     return 0;
 }
 
+s32 dumpConfig(SDODisplayContext *ctx, SDOConfig *c, s32 expected) {
+    u32 total = 0, count = 0;
+    s32 st = DisplaySDOConfig(ctx, c, &total, &count);
+    return endDump(ctx, st, total, count, expected);
+}
+
 s32 dumpBinary(SDODisplayContext *ctx, const void *b) {
     s32 expected = SMSDOBinaryGetCount(b, nullptr);
     u32 total = 0, count = 0;
     s32 st = DisplaySDOBinary(ctx, b, 0, &total, &count);
-    if (st != 0)
-        return st;
-    std::fprintf(ctx->pFile, "sizeCheck(%u)\n\n", total);
-    if (count != static_cast<u32>(expected))
-        return kCheckFailed;
-    FTestEndOutf(ctx->pTest, 0);
-    return 0;
+    return endDump(ctx, st, total, count, expected < 0 ? 0 : expected);
 }
 
 // The hexadecimal dump of a binary into the caller's text buffer, printed unwrapped.

@@ -10,11 +10,12 @@ namespace {
 const u32 kTextBuffer = 4096;
 
 const char *const kTypeNames[] = {nullptr, "booln", "s8", "s16", "s32", "s64", "u8", "u16", "u32", "u64"};
+// The element size of data types 1 to 9.
+const u32 kElementSize[] = {0, 2, 1, 2, 4, 8, 1, 2, 4, 8};
 
 // Writes the elements of a 1-to-9 value, each from its little slice of `value`.
 s32 writeElements(FILE *f, u8 code, const u8 *value, u32 count) {
-    static const u32 kSize[] = {0, 2, 1, 2, 4, 8, 1, 2, 4, 8};
-    u32 size = kSize[code];
+    u32 size = kElementSize[code];
     for (u32 i = 0; i < count; ++i) {
         const u8 *e = value + static_cast<size_t>(i) * size;
         const char *sep = i == 0 ? "" : ",";
@@ -120,8 +121,7 @@ s32 DisplaySDODataTypeValue(SDODisplayContext *ctx, u8 type, const void *value, 
     const u8 *bytes = static_cast<const u8 *>(value);
     u8 code = type & 0x0F;
     if (code >= 1 && code <= 9) {
-        static const u32 kSize[] = {0, 2, 1, 2, 4, 8, 1, 2, 4, 8};
-        u32 count = size / kSize[code];
+        u32 count = size / kElementSize[code];
         std::fprintf(f, "type(%s) cnt(%u) val(", kTypeNames[code], count);
         if (writeElements(f, code, bytes, count) != 0)
             return -1;

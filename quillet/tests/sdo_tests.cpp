@@ -45,6 +45,11 @@ struct Dump {
     }
 };
 
+// Addresses and handles shown with "%p" masked.
+std::string masked(const std::string &text, const char *mark) {
+    return std::regex_replace(text, std::regex("\\(0x[0-9a-f]+\\)"), mark);
+}
+
 u32 handle(SDOConfig *c) {
     return static_cast<u32>(reinterpret_cast<uintptr_t>(c));
 }
@@ -113,7 +118,7 @@ TEST(SDODisplay, ConfigurationsAndNestedOnes) {
     ASSERT_EQ(0, DisplaySDOConfig(&n.ctx, master, &total, &count));
     EXPECT_EQ(12u, total);
     EXPECT_EQ(1u, count);
-    std::string text = std::regex_replace(n.text(), std::regex("\\(0x[0-9a-f]+\\)"), "(P)");
+    std::string text = masked(n.text(), "(P)");
     EXPECT_EQ("SDOConfig(P) count(1)\nfid(9) sz(12) idx(0) fha(0,0,1) \n"
               "SDOConfig(P) count(1)\nfid(1) sz(2) idx(0) fha(0,0,0) type(u16) cnt(1) val(0)\n\n"
               "SDOConfig(P) count(1)\nfid(1) sz(2) idx(0) fha(0,0,0) type(u16) cnt(1) val(1)\n\n"
@@ -143,8 +148,7 @@ TEST(SDOTestCommand, WritesTheKeptResultAndLeavesNoObjectAlive) {
                               "SDO Config replace Binary Test\n"})
         EXPECT_NE(std::string::npos, r.out.find(std::string("********TEST GROUP: ") + group)) << group;
     EXPECT_EQ(std::string::npos, r.out.find("[FAILED]"));
-    std::string result =
-        std::regex_replace(qeltest::ReadFile(dir.Sub("o.txt")), std::regex("\\(0x[0-9a-f]+\\)"), "(PTR)");
+    std::string result = masked(qeltest::ReadFile(dir.Sub("o.txt")), "(PTR)");
     EXPECT_EQ(0u, result.find("SDOConfig(PTR) count(33)\n"));
     EXPECT_NE(std::string::npos, result.find("fid(120) sz(1331) idx(20) fha(0,0,1) type(astring) cnt(1331) val(a"));
     EXPECT_NE(std::string::npos, result.find("fid(120) sz(281) idx(20) fha(0,0,1) type(astring) cnt(281) val(a"));
@@ -154,8 +158,7 @@ TEST(SDOTestCommand, WritesTheKeptResultAndLeavesNoObjectAlive) {
     // without the parameter the result goes to sdotest.out; an unwritable one ends with 17
     r = qeltest::RunProgram({QEL_BIN_DIR "/quillet", "command=suptsdotest"}, env, o);
     EXPECT_EQ(0, r.exitCode);
-    EXPECT_EQ(result,
-              std::regex_replace(qeltest::ReadFile(dir.Sub("sdotest.out")), std::regex("\\(0x[0-9a-f]+\\)"), "(PTR)"));
+    EXPECT_EQ(result, masked(qeltest::ReadFile(dir.Sub("sdotest.out")), "(PTR)"));
     r = qeltest::RunProgram({QEL_BIN_DIR "/quillet", "command=suptsdotest", "tmpfilepfn=" + dir.Sub("no/such/o.txt")},
                             env, o);
     EXPECT_EQ(17, r.exitCode);
