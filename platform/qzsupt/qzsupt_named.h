@@ -29,11 +29,7 @@ s32 namedSemaphoreAcquire(void *handle, s32 milliseconds);
 s32 namedSemaphoreRelease(void *handle, s32 count, s32 *previous);
 // The count of handles open now (local events included).
 long namedOpenHandles();
-// The count of live self-describing configuration objects (none while the library has no such objects).
+// The count of live self-describing configuration objects.
 long qzsuptLiveConfigurations();
-
-inline long qzsuptLiveConfigurations() {
-    return 0;
-}
 
 #endif

@@ -1,6 +1,4 @@
-// Placeholders: the directory listing and the rows whose tests come with the data-manager work.
-#include <cstring>
-
+// The directory listing, a placeholder of the table.
 #include "quillet.h"
 #include "vncmd_util.h"
 
@@ -8,18 +6,6 @@ namespace {
 
 const CmdParamRecord kDirListParams[] = {{"startdir", SM_VT_STRING, 0, "start list from absolute path DIR"}};
 const CmdHelpRecord kDirListHelp = {"Tests text tree viewing using directory list", nullptr, kDirListParams, 1};
-
-const CmdParamRecord kSDOTestParams[] = {{"tmpfilepfn", SM_VT_STRING, 0, "(req.) temp file to output result"}};
-
-struct PendingRow {
-    const char *name;
-    CmdHelpRecord help;
-};
-
-const PendingRow kPending[] = {
-    // support-library tests that this build does not carry yet
-    {"suptsdotest", {"Basal tests for Self-Describing Objects (SDO) API", nullptr, kSDOTestParams, 1}},
-};
 
 } // namespace
 
@@ -29,17 +15,5 @@ s32 CMDDirList(CmdControl *c, s32 n, char **p) {
     if (done)
         return st;
     VnCmdErrf(c, "CMDDirList: not implemented yet\n");
-    return SM_STATUS_VNCMD_FAILURE;
-}
-
-s32 CMDNotAvailable(CmdControl *c, s32, char **) {
-    for (const PendingRow &row : kPending) {
-        if (std::strcmp(row.name, c->cmdName) != 0)
-            continue;
-        if (VnCmdPrintHelpCmdParamList(c, &row.help))
-            return 0;
-        break;
-    }
-    VnCmdErrf(c, "Error! command %s is not available in this version\n", c->cmdName);
     return SM_STATUS_VNCMD_FAILURE;
 }

@@ -44,10 +44,22 @@ s32 ProcHelpRequest_ValidateInput_CheckDataManager(CmdControl *control, s32 coun
 s32 GetCurrentRawTime(s64 *now);
 s32 GetCurrentRawTimeDiff(s64 start, s64 *diff);
 
+// ---- self-describing object dumps ----
+struct SDODisplayContext {
+    CmdControl *pControl; // its error stream takes the messages
+    FILE *pFile;          // the dump file
+    FTestData *pTest;     // the test lines
+};
+void DisplaySDODataHeader(FILE *file, u16 fieldId, u8 type, u32 size, s32 index);
+s32 DisplaySDODataTypeValue(SDODisplayContext *ctx, u8 type, const void *value, u32 size);
+// 0 with the values' total size and the entry count, 271 for a null argument, 272, or a failure.
+s32 DisplaySDOConfig(SDODisplayContext *ctx, SDOConfig *config, u32 *total, u32 *entries);
+s32 DisplaySDOBinary(SDODisplayContext *ctx, const void *binary, u32 size, u32 *total, u32 *entries);
+u32 UCS2Strsizeof(const u16 *text);
+
 // ---- placeholders ----
 s32 CMDDirList(CmdControl *c, s32 n, char **p);
 // The rows that come with the data-manager tests: help only, else "not available".
-s32 CMDNotAvailable(CmdControl *c, s32 n, char **p);
 
 // ---- support-library tests ----
 s32 CMDSuptGetPathTest(CmdControl *c, s32 n, char **p);
@@ -78,5 +90,6 @@ s32 CMDSuptFLibTest(CmdControl *c, s32 n, char **p);
 s32 CMDSvcLibTest(CmdControl *c, s32 n, char **p);
 s32 CMDSuptXMLBufTest(CmdControl *c, s32 n, char **p);
 s32 CMDSuptXMLLogTest(CmdControl *c, s32 n, char **p);
+s32 CMDSuptSDOTest(CmdControl *c, s32 n, char **p);
 
 #endif

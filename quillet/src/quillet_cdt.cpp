@@ -40,7 +40,7 @@ static CDTEntry cdt[] = {
     {"suptinilistsections", CMDSuptINIListSections},
     {"suptinilistseckeys", CMDSuptINIListSecKeys},
     {"suptinitest", CMDSuptINITest},
-    {"suptsdotest", CMDNotAvailable},
+    {"suptsdotest", CMDSuptSDOTest},
     {"suptgetpathtest", CMDSuptGetPathTest},
     {"suptxmllogtest", CMDSuptXMLLogTest},
     {"suptxmlbuftest", CMDSuptXMLBufTest},

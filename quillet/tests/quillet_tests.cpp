@@ -119,7 +119,6 @@ TEST_F(Quillet, DataManagerRowsRunTheirOwnHandlers) {
     Result r = run({"command=suptsdotest", "-?"});
     EXPECT_EQ(0, r.status);
     EXPECT_TRUE(has(r.out, "  tmpfilepfn=STRING")) << r.out;
-    EXPECT_EQ(255, run({"command=suptsdotest", "tmpfilepfn=o.txt"}).status);
     r = run({"command=dirlist", "startdir=/"});
     EXPECT_EQ(255, r.status);
     EXPECT_TRUE(has(r.err, "CMDDirList: not implemented yet\n"));

@@ -277,6 +277,39 @@ s32 SMXGBufReset(SMXGBuf *buffer, u32 size);
 s32 SMAppendToXMLLog(const char *logName, u32 category, u32 type, u32 id, const char *user, const char *text1,
                      const char *text2, u32 reserved, const void *data, u32 dataSize, u32 flags);
 
+// Self-describing objects. A configuration object is a set of entries (16-bit field identifier, type byte,
+// value); type bits 0-3 give the data type (1 booln, 2-5 s8-s64, 6-9 u8-u64, 10 astring, 11 ustring,
+// 12 binary, 13 configuration), bit 4 the array flag, bits 5-7 attributes kept as they are. A configuration is
+// referred to by a 32-bit handle of this library (never an address): the reference SMSDOConfigAlloc returns
+// carries it, and a type-13/29 value holds such handles, whose objects then belong to the container (freed with
+// it or when their entry is replaced). A binary is the self-contained serial form, a nested configuration
+// embedded as a binary (13 becoming 12, 29 becoming 28, a binary array). Binaries are checked against the size
+// their header declares. Failures: 271 bad argument, handle, value or binary; 256 no such entry or member;
+// 16 buffer too small (the size then holds the size needed; a null buffer asks for the size); 11 a field that
+// exists added without the replace flag.
+typedef struct SDOConfig SDOConfig;
+SDOConfig *SMSDOConfigAlloc(void);
+s32 SMSDOConfigFree(SDOConfig *config); // refuses an object that belongs to another
+s32 SMSDOConfigAddData(SDOConfig *config, u16 fieldId, u8 type, const void *value, u32 size, booln replace);
+s32 SMSDOConfigGetCount(SDOConfig *config);      // negative on failure
+u32 SMSDOConfigGetBinarySize(SDOConfig *config); // 0 on failure
+s32 SMSDOConfigToBinary(SDOConfig *config, void *binary, u32 *size);
+s32 SMSDOConfigGetDataByID(SDOConfig *config, u16 fieldId, u8 *type, void *buffer, u32 *size);
+s32 SMSDOConfigGetDataByIndex(SDOConfig *config, u32 index, u16 *fieldId, u8 *type, void *buffer, u32 *size);
+// A binary or a binary array: the count of entries or members (negative when malformed); isArray, when not
+// null, receives 1 for an array.
+s32 SMSDOBinaryGetCount(const void *binary, u32 *isArray);
+u32 SMSDOBinaryGetSize(const void *binary, u32 reserved); // 0 when malformed
+s32 SMSDOBinaryGetDataByID(const void *binary, u16 fieldId, u8 *type, void *buffer, u32 *size);
+s32 SMSDOBinaryGetDataByIndex(const void *binary, u32 index, u16 *fieldId, u8 *type, void *buffer, u32 *size);
+// Sets a field in a binary of capacity *size (the new size out): a value not larger than the old one is
+// written in its place, a larger one or a new field appended.
+s32 SMSDOBinarySetData(void *binary, u32 *size, u16 fieldId, u8 type, const void *value, u32 valueSize);
+s32 SMSDOBinaryArrayInitHeader(void *array, u32 size);
+// Appends a copy of a binary to an array of capacity *size (its used size out).
+s32 SMSDOBinaryArrayAddData(void *array, u32 *size, const void *binary, u32 binarySize);
+s32 SMSDOBinaryArrayGetByIndex(const void *array, u32 arraySize, u32 index, void *buffer, u32 *size);
+
 // Operating-system shutdown: 1 when it was started. The stand-in only records the request.
 s32 SMOSShutdown(booln force, booln restart);
 
