@@ -15,41 +15,13 @@
 #include <thread>
 #include <unistd.h>
 
+#include "fuzz_peer.h"
 #include "os_common_hook.h"
 #include "spcmptcp.h"
 
 namespace {
 
 void NoSleep(uint32_t) {}
-
-// Accepts the probe's connection, sends the answer and closes its side,
-// reads until the probe closes, then resets (no connection is left waiting out its close).
-void Serve(int listener, const uint8_t *data, size_t size) {
-    struct pollfd p = {listener, POLLIN, 0};
-    if (poll(&p, 1, 2000) <= 0) {
-        return;
-    }
-    int peer = accept(listener, nullptr, nullptr);
-    if (peer < 0) {
-        return;
-    }
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = send(peer, data + done, size - done, MSG_NOSIGNAL);
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    shutdown(peer, SHUT_WR);
-    char sink[256];
-    struct pollfd q = {peer, POLLIN, 0};
-    while (poll(&q, 1, 2000) > 0 && read(peer, sink, sizeof(sink)) > 0) {
-    }
-    struct linger reset = {1, 0};
-    setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
-    close(peer);
-}
 
 } // namespace
 
@@ -81,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > 4096) {
         return 0;
     }
-    std::thread controller(Serve, listener, data, size);
+    std::thread controller(ServeOnce, listener, data, size);
     uint32_t type = 0;
     spcmpTcpGetSupportedTransport(host, &type);
     controller.join();

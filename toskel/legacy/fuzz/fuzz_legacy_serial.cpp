@@ -19,6 +19,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "fuzz_peer.h"
 #include "os_common_hook.h"
 #include "qelaccess.h"
 #include "spcmpserial.h"
@@ -72,52 +73,16 @@ std::string Messages(const uint8_t *data, size_t size, unsigned type, uint8_t id
     return out;
 }
 
-// Accepts one connection (or gives up after a while), sends the answers,
-// then reads whatever the client writes until it closes.
-void Serve(int listener, const std::string &answers) {
-    struct pollfd p = {listener, POLLIN, 0};
-    if (poll(&p, 1, 2000) <= 0) {
-        return;
-    }
-    int peer = accept(listener, nullptr, nullptr);
-    if (peer < 0) {
-        return;
-    }
-    size_t done = 0;
-    while (done < answers.size()) {
-        ssize_t n = send(peer, answers.data() + done, answers.size() - done, MSG_NOSIGNAL);
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    shutdown(peer, SHUT_WR);
-    char sink[4096];
-    while (read(peer, sink, sizeof(sink)) > 0) {
-    }
-    close(peer);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static int listener = -1;
     static std::string folder;
     if (listener < 0) {
-        // A short folder of the run's scratch space (the socket address is
-        // short), else of /tmp; the files sent lie beside the socket.
-        const char *tmp = std::getenv("TMPDIR");
-        folder = std::string(tmp != nullptr && *tmp != '\0' && std::strlen(tmp) < 60 ? tmp : "/tmp") + "/fzqsXXXXXX";
-        if (mkdtemp(&folder[0]) == nullptr) {
+        // The files sent lie beside the socket.
+        folder = ListenAsLocalService("fzqsXXXXXX", &listener);
+        if (folder.empty()) {
             return 0;
-        }
-        setenv(QELACCESS_FOLDER_VARIABLE, folder.c_str(), 1);
-        struct sockaddr_un a = {};
-        a.sun_family = AF_UNIX;
-        std::snprintf(a.sun_path, sizeof(a.sun_path), "%s/.%s", folder.c_str(), QELACCESS_SERVICE_NAME);
-        listener = socket(AF_UNIX, SOCK_STREAM, 0);
-        if (bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof(a)) != 0 || listen(listener, 4) != 0) {
-            std::abort();
         }
         for (size_t i = 0; i < 8; ++i) {
             FILE *f = std::fopen((folder + "/send" + std::to_string(i)).c_str(), "wb");
@@ -143,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         type = 2; // the reply to a command (type 1)
         id = spcmpSerialMessageId;
     }
-    std::thread service(Serve, listener, Messages(data + 1, size - 1, type, id));
+    const std::string answers = Messages(data + 1, size - 1, type, id);
+    std::thread service(ServeOnce, listener, answers.data(), answers.size());
     if (mode == 1) {
         tirnSpcmpPutFile(3, sent.c_str(), "sslcert");
     } else if (mode == 2) {
