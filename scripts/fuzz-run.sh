@@ -6,6 +6,8 @@
 # A target's binary is <build-dir>/fuzz/<target> or <build-dir>/bin/<target>;
 # its seeds are <corpus-dir>/<target> or <corpus-dir>/<target without fuzz_>.
 # FUZZ_TIMEOUT and FUZZ_RSS_MB set the per-input limits (10 s, 2048 MB).
+# With FUZZ_LIST set to a file, nothing runs: "<corpus-dir> <target>" lines
+# are added to that file (scripts/fuzz-measure.sh collects the targets so).
 set -u
 if [ $# -lt 4 ]; then
     echo "usage: $0 <build-dir> <seconds> <corpus-dir> <target>..." >&2
@@ -15,6 +17,12 @@ build=$1
 seconds=$2
 corpus=$3
 shift 3
+if [ -n "${FUZZ_LIST:-}" ]; then
+    for target in "$@"; do
+        echo "$corpus $target" >>"$FUZZ_LIST"
+    done
+    exit 0
+fi
 status=0
 for target in "$@"; do
     binary="$build/fuzz/$target"

@@ -4,6 +4,7 @@
 #include "w3getopt.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -268,7 +269,8 @@ int spadm_cmd_getqellog(int argc, char **argv) {
         if (returned <= 0) {
             break;
         }
-        total += returned;
+        // A hostile count must not overflow the total.
+        total = returned > LONG_MAX - total ? LONG_MAX : total + returned;
         if (count != 0 && count >= returned) {
             count -= returned;
             if (count == 0) {
@@ -285,7 +287,7 @@ int spadm_cmd_getqellog(int argc, char **argv) {
     }
     if (verbosity >= 1) {
         spadm_msg(SPADM_MSG_OUTPUT, "NEXTRECORD=0x%08x\r\n", static_cast<unsigned>(next));
-        spadm_msg(SPADM_MSG_OUTPUT, "%d records returned.\r\n", static_cast<int>(total));
+        spadm_msg(SPADM_MSG_OUTPUT, "%ld records returned.\r\n", total);
     }
     return 0;
 }

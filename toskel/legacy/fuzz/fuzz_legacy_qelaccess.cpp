@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "fuzz_peer.h"
 #include "qelaccess.h"
 
 int32_t libqelOutputEnable = 0;
@@ -17,21 +18,8 @@ int32_t libqelOutputEnable = 0;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static int listener = -1;
     if (listener < 0) {
-        // A short folder of the run's scratch space (the socket address is
-        // short), else of /tmp.
-        const char *tmp = std::getenv("TMPDIR");
-        static std::string folder;
-        folder = std::string(tmp != nullptr && *tmp != '\0' && std::strlen(tmp) < 60 ? tmp : "/tmp") + "/fzqaXXXXXX";
-        if (mkdtemp(&folder[0]) == nullptr) {
+        if (ListenAsLocalService("fzqaXXXXXX", &listener).empty()) {
             return 0;
-        }
-        setenv(QELACCESS_FOLDER_VARIABLE, folder.c_str(), 1);
-        struct sockaddr_un a = {};
-        a.sun_family = AF_UNIX;
-        std::snprintf(a.sun_path, sizeof(a.sun_path), "%s/.%s", folder.c_str(), QELACCESS_SERVICE_NAME);
-        listener = socket(AF_UNIX, SOCK_STREAM, 0);
-        if (bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof(a)) != 0 || listen(listener, 4) != 0) {
-            std::abort();
         }
     }
     QelClientConnection connection;

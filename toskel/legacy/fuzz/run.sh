@@ -7,4 +7,4 @@ if [ $# -ne 2 ]; then
     exit 2
 fi
 exec sh "$here/../../../scripts/fuzz-run.sh" "$1" "$2" "$here/corpus" fuzz_legacy_replies fuzz_legacy_http \
-    fuzz_legacy_xml fuzz_legacy_tftp fuzz_legacy_qelaccess
+    fuzz_legacy_xml fuzz_legacy_tftp fuzz_legacy_qelaccess fuzz_legacy_probe fuzz_legacy_serial
