@@ -616,7 +616,7 @@ void successLine(DAConfObj *ctx, const DAConfEntry &t, const std::string &value)
     detail(ctx, text);
 }
 
-// The pair check: every name=value of the spec (formatted with `value`) found in order from a moving cursor.
+// The pair check: every name=value the test expects (formatted with `value`) is found in order from a moving cursor.
 bool checkPairs(DAConfObj *ctx, const DAConfEntry &t, const std::string &xml, u32 value, bool showSuccess) {
     std::vector<char> buf(2 * t.resultSpec.size() + 1);
 #pragma GCC diagnostic push
