@@ -53,9 +53,87 @@ std::string hex(const u8 *p, size_t n) {
     return s;
 }
 
-// The fields of the object in `bytes` (its body read from the bytes given, never past `size`), or its body as
-// hexadecimal text when the data manager describes no fields.
+// The declared size of the serial SDO at `sdo` when it is well-formed and within `size` bytes, else 0.
+u32 sdoWithin(const u8 *sdo, u32 size) {
+    if (sdo == nullptr || size < 8 || get32(sdo + 4) > size)
+        return 0;
+    return SMSDOBinaryGetSize(sdo, 0);
+}
+
+// Every entry of a serial SDO as a "field" element {fid, type}: numbers in decimal, texts as they are, nested
+// binaries as nested elements, anything else in hexadecimal.
+s32 appendSDO(const u8 *sdo, u32 size, SMXGBuf *content, unsigned depth) {
+    u32 isArray = 0;
+    s32 count = sdoWithin(sdo, size) != 0 && depth < 16 ? SMSDOBinaryGetCount(sdo, &isArray) : -1;
+    if (count < 0)
+        return SM_STATUS_BAD_VALUE;
+    u32 declared = get32(sdo + 4);
+    for (s32 i = 0; i < count; ++i) {
+        u16 field = 0;
+        u8 type = 0;
+        u32 length = 0;
+        s32 st = isArray ? SMSDOBinaryArrayGetByIndex(sdo, declared, static_cast<u32>(i), nullptr, &length)
+                         : SMSDOBinaryGetDataByIndex(sdo, static_cast<u32>(i), &field, &type, nullptr, &length);
+        if (st != SM_STATUS_BUF_TOO_SMALL)
+            return st != 0 ? st : SM_STATUS_FAILED;
+        std::vector<u8> value(length == 0 ? 1 : length);
+        st = isArray ? SMSDOBinaryArrayGetByIndex(sdo, declared, static_cast<u32>(i), value.data(), &length)
+                     : SMSDOBinaryGetDataByIndex(sdo, static_cast<u32>(i), &field, &type, value.data(), &length);
+        if (st != 0)
+            return st;
+        if (isArray) {
+            st = SMXGBufCatBeginNode(content, "member", nullptr);
+            if (st == 0)
+                st = appendSDO(value.data(), length, content, depth + 1);
+            if (st == 0)
+                st = SMXGBufCatEndNode(content, "member");
+            if (st != 0)
+                return st;
+            continue;
+        }
+        SMXGBuf *attrs = SMXGBufAlloc(64, 0);
+        if (attrs == nullptr)
+            return SM_STATUS_NO_MEMORY;
+        u32 typeNumber = type;
+        st = SMXGBufCatAttribute(attrs, "fid", &field, sizeof field, SM_VT_U16, nullptr);
+        if (st == 0)
+            st = SMXGBufCatAttribute(attrs, "type", &typeNumber, sizeof typeNumber, SM_VT_U32, nullptr);
+        u8 code = type & 0x0F;
+        static const u32 kWidth[] = {0, 2, 1, 2, 4, 8, 1, 2, 4, 8};
+        if (st == 0 && code == 12) {
+            st = SMXGBufCatBeginNode(content, "field", attrs);
+            if (st == 0)
+                st = appendSDO(value.data(), length, content, depth + 1);
+            if (st == 0)
+                st = SMXGBufCatEndNode(content, "field");
+        } else if (st == 0) {
+            std::string text;
+            if (code == 10)
+                text.assign(reinterpret_cast<const char *>(value.data()),
+                            strnlen(reinterpret_cast<const char *>(value.data()), length));
+            else if (code >= 1 && code <= 9 && (type & 0x10) == 0 && length == kWidth[code]) {
+                u64 v = 0;
+                for (u32 k = 0; k < length; ++k)
+                    v |= static_cast<u64>(value[k]) << (8 * k);
+                bool negative = code >= 2 && code <= 5 && (v >> (8 * length - 1)) != 0;
+                text = negative ? "-" + std::to_string((~v + 1) & (length == 8 ? ~0ull : (1ull << (8 * length)) - 1))
+                                : std::to_string(v);
+            } else
+                text = hex(value.data(), length);
+            st = SMXGBufCatNode(content, "field", attrs, text.c_str(), 0, SM_VT_STRING, 0);
+        }
+        SMXGBufFree(attrs);
+        if (st != 0)
+            return st;
+    }
+    return 0;
+}
+
+// The fields of the object in `bytes` (its body read from the bytes given, never past `size`), its
+// self-describing body, or its body as hexadecimal text when the data manager describes no fields.
 s32 appendBody(const u8 *bytes, u32 size, SMXGBuf *content) {
+    if (sdoWithin(bytes + 16, size - 16) != 0)
+        return appendSDO(bytes + 16, size - 16, content, 0);
     std::vector<datamgr::Object> objects;
     const datamgr::Object *described = readObjects(objects) ? find(objects, get32(bytes + 4)) : nullptr;
     if (described == nullptr || described->fields.empty()) {
@@ -75,8 +153,8 @@ s32 appendBody(const u8 *bytes, u32 size, SMXGBuf *content) {
     return 0;
 }
 
-// The common checks of a conversion: the fault switch, the map file and the object's own size.
-s32 conversionAllowed(const void *data, u32 size, const NDXMapRec *map, long *call) {
+// The common checks of a conversion: the fault switch, the map file and (of an object) its own size.
+s32 conversionAllowed(const void *data, u32 size, const NDXMapRec *map, long *call, bool object = true) {
     *call = ++gConversions;
     long failAt = cfl_standin::fixture(QZEDA_FIXTURE_ENV, "failconvert", 0);
     if (failAt != 0 && failAt == *call)
@@ -86,7 +164,7 @@ s32 conversionAllowed(const void *data, u32 size, const NDXMapRec *map, long *ca
         if (!in)
             return SM_STATUS_FILE_NOT_FOUND;
     }
-    if (data == nullptr || size < 16 || get32(static_cast<const u8 *>(data)) != size)
+    if (object && (data == nullptr || size < 16 || get32(static_cast<const u8 *>(data)) != size))
         return SM_STATUS_BAD_VALUE;
     return 0;
 }
@@ -118,6 +196,59 @@ s32 objectToXML(const void *data, u32 size, const char *name, const NDXMapRec *m
     if (attrs != attributes)
         SMXGBufFree(attrs);
     return st;
+}
+
+// An object's body as a serial SDO into `out` (capacity *length; 16 with the size needed when short): a
+// self-describing body as it is, described fields one entry each (field identifiers from 1), any other body
+// as one u8 array (field 1).
+s32 objectToSDO(const void *data, u32 size, const NDXMapRec *map, void *out, u32 *length) {
+    long call = 0;
+    s32 st = conversionAllowed(data, size, map, &call);
+    if (st != 0 || length == nullptr)
+        return st != 0 ? st : SM_STATUS_BAD_VALUE;
+    const u8 *b = static_cast<const u8 *>(data);
+    std::vector<u8> binary;
+    if (u32 own = sdoWithin(b + 16, size - 16); own != 0) {
+        binary.assign(b + 16, b + 16 + own);
+    } else {
+        SDOConfig *config = SMSDOConfigAlloc();
+        if (config == nullptr)
+            return SM_STATUS_NO_MEMORY;
+        std::vector<datamgr::Object> objects;
+        const datamgr::Object *described = readObjects(objects) ? find(objects, get32(b + 4)) : nullptr;
+        if (described != nullptr && !described->fields.empty()) {
+            for (size_t i = 0; st == 0 && i < described->fields.size(); ++i) {
+                const datamgr::Field &f = described->fields[i];
+                if (f.offset + f.size > size - 16) {
+                    st = SM_STATUS_BAD_VALUE;
+                    break;
+                }
+                u8 type = f.size == 1 ? 6 : f.size == 2 ? 7 : 8;
+                if (f.isSigned)
+                    type = f.size == 1 ? 2 : f.size == 2 ? 3 : 4;
+                st = SMSDOConfigAddData(config, static_cast<u16>(i + 1), type, b + 16 + f.offset, f.size, 0);
+            }
+        } else if (size > 16) {
+            st = SMSDOConfigAddData(config, 1, 6 | 0x10, b + 16, size - 16, 0);
+        }
+        u32 binarySize = st == 0 ? SMSDOConfigGetBinarySize(config) : 0;
+        if (st == 0 && binarySize == 0)
+            st = SM_STATUS_FAILED;
+        if (st == 0) {
+            binary.resize(binarySize);
+            st = SMSDOConfigToBinary(config, binary.data(), &binarySize);
+        }
+        SMSDOConfigFree(config);
+        if (st != 0)
+            return st;
+    }
+    if (out == nullptr || *length < binary.size()) {
+        *length = static_cast<u32>(binary.size());
+        return SM_STATUS_BUF_TOO_SMALL;
+    }
+    std::memcpy(out, binary.data(), binary.size());
+    *length = static_cast<u32>(binary.size());
+    return 0;
 }
 
 // One object of an answer, with its name space and fields.
@@ -255,16 +386,17 @@ QZEDA_API void QZEDA_EXPORT(_freeData)(char *xml) {
 QZEDA_API void QZEDA_EXPORT(_destroy)(void) {}
 #endif
 
-QZEDA_API s32 NDXchangeCObjToSDO(const void *, u32, const char *, const NDXMapRec *, void *, u32 *) {
-    return SM_STATUS_FAILED;
+QZEDA_API s32 NDXchangeCObjToSDO(const void *data, u32 size, const char *, const NDXMapRec *map, void *out,
+                                 u32 *length) {
+    return objectToSDO(data, size, map, out, length);
 }
 
-QZEDA_API s32 NDXchangeCObjTypedToSDO(const void *, u32, u16, const NDXMapRec *, void *, u32 *) {
-    return SM_STATUS_FAILED;
+QZEDA_API s32 NDXchangeCObjTypedToSDO(const void *data, u32 size, u16, const NDXMapRec *map, void *out, u32 *length) {
+    return objectToSDO(data, size, map, out, length);
 }
 
-QZEDA_API s32 NDXchangeDOHToSDO(const void *, u32, const NDXMapRec *, u32, void *, u32 *) {
-    return SM_STATUS_FAILED;
+QZEDA_API s32 NDXchangeDOHToSDO(const void *object, u32 size, const NDXMapRec *map, u32, void *out, u32 *length) {
+    return objectToSDO(object, size, map, out, length);
 }
 
 QZEDA_API s32 NDXchangeCObjToXML(const void *data, u32 size, const char *objName, const NDXMapRec *map,
@@ -287,8 +419,12 @@ QZEDA_API s32 NDXchangeDOHToXML(const void *object, u32 size, const NDXMapRec *m
     return appendBody(static_cast<const u8 *>(object), size, content);
 }
 
-QZEDA_API s32 NDXchangeSDOToXML(const void *, u32, const NDXMapRec *, u32, SMXGBuf *, SMXGBuf *) {
-    return SM_STATUS_FAILED;
+QZEDA_API s32 NDXchangeSDOToXML(const void *sdo, u32 size, const NDXMapRec *map, u32, SMXGBuf *content, SMXGBuf *) {
+    long call = 0;
+    s32 st = conversionAllowed(sdo, size, map, &call, false);
+    if (st != 0 || content == nullptr)
+        return st != 0 ? st : SM_STATUS_BAD_VALUE;
+    return appendSDO(static_cast<const u8 *>(sdo), size, content, 0);
 }
 
 QZEDA_API void NDXNamespaceFree(char *nameSpace) {

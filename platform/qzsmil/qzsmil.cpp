@@ -54,6 +54,55 @@ int32_t byRequest(const char *call, const char *fault, const void *request, uint
 
 using Objects = std::vector<datamgr::Object>;
 
+// ---- self-describing bodies: u16 "SB" | u16 count | u32 size | count x {u16 field, u8 type, u8 0, u32 offset,
+// u32 size} | data; an array: u16 "SA" | u16 count | u32 size | the member binaries ----
+
+uint16_t get16(const uint8_t *b) {
+    return static_cast<uint16_t>(b[0] | b[1] << 8);
+}
+
+const unsigned kMaxNesting = 16;
+
+bool wellFormedArray(const uint8_t *a, uint32_t size, unsigned depth);
+
+// A binary of exactly `size` bytes whose entries lie inside its data area and whose nested binaries are
+// well-formed too.
+bool wellFormedBinary(const uint8_t *b, uint32_t size, unsigned depth) {
+    if (depth > kMaxNesting || size < 8 || b[0] != 'S' || b[1] != 'B' || get32(b + 4) != size)
+        return false;
+    uint64_t count = get16(b + 2), dataStart = 8 + 12 * count;
+    if (dataStart > size)
+        return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint8_t *e = b + 8 + 12 * i;
+        uint64_t offset = get32(e + 4), length = get32(e + 8);
+        if (offset + length > size - dataStart)
+            return false;
+        const uint8_t *value = b + dataStart + offset;
+        if ((e[2] & 0x0F) == 12 && !((e[2] & 0x10) ? wellFormedArray(value, static_cast<uint32_t>(length), depth + 1)
+                                                   : wellFormedBinary(value, static_cast<uint32_t>(length), depth + 1)))
+            return false;
+    }
+    return true;
+}
+
+bool wellFormedArray(const uint8_t *a, uint32_t size, unsigned depth) {
+    if (depth > kMaxNesting || size < 8 || a[0] != 'S' || a[1] != 'A' || get32(a + 4) != size)
+        return false;
+    uint32_t at = 8;
+    for (uint32_t i = 0, count = get16(a + 2); i < count; ++i) {
+        if (size - at < 8)
+            return false;
+        uint32_t member = get32(a + at + 4);
+        if (member > size - at || !wellFormedBinary(a + at, member, depth + 1))
+            return false;
+        at += member;
+    }
+    return at == size;
+}
+
+const uint8_t kNoBody[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+
 // The listeners and the delivery thread that polls the emulator's event queue.
 struct Listener {
     SMILEventListenerFn fn;
@@ -194,6 +243,21 @@ char *SMILDOGetByOffsetUTF8Str(const void *object, uint32_t offset) {
     if (std::memchr(b + offset, 0, size - offset) == nullptr)
         return nullptr;
     return const_cast<char *>(reinterpret_cast<const char *>(b + offset));
+}
+
+const void *SMILDOGetObjBody(const void *object) {
+    if (object == nullptr)
+        return kNoBody;
+    const uint8_t *b = static_cast<const uint8_t *>(object);
+    uint32_t size = get32(b);
+    if (size < 16 + 8)
+        return kNoBody;
+    const uint8_t *body = b + 16;
+    uint32_t declared = get32(body + 4);
+    if (declared > size - 16)
+        return kNoBody;
+    bool sdo = body[1] == 'B' ? wellFormedBinary(body, declared, 0) : wellFormedArray(body, declared, 0);
+    return sdo ? body : kNoBody;
 }
 
 int32_t SMILPassThruObjByReq(const void *request, uint32_t requestSize, void *out, uint32_t outSize,

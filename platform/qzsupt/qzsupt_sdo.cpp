@@ -88,10 +88,10 @@ s32 checkArray(const u8 *a, u32 limit) {
         return -1;
     u32 off = kHeader;
     for (u32 i = 0; i < count; ++i) {
-        if (size - off < kHeader || checkBinary(a + off) < 0)
+        if (size - off < kHeader)
             return -1;
-        u32 member = get32(a + off + 4);
-        if (member > size - off)
+        u32 member = get32(a + off + 4); // inside the array before its table is read
+        if (member > size - off || checkBinary(a + off) < 0)
             return -1;
         off += member;
     }

@@ -56,6 +56,11 @@ void NDXLibraryFree(NDXLibrary *library);
 char *DumpDataBufferToNTListUTF8(const void *data, u32 size);
 // count groups of eight '0'/'1', most significant bit first, separated by blanks (SMFreeMem); null for none.
 char *NumToBinaryStr(const void *bytes, u32 count);
+// The dump's lines, each ended by a line end, on the output stream.
+void DisplayHexDump(CmdControl *c, const void *data, u32 size);
+// A self-describing binary (or array) entry by entry, nested binaries listed in turn: 0; 271 for a null or empty
+// one; 272; -1 or the library's status on failure.
+s32 DisplaySDOBinaryObj(CmdControl *c, const void *sdo);
 struct ProgressBar {
     FILE *pFile;
     u32 width;

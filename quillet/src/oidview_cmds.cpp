@@ -100,13 +100,6 @@ void writeXML(ViewState *v, const char *text) {
         writeFailed(v, v->xmlPath);
 }
 
-void showHexDump(CmdControl *c, const void *data, u32 size) {
-    char *list = DumpDataBufferToNTListUTF8(data, size);
-    for (const char *line = list; line != nullptr && *line != '\0'; line += std::strlen(line) + 1)
-        VnCmdOutf(c, "%s\n", line);
-    SMFreeMem(list);
-}
-
 // The redundancy summary, or false when the object is too short for it.
 bool showRedundancy(CmdControl *c, const void *object, u32 size) {
     if (size < 24)
@@ -225,10 +218,13 @@ void DisplayNodeData(CmdControl *c, ViewState *v, const WalkState *w, void *obje
     if (v->pDump != nullptr && BinObjDumpIOWrite(v->pDump, "DataObjHeader", QGetLE16(object, 8), object, size) != 0)
         writeFailed(v, v->dumpPath);
     if (v->flags & VIEW_SHOWBODY) {
+        const void *sdo = SMILDOGetObjBody(object);
         if ((v->flags & VIEW_XMLBODY) && v->pNDX != nullptr)
             showXMLBody(v, object, oid, size);
+        else if (SMSDOBinaryGetSize(sdo, 0) != 0)
+            DisplaySDOBinaryObj(c, sdo);
         else if (QGetLE16(object, 8) != 2 || !showRedundancy(c, object, size))
-            showHexDump(c, object, size < 16 ? 16 : size);
+            DisplayHexDump(c, object, size < 16 ? 16 : size);
     }
     ++v->nodeCount;
     if (owned != nullptr)

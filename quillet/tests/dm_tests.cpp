@@ -278,7 +278,7 @@ TEST_F(DataManagerCommands, ObjectViewerDrawsTheTreeAndItsNodes) {
         << r.out;
     EXPECT_TRUE(has(r.out, "|   |   `---0x02000001, 0x0100, OK\n|   |       `---0x02000002, 0x0101, Critical\n"));
     EXPECT_TRUE(has(r.out, "|   `---0x00000014, 0x0002, OK\n+---0x00000003, 0x0020, NonCritical\n"));
-    EXPECT_TRUE(has(r.out, "`---0x02000002, 0x0101, Critical\nNode Count is 16\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "`---0x02000002, 0x0101, Critical\nNode Count is 17\n")) << r.out;
     EXPECT_EQ(r.out, run({"command=oidview", "recurse=false"}).out);
 
     const std::string single = "LEGEND: OID, ObjType, Status, ObjSize, ObjFlags, RefreshInt, PopAlias\n"
@@ -286,7 +286,7 @@ TEST_F(DataManagerCommands, ObjectViewerDrawsTheTreeAndItsNodes) {
     EXPECT_EQ(single, run({"command=oidview", "oid=2"}).out);
     EXPECT_EQ(single, run({"command=oidview", "oid=0x2"}).out);
     r = run({"command=oidview", "oid=2", "recurse=true"});
-    EXPECT_TRUE(has(r.out, "`---0x00000014, 0x0002, OK\nNode Count is 7\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "`---0x00000014, 0x0002, OK\nNode Count is 8\n")) << r.out;
     r = run({"command=oidview", "getchildren=true", "objtype=32", "instance=2"});
     EXPECT_TRUE(has(r.out, "[ROOT] 0x00000001, 0x0001, OK\n`---0x00000003, 0x0020, NonCritical\nNode Count is 2\n"))
         << r.out;
@@ -296,6 +296,11 @@ TEST_F(DataManagerCommands, ObjectViewerDrawsTheTreeAndItsNodes) {
     EXPECT_TRUE(has(r.out, "DataObjRedundancy(Full, 2, PSU Redundancy)\n")) << r.out;
     r = run({"command=oidview", "oid=0x10", "showbody=true"});
     EXPECT_TRUE(has(r.out, "00000010  FE 00 AB 05 00 00")) << r.out;
+    r = run({"command=oidview", "oid=0x15", "showbody=true"});
+    EXPECT_TRUE(has(r.out, "[] 0x00000015, 0x0017, OK\nSDOBinary(count=3, size=63, isarray=false)\n"
+                           "  (fid=1, size=4, fmt=0, prv=0, arr=0, type=u32)\n00000000  68 10 00 00 "))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "  (fid=3, size=11, fmt=0, prv=0, arr=0, type=astring)\n00000000  53 79 73")) << r.out;
     r = run({"command=oidview", "oid=0x13", "showparents=true"});
     EXPECT_TRUE(has(r.out, "0x00000013, 0x0020, OK\n`---(0x00000003)\n    `---(0x00000001)\n")) << r.out;
     r = run({"command=oidview", "objtype=0x20"});
@@ -316,12 +321,19 @@ TEST_F(DataManagerCommands, ObjectViewerWritesXmlAndDumpFilesThatTheNdxTestReads
     EXPECT_TRUE(has(r.out, "namespace=\"Root/MainSystemChassis/ChassisProps1Obj\"><machineID>254</machineID>"
                            "<systemIDExt>1451</systemIDExt>"))
         << r.out;
+    r = run({"command=oidview", "oid=0x15", "showbody=true", "xmlbody=true"});
+    EXPECT_TRUE(has(r.out, "namespace=\"Root/MainSystemChassis/Connector1/Fan1\"><field fid=\"1\" type=\"8\">4200"
+                           "</field><field fid=\"2\" type=\"4\">-5</field>"))
+        << r.out;
 
     r = run({"command=oidview", "bindumppfn=" + dump});
     EXPECT_EQ(0, r.exitCode);
     r = run({"command=ndxtest", "bindumppfn=" + dump, "numiterate=2"});
     EXPECT_EQ(0, r.exitCode) << r.err;
     EXPECT_EQ(0u, r.out.find("Begin Test\n+-+-\nEnd Test: maximum mean response time: ")) << r.out;
+    r = run({"command=ndxtest", "bindumppfn=" + dump, "numiterate=2", "sdoconv=true"});
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_EQ(0u, r.out.find("Begin Test\n*-*-\nEnd Test: maximum mean response time: ")) << r.out;
     r = run({"command=ndxtest", "bindumppfn=" + dump, "numiterate=2", "numthreads=3", "xmloutpfn=" + dir.Sub("n.xml")});
     EXPECT_EQ(0, r.exitCode) << r.err;
     EXPECT_EQ(0, qeltest::RunProgram({"/usr/bin/xmllint", "--noout", dir.Sub("n.xml")}, {}).exitCode);
@@ -562,7 +574,7 @@ TEST_F(DataManagerCommands, WalksStopAtALoopInTheAnswers) {
     qeltest::RunResult r = run({"command=oidview"});
     EXPECT_EQ(0, r.exitCode);
     EXPECT_TRUE(has(r.out, "|   `---0x00000013, 0x0020, OK\n|       `---[ROOT] 0x00000001, 0x0001, OK\n")) << r.out;
-    EXPECT_TRUE(has(r.out, "Node Count is 17\n"));
+    EXPECT_TRUE(has(r.out, "Node Count is 18\n"));
     r = run({"command=oidview", "oid=0x13", "showparents=true"});
     EXPECT_EQ(0, r.exitCode);
     EXPECT_TRUE(has(r.out, "`---(0x00000003)\n    `---(0x00000001)\n        `---(0x00000013)\n")) << r.out;

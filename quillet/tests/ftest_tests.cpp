@@ -21,16 +21,7 @@ struct Lines {
         FTestDataInit(&data, &control);
     }
     ~Lines() { std::fclose(file); }
-    std::string text() {
-        std::fflush(file);
-        std::rewind(file);
-        std::string all;
-        char buf[512];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, file)) > 0)
-            all.append(buf, n);
-        return all;
-    }
+    std::string text() { return qeltest::ReadStream(file); }
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "qeltest/files.h"
 #include "txttree.h"
 
 namespace {
@@ -16,13 +17,7 @@ std::string connector(LevelFlags flags, u32 depth, s32 hasNext) {
     control.pOutStream = out;
     control.pErrStream = out;
     DisplayTreeConnectors(&control, flags, depth, hasNext);
-    std::fflush(out);
-    std::rewind(out);
-    std::string text;
-    char buf[512];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, out)) > 0)
-        text.append(buf, n);
+    std::string text = qeltest::ReadStream(out);
     std::fclose(out);
     return text;
 }

@@ -39,6 +39,18 @@ std::string ReadFile(const std::string &path) {
     return ss.str();
 }
 
+std::string ReadStream(FILE *stream) {
+    std::string text;
+    if (stream == nullptr || std::fflush(stream) != 0)
+        return text;
+    std::rewind(stream);
+    char buf[512];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, stream)) > 0)
+        text.append(buf, n);
+    return text;
+}
+
 bool WriteFile(const std::string &path, const std::string &bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;

@@ -39,7 +39,8 @@ std::string StateDir();
 // Fixture text, one object a line: "obj OID TYPE PARENT [STATUS [BODYHEX]]"; "#" starts a comment. PARENT may
 // be a comma list ("1,3") for an object with several parents; numbers may be written in hexadecimal ("0x...");
 // BODYHEX "-" is an empty body; attributes alias=NAME, ns=SEGMENT, flags=N, refresh=N and
-// fields=NAME:TYPE,... (types u8 u16 u32 s8 s16 s32, laid out in order over the body) may follow.
+// fields=NAME:TYPE,... (types u8 u16 u32 s8 s16 s32, laid out in order over the body) and
+// sdo=FID:TYPE:VALUE,... (a self-describing body instead of BODYHEX; types u8 u16 u32 s32 str) may follow.
 // False with a message for a malformed line, a repeated OID or an unknown parent.
 bool ParseTree(const std::string &text, std::vector<Object> &objects, std::string &error);
 bool Load(const std::string &dir, const std::string &fixtureText, std::string &error);

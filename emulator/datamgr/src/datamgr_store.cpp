@@ -102,6 +102,66 @@ bool parseFields(const std::string &text, std::vector<Field> &fields) {
     return !fields.empty();
 }
 
+// "FID:TYPE:VALUE,..." (types u8 u16 u32 s32 str; a str value is stored with its NUL) as a self-describing
+// binary: u16 "SB" | u16 count | u32 total | count x {u16 field, u8 type, u8 0, u32 data offset, u32 size} | data.
+bool parseSDO(const std::string &text, std::vector<uint8_t> &binary) {
+    struct Entry {
+        unsigned long field;
+        uint8_t type;
+        std::vector<uint8_t> data;
+    };
+    std::vector<Entry> entries;
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, ',');) {
+        size_t c1 = item.find(':'), c2 = c1 == std::string::npos ? c1 : item.find(':', c1 + 1);
+        Entry e{};
+        if (c2 == std::string::npos || !number(item.substr(0, c1), e.field) || e.field > 0xFFFF)
+            return false;
+        std::string type = item.substr(c1 + 1, c2 - c1 - 1), value = item.substr(c2 + 1);
+        if (type == "str") {
+            e.type = 10;
+            e.data.assign(value.begin(), value.end());
+            e.data.push_back(0);
+        } else {
+            unsigned long v = 0;
+            bool negative = type == "s32" && !value.empty() && value[0] == '-';
+            if (!number(negative ? value.substr(1) : value, v))
+                return false;
+            uint32_t width = type == "u8" ? 1 : type == "u16" ? 2 : type == "u32" || type == "s32" ? 4 : 0;
+            if (width == 0 || (width < 4 && v >> (8 * width) != 0) || (negative && v > 0x80000000ul))
+                return false;
+            e.type = type == "u8" ? 6 : type == "u16" ? 7 : type == "u32" ? 8 : 4;
+            uint32_t bits = negative ? static_cast<uint32_t>(0 - v) : static_cast<uint32_t>(v);
+            for (uint32_t i = 0; i < width; ++i)
+                e.data.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+        }
+        entries.push_back(e);
+    }
+    if (entries.empty() || entries.size() > 0xFFFF)
+        return false;
+    size_t table = 8 + 12 * entries.size(), total = table;
+    for (const Entry &e : entries)
+        total += e.data.size();
+    binary.assign(total, 0);
+    binary[0] = 'S';
+    binary[1] = 'B';
+    binary[2] = static_cast<uint8_t>(entries.size());
+    binary[3] = static_cast<uint8_t>(entries.size() >> 8);
+    put32(binary, 4, static_cast<uint32_t>(total));
+    size_t data = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        size_t at = 8 + 12 * i;
+        binary[at] = static_cast<uint8_t>(entries[i].field);
+        binary[at + 1] = static_cast<uint8_t>(entries[i].field >> 8);
+        binary[at + 2] = entries[i].type;
+        put32(binary, at + 4, static_cast<uint32_t>(data));
+        put32(binary, at + 8, static_cast<uint32_t>(entries[i].data.size()));
+        std::copy(entries[i].data.begin(), entries[i].data.end(), binary.begin() + static_cast<long>(table + data));
+        data += entries[i].data.size();
+    }
+    return true;
+}
+
 bool hasParent(const Object &o, uint32_t parent) {
     for (uint32_t p : o.parents)
         if (p == parent)
@@ -174,6 +234,7 @@ bool ParseTree(const std::string &text, std::vector<Object> &objects, std::strin
         std::string alias = "fixture", segment, token;
         unsigned long flags = 0, refresh = 0;
         std::vector<Field> fields;
+        std::vector<uint8_t> sdo;
         bool attrsOk = true;
         while (words >> token) {
             size_t eq = token.find('=');
@@ -192,11 +253,14 @@ bool ParseTree(const std::string &text, std::vector<Object> &objects, std::strin
                 attrsOk = attrsOk && number(value, refresh) && refresh <= 0xFF;
             else if (key == "fields")
                 attrsOk = attrsOk && parseFields(value, fields);
+            else if (key == "sdo")
+                attrsOk = attrsOk && parseSDO(value, sdo);
             else
                 attrsOk = false;
         }
         if (!attrsOk || positional.size() > 2) {
-            error = "line " + std::to_string(n) + ": unknown or bad attribute (alias= ns= flags= refresh=)";
+            error =
+                "line " + std::to_string(n) + ": unknown or bad attribute (alias= ns= flags= refresh= fields= sdo=)";
             return false;
         }
         if (!positional.empty() && (!number(positional[0], status) || status > 0xFF)) {
@@ -219,6 +283,13 @@ bool ParseTree(const std::string &text, std::vector<Object> &objects, std::strin
         if (!parseHex(body, o.body)) {
             error = "line " + std::to_string(n) + ": body needs whole bytes in hexadecimal";
             return false;
+        }
+        if (!sdo.empty()) {
+            if (!o.body.empty()) {
+                error = "line " + std::to_string(n) + ": a body in hexadecimal and sdo= both given";
+                return false;
+            }
+            o.body = sdo;
         }
         if (!seen.insert(o.oid).second) {
             error = "line " + std::to_string(n) + ": OID " + std::to_string(oid) + " repeated";

@@ -113,6 +113,22 @@ TEST(DataManagerStore, AttributesAndFaultSwitches) {
     EXPECT_TRUE(datamgr::Fault(state, "set", 1));
 }
 
+TEST(DataManagerStore, SelfDescribingBodiesAreLaidOutEntryByEntry) {
+    std::vector<datamgr::Object> objects;
+    std::string error;
+    ASSERT_TRUE(datamgr::ParseTree("obj 1 1 0 2 - sdo=7:u16:0x102,8:s32:-2,9:str:ab\n", objects, error)) << error;
+    // header, three table entries {field, type, 0, offset, size}, then the values
+    const std::vector<uint8_t> expected = {'S', 'B', 3,    0,    53,   0,    0,   0,               //
+                                           7,   0,   7,    0,    0,    0,    0,   0,   2, 0, 0, 0, //
+                                           8,   0,   4,    0,    2,    0,    0,   0,   4, 0, 0, 0, //
+                                           9,   0,   10,   0,    6,    0,    0,   0,   3, 0, 0, 0, //
+                                           2,   1,   0xFE, 0xFF, 0xFF, 0xFF, 'a', 'b', 0};
+    EXPECT_EQ(expected, objects[0].body);
+    for (const char *text : {"obj 1 1 0 2 - sdo=1:u8:256\n", "obj 1 1 0 2 - sdo=1:f32:1\n", "obj 1 1 0 2 - sdo=1\n",
+                             "obj 1 1 0 2 AA sdo=1:u8:1\n", "obj 1 1 0 2 - sdo=70000:u8:1\n"})
+        EXPECT_FALSE(datamgr::ParseTree(text, objects, error)) << text;
+}
+
 TEST(DataManagerStore, EventQueueKeepsOrderAndEncodesRecords) {
     qeltest::TempDir dir;
     const std::string state = dir.Sub("state");

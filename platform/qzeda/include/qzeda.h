@@ -20,7 +20,9 @@ void qzeda_freeData(char *xml);
 void qzeda_destroy(void);
 
 // NDX converter. A data object (header and body, its own objSize equal to `size`) to XML elements appended to
-// `content`; 0 on success. The SDO forms answer a failure in this build.
+// `content`; 0 on success. The SDO forms write the body as a serial SDO into `out` (capacity *length in, the
+// size used out; 16 with the size needed when it is short); SDOToXML renders a serial SDO of `size` bytes as
+// "field" elements.
 s32 NDXchangeCObjToSDO(const void *data, u32 size, const char *objName, const NDXMapRec *map, void *out, u32 *length);
 s32 NDXchangeCObjTypedToSDO(const void *data, u32 size, u16 objType, const NDXMapRec *map, void *out, u32 *length);
 s32 NDXchangeDOHToSDO(const void *object, u32 size, const NDXMapRec *map, u32 flags, void *out, u32 *length);

@@ -46,6 +46,10 @@ char *SMILDOGetCreatorAliasNameByOID(const ObjID *oid);
 // The NUL-terminated text at `offset` inside the object (not a copy); null outside the object or without its
 // NUL inside it.
 char *SMILDOGetByOffsetUTF8Str(const void *object, uint32_t offset);
+// The object's self-describing body (a serial SDO binary from offset 16, not a copy), or, when its body is not
+// one, an SDO of size 0. A body is one only when it is well-formed and lies inside the object's objSize,
+// nested binaries included, so the SDO calls can read it without a size.
+const void *SMILDOGetObjBody(const void *object);
 // Requests {u32 OID, ...}: this data manager implements none, so both refuse (non-zero, size 0) unless the
 // emulator's fault switch accepts them.
 int32_t SMILPassThruObjByReq(const void *request, uint32_t requestSize, void *out, uint32_t outSize, uint32_t *outUsed);

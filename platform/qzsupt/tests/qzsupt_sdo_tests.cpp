@@ -225,6 +225,10 @@ TEST(SupportSDO, MalformedBinariesFailAndAreNotReadPast) {
     EXPECT_EQ(SM_STATUS_BAD_VALUE, SMSDOBinaryArrayGetByIndex(array.data(), size, 0, out, &outSize));
     size = static_cast<u32>(good.size()) - 1;
     EXPECT_EQ(SM_STATUS_BAD_VALUE, SMSDOBinaryArrayAddData(array.data(), &size, good.data(), size));
+    // a member claiming a table larger than the array: refused before its table is read
+    std::vector<u8> tight = {'S', 'A', 1, 0, 16, 0, 0, 0, 'S', 'B', 100, 0, 0xD0, 0x07, 0, 0};
+    EXPECT_GT(0, SMSDOBinaryGetCount(tight.data(), nullptr));
+    EXPECT_EQ(SM_STATUS_BAD_VALUE, SMSDOBinaryArrayGetByIndex(tight.data(), 16, 0, out, &outSize));
 }
 
 TEST(SupportSDO, SetDataWritesInPlaceAppendsOrAsksForRoom) {

@@ -3,6 +3,7 @@
 #ifndef QELTEST_FILES_H
 #define QELTEST_FILES_H
 
+#include <cstdio>
 #include <string>
 
 namespace qeltest {
@@ -31,6 +32,8 @@ private:
 
 std::string ReadFile(const std::string &path);
 bool WriteFile(const std::string &path, const std::string &bytes);
+// Everything written to a stream so far (flushed, then read from its start), e.g. of a std::tmpfile().
+std::string ReadStream(FILE *stream);
 
 } // namespace qeltest
 
