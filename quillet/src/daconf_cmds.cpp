@@ -193,6 +193,10 @@ std::string SubstStrReplace(const DAConfObj *ctx, const std::string &text) {
 
 // ---- format texts: at most one conversion of the allowed kinds, else refused ----
 
+// A width or a precision has at most three digits: the texts formatted are shorter, and a longer one only
+// makes each formatting pad for seconds.
+const size_t kFormatDigits = 3;
+
 bool formatAllowed(const std::string &f, const char *kinds) {
     int conversions = 0;
     for (size_t i = 0; i < f.size(); ++i) {
@@ -205,14 +209,17 @@ bool formatAllowed(const std::string &f, const char *kinds) {
         size_t j = i + 1;
         while (j < f.size() && std::strchr("-+ #0", f[j]) != nullptr)
             ++j;
+        size_t digits = j;
         while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])))
             ++j;
+        bool shortNumbers = j - digits <= kFormatDigits;
         if (j < f.size() && f[j] == '.') {
-            ++j;
+            digits = ++j;
             while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])))
                 ++j;
+            shortNumbers = shortNumbers && j - digits <= kFormatDigits;
         }
-        if (j >= f.size() || std::strchr(kinds, f[j]) == nullptr || ++conversions > 1)
+        if (!shortNumbers || j >= f.size() || std::strchr(kinds, f[j]) == nullptr || ++conversions > 1)
             return false;
         i = j;
     }
