@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -107,6 +108,13 @@ bool iniText(const std::string &path, const std::string &section, const std::str
 
 bool exists(const std::string &path) {
     return access(path.c_str(), F_OK) == 0;
+}
+
+// Two names of one file: the same text, or another spelling of its path, or a link to it.
+bool sameFile(const std::string &a, const std::string &b) {
+    struct stat sa, sb;
+    return a == b ||
+           (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino);
 }
 
 } // namespace
@@ -285,7 +293,7 @@ void LoadSystemMap(DAConfObj *ctx, const std::string &folder, const std::string 
 }
 
 void LoadIncludes(DAConfObj *ctx, const std::string &folder, const std::string &path, const std::string &section) {
-    std::vector<std::string> keys;
+    std::vector<std::string> keys, loaded;
     iniList(path, section.c_str(), keys);
     for (const std::string &k : keys) {
         std::string v;
@@ -295,11 +303,15 @@ void LoadIncludes(DAConfObj *ctx, const std::string &folder, const std::string &
         std::string file = locate(ctx->pControl, folder, k, &found);
         if (!found || file == ctx->masterPath)
             continue;
+        // a file on the chain, or one this section loaded already under another name, is not loaded again
         bool onChain = false;
-        for (const std::string &f : ctx->chain)
-            onChain = onChain || f == file;
-        if (!onChain)
+        for (const std::vector<std::string> *files : {&ctx->chain, &loaded})
+            for (const std::string &f : *files)
+                onChain = onChain || sameFile(f, file);
+        if (!onChain) {
+            loaded.push_back(file);
             DAConfObjLoad(ctx, folder, file, false); // an included file's failure is its own
+        }
     }
 }
 

@@ -588,6 +588,24 @@ TEST_F(DataManagerCommands, ConfigurationFormatsWithLongWidthsAreRefusedAtLoad) 
     }
 }
 
+TEST_F(DataManagerCommands, AnIncludedFileIsLoadedOnceWhateverItsName) {
+    // another spelling of a file's path, or a link to it, names the same file: not loaded again while it is on
+    // the chain, nor twice from one section (each load reports the missing include once)
+    const std::string conf = dir.Sub("inc");
+    ASSERT_EQ(0, std::system(("mkdir -p " + conf + " && ln -s inc.ini " + conf + "/link.ini").c_str()));
+    qeltest::WriteFile(conf + "/daconf.ini", "[T1]\ntype=get\ndesc=Root\nnvpcmd=zqacmd=getobject oid=1\n");
+    qeltest::WriteFile(conf + "/dac05ABh.ini", "[INCLUDE]\ninc.ini=true\n./inc.ini=true\nlink.ini=true\n");
+    qeltest::WriteFile(conf + "/inc.ini", "[INCLUDE]\n.//inc.ini=true\nmissing.ini=true\n[T1]\ndesc=Root inc\n");
+    qeltest::RunResult r =
+        run({"command=daconftest", "configpath=" + conf, "errorlogpfn=" + dir.Sub("daconf.err"), "listonly=true"});
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_TRUE(has(r.out, "T1                                  Root inc\n")) << r.out;
+    const std::string missing = "Failed to access file: " + conf + "/missing.ini\n";
+    size_t at = r.err.find(missing);
+    EXPECT_NE(std::string::npos, at) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find(missing, at + 1)) << r.err;
+}
+
 TEST_F(DataManagerCommands, WalksStopAtALoopInTheAnswers) {
     ASSERT_EQ(0, tool({"fault", "loop", "on", "0x13"})); // 0x13 lists ROOT as its child
     qeltest::RunResult r = run({"command=oidview"});
