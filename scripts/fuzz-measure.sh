@@ -2,7 +2,8 @@
 # Runs every libFuzzer target that a component's fuzz/run.sh names for the
 # given seconds each, JOBS at a time, on scratch copies of their seed corpora,
 # and prints one line per target: executions, the final coverage (libFuzzer's
-# cov: and ft: figures) and the finding, if any (its inputs are kept).
+# cov: and ft: figures) and the finding, if any (its inputs are kept).  Inputs
+# libFuzzer kept only for being slow are no finding: "none (N slow inputs kept: DIR)".
 # Usage: fuzz-measure.sh <build-dir> <seconds> <jobs>
 # FUZZ_TIMEOUT and FUZZ_RSS_MB set the per-input limits (10 s, 2048 MB).
 set -u
@@ -35,10 +36,15 @@ if [ $# -eq 5 ] && [ "$1" = "--one" ]; then
     cov=$(echo "$last" | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
     ft=$(echo "$last" | sed -n 's/.* ft: \([0-9]*\).*/\1/p')
     finding=none
-    if [ "$rc" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
+    # libFuzzer also keeps inputs that were merely slow (slow-unit-*); alone they are no finding
+    slow=$(ls -A "$artifacts" | grep -c '^slow-unit-')
+    if [ "$rc" -ne 0 ] || [ -n "$(ls -A "$artifacts" | grep -v '^slow-unit-')" ]; then
         what=$(grep -a -m 1 -E '^(==[0-9]+==ERROR|SUMMARY)|deadly signal|-- (timeout|out-of-memory)' "$log" |
             sed 's/^==[0-9]*==//' | cut -c 1-90)
         finding="${what:-exit $rc}; inputs in $artifacts, log $log"
+    elif [ "$slow" -gt 0 ]; then
+        finding="none ($slow slow inputs kept: $artifacts)"
+        rm -f "$log"
     else
         rm -rf "$artifacts" "$log"
     fi
@@ -69,6 +75,6 @@ printf '%-28s %12s %8s %8s  %s\n' target executions cov ft finding
 status=0
 while read -r corpus target; do
     cat "$results/$target.line"
-    grep -q ' none$' "$results/$target.line" || status=1
+    grep -q -E ' none( \([0-9]+ slow inputs kept: .*\))?$' "$results/$target.line" || status=1
 done <"$list"
 exit $status

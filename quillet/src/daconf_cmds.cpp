@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -109,6 +110,13 @@ bool exists(const std::string &path) {
     return access(path.c_str(), F_OK) == 0;
 }
 
+// Two names of one file: the same text, or another spelling of its path, or a link to it.
+bool sameFile(const std::string &a, const std::string &b) {
+    struct stat sa, sb;
+    return a == b ||
+           (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino);
+}
+
 } // namespace
 
 u32 GetNSVCount(const char *list) {
@@ -193,6 +201,10 @@ std::string SubstStrReplace(const DAConfObj *ctx, const std::string &text) {
 
 // ---- format texts: at most one conversion of the allowed kinds, else refused ----
 
+// A width or a precision has at most three digits: the texts formatted are shorter, and a longer one only
+// makes each formatting pad for seconds.
+const size_t kFormatDigits = 3;
+
 bool formatAllowed(const std::string &f, const char *kinds) {
     int conversions = 0;
     for (size_t i = 0; i < f.size(); ++i) {
@@ -205,14 +217,17 @@ bool formatAllowed(const std::string &f, const char *kinds) {
         size_t j = i + 1;
         while (j < f.size() && std::strchr("-+ #0", f[j]) != nullptr)
             ++j;
+        size_t digits = j;
         while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])))
             ++j;
+        bool shortNumbers = j - digits <= kFormatDigits;
         if (j < f.size() && f[j] == '.') {
-            ++j;
+            digits = ++j;
             while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])))
                 ++j;
+            shortNumbers = shortNumbers && j - digits <= kFormatDigits;
         }
-        if (j >= f.size() || std::strchr(kinds, f[j]) == nullptr || ++conversions > 1)
+        if (!shortNumbers || j >= f.size() || std::strchr(kinds, f[j]) == nullptr || ++conversions > 1)
             return false;
         i = j;
     }
@@ -278,7 +293,7 @@ void LoadSystemMap(DAConfObj *ctx, const std::string &folder, const std::string 
 }
 
 void LoadIncludes(DAConfObj *ctx, const std::string &folder, const std::string &path, const std::string &section) {
-    std::vector<std::string> keys;
+    std::vector<std::string> keys, loaded;
     iniList(path, section.c_str(), keys);
     for (const std::string &k : keys) {
         std::string v;
@@ -288,11 +303,15 @@ void LoadIncludes(DAConfObj *ctx, const std::string &folder, const std::string &
         std::string file = locate(ctx->pControl, folder, k, &found);
         if (!found || file == ctx->masterPath)
             continue;
+        // a file on the chain, or one this section loaded already under another name, is not loaded again
         bool onChain = false;
-        for (const std::string &f : ctx->chain)
-            onChain = onChain || f == file;
-        if (!onChain)
+        for (const std::vector<std::string> *files : {&ctx->chain, &loaded})
+            for (const std::string &f : *files)
+                onChain = onChain || sameFile(f, file);
+        if (!onChain) {
+            loaded.push_back(file);
             DAConfObjLoad(ctx, folder, file, false); // an included file's failure is its own
+        }
     }
 }
 

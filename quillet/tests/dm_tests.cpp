@@ -569,6 +569,55 @@ TEST_F(DataManagerCommands, ConfigurationFilesAreCheckedAtLoad) {
     EXPECT_TRUE(has(r.err, "Failed to access file: " + dir.Sub("none") + "/daconf.ini\n")) << r.err;
 }
 
+TEST_F(DataManagerCommands, ConfigurationFormatsWithLongWidthsAreRefusedAtLoad) {
+    // a width or precision of more than three digits would make every formatting pad for seconds
+    const std::string conf = dir.Sub("wide"), log = dir.Sub("daconf.err");
+    ASSERT_EQ(0, std::system(("mkdir -p " + conf).c_str()));
+    qeltest::WriteFile(conf + "/dac05ABh.ini", "");
+    const std::string set = "[T1]\ntype=set\ndesc=Set\nnvpcmd=zqacmd=setobject oid=0x10\n"
+                            "nvpcmdverify=zqacmd=getobject oid=0x10\n";
+    struct Case {
+        const char *keys;
+        const char *refused; // null: the file loads
+    } cases[] = {
+        {"setvalue=reserved=%999999999u\n", "reserved=%999999999u"},
+        {"setvalue=reserved=%.1000u\n", "reserved=%.1000u"},
+        {"setvalue=reserved=%u\nnvpresult=reserved=%1000u\n", "reserved=%1000u"},
+        {"setvalue=reserved=%u\nresultdesc=%-9999s\n", "%-9999s"},
+        {"setvalue=reserved=%u\nresultdesc=%5.2147483648s\n", "%5.2147483648s"},
+        {"setvalue=reserved=%00008X\nnvpresult=reserved=%999u\nresultdesc=%-40.999s\n", nullptr}, // flags are no digits
+    };
+    for (const Case &c : cases) {
+        qeltest::WriteFile(conf + "/daconf.ini", set + c.keys);
+        qeltest::RunResult r = run({"command=daconftest", "configpath=" + conf, "errorlogpfn=" + log, "listonly=true"});
+        if (c.refused == nullptr) {
+            EXPECT_EQ(0, r.exitCode) << c.keys << r.err;
+            EXPECT_TRUE(has(r.out, "Number of test cases:   1\n")) << r.out;
+        } else {
+            EXPECT_EQ(8, r.exitCode) << c.keys; // 264
+            EXPECT_TRUE(has(r.err, std::string("Error section: T1, invalid format: ") + c.refused + "\n")) << r.err;
+        }
+    }
+}
+
+TEST_F(DataManagerCommands, AnIncludedFileIsLoadedOnceWhateverItsName) {
+    // another spelling of a file's path, or a link to it, names the same file: not loaded again while it is on
+    // the chain, nor twice from one section (each load reports the missing include once)
+    const std::string conf = dir.Sub("inc");
+    ASSERT_EQ(0, std::system(("mkdir -p " + conf + " && ln -s inc.ini " + conf + "/link.ini").c_str()));
+    qeltest::WriteFile(conf + "/daconf.ini", "[T1]\ntype=get\ndesc=Root\nnvpcmd=zqacmd=getobject oid=1\n");
+    qeltest::WriteFile(conf + "/dac05ABh.ini", "[INCLUDE]\ninc.ini=true\n./inc.ini=true\nlink.ini=true\n");
+    qeltest::WriteFile(conf + "/inc.ini", "[INCLUDE]\n.//inc.ini=true\nmissing.ini=true\n[T1]\ndesc=Root inc\n");
+    qeltest::RunResult r =
+        run({"command=daconftest", "configpath=" + conf, "errorlogpfn=" + dir.Sub("daconf.err"), "listonly=true"});
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    EXPECT_TRUE(has(r.out, "T1                                  Root inc\n")) << r.out;
+    const std::string missing = "Failed to access file: " + conf + "/missing.ini\n";
+    size_t at = r.err.find(missing);
+    EXPECT_NE(std::string::npos, at) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find(missing, at + 1)) << r.err;
+}
+
 TEST_F(DataManagerCommands, WalksStopAtALoopInTheAnswers) {
     ASSERT_EQ(0, tool({"fault", "loop", "on", "0x13"})); // 0x13 lists ROOT as its child
     qeltest::RunResult r = run({"command=oidview"});
