@@ -115,9 +115,9 @@ s32 appendSDO(const u8 *sdo, u32 size, SMXGBuf *content, unsigned depth) {
                 u64 v = 0;
                 for (u32 k = 0; k < length; ++k)
                     v |= static_cast<u64>(value[k]) << (8 * k);
-                bool negative = code >= 2 && code <= 5 && (v >> (8 * length - 1)) != 0;
-                text = negative ? "-" + std::to_string((~v + 1) & (length == 8 ? ~0ull : (1ull << (8 * length)) - 1))
-                                : std::to_string(v);
+                unsigned unused = 64 - 8 * length; // the signed types 2 to 5 are sign-extended from their width
+                text = code >= 2 && code <= 5 ? std::to_string(static_cast<s64>(v << unused) >> unused)
+                                              : std::to_string(v);
             } else
                 text = hex(value.data(), length);
             st = SMXGBufCatNode(content, "field", attrs, text.c_str(), 0, SM_VT_STRING, 0);
