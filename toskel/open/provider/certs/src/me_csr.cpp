@@ -252,14 +252,7 @@ CIM_STATUS MeCsrInvokeMethod(ProviderRecord *record, const char *, const char *m
 }
 
 CIM_STATUS MeCsrInit(void) {
-    ProviderRecord record{};
-    record.map = oemCsrPropertyTable;
-    record.PropertyValidate = MeCsrPropertyValidate;
-    record.GetInstance = MeGetInstance;
-    record.ModifyInstance = MeModifyInstance;
-    record.GetProperty = MeGetProperty;
-    record.SetProperty = MeSetProperty;
-    record.InvokeMethod = MeCsrInvokeMethod;
+    ProviderRecord record = MeBaseProviderRecord(oemCsrPropertyTable, MeCsrPropertyValidate, MeCsrInvokeMethod);
     return MeRegisterProviderRecord(kCsrClass, record, kModule);
 }
 
