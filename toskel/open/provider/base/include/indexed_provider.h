@@ -64,6 +64,9 @@ typedef struct IndexedProviderDef {
  */
 CIM_STATUS MeIndexedGetKey(const IndexedProviderDef *def, const char *objectPath, uint8_t *index);
 
+/* The row of the map named exactly `name`; NULL when there is none (or no map). */
+const IndexedPropertyMapRow *MeIndexedFindRow(const IndexedPropertyMapRow *map, const char *name);
+
 CIM_STATUS MeIndexedGetProperty(const IndexedProviderDef *def, ProviderRecord *record, const char *objectPath,
                                 const char *propertyName, uint16_t bufLen, char *buf);
 CIM_STATUS MeIndexedSetProperty(const IndexedProviderDef *def, ProviderRecord *record, const char *objectPath,

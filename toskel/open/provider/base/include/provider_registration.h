@@ -5,6 +5,7 @@
 #ifndef PROVIDER_REGISTRATION_H
 #define PROVIDER_REGISTRATION_H
 
+#include "base_provider.h"
 #include "objmgr_provider.h"
 #include "tracelog.h"
 
@@ -22,6 +23,22 @@ inline CIM_STATUS MeRegisterProviderRecord(const char *className, ProviderRecord
         TRACE_ASSERT(module);
     }
     return s;
+}
+
+/* A record of the base provider's operations over `map`: GetInstance,
+ * ModifyInstance, GetProperty and SetProperty, with the class's own validator
+ * and method slot (either may be NULL); the other slots empty. */
+inline ProviderRecord MeBaseProviderRecord(const PropertyMapRow *map, ProviderPropertyValidateFn validate,
+                                           ProviderInvokeMethodFn invoke) {
+    ProviderRecord record{};
+    record.map = map;
+    record.PropertyValidate = validate;
+    record.GetInstance = MeGetInstance;
+    record.ModifyInstance = MeModifyInstance;
+    record.GetProperty = MeGetProperty;
+    record.SetProperty = MeSetProperty;
+    record.InvokeMethod = invoke;
+    return record;
 }
 
 inline CIM_STATUS MeUnregisterProviderRecord(const char *className, const char *module) {

@@ -27,18 +27,6 @@ bool MayWrite(const ProviderRecord *record) {
     return (record->rights->rights & AUTH_RIGHT_WRITE) != 0;
 }
 
-const IndexedPropertyMapRow *FindRow(const IndexedPropertyMapRow *map, const char *name) {
-    if (map == nullptr) {
-        return nullptr;
-    }
-    for (const IndexedPropertyMapRow *row = map; row->name != nullptr; ++row) {
-        if (std::strcmp(row->name, name) == 0) {
-            return row;
-        }
-    }
-    return nullptr;
-}
-
 /* The key value as an entry index: the whole text must be decimal digits within [min, max]. */
 bool ParseIndex(const char *text, uint32_t min, uint32_t max, uint8_t *index) {
     if (text == nullptr || *text == '\0') {
@@ -62,6 +50,18 @@ bool ParseIndex(const char *text, uint32_t min, uint32_t max, uint8_t *index) {
 }
 
 } // namespace
+
+const IndexedPropertyMapRow *MeIndexedFindRow(const IndexedPropertyMapRow *map, const char *name) {
+    if (map == nullptr) {
+        return nullptr;
+    }
+    for (const IndexedPropertyMapRow *row = map; row->name != nullptr; ++row) {
+        if (std::strcmp(row->name, name) == 0) {
+            return row;
+        }
+    }
+    return nullptr;
+}
 
 CIM_STATUS MeIndexedGetKey(const IndexedProviderDef *def, const char *objectPath, uint8_t *index) {
     if (def == nullptr || objectPath == nullptr || index == nullptr) {
@@ -122,7 +122,7 @@ CIM_STATUS MeIndexedGetProperty(const IndexedProviderDef *def, ProviderRecord *r
         TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: ERROR: Invalid object path: %s\n", kModule, __LINE__, objectPath);
         return s;
     }
-    const IndexedPropertyMapRow *row = FindRow(def->map, propertyName);
+    const IndexedPropertyMapRow *row = MeIndexedFindRow(def->map, propertyName);
     if (row == nullptr || row->getter == nullptr) {
         return CIM_STATUS_FAILED;
     }
@@ -145,7 +145,7 @@ CIM_STATUS MeIndexedSetProperty(const IndexedProviderDef *def, ProviderRecord *r
         TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: ERROR: Invalid object path: %s\n", kModule, __LINE__, objectPath);
         return s;
     }
-    const IndexedPropertyMapRow *row = FindRow(def->map, propertyName);
+    const IndexedPropertyMapRow *row = MeIndexedFindRow(def->map, propertyName);
     if (row == nullptr || row->setter == nullptr) {
         return CIM_STATUS_FAILED;
     }

@@ -25,13 +25,15 @@ constexpr const char *kPKSSHClass = "OEM_ZORV_PKSSH";
 constexpr uint16_t kValueBuf = 1025;
 constexpr uint32_t kViewBuf = 65536;
 constexpr uint16_t kKeyBuf = 1025;
+constexpr const char *kIndexMissing = "'Index' parameter not specified, but required";
 
-// A decimal parameter taken whole: false when it is missing or names a number
-// above 255 (its low byte is never used instead).
-bool ReadByteParam(const char *list, const char *name, uint8_t *out, bool *missing) {
+// A decimal parameter taken whole: false when it is missing (traced with
+// `missingTrace`) or names a number above 255 (its low byte is never used
+// instead).
+bool ReadByteParam(const char *list, const char *name, uint8_t *out, const char *missingTrace) {
     char value[kValueBuf] = {};
-    *missing = NvPairListGetValue(list, name, sizeof(value), value) != NVPAIR_OK;
-    if (*missing) {
+    if (NvPairListGetValue(list, name, sizeof(value), value) != NVPAIR_OK) {
+        TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: %s\n", kModule, __LINE__, missingTrace);
         return false;
     }
     uint32_t number = 0;
@@ -47,10 +49,6 @@ bool ReadByteParam(const char *list, const char *name, uint8_t *out, bool *missi
     return true;
 }
 
-bool HasWriteRight(const ProviderRecord *record) {
-    return record->rights == nullptr || (record->rights->rights & AUTH_RIGHT_WRITE) != 0;
-}
-
 // The start of both method dispatchers: the entry trace, 4 for a missing
 // record, name or status word, 2 without the write right, the method status
 // set to 0, then 4 for a missing input list.
@@ -63,7 +61,7 @@ CIM_STATUS MethodStart(ProviderRecord *record, const char *methodName, const cha
         TRACE_ASSERT(kModule);
         return CIM_STATUS_INVALID_PARAMETER;
     }
-    if (!HasWriteRight(record)) {
+    if (!MeHasRight(record, AUTH_RIGHT_WRITE)) {
         return CIM_STATUS_ACCESS_DENIED;
     }
     *methodStatus = 0;
@@ -134,12 +132,7 @@ void FormatView(char *text, bool headers, char *out, uint32_t outLen) {
 CIM_STATUS RunView(const char *inParams, bool user, uint8_t type, uint32_t outLen, char *outBuf,
                    uint32_t *methodStatus) {
     uint8_t index = 0;
-    bool missing = false;
-    if (user && !ReadByteParam(inParams, "Index", &index, &missing)) {
-        if (missing) {
-            TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: 'Index' parameter not specified, but required\n", kModule,
-                            __LINE__);
-        }
+    if (user && !ReadByteParam(inParams, "Index", &index, kIndexMissing)) {
         return CIM_STATUS_INVALID_PARAMETER;
     }
     char show[kValueBuf] = {};
@@ -185,12 +178,8 @@ CIM_STATUS MeCertInvokeMethod(ProviderRecord *record, const char *, const char *
     }
     const bool keytab = std::strcmp(methodName, "KrbKeytabUpload") == 0;
     uint8_t type = 0;
-    bool missing = false;
-    if (!keytab && !ReadByteParam(inParams, "Type", &type, &missing)) {
-        if (missing) {
-            TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Certificate 'Type' parameter not specified, but required\n",
-                            kModule, __LINE__);
-        }
+    if (!keytab &&
+        !ReadByteParam(inParams, "Type", &type, "Certificate 'Type' parameter not specified, but required")) {
         return CIM_STATUS_INVALID_PARAMETER;
     }
     char name[kValueBuf] = {};
@@ -220,11 +209,7 @@ CIM_STATUS MeCertInvokeMethod(ProviderRecord *record, const char *, const char *
     }
     if (std::strcmp(methodName, "UserUpload") == 0) {
         uint8_t index = 0;
-        if (!ReadByteParam(inParams, "Index", &index, &missing)) {
-            if (missing) {
-                TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: 'Index' parameter not specified, but required\n", kModule,
-                                __LINE__);
-            }
+        if (!ReadByteParam(inParams, "Index", &index, kIndexMissing)) {
             return CIM_STATUS_INVALID_PARAMETER;
         }
         if (!ReadFileName(inParams, name, "'FileName' parameter not specified")) {
@@ -379,19 +364,8 @@ CIM_STATUS MePKSSHInvokeMethod(ProviderRecord *record, const char *, const char 
     }
     uint8_t user = 0;
     uint8_t key = 0;
-    bool missing = false;
-    if (!ReadByteParam(inParams, "UserIndex", &user, &missing)) {
-        if (missing) {
-            TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: 'Use Index' parameter not specified, but required\n", kModule,
-                            __LINE__);
-        }
-        return CIM_STATUS_INVALID_PARAMETER;
-    }
-    if (!ReadByteParam(inParams, "KeyIndex", &key, &missing)) {
-        if (missing) {
-            TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: 'KeyIndex' for user parameter not specified, but required\n",
-                            kModule, __LINE__);
-        }
+    if (!ReadByteParam(inParams, "UserIndex", &user, "'Use Index' parameter not specified, but required") ||
+        !ReadByteParam(inParams, "KeyIndex", &key, "'KeyIndex' for user parameter not specified, but required")) {
         return CIM_STATUS_INVALID_PARAMETER;
     }
     char value[kValueBuf] = {};

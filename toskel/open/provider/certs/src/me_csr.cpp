@@ -20,10 +20,6 @@ constexpr const char *kCsrClass = "OEM_ZORV_CSR";
 constexpr const char *kCsrDataClass = "OEM_ZORV_CSRData";
 constexpr const char *kKmsClass = "OEM_ZORV_KMS_Profile";
 
-bool HasWriteRight(const ProviderRecord *record) {
-    return record->rights == nullptr || (record->rights->rights & AUTH_RIGHT_WRITE) != 0;
-}
-
 CIM_STATUS Traced(CIM_STATUS result) {
     TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Function Return Value = %d\n", kModule, __LINE__,
                     static_cast<int>(result));
@@ -86,15 +82,6 @@ CIM_STATUS MapAccessor(uint32_t status) {
                                           : static_cast<CIM_STATUS>(status);
 }
 
-const IndexedPropertyMapRow *FindIndexedRow(const IndexedPropertyMapRow *map, const char *name) {
-    for (const IndexedPropertyMapRow *row = map; row->name != nullptr; ++row) {
-        if (std::strcmp(row->name, name) == 0) {
-            return row;
-        }
-    }
-    return nullptr;
-}
-
 CIM_STATUS IndexedGet(const IndexedProviderDef &def, ProviderRecord *record, const char *objectPath,
                       const char *propertyName, uint16_t bufLen, char *buf) {
     if (record == nullptr || record->rights == nullptr || objectPath == nullptr || propertyName == nullptr ||
@@ -111,7 +98,7 @@ CIM_STATUS IndexedGet(const IndexedProviderDef &def, ProviderRecord *record, con
     if (s != CIM_STATUS_SUCCESS) {
         return s;
     }
-    const IndexedPropertyMapRow *row = FindIndexedRow(def.map, propertyName);
+    const IndexedPropertyMapRow *row = MeIndexedFindRow(def.map, propertyName);
     if (row == nullptr || row->getter == nullptr) {
         return CIM_STATUS_FAILED;
     }
@@ -133,7 +120,7 @@ CIM_STATUS IndexedSet(const IndexedProviderDef &def, ProviderRecord *record, con
     if (s != CIM_STATUS_SUCCESS) {
         return s;
     }
-    const IndexedPropertyMapRow *row = FindIndexedRow(def.map, propertyName);
+    const IndexedPropertyMapRow *row = MeIndexedFindRow(def.map, propertyName);
     if (row == nullptr || row->setter == nullptr) {
         return CIM_STATUS_FAILED;
     }
@@ -166,7 +153,7 @@ CIM_STATUS NoMethods(ProviderRecord *record, const char *methodName, const char 
         TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: %s\n", kModule, __LINE__, trace);
         return CIM_STATUS_INVALID_PARAMETER;
     }
-    if (record->rights != nullptr && (record->rights->rights & AUTH_RIGHT_WRITE) == 0) {
+    if (!MeHasRight(record, AUTH_RIGHT_WRITE)) {
         return CIM_STATUS_ACCESS_DENIED;
     }
     return CIM_STATUS_SUCCESS;
@@ -229,7 +216,7 @@ CIM_STATUS MeCsrInvokeMethod(ProviderRecord *record, const char *, const char *m
         TRACE_ASSERT(kModule);
         return CIM_STATUS_INVALID_PARAMETER;
     }
-    if (!HasWriteRight(record)) {
+    if (!MeHasRight(record, AUTH_RIGHT_WRITE)) {
         return CIM_STATUS_ACCESS_DENIED;
     }
     *methodStatus = 0;
@@ -265,14 +252,7 @@ CIM_STATUS MeCsrInvokeMethod(ProviderRecord *record, const char *, const char *m
 }
 
 CIM_STATUS MeCsrInit(void) {
-    ProviderRecord record{};
-    record.map = oemCsrPropertyTable;
-    record.PropertyValidate = MeCsrPropertyValidate;
-    record.GetInstance = MeGetInstance;
-    record.ModifyInstance = MeModifyInstance;
-    record.GetProperty = MeGetProperty;
-    record.SetProperty = MeSetProperty;
-    record.InvokeMethod = MeCsrInvokeMethod;
+    ProviderRecord record = MeBaseProviderRecord(oemCsrPropertyTable, MeCsrPropertyValidate, MeCsrInvokeMethod);
     return MeRegisterProviderRecord(kCsrClass, record, kModule);
 }
 

@@ -29,14 +29,7 @@ const PropertyMapRow meConsredPropertyTable[] = {
 };
 
 CIM_STATUS MeConsredInit(void) {
-    ProviderRecord record{};
-    record.map = meConsredPropertyTable;
-    record.PropertyValidate = MeCommonPropertyValidate;
-    record.GetInstance = MeGetInstance;
-    record.ModifyInstance = MeModifyInstance;
-    record.GetProperty = MeGetProperty;
-    record.SetProperty = MeSetProperty;
-    record.InvokeMethod = MeInvokeMethod;
+    ProviderRecord record = MeBaseProviderRecord(meConsredPropertyTable, MeCommonPropertyValidate, MeInvokeMethod);
     return MeRegisterProviderRecord(kClassName, record, kModule);
 }
 

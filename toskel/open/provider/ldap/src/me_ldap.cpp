@@ -72,13 +72,7 @@ const IndexedProviderDef kRoleDef = {kRoleClass,
                                      oemLDAPRoleGroupPropertyTable};
 
 CIM_STATUS RegisterBase(const char *className, const PropertyMapRow *map) {
-    ProviderRecord record{};
-    record.map = map;
-    record.GetInstance = MeGetInstance;
-    record.ModifyInstance = MeModifyInstance;
-    record.GetProperty = MeGetProperty;
-    record.SetProperty = MeSetProperty;
-    record.InvokeMethod = MeInvokeMethod;
+    ProviderRecord record = MeBaseProviderRecord(map, nullptr, MeInvokeMethod);
     return MeRegisterProviderRecord(className, record, kModule);
 }
 

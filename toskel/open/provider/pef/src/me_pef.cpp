@@ -33,19 +33,6 @@ constexpr uint32_t kPowerCycleBit = 0x08;
 #define PEF_DEBUG(fmt, ...)                                                                                            \
     TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: " fmt "\n", kModule, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 
-bool MayWrite(const ProviderRecord *record) {
-    return (record->rights->rights & AUTH_RIGHT_WRITE) != 0;
-}
-
-const IndexedPropertyMapRow *FindRow(const char *name) {
-    for (const IndexedPropertyMapRow *row = mePefPropertyTable; row->name != nullptr; ++row) {
-        if (std::strcmp(row->name, name) == 0) {
-            return row;
-        }
-    }
-    return nullptr;
-}
-
 // The action number of a controller filter; false when it cannot be read.
 bool ReadAction(uint8_t ipmiIndex, uint32_t *action) {
     char text[kValueBuf] = {};
@@ -242,7 +229,7 @@ CIM_STATUS MePefSetProperty(ProviderRecord *record, const char *objectPath, cons
         PEF_DEBUG("IPMI PEF Action value: 0x%08x", action);
         return WriteAction(ipmiIndex, action) ? CIM_STATUS_SUCCESS : CIM_STATUS_FAILED;
     }
-    const IndexedPropertyMapRow *row = FindRow(propertyName);
+    const IndexedPropertyMapRow *row = MeIndexedFindRow(mePefPropertyTable, propertyName);
     if (row == nullptr || row->setter == nullptr) {
         return CIM_STATUS_FAILED;
     }
@@ -295,12 +282,21 @@ CIM_STATUS MePefGetProperty(ProviderRecord *record, const char *objectPath, cons
         std::snprintf(buf, bufLen, "%s", shownValue);
         return CIM_STATUS_SUCCESS;
     }
-    const IndexedPropertyMapRow *row = FindRow(propertyName);
+    const IndexedPropertyMapRow *row = MeIndexedFindRow(mePefPropertyTable, propertyName);
     if (row == nullptr || row->getter == nullptr) {
         return CIM_STATUS_FAILED;
     }
     return row->getter(ipmiIndex, buf, bufLen) == 0 ? CIM_STATUS_SUCCESS : CIM_STATUS_FAILED;
 }
+
+namespace {
+// The shared indexed operations over this table, the key range being the
+// filters shown.
+IndexedProviderDef FilterDef() {
+    return {kClassName, kKeyName,          1, pefMaxIndex, "Invalid PEF Index specified in Object Path: %s",
+            kPathBuf,   mePefPropertyTable};
+}
+} // namespace
 
 CIM_STATUS MePefGetInstance(ProviderRecord *record, const char *objectPath, const char *propertyFilter,
                             InstanceBuffer *inst) {
@@ -313,11 +309,8 @@ CIM_STATUS MePefGetInstance(ProviderRecord *record, const char *objectPath, cons
     if (s != CIM_STATUS_SUCCESS) {
         return s;
     }
-    // The shared indexed operation over this table, the key range being the
-    // filters shown; every row is read through this provider's GetProperty.
-    const IndexedProviderDef def = {
-        kClassName, kKeyName,          1, pefMaxIndex, "Invalid PEF Index specified in Object Path: %s",
-        kPathBuf,   mePefPropertyTable};
+    // Every row is read through this provider's GetProperty.
+    const IndexedProviderDef def = FilterDef();
     return MeIndexedGetInstance(&def, record, objectPath, propertyFilter, inst);
 }
 
@@ -326,7 +319,7 @@ CIM_STATUS MePefModifyInstance(ProviderRecord *record, const char *objectPath, c
         TRACE_ASSERT(kModule);
         return CIM_STATUS_INVALID_PARAMETER;
     }
-    if (!MayWrite(record)) {
+    if (!MeHasRight(record, AUTH_RIGHT_WRITE)) {
         return CIM_STATUS_ACCESS_DENIED;
     }
     if (nvList == nullptr) {
@@ -344,9 +337,7 @@ CIM_STATUS MePefModifyInstance(ProviderRecord *record, const char *objectPath, c
     if (s != CIM_STATUS_SUCCESS) {
         return s;
     }
-    const IndexedProviderDef def = {
-        kClassName, kKeyName,          1, pefMaxIndex, "Invalid PEF Index specified in Object Path: %s",
-        kPathBuf,   mePefPropertyTable};
+    const IndexedProviderDef def = FilterDef();
     return MeIndexedModifyInstance(&def, record, objectPath, nvList);
 }
 

@@ -18,13 +18,7 @@ const PropertyMapRow oemSELLoggingPropertyTable[] = {
 };
 
 CIM_STATUS MeSELLoggingInit(void) {
-    ProviderRecord record{};
-    record.map = oemSELLoggingPropertyTable;
-    record.GetInstance = MeGetInstance;
-    record.ModifyInstance = MeModifyInstance;
-    record.GetProperty = MeGetProperty;
-    record.SetProperty = MeSetProperty;
-    record.InvokeMethod = MeInvokeMethod;
+    ProviderRecord record = MeBaseProviderRecord(oemSELLoggingPropertyTable, nullptr, MeInvokeMethod);
     return MeRegisterProviderRecord(kClassName, record, kModule);
 }
 

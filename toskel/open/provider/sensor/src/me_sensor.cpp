@@ -168,22 +168,16 @@ CIM_STATUS MeSensorGetProperty(ProviderRecord *record, const char *objectPath, c
     if (s != CIM_STATUS_SUCCESS) {
         return s;
     }
-    for (uint32_t i = 0; i < inst->count; ++i) {
-        const InstanceEntry *e = inst->entries[i];
-        if (std::strcmp(e->name, propertyName) != 0) {
-            continue;
-        }
-        if (e->value == nullptr) {
-            return CIM_STATUS_NOT_FOUND;
-        }
-        const size_t n = std::strlen(e->value);
-        if (n >= bufLen) {
-            return CIM_STATUS_BUFFER_TOO_SMALL;
-        }
-        std::memcpy(buf, e->value, n + 1);
-        return CIM_STATUS_SUCCESS;
+    const char *value = InstanceGetPropertyValue(inst, propertyName);
+    if (value == nullptr) {
+        return CIM_STATUS_NOT_FOUND;
     }
-    return CIM_STATUS_NOT_FOUND;
+    const size_t n = std::strlen(value);
+    if (n >= bufLen) {
+        return CIM_STATUS_BUFFER_TOO_SMALL;
+    }
+    std::memcpy(buf, value, n + 1);
+    return CIM_STATUS_SUCCESS;
 }
 
 CIM_STATUS MeSensorRedundancyPropertyValidate(ProviderRecord *, const char *className, const char *propertyName,

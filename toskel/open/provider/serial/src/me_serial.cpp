@@ -28,14 +28,7 @@ bool EscapeKeyValid(const char *value) {
 
 CIM_STATUS Register(const char *className, const PropertyMapRow *map, ProviderPropertyValidateFn validate,
                     ProviderInvokeMethodFn invoke) {
-    ProviderRecord record{};
-    record.map = map;
-    record.PropertyValidate = validate;
-    record.GetInstance = MeGetInstance;
-    record.ModifyInstance = MeModifyInstance;
-    record.GetProperty = MeGetProperty;
-    record.SetProperty = MeSetProperty;
-    record.InvokeMethod = invoke;
+    ProviderRecord record = MeBaseProviderRecord(map, validate, invoke);
     return MeRegisterProviderRecord(className, record, kModule);
 }
 } // namespace

@@ -14,14 +14,7 @@ constexpr const char *kModule = "services_provider";
 
 /* Registers a single-instance provider with the base operations and the given validator. */
 CIM_STATUS Register(const char *className, const PropertyMapRow *map, ProviderPropertyValidateFn validate) {
-    ProviderRecord record{};
-    record.map = map;
-    record.PropertyValidate = validate;
-    record.GetInstance = MeGetInstance;
-    record.ModifyInstance = MeModifyInstance;
-    record.GetProperty = MeGetProperty;
-    record.SetProperty = MeSetProperty;
-    record.InvokeMethod = MeInvokeMethod;
+    ProviderRecord record = MeBaseProviderRecord(map, validate, MeInvokeMethod);
     return MeRegisterProviderRecord(className, record, kModule);
 }
 

@@ -36,13 +36,7 @@ CIM_STATUS MeSmtpPropertyValidate(ProviderRecord *, const char *className, const
 }
 
 CIM_STATUS MeSmtpInit(void) {
-    ProviderRecord record{};
-    record.map = oemSmtpPropertyTable;
-    record.GetInstance = MeGetInstance;
-    record.ModifyInstance = MeModifyInstance;
-    record.GetProperty = MeGetProperty;
-    record.SetProperty = MeSetProperty;
-    record.InvokeMethod = MeInvokeMethod;
+    ProviderRecord record = MeBaseProviderRecord(oemSmtpPropertyTable, nullptr, MeInvokeMethod);
     return MeRegisterProviderRecord(kClassName, record, kModule);
 }
 

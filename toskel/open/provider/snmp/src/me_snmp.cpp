@@ -35,13 +35,7 @@ CIM_STATUS MeSnmpInvokeMethod(ProviderRecord *, const char *, const char *method
 }
 
 CIM_STATUS MeSnmpInit(void) {
-    ProviderRecord record{};
-    record.map = oemSnmpPropertyTable;
-    record.GetInstance = MeGetInstance;
-    record.ModifyInstance = MeModifyInstance;
-    record.GetProperty = MeGetProperty;
-    record.SetProperty = MeSetProperty;
-    record.InvokeMethod = MeSnmpInvokeMethod;
+    ProviderRecord record = MeBaseProviderRecord(oemSnmpPropertyTable, nullptr, MeSnmpInvokeMethod);
     return MeRegisterProviderRecord(kClassName, record, kModule);
 }
 
