@@ -51,27 +51,11 @@ constexpr unsigned kPowerWaitReads = 30;
 
 struct arg_str *serveraction_action = nullptr;
 struct arg_end *serveraction_end = nullptr;
-constexpr size_t serveraction_numopt = 2;
 struct arg_str *qelreset_type = nullptr;
 struct arg_lit *qelreset_force = nullptr;
 struct arg_end *qelreset_end = nullptr;
-constexpr size_t qelreset_numopt = 3;
 struct arg_lit *qelresetcfg_force = nullptr;
 struct arg_end *qelresetcfg_end = nullptr;
-constexpr size_t qelresetcfg_numopt = 2;
-
-void **NewTable(void *const *entries, size_t n) {
-    void **table = static_cast<void **>(std::calloc(n, sizeof(void *)));
-    if (table != nullptr) {
-        std::memcpy(table, entries, n * sizeof(void *));
-    }
-    return table;
-}
-
-void FreeTable(void **table, void **entries, size_t n) {
-    arg_freetable(entries, n);
-    std::free(table);
-}
 
 // The power status text into a cleared 32-byte buffer.
 CIM_STATUS ReadPower(ExecutionContext *ctx, char *status) {
@@ -281,13 +265,11 @@ const ServeractionRow toskelServeractionTable[] = {
 void **ToskelServeractionInit(void) {
     serveraction_action = arg_str1(nullptr, nullptr, "action", nullptr);
     serveraction_end = arg_end(20);
-    void *entries[serveraction_numopt] = {serveraction_action, serveraction_end};
-    return NewTable(entries, serveraction_numopt);
+    return NewTable({serveraction_action, serveraction_end});
 }
 
 void ToskelServeractionUninit(void **table) {
-    void *entries[serveraction_numopt] = {serveraction_action, serveraction_end};
-    FreeTable(table, entries, serveraction_numopt);
+    FreeTable(table, {serveraction_action, serveraction_end});
     serveraction_action = nullptr;
     serveraction_end = nullptr;
 }
@@ -296,13 +278,11 @@ void **ToskelQelresetInit(void) {
     qelreset_type = arg_str0(nullptr, nullptr, "type", nullptr);
     qelreset_force = arg_lit0("f", nullptr, nullptr);
     qelreset_end = arg_end(20);
-    void *entries[qelreset_numopt] = {qelreset_type, qelreset_force, qelreset_end};
-    return NewTable(entries, qelreset_numopt);
+    return NewTable({qelreset_type, qelreset_force, qelreset_end});
 }
 
 void ToskelQelresetUninit(void **table) {
-    void *entries[qelreset_numopt] = {qelreset_type, qelreset_force, qelreset_end};
-    FreeTable(table, entries, qelreset_numopt);
+    FreeTable(table, {qelreset_type, qelreset_force, qelreset_end});
     qelreset_type = nullptr;
     qelreset_force = nullptr;
     qelreset_end = nullptr;
@@ -311,13 +291,11 @@ void ToskelQelresetUninit(void **table) {
 void **ToskelQelresetcfgInit(void) {
     qelresetcfg_force = arg_lit0("f", nullptr, nullptr);
     qelresetcfg_end = arg_end(20);
-    void *entries[qelresetcfg_numopt] = {qelresetcfg_force, qelresetcfg_end};
-    return NewTable(entries, qelresetcfg_numopt);
+    return NewTable({qelresetcfg_force, qelresetcfg_end});
 }
 
 void ToskelQelresetcfgUninit(void **table) {
-    void *entries[qelresetcfg_numopt] = {qelresetcfg_force, qelresetcfg_end};
-    FreeTable(table, entries, qelresetcfg_numopt);
+    FreeTable(table, {qelresetcfg_force, qelresetcfg_end});
     qelresetcfg_force = nullptr;
     qelresetcfg_end = nullptr;
 }

@@ -154,13 +154,7 @@ int SaveCsr(const char *path, const char *text) {
 
 } // namespace
 
-const char kCertSyntax[] = "The syntax of the command specified is not correct.";
 const char kInvalidCertType[] = "Invalid certificate type specified with -t option.";
-const char kCertNoPrivilege[] = "Insufficient user privileges to perform operation.";
-const char kCertRefused[] =
-    "Unable to perform requested operation. \nIf the operation attempted was to configure Tirn, "
-    "possible reason may be that \nLocal Configuration using TOSKEL is disabled.";
-const char kCertNoMemory[] = "Unable to allocate memory needed to perform operation.";
 
 CertOptionTable::CertOptionTable(int n)
     : t(static_cast<void **>(std::calloc(static_cast<size_t>(n), sizeof(void *)))), count(n) {}

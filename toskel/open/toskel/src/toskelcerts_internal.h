@@ -7,12 +7,14 @@
 
 #include "cimstatus.h"
 #include "toskel.h"
+#include "toskelplatform_internal.h"
 
-extern const char kCertSyntax[];
+// The common messages, as every platform command prints them.
+inline constexpr const char *kCertSyntax = toskel_platform::kSyntax;
+inline constexpr const char *kCertNoPrivilege = toskel_platform::kNoPrivilege;
+inline constexpr const char *kCertRefused = toskel_platform::kRefused;
+inline constexpr const char *kCertNoMemory = toskel_platform::kNoMemory;
 extern const char kInvalidCertType[];
-extern const char kCertNoPrivilege[];
-extern const char kCertRefused[];
-extern const char kCertNoMemory[];
 
 // A file name travels in a name=value list: one holding a comma, or one
 // that does not fit the method input whole, is refused with its message.

@@ -13,22 +13,23 @@
 #include "objpath.h"
 #include "strlib.h"
 #include "toskelout.h"
+#include "toskelplatform_internal.h"
 #include "tracelog.h"
+
+using toskel_platform::kNoMemory;
+using toskel_platform::kNoPrivilege;
+using toskel_platform::kRefused;
+using toskel_platform::kSyntax;
 
 namespace {
 
 const char kModule[] = "toskelmirrin";
 
-const char kSyntax[] = "The syntax of the command specified is not correct.";
-const char kNoPrivilege[] = "Insufficient user privileges to perform operation.";
 const char kSdFailed[] = "Failed to perform Mirrin SD operation.";
 const char kPartitionFailed[] = "Failed to perform Mirrin Partition operation.";
 const char kNoStatus[] = "Failed to get Status of Mirrin Partitions.";
-const char kNoMemory[] = "Unable to allocate memory needed to perform operation.";
 const char kMissingTags[] = "Some Necessary tag(s) are missing: -i -o -e -t -f & -s must be specified for create "
                             "partition.";
-const char kRefused[] = "Unable to perform requested operation. \nIf the operation attempted was to configure Tirn, "
-                        "possible reason may be that \nLocal Configuration using TOSKEL is disabled.";
 
 const char kSDClass[] = "OEM_ZORV_MirrinSD";
 const char kPartitionClass[] = "OEM_ZORV_MirrinPartition";
@@ -276,15 +277,8 @@ int mirrinpartition_numopt = 0;
 
 namespace {
 void **Table(std::initializer_list<void *> entries) {
-    void **table = static_cast<void **>(std::calloc(entries.size() + 1, sizeof(void *)));
-    if (table != nullptr) {
-        size_t i = 0;
-        for (void *e : entries) {
-            table[i++] = e;
-        }
-    }
     mirrinpartition_numopt = static_cast<int>(entries.size());
-    return table;
+    return toskel_platform::NewTable(entries);
 }
 } // namespace
 
@@ -597,18 +591,11 @@ int vmkey_numopt = 2;
 void **ToskelVmkeyInit(void) {
     vmkey_action = arg_str1(nullptr, nullptr, "action", nullptr);
     vmkey_end = arg_end(20);
-    void **table = static_cast<void **>(std::calloc(static_cast<size_t>(vmkey_numopt) + 1, sizeof(void *)));
-    if (table != nullptr) {
-        table[0] = vmkey_action;
-        table[1] = vmkey_end;
-    }
-    return table;
+    return toskel_platform::NewTable({vmkey_action, vmkey_end});
 }
 
 void ToskelVmkeyUninit(void **table) {
-    void *parts[] = {vmkey_action, vmkey_end};
-    arg_freetable(parts, 2);
-    std::free(table);
+    toskel_platform::FreeTable(table, {vmkey_action, vmkey_end});
     vmkey_action = nullptr;
     vmkey_end = nullptr;
 }

@@ -41,7 +41,6 @@ struct arg_lit *setniccfg_o = nullptr;
 struct arg_lit *setniccfg_s = nullptr;
 struct arg_str *setniccfg_p = nullptr;
 struct arg_end *setniccfg_end = nullptr;
-constexpr size_t setniccfg_numopt = 6;
 
 bool IsModular() {
     return getQelType() == 1;
@@ -221,19 +220,11 @@ void **ToskelSetniccfgInit(void) {
     setniccfg_s = arg_lit0("s", "static address", "set static IP address");
     setniccfg_p = arg_strn(nullptr, nullptr, nullptr, 0, 3, "test");
     setniccfg_end = arg_end(20);
-    void **table = static_cast<void **>(std::calloc(setniccfg_numopt, sizeof(void *)));
-    if (table != nullptr) {
-        void *entries[setniccfg_numopt] = {setniccfg_d, setniccfg_6, setniccfg_o,
-                                           setniccfg_s, setniccfg_p, setniccfg_end};
-        std::memcpy(table, entries, sizeof(entries));
-    }
-    return table;
+    return NewTable({setniccfg_d, setniccfg_6, setniccfg_o, setniccfg_s, setniccfg_p, setniccfg_end});
 }
 
 void ToskelSetniccfgUninit(void **table) {
-    void *entries[setniccfg_numopt] = {setniccfg_d, setniccfg_6, setniccfg_o, setniccfg_s, setniccfg_p, setniccfg_end};
-    arg_freetable(entries, setniccfg_numopt);
-    std::free(table);
+    FreeTable(table, {setniccfg_d, setniccfg_6, setniccfg_o, setniccfg_s, setniccfg_p, setniccfg_end});
     setniccfg_d = setniccfg_6 = setniccfg_o = setniccfg_s = nullptr;
     setniccfg_p = nullptr;
     setniccfg_end = nullptr;

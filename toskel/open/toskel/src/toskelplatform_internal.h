@@ -4,6 +4,9 @@
 
 #include <argtable2.h>
 #include <cstdint>
+#include <cstdlib>
+#include <cstddef>
+#include <initializer_list>
 
 #include "toskel.h"
 #include "toskelout.h"
@@ -27,6 +30,25 @@ inline CIM_STATUS Invoke(ExecutionContext *ctx, const char *path, const char *me
                          uint32_t outLen, uint32_t *methodStatus) {
     *methodStatus = 0;
     return ctx->iface->ObjMgrInvokeMethod(ctx->handle, path, method, in, outLen, out, methodStatus);
+}
+
+// An option table of the given entries (a null slot follows them);
+// nullptr when memory runs out.
+inline void **NewTable(std::initializer_list<void *> entries) {
+    void **table = static_cast<void **>(std::calloc(entries.size() + 1, sizeof(void *)));
+    if (table != nullptr) {
+        size_t i = 0;
+        for (void *e : entries) {
+            table[i++] = e;
+        }
+    }
+    return table;
+}
+
+// Frees the entries of a table built by NewTable, then the table itself.
+template <size_t N> void FreeTable(void **table, void *(&&entries)[N]) {
+    arg_freetable(entries, N);
+    std::free(table);
 }
 
 // An option table for one call: built by its Init function, freed by its

@@ -13,17 +13,15 @@
 #include "strlib.h"
 #include "syscore_qelsession.h"
 #include "toskel_internal.h"
+#include "toskelplatform_internal.h"
 #include "toskelsession.h"
+
+using namespace toskel_platform;
 
 namespace {
 
-constexpr const char *kQelPath = "OEM_ZORV_QEL";
 constexpr const char *kConsredPath = "OEM_ZORV_ConsoleRedirection";
 constexpr const char *kSensorClass = "OEM_ZORV_Sensor";
-constexpr const char *kSyntax = "The syntax of the command specified is not correct.";
-constexpr const char *kNoPrivilege = "Insufficient user privileges to perform operation.";
-constexpr const char *kRefused = "Unable to perform requested operation. \nIf the operation attempted was to configure "
-                                 "Tirn, possible reason may be that \nLocal Configuration using TOSKEL is disabled.";
 constexpr const char *kInvalidValue = "The specified object value is not valid.";
 constexpr const char *kNoSessionInfo = "Unable to get session info from the QEL.";
 constexpr const char *kUserTooLong = "Specified user name is too long.";
@@ -56,28 +54,6 @@ constexpr int getqeltime_numopt = 3;
 struct arg_int *setcrcfg_d = nullptr;
 struct arg_end *setcrcfg_end = nullptr;
 constexpr int setcrcfg_numopt = 2;
-
-// A table of the given entries (the array ends with a null slot).
-void **Table(std::initializer_list<void *> entries) {
-    void **table = static_cast<void **>(std::calloc(entries.size() + 1, sizeof(void *)));
-    if (table != nullptr) {
-        size_t i = 0;
-        for (void *e : entries) {
-            table[i++] = e;
-        }
-    }
-    return table;
-}
-
-void FreeTable(void **table, std::initializer_list<void *> entries) {
-    std::unique_ptr<void *[]> parts(new void *[entries.size()]);
-    size_t i = 0;
-    for (void *e : entries) {
-        parts[i++] = e;
-    }
-    arg_freetable(parts.get(), entries.size());
-    std::free(table);
-}
 
 // The option table of one call, released on every way out.
 struct Options {
@@ -186,7 +162,7 @@ void **ToskelGetssninfoInit(void) {
     getssninfo_u = arg_str0("u", nullptr, nullptr, "display session info associated with a user");
     getssninfo_A = arg_lit0("A", nullptr, "do not display headers/labels");
     getssninfo_end = arg_end(20);
-    return Table({getssninfo_u, getssninfo_A, getssninfo_end});
+    return NewTable({getssninfo_u, getssninfo_A, getssninfo_end});
 }
 
 void ToskelGetssninfoUninit(void **table) {
@@ -278,7 +254,7 @@ void **ToskelCloseSsnInit(void) {
     closessn_u = arg_str0("u", nullptr, "WORD", nullptr);
     closessn_a = arg_lit0("a", nullptr, nullptr);
     closessn_end = arg_end(20);
-    return Table({closessn_i, closessn_u, closessn_a, closessn_end});
+    return NewTable({closessn_i, closessn_u, closessn_a, closessn_end});
 }
 
 void ToskelCloseSsnUninit(void **table) {
@@ -389,7 +365,7 @@ void **ToskelGetqeltimeInit(void) {
     getqeltime_u = arg_lit0("u", nullptr, nullptr);
     getqeltime_d = arg_lit0("d", nullptr, nullptr);
     getqeltime_end = arg_end(20);
-    return Table({getqeltime_u, getqeltime_d, getqeltime_end});
+    return NewTable({getqeltime_u, getqeltime_d, getqeltime_end});
 }
 
 void ToskelGetqeltimeUninit(void **table) {
@@ -463,7 +439,7 @@ int ToskelGetqeltimeHelp(ExecutionContext *) {
 void **ToskelLocalConRedirDisableInit(void) {
     setcrcfg_d = arg_int0(nullptr, nullptr, nullptr, nullptr);
     setcrcfg_end = arg_end(20);
-    return Table({setcrcfg_d, setcrcfg_end});
+    return NewTable({setcrcfg_d, setcrcfg_end});
 }
 
 void ToskelLocalConRedirDisableUninit(void **table) {

@@ -135,7 +135,6 @@ arg_lit *getsysinfo_s = nullptr;
 arg_lit *getsysinfo_w = nullptr;
 arg_lit *getsysinfo_A = nullptr;
 struct arg_end *getsysinfo_end = nullptr;
-constexpr size_t getsysinfo_numopt = 9;
 
 // The property whose value carries the next item's value (the prefix length) after a "/".
 bool CarriesPrefix(const SysinfoItem &item) {
@@ -294,20 +293,13 @@ void **ToskelGetsysinfoInit(void) {
     getsysinfo_w = arg_lit0("w", nullptr, nullptr);
     getsysinfo_A = arg_lit0("A", nullptr, nullptr);
     getsysinfo_end = arg_end(20);
-    void **table = static_cast<void **>(std::calloc(getsysinfo_numopt, sizeof(void *)));
-    if (table != nullptr) {
-        void *entries[getsysinfo_numopt] = {getsysinfo_d, getsysinfo_r, getsysinfo_c, getsysinfo_4,  getsysinfo_6,
-                                            getsysinfo_s, getsysinfo_w, getsysinfo_A, getsysinfo_end};
-        std::memcpy(table, entries, sizeof(entries));
-    }
-    return table;
+    return toskel_platform::NewTable({getsysinfo_d, getsysinfo_r, getsysinfo_c, getsysinfo_4, getsysinfo_6,
+                                      getsysinfo_s, getsysinfo_w, getsysinfo_A, getsysinfo_end});
 }
 
 void ToskelGetsysinfoUninit(void **table) {
-    void *entries[getsysinfo_numopt] = {getsysinfo_d, getsysinfo_r, getsysinfo_c, getsysinfo_4,  getsysinfo_6,
-                                        getsysinfo_s, getsysinfo_w, getsysinfo_A, getsysinfo_end};
-    arg_freetable(entries, getsysinfo_numopt);
-    std::free(table);
+    toskel_platform::FreeTable(table, {getsysinfo_d, getsysinfo_r, getsysinfo_c, getsysinfo_4, getsysinfo_6,
+                                       getsysinfo_s, getsysinfo_w, getsysinfo_A, getsysinfo_end});
     getsysinfo_d = getsysinfo_r = getsysinfo_c = getsysinfo_4 = getsysinfo_6 = nullptr;
     getsysinfo_s = getsysinfo_w = getsysinfo_A = nullptr;
     getsysinfo_end = nullptr;

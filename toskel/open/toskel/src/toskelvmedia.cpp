@@ -8,17 +8,15 @@
 #include <cstring>
 
 #include "toskelout.h"
+#include "toskelplatform_internal.h"
 #include "tracelog.h"
+
+using namespace toskel_platform;
 
 namespace {
 
 const char kModule[] = "toskelvmedia";
 
-const char kSyntax[] = "The syntax of the command specified is not correct.";
-const char kNoPrivilege[] = "Insufficient user privileges to perform operation.";
-const char kNoOptions[] = "Invalid syntax. The specified subcommand does not require any options.";
-const char kRefused[] = "Unable to perform requested operation. \nIf the operation attempted was to configure Tirn, "
-                        "possible reason may be that \nLocal Configuration using TOSKEL is disabled.";
 const char kStateUnknown[] = "Unable to determine current Remote Image state.";
 const char kPasswordMask[] = "********";
 
@@ -123,24 +121,13 @@ void **ToskelRemoteImageInit(void) {
     remoteimage_l = arg_str0("l", nullptr, "pathToISO", nullptr);
     remoteimage_s = arg_lit0("s", nullptr, "make available to server number");
     remoteimage_end = arg_end(20);
-    void **table = static_cast<void **>(std::calloc(static_cast<size_t>(remoteimage_numopt) + 1, sizeof(void *)));
-    if (table != nullptr) {
-        table[0] = remoteimage_c;
-        table[1] = remoteimage_d;
-        table[2] = remoteimage_u;
-        table[3] = remoteimage_p;
-        table[4] = remoteimage_l;
-        table[5] = remoteimage_s;
-        table[6] = remoteimage_end;
-    }
-    return table;
+    return NewTable(
+        {remoteimage_c, remoteimage_d, remoteimage_u, remoteimage_p, remoteimage_l, remoteimage_s, remoteimage_end});
 }
 
 void ToskelRemoteImageUninit(void **table) {
-    void *parts[] = {remoteimage_c, remoteimage_d, remoteimage_u,  remoteimage_p,
-                     remoteimage_l, remoteimage_s, remoteimage_end};
-    arg_freetable(parts, 7);
-    std::free(table);
+    FreeTable(table, {remoteimage_c, remoteimage_d, remoteimage_u, remoteimage_p, remoteimage_l, remoteimage_s,
+                      remoteimage_end});
     remoteimage_c = remoteimage_d = remoteimage_s = nullptr;
     remoteimage_u = remoteimage_p = remoteimage_l = nullptr;
     remoteimage_end = nullptr;
@@ -298,18 +285,11 @@ int vmimage_numopt = 2;
 void **ToskelVmimageInit(void) {
     vmimage_action = arg_str1(nullptr, nullptr, nullptr, nullptr);
     vmimage_end = arg_end(20);
-    void **table = static_cast<void **>(std::calloc(static_cast<size_t>(vmimage_numopt) + 1, sizeof(void *)));
-    if (table != nullptr) {
-        table[0] = vmimage_action;
-        table[1] = vmimage_end;
-    }
-    return table;
+    return NewTable({vmimage_action, vmimage_end});
 }
 
 void ToskelVmimageUninit(void **table) {
-    void *parts[] = {vmimage_action, vmimage_end};
-    arg_freetable(parts, 2);
-    std::free(table);
+    FreeTable(table, {vmimage_action, vmimage_end});
     vmimage_action = nullptr;
     vmimage_end = nullptr;
 }

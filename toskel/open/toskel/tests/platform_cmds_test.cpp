@@ -9,8 +9,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "support/handler_run.h"
 #include "toskelactions.h"
 #include "toskelnet.h"
 #include "toskelsysinfo.h"
@@ -56,11 +58,7 @@ CIM_STATUS FakeInvoke(ObjMgrHandle *, const char *path, const char *method, cons
     return a.status;
 }
 
-struct Output {
-    int code;
-    std::string out;
-    std::string err;
-};
+using toskel_test::Output;
 
 class PlatformCommandTest : public ::testing::Test {
 protected:
@@ -74,17 +72,9 @@ protected:
         ctx_.interfaceMask = 1;
     }
 
-    using Handler = int (*)(ExecutionContext *, int, char **);
+    using Handler = toskel_test::Handler;
     Output Run(Handler handler, std::vector<std::string> words) {
-        std::vector<char *> argv;
-        for (auto &w : words) {
-            argv.push_back(w.data());
-        }
-        argv.push_back(nullptr);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int code = handler(&ctx_, static_cast<int>(words.size()), argv.data());
-        return {code, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+        return toskel_test::RunHandler(&ctx_, handler, std::move(words));
     }
 
     ObjMgrClientInterface iface_{};

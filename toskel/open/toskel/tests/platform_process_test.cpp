@@ -9,36 +9,17 @@
 
 #include "qeltest/emulator.h"
 #include "qeltest/files.h"
-#include "support/bounded_run.h"
+#include "support/emulated_toskel.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBinDir = QEL_BIN_DIR;
-const std::string kLibDir = QEL_LIB_DIR;
-
 using qeltest::RunResult;
 
-class PlatformProcess : public ::testing::Test {
+class PlatformProcess : public toskel_test::EmulatedToskel {
 protected:
-    void SetUp() override {
-        if (!fs::exists(fs::path(kLibDir) / "libqzhipm.so.8")) {
-            GTEST_SKIP() << "no stand-in host library in this build";
-        }
-        ASSERT_TRUE(emu_.Dir().Valid());
-    }
-
-    RunResult Emulator(const std::vector<std::string> &args) {
-        RunResult r = emu_.Tool(args);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        return r;
-    }
-
-    RunResult Toskel(std::vector<std::string> args) {
-        args.insert(args.begin(), kBinDir + "/toskel");
-        return toskel_test::Run(args, emu_.Env());
-    }
+    PlatformProcess() : EmulatedToskel("platform-proc") {}
 
     // The journal lines of raw requests whose hex starts with `prefix`.
     int Requests(const std::string &prefix) {
@@ -88,8 +69,6 @@ protected:
         padded.resize(23, ' ');
         return padded + " = " + value + "\n";
     }
-
-    qeltest::EmulatedController emu_{"platform-proc"};
 };
 
 TEST_F(PlatformProcess, GetsysinfoSectionsAndForms) {

@@ -3,47 +3,28 @@
 // vmkey, with the request bytes the card receives.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "qeltest/emulator.h"
-#include "support/bounded_run.h"
-
-namespace fs = std::filesystem;
+#include "support/emulated_toskel.h"
 
 namespace {
 
-const std::string kBinDir = QEL_BIN_DIR;
-const std::string kLibDir = QEL_LIB_DIR;
-
 using qeltest::RunResult;
 
-class MirrinProcess : public ::testing::Test {
+class MirrinProcess : public toskel_test::EmulatedToskel {
 protected:
-    void SetUp() override {
-        if (!fs::exists(fs::path(kLibDir) / "libqzhipm.so.8")) {
-            GTEST_SKIP() << "no stand-in host library in this build";
-        }
-        ASSERT_TRUE(emu_.Dir().Valid());
-    }
+    MirrinProcess() : EmulatedToskel("toskel-mirrin") {}
 
-    void Emulator(const std::vector<std::string> &args) {
-        RunResult r = emu_.Tool(args);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-    }
     std::string Value(const std::string &key) {
         std::string v = emu_.Tool({"get", key}).out;
         if (!v.empty() && v.back() == '\n') {
             v.pop_back();
         }
         return v;
-    }
-    RunResult Toskel(std::vector<std::string> args) {
-        args.insert(args.begin(), kBinDir + "/toskel");
-        return toskel_test::Run(args, emu_.Env());
     }
     // The SD-card requests (hex from the sub-command on) since the last clear.
     std::vector<std::string> SdRequests() {
@@ -73,8 +54,6 @@ protected:
         }
         return n;
     }
-
-    qeltest::EmulatedController emu_{"toskel-mirrin"};
 };
 
 TEST_F(MirrinProcess, CardGroupShowsReadsAndSetsTheCard) {

@@ -3,47 +3,28 @@
 // shown) and vmdisconnect.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "qeltest/emulator.h"
-#include "support/bounded_run.h"
-
-namespace fs = std::filesystem;
+#include "support/emulated_toskel.h"
 
 namespace {
 
-const std::string kBinDir = QEL_BIN_DIR;
-const std::string kLibDir = QEL_LIB_DIR;
 const std::string kSecret = "S3cretShare";
 
 using qeltest::RunResult;
 
-class VmediaProcess : public ::testing::Test {
+class VmediaProcess : public toskel_test::EmulatedToskel {
 protected:
-    void SetUp() override {
-        if (!fs::exists(fs::path(kLibDir) / "libqzhipm.so.8")) {
-            GTEST_SKIP() << "no stand-in host library in this build";
-        }
-        ASSERT_TRUE(emu_.Dir().Valid());
-    }
+    VmediaProcess() : EmulatedToskel("toskel-vmedia") {}
 
-    RunResult Emulator(const std::vector<std::string> &args) {
-        RunResult r = emu_.Tool(args);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        return r;
-    }
     std::string Value(const std::string &key) {
         std::string v = Emulator({"get", "--reveal", key}).out;
         if (!v.empty() && v.back() == '\n') {
             v.pop_back();
         }
         return v;
-    }
-    RunResult Toskel(std::vector<std::string> args) {
-        args.insert(args.begin(), kBinDir + "/toskel");
-        return toskel_test::Run(args, emu_.Env());
     }
     std::string JournalText() {
         std::string all;
@@ -60,8 +41,6 @@ protected:
         }
         return n;
     }
-
-    qeltest::EmulatedController emu_{"toskel-vmedia"};
 };
 
 TEST_F(VmediaProcess, VirtualGroupShowsItsObjectsAndSetsTheWritableOnes) {

@@ -14,6 +14,7 @@
 #include "objmgr.h"
 #include "objmgr_provider.h"
 #include "ostime_hook.h"
+#include "support/handler_run.h"
 #include "syscore_qelsession.h"
 #include "toskelsession.h"
 
@@ -92,13 +93,9 @@ QelSessionRow Session(const char *id, const char *type, const char *user, const 
     return r;
 }
 
-struct Output {
-    int code;
-    std::string out;
-    std::string err;
-};
+using toskel_test::Output;
 
-using Handler = int (*)(ExecutionContext *, int, char **);
+using toskel_test::Handler;
 
 class SessionHandlerTest : public ::testing::Test {
 protected:
@@ -117,15 +114,7 @@ protected:
     void TearDown() override { OSSetSleepHook(nullptr); }
 
     Output Run(Handler handler, std::vector<std::string> words) {
-        std::vector<char *> argv;
-        for (auto &w : words) {
-            argv.push_back(w.data());
-        }
-        argv.push_back(nullptr);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int code = handler(&ctx_, static_cast<int>(words.size()), argv.data());
-        return Output{code, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+        return toskel_test::RunHandler(&ctx_, handler, std::move(words));
     }
 
     ObjMgrClientInterface iface_{};
