@@ -13,6 +13,7 @@
 #include "qeltest/files.h"
 #include "qeltest/loopback.h"
 #include "qeltest/process.h"
+#include "host_table.h"
 #include "random_bytes.h"
 
 namespace {
@@ -26,23 +27,6 @@ const char *const kHosts[][2] = {
     {"BrokenFetchKeepsTheLocalFile", "127.0.2.16"},
 };
 
-std::vector<std::string> AllHosts() {
-    std::vector<std::string> all;
-    for (const auto &row : kHosts) {
-        all.push_back(row[1]);
-    }
-    return all;
-}
-
-std::string HostOfTest() {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (const auto &row : kHosts) {
-        if (name == row[0]) {
-            return row[1];
-        }
-    }
-    return kHosts[0][1];
-}
 const char kPassword[] = "Adm1n%pw";
 const char kTime[] = "Thu Dec 27 08:00:00 2026";
 
@@ -50,7 +34,8 @@ class XmlEngine : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new qeltest::TempDir("xmle");
-        ready_ = qeltest::HaveOpenssl() && qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, AllHosts());
+        ready_ = qeltest::HaveOpenssl() &&
+                 qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, legacytest::AllHosts(kHosts));
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -142,7 +127,7 @@ protected:
     qeltest::Background peer_, sserver_, probe_;
     std::string files_, work_;
     int port_ = 0;
-    std::string host_ = HostOfTest();
+    std::string host_ = legacytest::HostOfTest(kHosts);
 };
 
 qeltest::TempDir *XmlEngine::dir_ = nullptr;

@@ -17,6 +17,7 @@
 #include "qeltest/files.h"
 #include "qeltest/loopback.h"
 #include "qeltest/process.h"
+#include "host_table.h"
 #include "random_bytes.h"
 #include "sslsocket.h"
 #include "xmltcp.h"
@@ -37,23 +38,6 @@ const char *const kHosts[][2] = {
     {"BrokenTransfers", "127.0.2.37"},
 };
 
-std::vector<std::string> AllHosts() {
-    std::vector<std::string> all;
-    for (const auto &row : kHosts) {
-        all.push_back(row[1]);
-    }
-    return all;
-}
-
-std::string HostOfTest() {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (const auto &row : kHosts) {
-        if (name == row[0]) {
-            return row[1];
-        }
-    }
-    return kHosts[0][1];
-}
 const char kPassword[] = "s3cr%t&=pw";
 
 std::vector<uint32_t> g_sleeps;
@@ -68,8 +52,8 @@ protected:
         // the process.
         libqelOsInit();
         dir_ = new qeltest::TempDir("xmlt");
-        ready_ =
-            qeltest::HaveOpenssl() && qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, AllHosts(), nullptr);
+        ready_ = qeltest::HaveOpenssl() &&
+                 qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, legacytest::AllHosts(kHosts), nullptr);
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -150,7 +134,7 @@ protected:
     qeltest::Background emulator_;
     std::string journal_, files_;
     int port_ = 0;
-    std::string host_ = HostOfTest();
+    std::string host_ = legacytest::HostOfTest(kHosts);
 };
 
 qeltest::TempDir *XmlTransport::dir_ = nullptr;

@@ -106,6 +106,19 @@ static void libqelUninit(void) {
     refCountLock.unlock();
 }
 
+// The transport's answer to the request, tried up to kObjectAttempts times
+// until it succeeds.
+template <class Request> static int32_t WithAttempts(Request request) {
+    int32_t status = LIBQEL_STATUS_UNKNOWN_FAILURE;
+    for (int attempt = 0; attempt < kObjectAttempts; ++attempt) {
+        status = request();
+        if (status == LIBQEL_STATUS_SUCCESS) {
+            break;
+        }
+    }
+    return status;
+}
+
 static int32_t spcmpObjectName(int32_t objectType, const char *command, char *reply, int32_t replyLength,
                                int32_t *controllerStatus) {
     if (u32InitializeCount == 0) {
@@ -115,14 +128,7 @@ static int32_t spcmpObjectName(int32_t objectType, const char *command, char *re
         OSC_TRACE_ERROR(OSC_COMPONENT_LIBQEL, OSC_TAG_LIBQEL, "Invalid parameters");
         return LIBQEL_STATUS_INVALID_PARAMETER;
     }
-    int32_t status = LIBQEL_STATUS_UNKNOWN_FAILURE;
-    for (int attempt = 0; attempt < kObjectAttempts; ++attempt) {
-        status = g_slots.objectName(objectType, command, reply, replyLength, controllerStatus);
-        if (status == LIBQEL_STATUS_SUCCESS) {
-            break;
-        }
-    }
-    return status;
+    return WithAttempts([&] { return g_slots.objectName(objectType, command, reply, replyLength, controllerStatus); });
 }
 
 static int32_t spcmpObjectIdGet(int32_t objectType, int32_t group, int32_t object, int32_t index, char *value,
@@ -134,14 +140,8 @@ static int32_t spcmpObjectIdGet(int32_t objectType, int32_t group, int32_t objec
         OSC_TRACE_ERROR(OSC_COMPONENT_LIBQEL, OSC_TAG_LIBQEL, "Invalid parameters");
         return LIBQEL_STATUS_INVALID_PARAMETER;
     }
-    int32_t status = LIBQEL_STATUS_UNKNOWN_FAILURE;
-    for (int attempt = 0; attempt < kObjectAttempts; ++attempt) {
-        status = g_slots.objectIdGet(objectType, group, object, index, value, valueLength, controllerStatus);
-        if (status == LIBQEL_STATUS_SUCCESS) {
-            break;
-        }
-    }
-    return status;
+    return WithAttempts(
+        [&] { return g_slots.objectIdGet(objectType, group, object, index, value, valueLength, controllerStatus); });
 }
 
 static int32_t spcmpObjectIdSet(int32_t objectType, int32_t group, int32_t object, int32_t index, const char *value,
@@ -153,14 +153,7 @@ static int32_t spcmpObjectIdSet(int32_t objectType, int32_t group, int32_t objec
         OSC_TRACE_ERROR(OSC_COMPONENT_LIBQEL, OSC_TAG_LIBQEL, "Invalid parameters");
         return LIBQEL_STATUS_INVALID_PARAMETER;
     }
-    int32_t status = LIBQEL_STATUS_UNKNOWN_FAILURE;
-    for (int attempt = 0; attempt < kObjectAttempts; ++attempt) {
-        status = g_slots.objectIdSet(objectType, group, object, index, value, controllerStatus);
-        if (status == LIBQEL_STATUS_SUCCESS) {
-            break;
-        }
-    }
-    return status;
+    return WithAttempts([&] { return g_slots.objectIdSet(objectType, group, object, index, value, controllerStatus); });
 }
 
 static int32_t tirnGetFile(int32_t objectType, const char *localPath, const char *controllerFile) {

@@ -65,10 +65,11 @@ bool WaitReadable(int fd, int ms) {
     }
 }
 
-bool SendText(int fd, const char *text) {
-    size_t length = std::strlen(text), done = 0;
+// Sends all `length` bytes; false when the peer stops taking them.
+bool SendAll(int fd, const char *data, size_t length) {
+    size_t done = 0;
     while (done < length) {
-        ssize_t n = send(fd, text + done, length - done, MSG_NOSIGNAL);
+        ssize_t n = send(fd, data + done, length - done, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -78,6 +79,10 @@ bool SendText(int fd, const char *text) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+bool SendText(int fd, const char *text) {
+    return SendAll(fd, text, std::strlen(text));
 }
 
 void ShutClose(int *fd) {
@@ -428,16 +433,8 @@ int32_t tirnOsTcpPutFile(int32_t kvoType, const char *, const char *, const char
             if (got == 0) {
                 break;
             }
-            size_t done = 0;
-            while (ok && done < static_cast<size_t>(got)) {
-                ssize_t n = send(record.dataSocket, piece + done, static_cast<size_t>(got) - done, MSG_NOSIGNAL);
-                if (n < 0 && errno == EINTR) {
-                    continue;
-                }
-                ok = n > 0;
-                done += ok ? static_cast<size_t>(n) : 0;
-            }
-            if (!ok) {
+            if (!SendAll(record.dataSocket, piece, static_cast<size_t>(got))) {
+                ok = false;
                 break;
             }
         }
