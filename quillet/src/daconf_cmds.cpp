@@ -73,16 +73,25 @@ struct DAConfRunState {
 
 // ---- INI access through the support library ----
 
+// A text value as the reader answers it (key null: the key list of `section`, or with section null the
+// sections), the buffer grown once when the reader asks for more; the reader's status, the size in `size`.
+s32 iniRead(const std::string &path, const char *section, const char *key, std::vector<char> &buf, u32 &size) {
+    size = 1024;
+    buf.assign(size, '\0');
+    s32 st = SMReadINIPathFileValue(section, key, SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0, path.c_str(), 1);
+    if (st == SM_STATUS_BUF_TOO_SMALL) {
+        buf.resize(size);
+        st = SMReadINIPathFileValue(section, key, SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0, path.c_str(), 1);
+    }
+    return st;
+}
+
 // A section or key list (section null: the sections); the reader's status.
 s32 iniList(const std::string &path, const char *section, std::vector<std::string> &names) {
     names.clear();
-    u32 size = 1024;
-    std::vector<char> buf(size);
-    s32 st = SMReadINIPathFileValue(section, nullptr, SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0, path.c_str(), 1);
-    if (st == SM_STATUS_BUF_TOO_SMALL) {
-        buf.resize(size);
-        st = SMReadINIPathFileValue(section, nullptr, SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0, path.c_str(), 1);
-    }
+    u32 size = 0;
+    std::vector<char> buf;
+    s32 st = iniRead(path, section, nullptr, buf, size);
     if (st != 0)
         return st;
     for (const char *n = buf.data(); n < buf.data() + size && *n != '\0'; n += std::strlen(n) + 1)
@@ -91,16 +100,9 @@ s32 iniList(const std::string &path, const char *section, std::vector<std::strin
 }
 
 bool iniText(const std::string &path, const std::string &section, const std::string &key, std::string &value) {
-    u32 size = 1024;
-    std::vector<char> buf(size);
-    s32 st = SMReadINIPathFileValue(section.c_str(), key.c_str(), SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0,
-                                    path.c_str(), 1);
-    if (st == SM_STATUS_BUF_TOO_SMALL) {
-        buf.resize(size);
-        st = SMReadINIPathFileValue(section.c_str(), key.c_str(), SM_INI_TYPE_TEXT, buf.data(), &size, nullptr, 0,
-                                    path.c_str(), 1);
-    }
-    if (st != 0)
+    u32 size = 0;
+    std::vector<char> buf;
+    if (iniRead(path, section.c_str(), key.c_str(), buf, size) != 0)
         return false;
     value.assign(buf.data(), strnlen(buf.data(), size));
     return true;

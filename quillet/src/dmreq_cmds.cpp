@@ -370,12 +370,8 @@ s32 CMDSMILGetObjTimingTest(CmdControl *c, s32 n, char **p) {
         VnCmdErrf(c, "Error! numreqs parameter not specified\n");
         return SM_STATUS_VNCMD_INVALID_PARAM;
     }
-    s32 timeout, ping;
-    timeoutAndPing(n, p, &timeout, &ping);
-    if (!DTModIsDataManagerReady(timeout, ping)) {
-        VnCmdErrf(c, "Failed to connect to Data Manager, try later\n");
+    if (!DTModWaitForDataManager(c, n, p))
         return SM_STATUS_TIMEOUT;
-    }
     ObjID id = {oid};
     void *object = SMILGetObjByOID(&id);
     if (object == nullptr) {
@@ -426,12 +422,8 @@ s32 CMDSTReqSegFault(CmdControl *c, s32 n, char **p) {
     s32 st = VnCmdPrologue(c, n, p, &kSegFaultHelp, &done);
     if (done)
         return st;
-    s32 timeout, ping;
-    timeoutAndPing(n, p, &timeout, &ping);
-    if (!DTModIsDataManagerReady(timeout, ping)) {
-        VnCmdErrf(c, "Failed to connect to Data Manager, try later\n");
+    if (!DTModWaitForDataManager(c, n, p))
         return 17;
-    }
     VnCmdOutf(c, "Getting main chassis object\n");
     ObjID chassis = {2};
     void *object = SMILGetObjByOID(&chassis);

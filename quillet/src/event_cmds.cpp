@@ -155,14 +155,10 @@ s32 CMDSTEventListener(CmdControl *c, s32 n, char **p) {
     s32 st = VnCmdPrologue(c, n, p, &kListenerHelp, &done);
     if (done)
         return st;
-    s32 timeout = 0, ping = 0, listen = 0;
-    SMNVPUTF8ToTypeValue(n, p, "smiltimeout", 1, &timeout, sizeof timeout, SM_VT_S32);
-    SMNVPUTF8ToTypeValue(n, p, "smilping", 1, &ping, sizeof ping, SM_VT_S32);
+    s32 listen = 0;
     SMNVPUTF8ToTypeValue(n, p, "listenmsecs", 1, &listen, sizeof listen, SM_VT_S32);
-    if (!DTModIsDataManagerReady(timeout, ping)) {
-        VnCmdErrf(c, "Failed to connect to Data Manager, try later\n");
+    if (!DTModWaitForDataManager(c, n, p))
         return SM_STATUS_TIMEOUT;
-    }
     st = SMILAddEventListener(SamConEventListener);
     if (st != 0) {
         VnCmdErrf(c, "Failed to register event listener %d\n", st);

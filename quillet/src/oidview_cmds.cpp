@@ -381,13 +381,8 @@ s32 CMDOIDView(CmdControl *c, s32 n, char **p) {
         v.flags |= VIEW_TYPE;
     if (SMNVPUTF8ToTypeValue(n, p, "instance", 1, &v.instance, sizeof v.instance, SM_VT_U32) == 0)
         v.flags |= VIEW_INSTANCE;
-    s32 timeout = 0, ping = 0;
-    SMNVPUTF8ToTypeValue(n, p, "smiltimeout", 1, &timeout, sizeof timeout, SM_VT_S32);
-    SMNVPUTF8ToTypeValue(n, p, "smilping", 1, &ping, sizeof ping, SM_VT_S32);
-    if (!DTModIsDataManagerReady(timeout, ping)) {
-        VnCmdErrf(c, "Failed to connect to Data Manager, try later\n");
+    if (!DTModWaitForDataManager(c, n, p))
         return releaseView(&v, SM_STATUS_TIMEOUT);
-    }
     v.pContent = SMXGBufAlloc(256, 0);
     v.pAttributes = SMXGBufAlloc(256, 0);
     if (v.pContent == nullptr || v.pAttributes == nullptr)

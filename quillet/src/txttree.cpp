@@ -128,6 +128,16 @@ s32 DTModIsDataManagerReady(s32 timeout, s32 ping) {
     return 0;
 }
 
+s32 DTModWaitForDataManager(CmdControl *control, s32 count, char **params) {
+    s32 timeout = 0, ping = 0;
+    SMNVPUTF8ToTypeValue(count, params, "smiltimeout", 1, &timeout, sizeof timeout, SM_VT_S32);
+    SMNVPUTF8ToTypeValue(count, params, "smilping", 1, &ping, sizeof ping, SM_VT_S32);
+    if (DTModIsDataManagerReady(timeout, ping))
+        return 1;
+    VnCmdErrf(control, "Failed to connect to Data Manager, try later\n");
+    return 0;
+}
+
 u32 QGetLE32(const void *record, size_t at) {
     const u8 *b = static_cast<const u8 *>(record) + at;
     return static_cast<u32>(b[0]) | static_cast<u32>(b[1]) << 8 | static_cast<u32>(b[2]) << 16 |
@@ -211,13 +221,8 @@ s32 listOIDs(CmdControl *c, s32 n, char **p, const CmdHelpRecord *help, const Li
         VnCmdErrf(c, "Error! GetNVPTVal for objtype failed with status: %d\n", st);
         return st;
     }
-    s32 timeout = 0, ping = 0;
-    SMNVPUTF8ToTypeValue(n, p, "smiltimeout", 1, &timeout, sizeof timeout, SM_VT_S32);
-    SMNVPUTF8ToTypeValue(n, p, "smilping", 1, &ping, sizeof ping, SM_VT_S32);
-    if (!DTModIsDataManagerReady(timeout, ping)) {
-        VnCmdErrf(c, "Failed to connect to Data Manager, try later\n");
+    if (!DTModWaitForDataManager(c, n, p))
         return SM_STATUS_TIMEOUT;
-    }
     VnCmdOutf(c, t.givenLine, oid.ObjIDUnion);
     void *list;
     if (byType) {

@@ -44,6 +44,9 @@ u16 QGetLE16(const void *record, size_t at);
 // 1 when the data manager answers within `timeout` ms, asking every `ping` ms (-1: every 3 s without end,
 // until the module exits); prints nothing.
 s32 DTModIsDataManagerReady(s32 timeout, s32 ping);
+// The same wait with the smiltimeout and smilping parameters (0 when absent): 1 when ready, else 0 after a
+// message on the error stream.
+s32 DTModWaitForDataManager(CmdControl *control, s32 count, char **params);
 
 // An identifier parameter: hexadecimal after "0x" (value type 0x400 | type), else decimal. 0 when read,
 // 256 when absent, else the conversion's status.

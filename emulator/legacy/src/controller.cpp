@@ -108,18 +108,7 @@ bool ReadExact(int fd, unsigned char *buffer, size_t want, int waitMs) {
 }
 
 bool SendBytes(int fd, const std::string &bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return SendAll(fd, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
 }
 
 // Waits until the client closes (or a while passes), dropping what comes.
@@ -165,30 +154,6 @@ std::string Key(int group, int object, int index) {
     return std::to_string(group) + "/" + std::to_string(object) + "/" + std::to_string(index);
 }
 
-// A whole group entry: its objects' values in order, each ended by a CR.
-bool GroupValues(const ControllerState &state, int group, int index, std::string *out) {
-    auto it = state.objects.find(Key(group, 0, index));
-    if (it != state.objects.end()) {
-        *out = it->second;
-        return true;
-    }
-    int last = 0;
-    for (int object = 1; object < 64; ++object) {
-        if (state.objects.count(Key(group, object, index)) != 0) {
-            last = object;
-        }
-    }
-    if (last == 0) {
-        return false;
-    }
-    out->clear();
-    for (int object = 1; object <= last; ++object) {
-        auto value = state.objects.find(Key(group, object, index));
-        *out += (value != state.objects.end() ? value->second : std::string()) + "\r";
-    }
-    return true;
-}
-
 ControllerState::Answer AnswerCommand(ControllerState &state, const std::string &command) {
     ControllerState::Answer logAnswer;
     if (AnswerLogCommand(state, command, &logAnswer)) {
@@ -222,6 +187,44 @@ ControllerState::Answer AnswerCommand(ControllerState &state, const std::string 
 }
 
 } // namespace
+
+bool SendAll(int fd, const unsigned char *data, size_t length) {
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = send(fd, data + done, length - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool GroupValues(const std::map<std::string, std::string> &objects, int group, int index, std::string *out) {
+    auto it = objects.find(Key(group, 0, index));
+    if (it != objects.end()) {
+        *out = it->second;
+        return true;
+    }
+    int last = 0;
+    for (int object = 1; object < 64; ++object) {
+        if (objects.count(Key(group, object, index)) != 0) {
+            last = object;
+        }
+    }
+    if (last == 0) {
+        return false;
+    }
+    out->clear();
+    for (int object = 1; object <= last; ++object) {
+        auto value = objects.find(Key(group, object, index));
+        *out += (value != objects.end() ? value->second : std::string()) + "\r";
+    }
+    return true;
+}
 
 bool ControllerState::Load(const std::string &file) {
     path = file;
@@ -383,7 +386,7 @@ void ServeController(int fd, int connection, ControllerState &state, FILE *journ
         std::string data;
         bool found;
         if (object == 0) {
-            found = GroupValues(state, group, index, &data);
+            found = GroupValues(state.objects, group, index, &data);
         } else {
             auto it = state.objects.find(Key(group, object, index));
             found = it != state.objects.end();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -29,6 +30,14 @@ struct ControllerState {
     bool Load(const std::string &file);
     bool Save() const;
 };
+
+// Sends all `length` bytes (retrying when interrupted); false when the peer
+// is gone.
+bool SendAll(int fd, const unsigned char *data, size_t length);
+
+// A whole group entry: the stored object 0 ("G/0/I"), else the group's
+// objects' values in order, each ended by a CR. False when there are none.
+bool GroupValues(const std::map<std::string, std::string> &objects, int group, int index, std::string *out);
 
 // Serves one connection whose five-byte request has been read and checked.
 void ServeController(int fd, int connection, ControllerState &state, FILE *journal);

@@ -121,29 +121,14 @@ int ListenTcp(const struct sockaddr_in &sin) {
 } // namespace
 
 bool FaceState::ObjectValue(int group, int object, int index, std::string *value) const {
-    auto key = [&](int o) { return std::to_string(group) + "/" + std::to_string(o) + "/" + std::to_string(index); };
-    auto it = objects.find(key(object));
-    if (it != objects.end()) {
-        *value = it->second;
-        return true;
+    if (object == 0) {
+        return GroupValues(objects, group, index, value);
     }
-    if (object != 0) {
+    auto it = objects.find(std::to_string(group) + "/" + std::to_string(object) + "/" + std::to_string(index));
+    if (it == objects.end()) {
         return false;
     }
-    int last = 0;
-    for (int o = 1; o < 64; ++o) {
-        if (objects.count(key(o)) != 0) {
-            last = o;
-        }
-    }
-    if (last == 0) {
-        return false;
-    }
-    value->clear();
-    for (int o = 1; o <= last; ++o) {
-        auto entry = objects.find(key(o));
-        *value += (entry != objects.end() ? entry->second : std::string()) + "\r";
-    }
+    *value = it->second;
     return true;
 }
 

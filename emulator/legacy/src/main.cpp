@@ -93,21 +93,6 @@ int WaitReadable(int fd, int ms) {
     return 0;
 }
 
-bool SendAll(int fd, const unsigned char *data, size_t length) {
-    size_t done = 0;
-    while (done < length) {
-        ssize_t n = send(fd, data + done, length - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Keeps the connection open, reading and dropping whatever comes, until the
 // client closes it or the linger time is over.
 void Linger(int fd) {

@@ -10,6 +10,7 @@
 
 #include "qeltest/files.h"
 #include "qel_emulator.h"
+#include "raw_request.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ using qelemu::Bytes;
 
 constexpr uint8_t kOk = 0x00, kWorking = 0x7E, kRefused = 0x01;
 
-struct Answer {
-    uint16_t result = 0;
-    uint8_t cc = 0xFF;
-    Bytes data; // after the completion code
-};
+using Answer = qel_emulator_test::RawAnswer;
 
 class CommandService : public ::testing::Test {
 protected:
@@ -60,24 +57,7 @@ protected:
         qelemu::AddFault(ses.store(), f);
     }
 
-    Answer Send(const Bytes &data, uint32_t room) {
-        RawIpmiCommand req{}, rsp{};
-        req.RequestType = QZHIPM_RAW_REQUEST_TYPE;
-        req.RsSlaveAddr = 0x20;
-        req.RequestLength = static_cast<uint32_t>(2 + data.size());
-        req.ResponseLength = room;
-        req.Parameters.IRREx.ReqRspBuffer[0] = 0xC0;
-        req.Parameters.IRREx.ReqRspBuffer[1] = 0xD2;
-        memcpy(req.Parameters.IRREx.ReqRspBuffer + 2, data.data(), data.size());
-        Answer a;
-        a.result = qelemu::Command(&req, &rsp);
-        if (rsp.ResponseLength >= 3) {
-            a.cc = rsp.Parameters.IRREx.ReqRspBuffer[2];
-            a.data.assign(rsp.Parameters.IRREx.ReqRspBuffer + 3,
-                          rsp.Parameters.IRREx.ReqRspBuffer + rsp.ResponseLength);
-        }
-        return a;
-    }
+    Answer Send(const Bytes &data, uint32_t room) { return qel_emulator_test::SendRaw(0xD2, data, room); }
     // request data: sub-command, then the header fields low byte first, then the bytes
     static Bytes Request(std::initializer_list<size_t> header, const Bytes &bytes) {
         Bytes d;

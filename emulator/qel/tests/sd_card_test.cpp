@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "qel_emulator.h"
-#include "qzhipm.h"
+#include "raw_request.h"
 #include "tool_fixture.h"
 
 namespace {
@@ -25,17 +25,10 @@ protected:
     }
     // Answer bytes from the status byte on.
     Bytes Send(const Bytes &data) {
-        RawIpmiCommand req{}, rsp{};
-        req.RequestType = QZHIPM_RAW_REQUEST_TYPE;
-        req.RsSlaveAddr = 0x20;
-        req.RequestLength = static_cast<uint32_t>(2 + data.size());
-        req.ResponseLength = 21;
-        req.Parameters.IRREx.ReqRspBuffer[0] = 0xC0;
-        req.Parameters.IRREx.ReqRspBuffer[1] = 0xA4;
-        memcpy(req.Parameters.IRREx.ReqRspBuffer + 2, data.data(), data.size());
-        EXPECT_EQ(qelemu::Command(&req, &rsp), 1);
-        EXPECT_EQ(rsp.Parameters.IRREx.ReqRspBuffer[2], 0x00) << "completion code";
-        return Bytes(rsp.Parameters.IRREx.ReqRspBuffer + 3, rsp.Parameters.IRREx.ReqRspBuffer + rsp.ResponseLength);
+        const qel_emulator_test::RawAnswer a = qel_emulator_test::SendRaw(0xA4, data, 21);
+        EXPECT_EQ(a.result, 1);
+        EXPECT_EQ(a.cc, 0x00) << "completion code";
+        return a.data;
     }
     uint32_t Free() {
         const Bytes a = Send({0x00, 0x00, 0x00});

@@ -8,17 +8,14 @@
 #include <string>
 
 #include "qel_emulator.h"
+#include "raw_request.h"
 #include "tool_fixture.h"
 
 namespace {
 
 using qelemu::Bytes;
 
-struct Answer {
-    uint16_t result = 0;
-    uint8_t cc = 0xFF;
-    Bytes data; // after the completion code
-};
+using Answer = qel_emulator_test::RawAnswer;
 
 class SdCard : public qel_emulator_test::ToolFixture {
 protected:
@@ -27,24 +24,7 @@ protected:
         ASSERT_TRUE(tmp_.Valid());
         setenv("QEL_EMULATOR_STATE", root_.c_str(), 1);
     }
-    Answer Send(const Bytes &data, uint32_t room) {
-        RawIpmiCommand req{}, rsp{};
-        req.RequestType = QZHIPM_RAW_REQUEST_TYPE;
-        req.RsSlaveAddr = 0x20;
-        req.RequestLength = static_cast<uint32_t>(2 + data.size());
-        req.ResponseLength = room;
-        req.Parameters.IRREx.ReqRspBuffer[0] = 0xC0;
-        req.Parameters.IRREx.ReqRspBuffer[1] = 0xA4;
-        memcpy(req.Parameters.IRREx.ReqRspBuffer + 2, data.data(), data.size());
-        Answer a;
-        a.result = qelemu::Command(&req, &rsp);
-        if (rsp.ResponseLength >= 3) {
-            a.cc = rsp.Parameters.IRREx.ReqRspBuffer[2];
-            a.data.assign(rsp.Parameters.IRREx.ReqRspBuffer + 3,
-                          rsp.Parameters.IRREx.ReqRspBuffer + rsp.ResponseLength);
-        }
-        return a;
-    }
+    Answer Send(const Bytes &data, uint32_t room) { return qel_emulator_test::SendRaw(0xA4, data, room); }
     Answer GetBoot() { return Send({0x15, 0x00, 0x00}, 15); }
     static Bytes SetBoot(uint8_t persist, uint8_t once, const std::string &label) {
         Bytes d = {0x14, persist, once};
