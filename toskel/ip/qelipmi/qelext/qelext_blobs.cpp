@@ -25,16 +25,22 @@ constexpr uint8_t kSshUserMax = 16;
 constexpr unsigned kSshReadAttempts = 5;
 constexpr unsigned kSshReadPauseMs = 1000;
 
+// The front of a blob operation: the start line, the arguments, then the
+// readiness gate.
+QelIpmiStatus Open(QelIpmiInterface *table, const char *op, bool argOk) {
+    QEL_TRACE_START(op);
+    if (table == nullptr || !argOk) {
+        return QELIPMI_INVALID_PARAM;
+    }
+    return qelext::RunGate(table, Gate::Ready);
+}
+
 // Reads a blob into the record and puts a terminator behind a payload that
 // leaves room for it inside the data area (a full 65535-byte payload is
 // handed on without one).
 QelIpmiStatus ReadBlob(QelIpmiInterface *table, const char *op, QelExtCfgToken token, uint8_t index,
                        QelBlobBuffer *blob) {
-    QEL_TRACE_START(op);
-    if (table == nullptr || blob == nullptr) {
-        return qelext::Failed(op, QELIPMI_INVALID_PARAM);
-    }
-    QelIpmiStatus status = qelext::RunGate(table, Gate::Ready);
+    QelIpmiStatus status = Open(table, op, blob != nullptr);
     if (status != QELIPMI_SUCCESS) {
         return qelext::Failed(op, status);
     }
@@ -51,11 +57,7 @@ QelIpmiStatus ReadBlob(QelIpmiInterface *table, const char *op, QelExtCfgToken t
 
 QelIpmiStatus WriteBlob(QelIpmiInterface *table, const char *op, QelExtCfgToken token, uint8_t index,
                         const QelBlobBuffer *blob) {
-    QEL_TRACE_START(op);
-    if (table == nullptr || blob == nullptr) {
-        return qelext::Failed(op, QELIPMI_INVALID_PARAM);
-    }
-    QelIpmiStatus status = qelext::RunGate(table, Gate::Ready);
+    QelIpmiStatus status = Open(table, op, blob != nullptr);
     if (status != QELIPMI_SUCCESS) {
         return qelext::Failed(op, status);
     }
@@ -118,11 +120,7 @@ QelIpmiStatus getQelCsr(QelIpmiInterface *table, QelBlobBuffer *blob) {
 
 QelIpmiStatus getQelCsrStatus(QelIpmiInterface *table, int32_t *csrStatus) {
     constexpr const char *kOp = "getQelCsrStatus";
-    QEL_TRACE_START(kOp);
-    if (table == nullptr || csrStatus == nullptr) {
-        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
-    }
-    QelIpmiStatus status = qelext::RunGate(table, Gate::Ready);
+    QelIpmiStatus status = Open(table, kOp, csrStatus != nullptr);
     if (status != QELIPMI_SUCCESS) {
         return qelext::Failed(kOp, status);
     }
