@@ -1,9 +1,7 @@
 // Certificates, keys, the keytab and the signing request (tokens 22 and 28),
 // and the SSH login keys of a user (token 43).  Blobs are read in 16-byte
 // chunks and written in one request; their contents are never traced.
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "../src/qelipmi_internal.h"
 #include "osservices.h"
@@ -107,11 +105,6 @@ QelIpmiStatus UnpackKeys(const uint8_t *image, uint16_t length, QelPKSSHKeys *ke
     return QELIPMI_SUCCESS;
 }
 
-struct FreeDeleter {
-    void operator()(uint8_t *p) const { std::free(p); }
-};
-using Image = std::unique_ptr<uint8_t, FreeDeleter>;
-
 } // namespace
 
 QelIpmiStatus getQelCsr(QelIpmiInterface *table, QelBlobBuffer *blob) {
@@ -187,7 +180,7 @@ QelIpmiStatus getQelPKSSH(QelIpmiInterface *table, uint8_t userIndex, QelPKSSHKe
         std::memcpy(keys, &cache.record, sizeof(*keys));
     } else if (status == QELIPMI_SUCCESS) {
         std::memset(&cache.record, 0, sizeof(cache.record));
-        Image image(static_cast<uint8_t *>(std::calloc(QEL_PKSSH_SIZE, 1)));
+        qelext::Buffer image = qelext::Zeroed(QEL_PKSSH_SIZE);
         if (!image) {
             status = QELIPMI_NO_MEMORY;
         }
@@ -230,7 +223,7 @@ QelIpmiStatus setQelPKSSH(QelIpmiInterface *table, uint8_t userIndex, uint16_t m
     }
     QelIpmiStatus status = qelext::RunGate(table, Gate::Ready);
     if (status == QELIPMI_SUCCESS) {
-        Image image(static_cast<uint8_t *>(std::calloc(QEL_PKSSH_SIZE, 1)));
+        qelext::Buffer image = qelext::Zeroed(QEL_PKSSH_SIZE);
         if (!image) {
             status = QELIPMI_NO_MEMORY;
         } else {
