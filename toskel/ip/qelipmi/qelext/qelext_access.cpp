@@ -9,16 +9,9 @@
 
 namespace qelext {
 
-namespace {
-struct FreeDeleter {
-    void operator()(uint8_t *p) const { std::free(p); }
-};
-using Buffer = std::unique_ptr<uint8_t, FreeDeleter>;
-
 Buffer Zeroed(size_t size) {
     return Buffer(static_cast<uint8_t *>(std::calloc(size != 0 ? size : 1, 1)));
 }
-} // namespace
 
 QelIpmiStatus RunGate(QelIpmiInterface *table, Gate gate) {
     if (gate == Gate::None) {

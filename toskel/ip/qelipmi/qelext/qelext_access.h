@@ -6,10 +6,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "qelext_engine.h"
 
 namespace qelext {
+
+struct FreeDeleter {
+    void operator()(uint8_t *p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<uint8_t, FreeDeleter>;
+
+// A zeroed heap buffer of size bytes (at least one); empty when out of memory.
+Buffer Zeroed(size_t size);
 
 enum class Gate {
     Ready,      // detection, then the ready bit

@@ -1,9 +1,7 @@
 // Certificates, keys, the keytab and the signing request (tokens 22 and 28),
 // and the SSH login keys of a user (token 43).  Blobs are read in 16-byte
 // chunks and written in one request; their contents are never traced.
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "../src/qelipmi_internal.h"
 #include "osservices.h"
@@ -25,16 +23,22 @@ constexpr uint8_t kSshUserMax = 16;
 constexpr unsigned kSshReadAttempts = 5;
 constexpr unsigned kSshReadPauseMs = 1000;
 
+// The front of a blob operation: the start line, the arguments, then the
+// readiness gate.
+QelIpmiStatus Open(QelIpmiInterface *table, const char *op, bool argOk) {
+    QEL_TRACE_START(op);
+    if (table == nullptr || !argOk) {
+        return QELIPMI_INVALID_PARAM;
+    }
+    return qelext::RunGate(table, Gate::Ready);
+}
+
 // Reads a blob into the record and puts a terminator behind a payload that
 // leaves room for it inside the data area (a full 65535-byte payload is
 // handed on without one).
 QelIpmiStatus ReadBlob(QelIpmiInterface *table, const char *op, QelExtCfgToken token, uint8_t index,
                        QelBlobBuffer *blob) {
-    QEL_TRACE_START(op);
-    if (table == nullptr || blob == nullptr) {
-        return qelext::Failed(op, QELIPMI_INVALID_PARAM);
-    }
-    QelIpmiStatus status = qelext::RunGate(table, Gate::Ready);
+    QelIpmiStatus status = Open(table, op, blob != nullptr);
     if (status != QELIPMI_SUCCESS) {
         return qelext::Failed(op, status);
     }
@@ -51,11 +55,7 @@ QelIpmiStatus ReadBlob(QelIpmiInterface *table, const char *op, QelExtCfgToken t
 
 QelIpmiStatus WriteBlob(QelIpmiInterface *table, const char *op, QelExtCfgToken token, uint8_t index,
                         const QelBlobBuffer *blob) {
-    QEL_TRACE_START(op);
-    if (table == nullptr || blob == nullptr) {
-        return qelext::Failed(op, QELIPMI_INVALID_PARAM);
-    }
-    QelIpmiStatus status = qelext::RunGate(table, Gate::Ready);
+    QelIpmiStatus status = Open(table, op, blob != nullptr);
     if (status != QELIPMI_SUCCESS) {
         return qelext::Failed(op, status);
     }
@@ -105,11 +105,6 @@ QelIpmiStatus UnpackKeys(const uint8_t *image, uint16_t length, QelPKSSHKeys *ke
     return QELIPMI_SUCCESS;
 }
 
-struct FreeDeleter {
-    void operator()(uint8_t *p) const { std::free(p); }
-};
-using Image = std::unique_ptr<uint8_t, FreeDeleter>;
-
 } // namespace
 
 QelIpmiStatus getQelCsr(QelIpmiInterface *table, QelBlobBuffer *blob) {
@@ -118,11 +113,7 @@ QelIpmiStatus getQelCsr(QelIpmiInterface *table, QelBlobBuffer *blob) {
 
 QelIpmiStatus getQelCsrStatus(QelIpmiInterface *table, int32_t *csrStatus) {
     constexpr const char *kOp = "getQelCsrStatus";
-    QEL_TRACE_START(kOp);
-    if (table == nullptr || csrStatus == nullptr) {
-        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
-    }
-    QelIpmiStatus status = qelext::RunGate(table, Gate::Ready);
+    QelIpmiStatus status = Open(table, kOp, csrStatus != nullptr);
     if (status != QELIPMI_SUCCESS) {
         return qelext::Failed(kOp, status);
     }
@@ -189,7 +180,7 @@ QelIpmiStatus getQelPKSSH(QelIpmiInterface *table, uint8_t userIndex, QelPKSSHKe
         std::memcpy(keys, &cache.record, sizeof(*keys));
     } else if (status == QELIPMI_SUCCESS) {
         std::memset(&cache.record, 0, sizeof(cache.record));
-        Image image(static_cast<uint8_t *>(std::calloc(QEL_PKSSH_SIZE, 1)));
+        qelext::Buffer image = qelext::Zeroed(QEL_PKSSH_SIZE);
         if (!image) {
             status = QELIPMI_NO_MEMORY;
         }
@@ -232,7 +223,7 @@ QelIpmiStatus setQelPKSSH(QelIpmiInterface *table, uint8_t userIndex, uint16_t m
     }
     QelIpmiStatus status = qelext::RunGate(table, Gate::Ready);
     if (status == QELIPMI_SUCCESS) {
-        Image image(static_cast<uint8_t *>(std::calloc(QEL_PKSSH_SIZE, 1)));
+        qelext::Buffer image = qelext::Zeroed(QEL_PKSSH_SIZE);
         if (!image) {
             status = QELIPMI_NO_MEMORY;
         } else {

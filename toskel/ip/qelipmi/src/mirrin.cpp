@@ -135,11 +135,6 @@ constexpr size_t kStatusBytes = 8;
 constexpr uint32_t kPartitionRoom = 17;
 constexpr size_t kPartitionBytes = 13; // status, label (6), attributes, size (4), format
 
-uint32_t Le32(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
 // The SD information query (sub-command 0x00); pick() takes the answer bytes.
 template <typename Pick>
 QelIpmiStatus CardInfo(QelIpmiInterface *table, const char *name, uint32_t *out, uint32_t *opStatus, Pick pick) {
@@ -169,7 +164,7 @@ void FillEntry(MirrinOpStatusEntry *entry, const uint8_t *answer, uint8_t index)
     entry->percent = answer[1];
     entry->opCode = answer[6];
     entry->index = index;
-    entry->value = Le32(answer + 2);
+    entry->value = QelGetLe32(answer + 2);
 }
 
 // One operation status query (sub-command 0x25) of index (0: the card).
@@ -236,12 +231,12 @@ QelIpmiStatus getQelMirrinSDHealth(QelIpmiInterface *table, uint32_t *health, ui
 }
 
 QelIpmiStatus getQelMirrinSDSize(QelIpmiInterface *table, uint32_t *sizeMb, uint32_t *opStatus) {
-    return CardInfo(table, "getQelMirrinSDSize", sizeMb, opStatus, [](const uint8_t *a) { return Le32(a + 2); });
+    return CardInfo(table, "getQelMirrinSDSize", sizeMb, opStatus, [](const uint8_t *a) { return QelGetLe32(a + 2); });
 }
 
 QelIpmiStatus getQelMirrinSDAvailableSize(QelIpmiInterface *table, uint32_t *sizeMb, uint32_t *opStatus) {
     return CardInfo(table, "getQelMirrinSDAvailableSize", sizeMb, opStatus,
-                    [](const uint8_t *a) { return Le32(a + 6); });
+                    [](const uint8_t *a) { return QelGetLe32(a + 6); });
 }
 
 QelIpmiStatus getQelMirrinSDInitialized(QelIpmiInterface *table, uint32_t *initialized, uint32_t *opStatus) {
@@ -322,7 +317,7 @@ QelIpmiStatus getMirrinPartitionFormatType(QelIpmiInterface *table, uint32_t ind
 
 QelIpmiStatus getMirrinPartitionSize(QelIpmiInterface *table, uint32_t index, uint32_t *sizeMb, uint32_t *opStatus) {
     return PartitionInfo(table, "getMirrinPartitionSize", index, sizeMb, opStatus,
-                         [](const uint8_t *a) { return Le32(a + 8); });
+                         [](const uint8_t *a) { return QelGetLe32(a + 8); });
 }
 
 QelIpmiStatus getMirrinPartitionOSVolLabel(QelIpmiInterface *table, uint32_t index, uint8_t *label6,

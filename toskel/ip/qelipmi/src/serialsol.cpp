@@ -57,23 +57,28 @@ HapiFunctionTable *HapiOf(QelIpmiPrivateData *priv) {
 }
 
 using ChanFn = QelIpmiStatus (*)(QelIpmiPrivateData *, uint8_t *);
-using GetFn = uint8_t *(HapiFunctionTable::*)(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t *, uint8_t,
-                                              uint32_t);
+
+// The front of a parameter transfer: the controller's functions and the
+// channel the parameter belongs to.
+QelIpmiStatus OpenChannel(const char *name, ChanFn chanOf, QelIpmiPrivateData *priv, bool bufferOk,
+                          HapiFunctionTable **hapi, uint8_t *chan) {
+    QEL_DEBUG("\n%s:\n\n", name);
+    *hapi = HapiOf(priv);
+    const QelIpmiStatus status = *hapi != nullptr && bufferOk ? chanOf(priv, chan) : QELIPMI_INVALID_PARAM;
+    if (status != QELIPMI_SUCCESS) {
+        QEL_TRACE_RC(name, status);
+    }
+    return status;
+}
 
 // The shared read of a serial or SOL parameter: exactly dataLength bytes
 // after the revision byte.
 QelIpmiStatus ReadParam(const char *name, const char *entry, ChanFn chanOf, QelIpmiPrivateData *priv, uint8_t param,
                         uint8_t setSelector, uint8_t blockSelector, uint8_t dataLength, uint8_t *destination) {
-    QEL_DEBUG("\n%s:\n\n", name);
-    HapiFunctionTable *hapi = HapiOf(priv);
-    if (hapi == nullptr || destination == nullptr) {
-        QEL_TRACE_RC(name, QELIPMI_INVALID_PARAM);
-        return QELIPMI_INVALID_PARAM;
-    }
+    HapiFunctionTable *hapi = nullptr;
     uint8_t chan = 0;
-    QelIpmiStatus status = chanOf(priv, &chan);
+    QelIpmiStatus status = OpenChannel(name, chanOf, priv, destination != nullptr, &hapi, &chan);
     if (status != QELIPMI_SUCCESS) {
-        QEL_TRACE_RC(name, status);
         return status;
     }
     const uint8_t answerLength = static_cast<uint8_t>(dataLength + 1);
@@ -102,16 +107,10 @@ QelIpmiStatus ReadParam(const char *name, const char *entry, ChanFn chanOf, QelI
 
 QelIpmiStatus WriteParam(const char *name, const char *entry, ChanFn chanOf, QelIpmiPrivateData *priv, uint8_t param,
                          uint8_t dataLength, const uint8_t *data) {
-    QEL_DEBUG("\n%s:\n\n", name);
-    HapiFunctionTable *hapi = HapiOf(priv);
-    if (hapi == nullptr || data == nullptr) {
-        QEL_TRACE_RC(name, QELIPMI_INVALID_PARAM);
-        return QELIPMI_INVALID_PARAM;
-    }
+    HapiFunctionTable *hapi = nullptr;
     uint8_t chan = 0;
-    QelIpmiStatus status = chanOf(priv, &chan);
+    QelIpmiStatus status = OpenChannel(name, chanOf, priv, data != nullptr, &hapi, &chan);
     if (status != QELIPMI_SUCCESS) {
-        QEL_TRACE_RC(name, status);
         return status;
     }
     QEL_DEBUG("%s\n Channel: %02x\n Parameter: %02x\n Length: %02x\n", entry, chan, param, dataLength);

@@ -120,18 +120,6 @@ Bytes PasswordBytes(const std::string &password) {
     return b;
 }
 
-std::string Traced(const std::function<void()> &body) {
-    TraceLogSetLevel(TRACE_ALL);
-    TraceLogSetComponent(-1);
-    TraceLogSetTarget(TRACE_TARGET_STDOUT);
-    testing::internal::CaptureStdout();
-    body();
-    std::fflush(stdout);
-    std::string out = testing::internal::GetCapturedStdout();
-    TraceLogSetLevel(0);
-    return out;
-}
-
 class UsersOpsTest : public ::testing::Test {
 protected:
     HapiFunctionTable hapi{};

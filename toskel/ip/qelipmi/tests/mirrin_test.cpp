@@ -85,17 +85,6 @@ protected:
         r.data = std::move(data);
         replies.push_back(r);
     }
-    std::string Traced(const std::function<void()> &body) {
-        TraceLogSetLevel(TRACE_ALL);
-        TraceLogSetComponent(-1);
-        TraceLogSetTarget(TRACE_TARGET_STDOUT);
-        testing::internal::CaptureStdout();
-        body();
-        std::fflush(stdout);
-        std::string out = testing::internal::GetCapturedStdout();
-        TraceLogSetLevel(0);
-        return out;
-    }
 };
 
 const uint8_t kLabel[6] = {'V', 'M', 'E', 'D', '0', '1'};

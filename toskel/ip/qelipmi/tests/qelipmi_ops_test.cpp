@@ -23,18 +23,6 @@ void RecordSleep(unsigned ms) {
     g_sleeps.push_back(ms);
 }
 
-std::string Traced(const std::function<void()> &body) {
-    TraceLogSetLevel(TRACE_ALL);
-    TraceLogSetComponent(-1);
-    TraceLogSetTarget(TRACE_TARGET_STDOUT);
-    testing::internal::CaptureStdout();
-    body();
-    std::fflush(stdout);
-    std::string out = testing::internal::GetCapturedStdout();
-    TraceLogSetLevel(0);
-    return out;
-}
-
 bool Contains(const std::string &haystack, const std::string &needle) {
     return haystack.find(needle) != std::string::npos;
 }

@@ -18,18 +18,6 @@ void RecordSleep(unsigned ms) {
     g_sleeps.push_back(ms);
 }
 
-std::string Traced(const std::function<void()> &body) {
-    TraceLogSetLevel(TRACE_ALL);
-    TraceLogSetComponent(-1);
-    TraceLogSetTarget(TRACE_TARGET_STDOUT);
-    testing::internal::CaptureStdout();
-    body();
-    std::fflush(stdout);
-    std::string out = testing::internal::GetCapturedStdout();
-    TraceLogSetLevel(0);
-    return out;
-}
-
 std::vector<uint8_t> Image(const std::vector<uint8_t> &payload, uint16_t mask = 0) {
     const uint16_t total = static_cast<uint16_t>(payload.size() + 5);
     std::vector<uint8_t> image = {static_cast<uint8_t>(total), static_cast<uint8_t>(total >> 8), 1,

@@ -63,6 +63,21 @@ template <typename R> SyscoreStatus SyscoreGetFlag(char *buffer, uint16_t length
     });
 }
 
+// A numeric field of the group as "%u".
+template <typename R, typename T>
+SyscoreStatus SyscoreGetNumber(char *buffer, uint16_t length, uint16_t minimum, T R::*field) {
+    return SyscoreGetField<R>(buffer, length, minimum, [&](const R &rec) {
+        return SyscoreFormat(buffer, length, "%u", static_cast<unsigned>(rec.*field));
+    });
+}
+
+// A text field of the group.
+template <typename R, typename F>
+SyscoreStatus SyscoreGetText(char *buffer, uint16_t length, uint16_t minimum, F R::*field) {
+    return SyscoreGetField<R>(buffer, length, minimum,
+                              [&](const R &rec) { return SyscoreCopyField(buffer, length, rec.*field); });
+}
+
 // Sets a one-byte flag from exactly "0" or "1".
 template <typename R> SyscoreStatus SyscoreSetFlag(const char *value, uint8_t R::*field, uint16_t mask) {
     if (!ValidateBooleanValue(value)) {

@@ -31,8 +31,7 @@ SyscoreStatus GetSubject(char *buffer, uint16_t length, uint16_t minimum, QelTex
     if (buffer != nullptr && length < minimum) {
         return SYSCORE_FAIL(shortBuffer);
     }
-    return SyscoreGetField<QelSslCfg>(
-        buffer, length, minimum, [&](const QelSslCfg &rec) { return SyscoreCopyField(buffer, length, rec.*field); });
+    return SyscoreGetText(buffer, length, minimum, field);
 }
 
 template <unsigned N>

@@ -48,14 +48,6 @@ constexpr size_t kValueLimit = 64;
 constexpr const char *kSampleMaxConnections = "2";
 constexpr const char *kSamplePortNumber = "5900";
 
-// A numeric field of R as "%u".
-template <typename R, typename Field>
-SyscoreStatus GetUnsigned(char *buffer, uint16_t length, uint16_t minimum, Field R::*field) {
-    return SyscoreGetField<R>(buffer, length, minimum, [&](const R &rec) {
-        return SyscoreFormat(buffer, length, "%u", static_cast<unsigned>(rec.*field));
-    });
-}
-
 // A number of fewer than 64 characters below limit into a field of R.
 template <typename R, typename Field>
 SyscoreStatus SetBelow(const char *value, uint32_t limit, uint16_t mask, Field R::*field) {
@@ -89,11 +81,6 @@ template <typename Field> SyscoreStatus SetShellText(const char *value, uint16_t
         return SYSCORE_FAIL(SYSCORE_TEXT_TOO_LONG);
     }
     return SyscoreSetField<QelSerialShell>(mask, [&](QelSerialShell &rec) { SyscoreStoreField(rec.*field, value, n); });
-}
-
-template <typename Field> SyscoreStatus GetShellText(char *buffer, uint16_t length, Field QelSerialShell::*field) {
-    return SyscoreGetField<QelSerialShell>(
-        buffer, length, 1, [&](const QelSerialShell &rec) { return SyscoreCopyField(buffer, length, rec.*field); });
 }
 
 // The disable group through its own pair of slots.
@@ -146,7 +133,7 @@ SyscoreStatus SerialEnable(const char *value) {
     return SyscoreSetFlag<QelSerialShell>(value, &QelSerialShell::Enabled, kShellEnabled);
 }
 SyscoreStatus SerialGetShellType(char *buffer, uint16_t length) {
-    return GetUnsigned<QelSerialShell>(buffer, length, 4, &QelSerialShell::ShellType);
+    return SyscoreGetNumber<QelSerialShell>(buffer, length, 4, &QelSerialShell::ShellType);
 }
 SyscoreStatus SerialSetShellType(const char *value) {
     if (value == nullptr) {
@@ -165,13 +152,13 @@ SyscoreStatus SerialGetMaxSessions(char *, uint16_t) {
     return SYSCORE_FAIL(SYSCORE_NOT_SUPPORTED);
 }
 SyscoreStatus SerialGetIdleTimeout(char *buffer, uint16_t length) {
-    return GetUnsigned<QelSerialShell>(buffer, length, 11, &QelSerialShell::IdleTimeout);
+    return SyscoreGetNumber<QelSerialShell>(buffer, length, 11, &QelSerialShell::IdleTimeout);
 }
 SyscoreStatus SerialSetIdleTimeout(const char *value) {
     return SetShellNumber(value, kShellIdleTimeout, &QelSerialShell::IdleTimeout);
 }
 SyscoreStatus SerialGetBaudRate(char *buffer, uint16_t length) {
-    return GetUnsigned<QelSerialShell>(buffer, length, 11, &QelSerialShell::BaudRate);
+    return SyscoreGetNumber<QelSerialShell>(buffer, length, 11, &QelSerialShell::BaudRate);
 }
 SyscoreStatus SerialSetBaudRate(const char *value) {
     return SetShellNumber(value, kShellBaudRate, &QelSerialShell::BaudRate);
@@ -183,19 +170,19 @@ SyscoreStatus SerialAuthDisable(const char *value) {
     return SyscoreSetFlag<QelSerialShell>(value, &QelSerialShell::AuthDisabled, kShellAuthDisabled);
 }
 SyscoreStatus SerialGetEscKey(char *buffer, uint16_t length) {
-    return GetShellText(buffer, length, &QelSerialShell::EscapeKey);
+    return SyscoreGetText<QelSerialShell>(buffer, length, 1, &QelSerialShell::EscapeKey);
 }
 SyscoreStatus SerialSetEscKey(const char *value) {
     return SetShellText(value, kShellEscapeKey, &QelSerialShell::EscapeKey);
 }
 SyscoreStatus SerialGetHistBufferSize(char *buffer, uint16_t length) {
-    return GetUnsigned<QelSerialShell>(buffer, length, 11, &QelSerialShell::HistBufSize);
+    return SyscoreGetNumber<QelSerialShell>(buffer, length, 11, &QelSerialShell::HistBufSize);
 }
 SyscoreStatus SerialSetHistBufferSize(const char *value) {
     return SetShellNumber(value, kShellHistBuf, &QelSerialShell::HistBufSize);
 }
 SyscoreStatus SerialGetConsoleLoginCommand(char *buffer, uint16_t length) {
-    return GetShellText(buffer, length, &QelSerialShell::LoginCommand);
+    return SyscoreGetText<QelSerialShell>(buffer, length, 1, &QelSerialShell::LoginCommand);
 }
 SyscoreStatus SerialSetConsoleLoginCommand(const char *value) {
     return SetShellText(value, kShellLoginCommand, &QelSerialShell::LoginCommand);
@@ -210,25 +197,25 @@ SyscoreStatus ConsredEnable(const char *value) {
     return SyscoreSetFlag<QelCrCfg>(value, &QelCrCfg::Enabled, kCrEnabled);
 }
 SyscoreStatus ConsredGetMaxConnections(char *buffer, uint16_t length) {
-    return GetUnsigned<QelCrCfg>(buffer, length, static_cast<uint16_t>(SyscoreSampleMin(kSampleMaxConnections)),
-                                 &QelCrCfg::MaxSessions);
+    return SyscoreGetNumber<QelCrCfg>(buffer, length, static_cast<uint16_t>(SyscoreSampleMin(kSampleMaxConnections)),
+                                      &QelCrCfg::MaxSessions);
 }
 SyscoreStatus ConsredSetMaxConnections(const char *value) {
     return SetBelow<QelCrCfg>(value, 256, kCrMaxSessions, &QelCrCfg::MaxSessions);
 }
 SyscoreStatus ConsredGetActiveConnections(char *buffer, uint16_t length) {
-    return GetUnsigned<QelCrCfg>(buffer, length, 2, &QelCrCfg::ActiveSessions);
+    return SyscoreGetNumber<QelCrCfg>(buffer, length, 2, &QelCrCfg::ActiveSessions);
 }
 SyscoreStatus ConsredGetKMPortNumber(char *buffer, uint16_t length) {
-    return GetUnsigned<QelCrCfg>(buffer, length, static_cast<uint16_t>(SyscoreSampleMin(kSamplePortNumber)),
-                                 &QelCrCfg::KMPortNumber);
+    return SyscoreGetNumber<QelCrCfg>(buffer, length, static_cast<uint16_t>(SyscoreSampleMin(kSamplePortNumber)),
+                                      &QelCrCfg::KMPortNumber);
 }
 SyscoreStatus ConsredSetKMPortNumber(const char *value) {
     return SetBelow<QelCrCfg>(value, 65536, kCrKMPort, &QelCrCfg::KMPortNumber);
 }
 SyscoreStatus ConsredGetVideoPortNumber(char *buffer, uint16_t length) {
-    return GetUnsigned<QelCrCfg>(buffer, length, static_cast<uint16_t>(SyscoreSampleMin(kSamplePortNumber)),
-                                 &QelCrCfg::VideoPortNumber);
+    return SyscoreGetNumber<QelCrCfg>(buffer, length, static_cast<uint16_t>(SyscoreSampleMin(kSamplePortNumber)),
+                                      &QelCrCfg::VideoPortNumber);
 }
 SyscoreStatus ConsredSetVideoPortNumber(const char *value) {
     return SetBelow<QelCrCfg>(value, 65536, kCrVideoPort, &QelCrCfg::VideoPortNumber);

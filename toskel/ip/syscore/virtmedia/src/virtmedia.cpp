@@ -60,13 +60,6 @@ constexpr uint32_t kCardNotDisabled = 3;
 constexpr uint32_t kCardNotEnabled = 4;
 constexpr uint32_t kInitializeCard = 2;
 
-template <typename R, typename T>
-SyscoreStatus GetNumber(char *buffer, uint16_t length, uint16_t minimum, T R::*field) {
-    return SyscoreGetField<R>(buffer, length, minimum, [&](const R &rec) {
-        return SyscoreFormat(buffer, length, "%u", static_cast<unsigned>(rec.*field));
-    });
-}
-
 /* A number shorter than 64 characters, decimal or 0x-hexadecimal, in 0..maximum. */
 template <typename R, typename T>
 SyscoreStatus SetNumber(const char *value, uint32_t maximum, T R::*field, uint16_t mask) {
@@ -76,11 +69,6 @@ SyscoreStatus SetNumber(const char *value, uint32_t maximum, T R::*field, uint16
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
     return SyscoreSetField<R>(mask, [&](R &rec) { rec.*field = static_cast<T>(number); });
-}
-
-template <typename R, typename F> SyscoreStatus GetText(char *buffer, uint16_t length, uint16_t minimum, F R::*field) {
-    return SyscoreGetField<R>(buffer, length, minimum,
-                              [&](const R &rec) { return SyscoreCopyField(buffer, length, rec.*field); });
 }
 
 /* A text of at most max characters; tooLong is the status of a longer one. */
@@ -129,22 +117,22 @@ SyscoreStatus VirtMedAttach(const char *value) {
     return SyscoreSetField<QelVmCfg>(kVmAttached, [&](QelVmCfg &rec) { rec.Attached = mode; });
 }
 SyscoreStatus VirtMedGetMaxConnections(char *buffer, uint16_t length) {
-    return GetNumber(buffer, length, kSessionsMin, &QelVmCfg::MaxSessions);
+    return SyscoreGetNumber(buffer, length, kSessionsMin, &QelVmCfg::MaxSessions);
 }
 SyscoreStatus VirtMedSetMaxConnections(const char *value) {
     return SetNumber(value, UINT8_MAX, &QelVmCfg::MaxSessions, kVmMaxSessions);
 }
 SyscoreStatus VirtMedGetActiveConnections(char *buffer, uint16_t length) {
-    return GetNumber(buffer, length, kSessionsMin, &QelVmCfg::ActiveSessions);
+    return SyscoreGetNumber(buffer, length, kSessionsMin, &QelVmCfg::ActiveSessions);
 }
 SyscoreStatus VirtMedGetPortNumber(char *buffer, uint16_t length) {
-    return GetNumber(buffer, length, kPortMin, &QelVmCfg::PortNumber);
+    return SyscoreGetNumber(buffer, length, kPortMin, &QelVmCfg::PortNumber);
 }
 SyscoreStatus VirtMedSetPortNumber(const char *value) {
     return SetNumber(value, UINT16_MAX, &QelVmCfg::PortNumber, kVmPort);
 }
 SyscoreStatus VirtMediaGetSslPortNumber(char *buffer, uint16_t length) {
-    return GetNumber(buffer, length, kEmptySampleMin, &QelVmCfg::SslPortNumber);
+    return SyscoreGetNumber(buffer, length, kEmptySampleMin, &QelVmCfg::SslPortNumber);
 }
 SyscoreStatus VirtMediaSetSslPortNumber(const char *value) {
     return SetNumber(value, UINT16_MAX, &QelVmCfg::SslPortNumber, kVmSslPort);
@@ -183,19 +171,19 @@ SyscoreStatus VirtMedKeyEnable(const char *value) {
     return SYSCORE_FAIL(SYSCORE_CONTROLLER_FAILED);
 }
 SyscoreStatus VirtMedGetImagePath(char *buffer, uint16_t length) {
-    return GetText(buffer, length, kImageTextMin, &QelVmCfg::ImagePath);
+    return SyscoreGetText(buffer, length, kImageTextMin, &QelVmCfg::ImagePath);
 }
 SyscoreStatus VirtMedSetImagePath(const char *value) {
     return SetText(value, kImageTextMax, SYSCORE_TEXT_TOO_LONG, &QelVmCfg::ImagePath, kVmImagePath);
 }
 SyscoreStatus VirtMedGetImageFileName(char *buffer, uint16_t length) {
-    return GetText(buffer, length, kImageTextMin, &QelVmCfg::ImageFileName);
+    return SyscoreGetText(buffer, length, kImageTextMin, &QelVmCfg::ImageFileName);
 }
 SyscoreStatus VirtMedSetImageFileName(const char *value) {
     return SetText(value, kImageTextMax, SYSCORE_TEXT_TOO_LONG, &QelVmCfg::ImageFileName, kVmImageFileName);
 }
 SyscoreStatus VirtMedGetImageType(char *buffer, uint16_t length) {
-    return GetNumber(buffer, length, kEmptySampleMin, &QelVmCfg::ImageType);
+    return SyscoreGetNumber(buffer, length, kEmptySampleMin, &QelVmCfg::ImageType);
 }
 SyscoreStatus VirtMedSetImageType(const char *value) {
     return SetNumber(value, UINT8_MAX, &QelVmCfg::ImageType, kVmImageType);
@@ -236,7 +224,7 @@ SyscoreStatus VMediaSharingSetEnable(const char *value) {
     return SyscoreSetField<QelVMediaSharingGroup>(kShareEnabled, [&](QelVMediaSharingGroup &rec) { rec.Enabled = on; });
 }
 SyscoreStatus VMediaSharingGetUserName(char *buffer, uint16_t length) {
-    return GetText(buffer, length, kShareTextMin, &QelVMediaSharingGroup::UserName);
+    return SyscoreGetText(buffer, length, kShareTextMin, &QelVMediaSharingGroup::UserName);
 }
 SyscoreStatus VMediaSharingSetUserName(const char *value) {
     return SetText(value, kShareUserMax, SYSCORE_BAD_ARGUMENT, &QelVMediaSharingGroup::UserName, kShareUserName);
@@ -246,7 +234,7 @@ SyscoreStatus VMediaSharingSetPassword(const char *value) {
     return SetText(value, kShareUserMax, SYSCORE_BAD_ARGUMENT, &QelVMediaSharingGroup::Password, kSharePassword);
 }
 SyscoreStatus VMediaSharingGetShareName(char *buffer, uint16_t length) {
-    return GetText(buffer, length, kShareTextMin, &QelVMediaSharingGroup::ShareName);
+    return SyscoreGetText(buffer, length, kShareTextMin, &QelVMediaSharingGroup::ShareName);
 }
 SyscoreStatus VMediaSharingSetShareName(const char *value) {
     return SetText(value, kShareNameMax, SYSCORE_BAD_ARGUMENT, &QelVMediaSharingGroup::ShareName, kShareName);
