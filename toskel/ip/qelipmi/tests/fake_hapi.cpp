@@ -1,12 +1,7 @@
 #include "fake_hapi.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "tracelog.h"
 
 FakeState g_fake;
 
@@ -195,16 +190,4 @@ void FakeHapiReset(HapiFunctionTable *hapi) {
     hapi->QZHIPMClearSEL = FakeClearSel;
     hapi->QZHIPMGetChannelInfo = FakeChannelInfo;
     hapi->QZHIPMCommand = FakeCommand;
-}
-
-std::string Traced(const std::function<void()> &body) {
-    TraceLogSetLevel(TRACE_ALL);
-    TraceLogSetComponent(-1);
-    TraceLogSetTarget(TRACE_TARGET_STDOUT);
-    testing::internal::CaptureStdout();
-    body();
-    std::fflush(stdout);
-    std::string out = testing::internal::GetCapturedStdout();
-    TraceLogSetLevel(0);
-    return out;
 }

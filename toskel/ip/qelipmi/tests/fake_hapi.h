@@ -84,8 +84,4 @@ uint8_t *FakeAnswer(const std::vector<uint8_t> &bytes);
 // A generic reading-form call driven by genericStatuses.
 uint8_t *FakeGenericRead(uint32_t *status);
 
-// Runs body with every trace line going to stdout and returns what it wrote;
-// tracing is off again afterwards.
-std::string Traced(const std::function<void()> &body);
-
 #endif

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake_hapi.h"
+#include "traced.h"
 #include "ostime_hook.h"
 #include "qelipmi.h"
 #include "qelipmi_ops.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fake_hapi.h"
+#include "traced.h"
 #include "mirrin.h"
 #include "qelipmi.h"
 #include "qelipmi_ops.h"

@@ -7,6 +7,7 @@
 
 #include "cslf.h"
 #include "fake_hapi.h"
+#include "traced.h"
 #include "ostime_hook.h"
 #include "qelipmi.h"
 #include "tracelog.h"
