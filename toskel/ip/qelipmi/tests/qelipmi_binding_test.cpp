@@ -18,6 +18,7 @@
 #include "ostime_hook.h"
 #include "qelipmi.h"
 #include "qeltest/emulator.h"
+#include "traced.h"
 #include "tracelog.h"
 
 namespace {
@@ -35,18 +36,6 @@ std::string LibDir() {
 
 bool LibraryBuilt() {
     return !LibDir().empty() && std::filesystem::exists(LibDir() + "/libqzhipm.so.8");
-}
-
-std::string CaptureAll(const std::function<void()> &body) {
-    TraceLogSetLevel(TRACE_ALL);
-    TraceLogSetComponent(-1);
-    TraceLogSetTarget(TRACE_TARGET_STDOUT);
-    testing::internal::CaptureStdout();
-    body();
-    std::fflush(stdout);
-    std::string out = testing::internal::GetCapturedStdout();
-    TraceLogSetLevel(0);
-    return out;
 }
 
 bool AllSlotsNull(const QelIpmiInterface &table) {
@@ -108,7 +97,7 @@ TEST(LibraryIncomplete, FirstMissingNameFailsTheLoad) {
     }
     HapiFunctionTable hapi;
     uint32_t rc = 0;
-    const std::string out = CaptureAll([&] { rc = loadHapi(&hapi); });
+    const std::string out = Traced([&] { rc = loadHapi(&hapi); });
     EXPECT_EQ(rc, 5u);
     EXPECT_EQ(hapi.hLibrary, nullptr) << "the library is closed again";
     if (variant == "no-first") {
