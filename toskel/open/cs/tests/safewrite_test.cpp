@@ -299,18 +299,6 @@ TEST_F(SafeWrite, KilledMidWriteLeavesTheOldFile) {
 
 constexpr uid_t kPlanter = 54321;
 
-// Runs `script` with /bin/sh as another user, in `folder` (its working
-// folder, so the folders above it need not be open to that user).
-int AsAnotherUser(const std::string &folder, const std::string &script) {
-    qeltest::RunOptions options;
-    options.workDir = folder;
-    options.timeoutMs = 10000;
-    return qeltest::RunProgram(
-               {"/usr/bin/setpriv", "--reuid=54321", "--regid=54321", "--clear-groups", "/bin/sh", "-c", script},
-               {"PATH=/usr/bin:/bin"}, options)
-        .exitCode;
-}
-
 // The reading end of a FIFO, held open without waiting, so a writer is never
 // left waiting for a reader: what reached it so far.
 class FifoReader {
@@ -380,7 +368,8 @@ TEST_F(SafeWrite, SharedFolderRefusesAFileOrFifoOfAnotherUser) {
         if (folder.planterOwnsIt) {
             ASSERT_EQ(chown(where.c_str(), kPlanter, kPlanter), 0);
         }
-        ASSERT_EQ(AsAnotherUser(where, "umask 0 && printf planted > export.ini && mkfifo export.fifo"), 0);
+        const std::string plant = "umask 0 && printf planted > export.ini && mkfifo export.fifo";
+        ASSERT_EQ(qeltest::RunAsAnotherUser(where, plant).exitCode, 0);
         const std::string file = where + "/export.ini";
         const std::string fifo = where + "/export.fifo";
         FifoReader reader(fifo);
@@ -491,7 +480,8 @@ TEST_F(SafeWrite, InPlaceRefusesALinkOfAnotherUser) {
     Put(victim, "keep");
     ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
     const std::string notYet = Path("not-yet");
-    ASSERT_EQ(AsAnotherUser(shared, "ln -s '" + victim + "' out.txt && ln -s '" + notYet + "' dangling.txt"), 0);
+    const std::string plant = "ln -s '" + victim + "' out.txt && ln -s '" + notYet + "' dangling.txt";
+    ASSERT_EQ(qeltest::RunAsAnotherUser(shared, plant).exitCode, 0);
     for (const char *name : {"out.txt", "dangling.txt"}) {
         for (unsigned flags : {0u, unsigned{SAFEWRITE_APPEND}}) {
             errno = 0;

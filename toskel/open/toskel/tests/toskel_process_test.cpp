@@ -902,18 +902,6 @@ TEST_F(ToskelFiles, PidFileLinkIsNotFollowed) {
     EXPECT_EQ(ReadFile(dir_ / "target"), "precious");
 }
 
-// Runs `script` with /bin/sh as another user, in `folder` (its working
-// folder, so the folders above it need not be open to that user).
-int PlantAsAnotherUser(const fs::path &folder, const std::string &script) {
-    qeltest::RunOptions options;
-    options.workDir = folder.string();
-    options.timeoutMs = 10000;
-    return qeltest::RunProgram(
-               {"/usr/bin/setpriv", "--reuid=54321", "--regid=54321", "--clear-groups", "/bin/sh", "-c", script},
-               {"PATH=/usr/bin:/bin"}, options)
-        .exitCode;
-}
-
 // What another user has put in a shared folder before the run: the export
 // neither lands in that user's file nor reaches that user's reader of a FIFO,
 // and the -p rewrite leaves such a file alone, without a word.
@@ -928,9 +916,9 @@ TEST_F(ToskelFiles, ExportRefusesWhatAnotherUserPutInASharedFolder) {
                               "cfgUserAdminUserName=bob\n"
                               "cfgUserAdminPassword=Tz9-secret\n"
                               "cfgUserAdminEnable=1\n";
-    ASSERT_EQ(PlantAsAnotherUser(shared, "umask 0 && printf planted > export.ini && mkfifo export.fifo && printf '" +
-                                             users + "' > users.ini"),
-              0);
+    const std::string plant =
+        "umask 0 && printf planted > export.ini && mkfifo export.fifo && printf '" + users + "' > users.ini";
+    ASSERT_EQ(qeltest::RunAsAnotherUser(shared.string(), plant).exitCode, 0);
     ASSERT_EQ(ReadFile(shared / "users.ini"), users);
 
     const int reader = open((shared / "export.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
