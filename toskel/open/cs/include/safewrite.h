@@ -21,9 +21,11 @@
  * owner is refused (EEXIST) and nothing is written: whoever put it there
  * would get the text.  This is the kernel's own rule for such folders.
  *
- * SafeWriteOpenInPlace follows the same rules but writes the file itself:
- * opened without following a link, emptied (or appended to) only once it has
- * passed the checks; a missing file is made as fopen makes it.
+ * SafeWriteOpenInPlace follows the same rules for links, devices, FIFOs and
+ * shared folders, but writes the file itself instead of replacing it: the
+ * path the links lead to is opened without following a further link, and
+ * emptied (or appended to) only once what was opened has passed the checks;
+ * a missing file is made as fopen makes it (0666 less the umask).
  *
  * Self-contained (the C library only), so that any program can link it.
  */
