@@ -1,6 +1,8 @@
 // Module entry, global options, script mode and command dispatch.
 #include "vncmd.h"
 
+#include "safewrite.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -38,7 +40,10 @@ void openRedirection(CmdControl *control, const char *file, bool err, bool appen
     *stream = nullptr;
     path[0] = '\0';
     control->flags &= ~static_cast<u32>(err ? VNCMD_FLAG_ERR_APPEND : VNCMD_FLAG_OUT_APPEND);
-    FILE *f = std::fopen(file, append ? "a" : "w");
+    // Written in place (the file may be read while it grows), by the
+    // safe-write checks: a link only of the caller or root, no file or FIFO
+    // another user has put in a shared folder.
+    FILE *f = SafeWriteOpenInPlace(file, append ? SAFEWRITE_APPEND : 0);
     if (f == nullptr) {
         VnCmdControlAddErrorMssgf(
             control, append ? "unable to open file %s for appending" : "unable to open file %s for writing", file);

@@ -1,6 +1,8 @@
 // Help records, parameter validation and output streams.
 #include "vncmd.h"
 
+#include "safewrite.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@ int VnCmdOutErrf(CmdControl *control, int errorFlag, u32, u32 priority, const ch
     const char *path = errorFlag ? control->errPath : control->outPath;
     FILE *opened = nullptr;
     if (stream == nullptr && path[0] != '\0') {
-        opened = std::fopen(path, "a");
+        opened = SafeWriteOpenInPlace(path, SAFEWRITE_APPEND);
         stream = opened;
     }
     if (stream == nullptr)

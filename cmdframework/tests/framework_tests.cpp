@@ -6,9 +6,15 @@
 #include <string>
 #include <atomic>
 #include <vector>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "test_cdt.h"
 #include "qeltest/files.h"
+#include "qeltest/process.h"
 #include "vncmd.h"
 #include "vncmd_util.h"
 
@@ -122,6 +128,122 @@ TEST(CommandLine, ParametersStopAtTheFirstOptionAndRedirectionWorks) {
     EXPECT_EQ(271, r.status);
     EXPECT_NE(std::string::npos,
               r.out.find("Error! unable to open file " + (dir.Sub("missing/dir/out.txt")) + " for writing"));
+}
+
+namespace {
+
+// The redirection options given a standard stream of the program, as a
+// shell user would: in a child whose standard output and error are a pipe,
+// what reached the pipe before it closed (one deadline for the whole run).
+std::string RunWithStdoutAPipe(const std::vector<std::string> &args) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe";
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<std::string> words = args;
+        std::vector<char *> argv;
+        for (std::string &w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        s32 st = ModuleMain(static_cast<s32>(words.size()), argv.data());
+        std::fflush(nullptr);
+        _exit(VnCmdExitCode(st));
+    }
+    close(fds[1]);
+    std::string got;
+    const int deadlineMs = 10000;
+    int waited = 0;
+    while (child > 0 && waited < deadlineMs) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) {
+            waited += 50;
+            continue;
+        }
+        char piece[512];
+        ssize_t n = read(fds[0], piece, sizeof piece);
+        if (n <= 0)
+            break;
+        got.append(piece, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return got;
+}
+
+} // namespace
+
+TEST(Redirection, StandardStreamsAndDevicesAreWrittenAsTheyAre) {
+    for (const char *opt : {"-outc", "-outa"}) {
+        EXPECT_EQ("echo piped\n", RunWithStdoutAPipe({"prog", "command=echo", "text=piped", opt, "/dev/stdout"}))
+            << opt;
+    }
+    EXPECT_EQ("echo piped\n", RunWithStdoutAPipe({"prog", "command=echo", "text=piped", "-errc", "/dev/stderr"}));
+    ModRun r = runModule({"prog", "command=echo", "text=gone", "-outc", "/dev/null"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", r.out);
+}
+
+namespace {} // namespace
+
+TEST(Redirection, WhatAnotherUserPutInASharedFolderIsRefused) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs the super-user to act as another user";
+    TempDir dir;
+    const std::string shared = dir.Mkdir("shared");
+    ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+    const std::string victim = dir.Sub("root-only");
+    ASSERT_TRUE(WriteFile(victim, "keep"));
+    ASSERT_EQ(0, chmod(victim.c_str(), 0600));
+    const std::string notYet = dir.Sub("not-yet");
+    const std::string plant = "umask 0 && ln -s '" + victim + "' link.txt && ln -s '" + notYet +
+                              "' dangling.txt && printf planted > planted.txt && mkfifo planted.fifo";
+    ASSERT_EQ(0, qeltest::RunAsAnotherUser(shared, plant).exitCode);
+    const int reader = open((shared + "/planted.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+
+    for (const char *name : {"link.txt", "dangling.txt", "planted.txt", "planted.fifo"}) {
+        const std::string path = shared + "/" + name;
+        for (const char *opt : {"-outc", "-outa", "-errc", "-erra"}) {
+            ModRun r = runModule({"prog", "command=echo", "text=secret", opt, path});
+            EXPECT_EQ(271, r.status) << name << " " << opt;
+            const std::string how = opt[4] == 'a' ? "appending" : "writing";
+            EXPECT_NE(std::string::npos, r.out.find("Error! unable to open file " + path + " for " + how))
+                << name << " " << opt << "\n"
+                << r.out;
+        }
+    }
+    // An output path stored without its stream is opened by the same checks:
+    // the text goes to standard output instead.
+    CmdControl c{};
+    char *argv[] = {const_cast<char *>("prog"), const_cast<char *>("command=echo")};
+    ASSERT_EQ(0, VnCmdControlAttach(2, argv, &c, nullptr));
+    c.pOutStream = nullptr;
+    std::snprintf(c.outPath, sizeof c.outPath, "%s/link.txt", shared.c_str());
+    testing::internal::CaptureStdout();
+    VnCmdOutf(&c, "secret\n");
+    EXPECT_EQ("secret\n", testing::internal::GetCapturedStdout());
+    VnCmdControlDetach(&c);
+
+    char piece[64];
+    EXPECT_LE(read(reader, piece, sizeof piece), 0); // no writer ever came
+    close(reader);
+    EXPECT_EQ("keep", ReadFile(victim));
+    EXPECT_EQ("planted", ReadFile(shared + "/planted.txt"));
+    struct stat info;
+    EXPECT_NE(0, lstat(notYet.c_str(), &info));
+
+    // The caller's own files there are written as before.
+    ModRun r = runModule({"prog", "command=echo", "text=mine", "-outc", shared + "/mine.txt"});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("echo mine\n", ReadFile(shared + "/mine.txt"));
 }
 
 TEST(CommandLine, ParameterArrayAllocationFailureNeverRunsTheHandler) {

@@ -305,6 +305,14 @@ bool Background::Signal(int sig) const {
     return pid_ > 0 && kill(pid_, sig) == 0;
 }
 
+RunResult RunAsAnotherUser(const std::string &folder, const std::string &script, int timeoutMs) {
+    RunOptions options;
+    options.workDir = folder;
+    options.timeoutMs = timeoutMs;
+    return RunProgram({"/usr/bin/setpriv", "--reuid=54321", "--regid=54321", "--clear-groups", "/bin/sh", "-c", script},
+                      {"PATH=/usr/bin:/bin"}, options);
+}
+
 bool WaitFor(const std::function<bool()> &ready, int timeoutMs) {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < end) {

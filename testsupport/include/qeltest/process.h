@@ -44,6 +44,12 @@ struct RunOptions {
 RunResult RunProgram(const std::vector<std::string> &command, const std::vector<std::string> &env,
                      const RunOptions &options = {});
 
+// Runs `script` with /bin/sh as another user (user and group 54321, no
+// supplementary groups, through setpriv), in `folder`: its working folder,
+// so the folders above it need not be open to that user.  For the "another
+// user" cases of tests run as root.
+RunResult RunAsAnotherUser(const std::string &folder, const std::string &script, int timeoutMs = 10000);
+
 // A program that runs in the background until Stop (or destruction).  Its
 // standard output and error go to a file; it gets SIGTERM when the test
 // process ends, however it ends.

@@ -19,7 +19,8 @@ typedef int (*ToskelConfigSecretKeyTest)(void *arg, const char *section, const c
 
 /* -p: rewrites the file without its secret lines (safe-write rule; a link of
  * another user, a device or a FIFO is refused).  0, 17 after the message when
- * it cannot be rewritten (silently when it is missing), 2 for NULL. */
+ * it cannot be rewritten (silently when it is missing), 2 for NULL.  Another
+ * user's file in a shared folder is left as it is: 0, without a message. */
 int ToskelConfigRemovePasswordsFromFile(const char *path);
 /* The same, with `test` (called with `arg`) asked about each key line that
  * holds no password; NULL asks nothing. */

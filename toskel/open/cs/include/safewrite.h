@@ -1,6 +1,7 @@
 /*
  * Safe writing of a file for a user (an export, a rewritten configuration
- * file, a downloaded certificate, signing request or key).
+ * file, a downloaded certificate, signing request or key), and the same
+ * checks for a file written in place (an output file read while it grows).
  *
  * The path is looked at with lstat, and then:
  *   - missing, or a regular file: the text goes to a temporary file in the
@@ -12,7 +13,19 @@
  *     target, in the target's folder; a link of anyone else is refused (EACCES).
  *   - a character or block device or a FIFO (e.g. /dev/stdout): written in
  *     place, unless SAFEWRITE_REGULAR_ONLY is given (then refused, EINVAL).
+ *     An open file named by /proc/<pid>/fd (a pipe, a deleted file) is
+ *     written in place as well.
  *   - anything else (a directory, a socket): refused.
+ * In a shared folder (sticky, and writable by others, as /tmp), an existing
+ * regular file or FIFO that belongs neither to the caller nor to the folder's
+ * owner is refused (EEXIST) and nothing is written: whoever put it there
+ * would get the text.  This is the kernel's own rule for such folders.
+ *
+ * SafeWriteOpenInPlace follows the same rules for links, devices, FIFOs and
+ * shared folders, but writes the file itself instead of replacing it: the
+ * path the links lead to is opened without following a further link, and
+ * emptied (or appended to) only once what was opened has passed the checks;
+ * a missing file is made as fopen makes it (0666 less the umask).
  *
  * Self-contained (the C library only), so that any program can link it.
  */
@@ -28,6 +41,8 @@ extern "C" {
 
 /* Flags of SafeWriteOpen. */
 #define SAFEWRITE_REGULAR_ONLY 0x1u /* refuse a device or FIFO */
+/* Flag of SafeWriteOpenInPlace. */
+#define SAFEWRITE_APPEND 0x2u /* append instead of emptying the file */
 
 /* Results of SafeWriteWhole. */
 enum { SAFEWRITE_OK = 0, SAFEWRITE_ERR_OPEN = 1, SAFEWRITE_ERR_WRITE = 2 };
@@ -52,6 +67,12 @@ void SafeWriteAbort(SafeWriteFile *file);
 /* Writes `size` bytes as the whole file `path` (flags of SafeWriteOpen):
  * SAFEWRITE_OK, SAFEWRITE_ERR_OPEN (refused or not made) or SAFEWRITE_ERR_WRITE. */
 int SafeWriteWhole(const char *path, const void *data, size_t size, unsigned flags);
+
+/* Opens `path` to be written in place by the rules above: emptied, or with
+ * SAFEWRITE_APPEND appended to; a missing file is made with mode 0666 less
+ * the umask.  The stream is the caller's to close; NULL with errno set when
+ * the path is refused or cannot be opened. */
+FILE *SafeWriteOpenInPlace(const char *path, unsigned flags);
 
 #ifdef __cplusplus
 }

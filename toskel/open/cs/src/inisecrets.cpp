@@ -72,6 +72,9 @@ int ToskelConfigRemovePasswordsFromFileEx(const char *path, ToskelConfigSecretKe
         if (errno == ENOENT) {
             return 17; // nothing to rewrite (the reading has said so)
         }
+        if (errno == EEXIST) {
+            return 0; // another user's file in a shared folder: left to its owner, silently
+        }
         ToskelError("Unable to open config file for writing.");
         return 17;
     }

@@ -1,5 +1,7 @@
 // Safe writing of a file for a user: temporary file and rename, links only
-// when the caller or root owns them, devices and FIFOs in place.
+// when the caller or root owns them, devices and FIFOs in place, no file or
+// FIFO that another user has put in a shared folder; and the same checks for
+// a file written in place.
 #include "safewrite.h"
 
 #include <cerrno>
@@ -53,6 +55,26 @@ bool WrittenInPlace(mode_t mode) {
     return S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode);
 }
 
+// The kernel's rule for shared folders: in a sticky folder that others may
+// write, an existing file or FIFO is used only when it belongs to the caller
+// or to the folder's owner, so that nobody can plant one there to receive
+// what is written for somebody else.  False with errno set (EEXIST).
+bool SharedFolderAllows(const std::string &target, const struct stat &info) {
+    if ((!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) || info.st_uid == geteuid()) {
+        return true;
+    }
+    struct stat folder;
+    if (stat(FolderOf(target).c_str(), &folder) != 0) {
+        return false;
+    }
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    if ((folder.st_mode & kShared) != kShared || folder.st_uid == info.st_uid) {
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
 // Walks the path's links by the rules; false with errno set on refusal.
 bool Resolve(const char *path, unsigned flags, Resolved *out) {
     std::string current = path;
@@ -69,7 +91,7 @@ bool Resolve(const char *path, unsigned flags, Resolved *out) {
         if (S_ISREG(mode)) {
             out->kind = Kind::Replace;
             out->target = current;
-            return true;
+            return SharedFolderAllows(current, out->info);
         }
         if (WrittenInPlace(mode)) {
             if ((flags & SAFEWRITE_REGULAR_ONLY) != 0) {
@@ -78,7 +100,8 @@ bool Resolve(const char *path, unsigned flags, Resolved *out) {
             }
             out->kind = Kind::InPlace;
             out->target = current;
-            return true;
+            // Checked before the open, which waits for a FIFO's reader.
+            return SharedFolderAllows(current, out->info);
         }
         if (!S_ISLNK(mode)) {
             errno = S_ISDIR(mode) ? EISDIR : EINVAL;
@@ -120,6 +143,30 @@ bool Resolve(const char *path, unsigned flags, Resolved *out) {
     }
     errno = ELOOP;
     return false;
+}
+
+// Closes a descriptor, keeping errno.
+void CloseKeepingErrno(int fd) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+}
+
+// Opens the resolved path to be written in place (`extra`: O_APPEND, and
+// O_CREAT for a regular or missing file); what was opened is checked again,
+// since the path may have changed since it was looked at, and its status
+// is left in `opened`.  -1 with errno set.
+int OpenInPlace(const Resolved &resolved, int extra, struct stat *opened) {
+    const int follow = resolved.kind == Kind::InPlaceThroughLink ? 0 : O_NOFOLLOW;
+    const int fd = open(resolved.target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | follow | extra, 0666);
+    if (fd < 0) {
+        return -1;
+    }
+    if (fstat(fd, opened) != 0 || !SharedFolderAllows(resolved.target, *opened)) {
+        CloseKeepingErrno(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Closes and removes a temporary file, keeping errno.
@@ -189,8 +236,8 @@ extern "C" SafeWriteFile *SafeWriteOpen(const char *path, unsigned flags) {
     int fd = -1;
     if (resolved.kind == Kind::InPlace || resolved.kind == Kind::InPlaceThroughLink) {
         file->inPlace = true;
-        const int follow = resolved.kind == Kind::InPlace ? O_NOFOLLOW : 0;
-        fd = open(file->target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | follow);
+        struct stat opened;
+        fd = OpenInPlace(resolved, 0, &opened);
     } else {
         fd = MakeTemp(resolved, &file->temp);
     }
@@ -198,9 +245,7 @@ extern "C" SafeWriteFile *SafeWriteOpen(const char *path, unsigned flags) {
         file->stream = fdopen(fd, "wb");
         if (file->stream == nullptr) {
             if (file->inPlace) {
-                const int saved = errno;
-                close(fd);
-                errno = saved;
+                CloseKeepingErrno(fd);
             } else {
                 DropTemp(fd, file->temp);
             }
@@ -276,4 +321,35 @@ extern "C" int SafeWriteWhole(const char *path, const void *data, size_t size, u
         return SAFEWRITE_ERR_WRITE;
     }
     return SafeWriteCommit(file) == 0 ? SAFEWRITE_OK : SAFEWRITE_ERR_WRITE;
+}
+
+extern "C" FILE *SafeWriteOpenInPlace(const char *path, unsigned flags) {
+    if (path == nullptr || path[0] == '\0') {
+        errno = ENOENT;
+        return nullptr;
+    }
+    Resolved resolved;
+    if (!Resolve(path, 0, &resolved)) {
+        return nullptr;
+    }
+    const bool append = (flags & SAFEWRITE_APPEND) != 0;
+    int extra = append ? O_APPEND : 0;
+    if (resolved.kind == Kind::Create || resolved.kind == Kind::Replace) {
+        extra |= O_CREAT;
+    }
+    struct stat opened;
+    const int fd = OpenInPlace(resolved, extra, &opened);
+    if (fd < 0) {
+        return nullptr;
+    }
+    // Emptied only once the file is known to be one that may be written.
+    if (!append && S_ISREG(opened.st_mode) && ftruncate(fd, 0) != 0) {
+        CloseKeepingErrno(fd);
+        return nullptr;
+    }
+    FILE *stream = fdopen(fd, append ? "ab" : "wb");
+    if (stream == nullptr) {
+        CloseKeepingErrno(fd);
+    }
+    return stream;
 }

@@ -1,6 +1,8 @@
 // Safe writing of a file for a user: temporary file and rename, the owners of
-// links, devices and FIFOs, failures that leave the old file.
+// links, devices and FIFOs, files of other users in shared folders, failures
+// that leave the old file; and the same checks for a file written in place.
 #include "qeltest/files.h"
+#include "qeltest/process.h"
 #include "safewrite.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +293,205 @@ TEST_F(SafeWrite, KilledMidWriteLeavesTheOldFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(Get(file), old);
+}
+
+// ---- what another user has put in a folder: files, FIFOs and links ----
+
+constexpr uid_t kPlanter = 54321;
+
+// The reading end of a FIFO, held open without waiting, so a writer is never
+// left waiting for a reader: what reached it so far.
+class FifoReader {
+public:
+    explicit FifoReader(const std::string &path) : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+    ~FifoReader() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    bool Valid() const { return fd_ >= 0; }
+    std::string Drain() const {
+        std::string got;
+        char piece[4096];
+        ssize_t n;
+        while ((n = read(fd_, piece, sizeof(piece))) > 0) {
+            got.append(piece, static_cast<size_t>(n));
+        }
+        return got;
+    }
+
+private:
+    int fd_;
+};
+
+// Writes `text` to `path` by each entry point: whole, in place (emptied),
+// and appended.  The number of writes that were refused with EEXIST.
+int WriteEveryWay(const std::string &path) {
+    int refused = 0;
+    errno = 0;
+    if (SafeWriteWhole(path.c_str(), "whole", 5, 0) != SAFEWRITE_OK) {
+        refused += errno == EEXIST ? 1 : 100;
+    }
+    for (unsigned flags : {0u, unsigned{SAFEWRITE_APPEND}}) {
+        errno = 0;
+        FILE *f = SafeWriteOpenInPlace(path.c_str(), flags);
+        if (f == nullptr) {
+            refused += errno == EEXIST ? 1 : 100;
+            continue;
+        }
+        std::fputs(flags == 0 ? "+place" : "+append", f);
+        std::fclose(f);
+    }
+    return refused;
+}
+
+TEST_F(SafeWrite, SharedFolderRefusesAFileOrFifoOfAnotherUser) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs the super-user to act as another user";
+    }
+    struct Folder {
+        const char *name;
+        mode_t mode;
+        bool planterOwnsIt;
+        bool refused;
+    };
+    const Folder folders[] = {
+        {"shared", 01777, false, true},    // as /tmp: whoever planted it would get the text
+        {"users-own", 01777, true, false}, // the planter's own shared folder
+        {"not-sticky", 0777, false, false},
+    };
+    for (const Folder &folder : folders) {
+        SCOPED_TRACE(folder.name);
+        const std::string where = Path(folder.name);
+        ASSERT_EQ(mkdir(where.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(where.c_str(), folder.mode), 0);
+        if (folder.planterOwnsIt) {
+            ASSERT_EQ(chown(where.c_str(), kPlanter, kPlanter), 0);
+        }
+        const std::string plant = "umask 0 && printf planted > export.ini && mkfifo export.fifo";
+        ASSERT_EQ(qeltest::RunAsAnotherUser(where, plant).exitCode, 0);
+        const std::string file = where + "/export.ini";
+        const std::string fifo = where + "/export.fifo";
+        FifoReader reader(fifo);
+        ASSERT_TRUE(reader.Valid());
+
+        EXPECT_EQ(WriteEveryWay(file), folder.refused ? 3 : 0);
+        EXPECT_EQ(WriteEveryWay(fifo), folder.refused ? 3 : 0);
+
+        EXPECT_EQ(Get(file), folder.refused ? "planted" : "+place+append");
+        EXPECT_EQ(reader.Drain(), folder.refused ? "" : "whole+place+append");
+        EXPECT_EQ(Stat(file).st_uid, kPlanter); // a replaced file keeps its owner
+        EXPECT_TRUE(S_ISFIFO(Stat(fifo).st_mode));
+        EXPECT_EQ(Names(where), (std::set<std::string>{"export.fifo", "export.ini"}));
+    }
+
+    // In the shared folder, the caller's own files and new ones are written.
+    const std::string shared = Path("shared");
+    Put(shared + "/mine.ini", "old");
+    EXPECT_EQ(Write(shared + "/mine.ini", "new"), SAFEWRITE_OK);
+    EXPECT_EQ(Get(shared + "/mine.ini"), "new");
+    EXPECT_EQ(Write(shared + "/made.ini", "made"), SAFEWRITE_OK);
+    EXPECT_EQ(Get(shared + "/made.ini"), "made");
+    FILE *f = SafeWriteOpenInPlace((shared + "/log.txt").c_str(), SAFEWRITE_APPEND);
+    ASSERT_NE(f, nullptr) << std::strerror(errno);
+    std::fputs("line\n", f);
+    std::fclose(f);
+    EXPECT_EQ(Get(shared + "/log.txt"), "line\n");
+}
+
+TEST_F(SafeWrite, InPlaceWritesTheFileItselfEmptiedOrAppended) {
+    const std::string file = Path("out.txt");
+    Put(file, "an older and longer text\n");
+    const ino_t inode = Stat(file).st_ino;
+    FILE *f = SafeWriteOpenInPlace(file.c_str(), 0);
+    ASSERT_NE(f, nullptr) << std::strerror(errno);
+    std::fputs("first\n", f);
+    std::fflush(f);
+    EXPECT_EQ(Get(file), "first\n"); // readable while it grows
+    std::fclose(f);
+    f = SafeWriteOpenInPlace(file.c_str(), SAFEWRITE_APPEND);
+    ASSERT_NE(f, nullptr) << std::strerror(errno);
+    std::fputs("second\n", f);
+    std::fclose(f);
+    EXPECT_EQ(Get(file), "first\nsecond\n");
+    EXPECT_EQ(Stat(file).st_ino, inode);
+
+    // A missing file is made as fopen makes it.
+    const mode_t mask = umask(022);
+    f = SafeWriteOpenInPlace(Path("new.txt").c_str(), 0);
+    umask(mask);
+    ASSERT_NE(f, nullptr) << std::strerror(errno);
+    std::fclose(f);
+    EXPECT_EQ(Stat(Path("new.txt")).st_mode & 07777, 0644u);
+
+    // The caller's links lead to their targets, which are written themselves;
+    // a dangling one makes its target.
+    ASSERT_EQ(symlink("out.txt", Path("link").c_str()), 0);
+    ASSERT_EQ(symlink("later.txt", Path("dangling").c_str()), 0);
+    for (const char *name : {"link", "dangling"}) {
+        f = SafeWriteOpenInPlace(Path(name).c_str(), SAFEWRITE_APPEND);
+        ASSERT_NE(f, nullptr) << name << ": " << std::strerror(errno);
+        std::fputs("third\n", f);
+        std::fclose(f);
+        EXPECT_TRUE(S_ISLNK(Stat(Path(name)).st_mode)) << name;
+    }
+    EXPECT_EQ(Get(file), "first\nsecond\nthird\n");
+    EXPECT_EQ(Get(Path("later.txt")), "third\n");
+    EXPECT_EQ(Stat(file).st_ino, inode);
+
+    // Devices and open files named by /proc (as /dev/stdout is) are written.
+    f = SafeWriteOpenInPlace("/dev/null", 0);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    f = SafeWriteOpenInPlace(("/proc/self/fd/" + std::to_string(pipeFds[1])).c_str(), 0);
+    ASSERT_NE(f, nullptr) << std::strerror(errno);
+    std::fputs("piped", f);
+    std::fclose(f);
+    close(pipeFds[1]);
+    char got[16] = {0};
+    EXPECT_EQ(read(pipeFds[0], got, sizeof(got)), 5);
+    EXPECT_EQ(std::string(got, 5), "piped");
+    close(pipeFds[0]);
+
+    // Refused: a folder, a path in a missing folder, no path.
+    struct Refusal {
+        const char *path;
+        int error;
+    };
+    const std::string inMissing = Path("no/such/out.txt");
+    for (const Refusal &r : {Refusal{dir_.c_str(), EISDIR}, Refusal{inMissing.c_str(), ENOENT}, Refusal{"", ENOENT},
+                             Refusal{nullptr, ENOENT}}) {
+        errno = 0;
+        EXPECT_EQ(SafeWriteOpenInPlace(r.path, 0), nullptr) << (r.path != nullptr ? r.path : "NULL");
+        EXPECT_EQ(errno, r.error) << (r.path != nullptr ? r.path : "NULL");
+    }
+}
+
+TEST_F(SafeWrite, InPlaceRefusesALinkOfAnotherUser) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs the super-user to act as another user";
+    }
+    const std::string shared = Path("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string victim = Path("root-only");
+    Put(victim, "keep");
+    ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+    const std::string notYet = Path("not-yet");
+    const std::string plant = "ln -s '" + victim + "' out.txt && ln -s '" + notYet + "' dangling.txt";
+    ASSERT_EQ(qeltest::RunAsAnotherUser(shared, plant).exitCode, 0);
+    for (const char *name : {"out.txt", "dangling.txt"}) {
+        for (unsigned flags : {0u, unsigned{SAFEWRITE_APPEND}}) {
+            errno = 0;
+            EXPECT_EQ(SafeWriteOpenInPlace((shared + "/" + name).c_str(), flags), nullptr) << name << flags;
+            EXPECT_EQ(errno, EACCES) << name << flags;
+        }
+    }
+    EXPECT_EQ(Get(victim), "keep");
+    EXPECT_EQ(access(notYet.c_str(), F_OK), -1);
+    EXPECT_EQ(Names(shared), (std::set<std::string>{"dangling.txt", "out.txt"}));
 }
 
 } // namespace

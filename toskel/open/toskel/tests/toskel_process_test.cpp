@@ -902,6 +902,47 @@ TEST_F(ToskelFiles, PidFileLinkIsNotFollowed) {
     EXPECT_EQ(ReadFile(dir_ / "target"), "precious");
 }
 
+// What another user has put in a shared folder before the run: the export
+// neither lands in that user's file nor reaches that user's reader of a FIFO,
+// and the -p rewrite leaves such a file alone, without a word.
+TEST_F(ToskelFiles, ExportRefusesWhatAnotherUserPutInASharedFolder) {
+    REQUIRE_ROOT();
+    REQUIRE_STAND_IN();
+    const fs::path shared = dir_ / "shared";
+    fs::create_directories(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string users = "[cfgUserAdmin]\n"
+                              "cfgUserAdminIndex=2\n"
+                              "cfgUserAdminUserName=bob\n"
+                              "cfgUserAdminPassword=Tz9-secret\n"
+                              "cfgUserAdminEnable=1\n";
+    const std::string plant =
+        "umask 0 && printf planted > export.ini && mkfifo export.fifo && printf '" + users + "' > users.ini";
+    ASSERT_EQ(qeltest::RunAsAnotherUser(shared.string(), plant).exitCode, 0);
+    ASSERT_EQ(ReadFile(shared / "users.ini"), users);
+
+    const int reader = open((shared / "export.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    for (const char *name : {"export.ini", "export.fifo"}) {
+        SCOPED_TRACE(name);
+        const fs::path target = shared / name;
+        RunResult r = Run({"getconfig", "-f", target.string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "ERROR: Unable to open file " + target.string() + " for writing\n");
+    }
+    char piece[256];
+    EXPECT_LE(read(reader, piece, sizeof(piece)), 0); // no writer ever came
+    close(reader);
+    EXPECT_EQ(ReadFile(shared / "export.ini"), "planted");
+
+    RunResult r = Run({"config", "-f", (shared / "users.ini").string(), "-p"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("QEL configuration from file completed successfully"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFile(shared / "users.ini"), users);
+    EXPECT_EQ(Names(shared), (std::set<std::string>{"export.fifo", "export.ini", "users.ini"}));
+}
+
 // The flasher installed beside toskel is started before one on the search path.
 TEST_F(ToskelProcess, FlasherBesideTheProgramComesBeforeTheSearchPath) {
     REQUIRE_ROOT();
