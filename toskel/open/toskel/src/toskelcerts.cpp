@@ -16,6 +16,10 @@
 #include "toskelout.h"
 #include "tracelog.h"
 
+using toskel_platform::FreeTable;
+using toskel_platform::NewTable;
+using toskel_platform::OptionTable;
+
 namespace {
 
 const char kModule[] = "toskelcerts";
@@ -48,46 +52,66 @@ struct arg_lit *sslcsrgen_s;
 struct arg_end *sslcsrgen_end;
 constexpr int sslcsrgen_numopt = 4;
 
-void ToskelSslcertuploadInit(CertOptionTable &table) {
-    if (table.t != nullptr) {
-        table.t[0] = certupload_f = arg_str0("f", nullptr, "file", nullptr);
-        table.t[1] = certupload_t = arg_int0("t", nullptr, "type", nullptr);
-        table.t[2] = certupload_end = arg_end(20);
-    }
+} // namespace
+
+void **ToskelSslcertuploadInit(void) {
+    certupload_f = arg_str0("f", nullptr, "file", nullptr);
+    certupload_t = arg_int0("t", nullptr, "type", nullptr);
+    certupload_end = arg_end(20);
+    return NewTable({certupload_f, certupload_t, certupload_end});
 }
-void ToskelSslcertdownloadInit(CertOptionTable &table) {
-    if (table.t != nullptr) {
-        table.t[0] = certdownload_f = arg_str0("f", nullptr, "file", "file to download certificate to");
-        table.t[1] = certdownload_t =
-            arg_int0("t", nullptr, "type", "certificate type [1=Server, 2=CA/Active Directory]");
-        table.t[2] = certdownload_end = arg_end(20);
-    }
+void ToskelSslcertuploadUninit(void **table) {
+    FreeTable(table, {certupload_f, certupload_t, certupload_end});
+    certupload_f = nullptr;
+    certupload_t = nullptr;
+    certupload_end = nullptr;
 }
-void ToskelSslcertviewInit(CertOptionTable &table) {
-    if (table.t != nullptr) {
-        table.t[0] = certview_t = arg_int0("t", nullptr, nullptr, nullptr);
-        table.t[1] = certview_A = arg_lit0("A", nullptr, nullptr);
-        table.t[2] = certview_end = arg_end(20);
-    }
+void **ToskelSslcertdownloadInit(void) {
+    certdownload_f = arg_str0("f", nullptr, "file", "file to download certificate to");
+    certdownload_t = arg_int0("t", nullptr, "type", "certificate type [1=Server, 2=CA/Active Directory]");
+    certdownload_end = arg_end(20);
+    return NewTable({certdownload_f, certdownload_t, certdownload_end});
 }
-void ToskelSslcsrgenInit(CertOptionTable &table) {
-    if (table.t != nullptr) {
-        table.t[0] = sslcsrgen_g = arg_lit0("g", nullptr, nullptr);
-        table.t[1] = sslcsrgen_f = arg_str0("f", nullptr, "file", nullptr);
-        table.t[2] = sslcsrgen_s = arg_lit0("s", nullptr, nullptr);
-        table.t[3] = sslcsrgen_end = arg_end(20);
-    }
+void ToskelSslcertdownloadUninit(void **table) {
+    FreeTable(table, {certdownload_f, certdownload_t, certdownload_end});
+    certdownload_f = nullptr;
+    certdownload_t = nullptr;
+    certdownload_end = nullptr;
 }
+void **ToskelSslcertviewInit(void) {
+    certview_t = arg_int0("t", nullptr, nullptr, nullptr);
+    certview_A = arg_lit0("A", nullptr, nullptr);
+    certview_end = arg_end(20);
+    return NewTable({certview_t, certview_A, certview_end});
+}
+void ToskelSslcertviewUninit(void **table) {
+    FreeTable(table, {certview_t, certview_A, certview_end});
+    certview_t = nullptr;
+    certview_A = nullptr;
+    certview_end = nullptr;
+}
+void **ToskelSslcsrgenInit(void) {
+    sslcsrgen_g = arg_lit0("g", nullptr, nullptr);
+    sslcsrgen_f = arg_str0("f", nullptr, "file", nullptr);
+    sslcsrgen_s = arg_lit0("s", nullptr, nullptr);
+    sslcsrgen_end = arg_end(20);
+    return NewTable({sslcsrgen_g, sslcsrgen_f, sslcsrgen_s, sslcsrgen_end});
+}
+void ToskelSslcsrgenUninit(void **table) {
+    FreeTable(table, {sslcsrgen_g, sslcsrgen_f, sslcsrgen_s, sslcsrgen_end});
+    sslcsrgen_g = nullptr;
+    sslcsrgen_f = nullptr;
+    sslcsrgen_s = nullptr;
+    sslcsrgen_end = nullptr;
+}
+
+namespace {
 
 // -f and -t of the upload and download commands, and the method's answer.
 int TransferFile(ExecutionContext *ctx, int argc, char **argv, bool download, const char *method, bool keyUpload) {
-    CertOptionTable table(download ? certdownload_numopt : certupload_numopt);
-    if (download) {
-        ToskelSslcertdownloadInit(table);
-    } else {
-        ToskelSslcertuploadInit(table);
-    }
-    const int parsed = CertParse(ctx, argc, argv, table.t, 2);
+    OptionTable table(download ? ToskelSslcertdownloadInit : ToskelSslcertuploadInit,
+                      download ? ToskelSslcertdownloadUninit : ToskelSslcertuploadUninit);
+    const int parsed = CertParse(ctx, argc, argv, table, 2);
     if (parsed != 0) {
         return parsed;
     }
@@ -156,17 +180,7 @@ int SaveCsr(const char *path, const char *text) {
 
 const char kInvalidCertType[] = "Invalid certificate type specified with -t option.";
 
-CertOptionTable::CertOptionTable(int n)
-    : t(static_cast<void **>(std::calloc(static_cast<size_t>(n), sizeof(void *)))), count(n) {}
-
-CertOptionTable::~CertOptionTable() {
-    if (t != nullptr) {
-        arg_freetable(t, static_cast<size_t>(count));
-        std::free(t);
-    }
-}
-
-int CertParse(ExecutionContext *ctx, int argc, char **argv, void **table, int minArgc) {
+int CertParse(ExecutionContext *ctx, int argc, char **argv, OptionTable &table, int minArgc) {
     if (ctx == nullptr || ctx->iface == nullptr || argv == nullptr) {
         TRACE_ASSERT(kModule);
         return 2;
@@ -175,14 +189,7 @@ int CertParse(ExecutionContext *ctx, int argc, char **argv, void **table, int mi
         ToskelError("%s", kCertSyntax);
         return 2;
     }
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        return 2;
-    }
-    if (arg_parse(argc, argv, table) > 0) {
-        ToskelError("%s", kCertSyntax);
-        return 2;
-    }
-    return 0;
+    return table.Parse(argc, argv);
 }
 
 bool CertFileNameFits(const char *name, size_t inputSize) {
@@ -228,9 +235,8 @@ int ToskelSslcertdownload(ExecutionContext *ctx, int argc, char **argv) {
 }
 
 int ToskelSslcertview(ExecutionContext *ctx, int argc, char **argv) {
-    CertOptionTable table(certview_numopt);
-    ToskelSslcertviewInit(table);
-    const int parsed = CertParse(ctx, argc, argv, table.t, 2);
+    OptionTable table(ToskelSslcertviewInit, ToskelSslcertviewUninit);
+    const int parsed = CertParse(ctx, argc, argv, table, 2);
     if (parsed != 0) {
         return parsed;
     }
@@ -270,9 +276,8 @@ int ToskelSslcertview(ExecutionContext *ctx, int argc, char **argv) {
 }
 
 int ToskelSslcsrgen(ExecutionContext *ctx, int argc, char **argv) {
-    CertOptionTable table(sslcsrgen_numopt);
-    ToskelSslcsrgenInit(table);
-    const int parsed = CertParse(ctx, argc, argv, table.t, 0);
+    OptionTable table(ToskelSslcsrgenInit, ToskelSslcsrgenUninit);
+    const int parsed = CertParse(ctx, argc, argv, table, 0);
     if (parsed != 0) {
         return parsed;
     }
