@@ -10,6 +10,11 @@
 
 #include "toskel.h"
 
+/* The firmware update folder, where the file commands of interface number 2
+ * keep their files under fixed names. */
+#define TOSKEL_FWUPD_DIR_ENV "TOSKEL_FWUPD_DIR"
+#define TOSKEL_FWUPD_DIR_DEFAULT "/fwupd"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "osservices.h"
 #include "safewrite.h"
@@ -33,6 +34,9 @@ constexpr uint16_t kCommonNameSize = 512;
 constexpr uint32_t kStatusSize = 512;
 constexpr unsigned kCsrPolls = 60;
 constexpr unsigned kCsrPollMs = 1000;
+// The interface number whose file commands use fixed names in the firmware
+// update folder.
+constexpr uint32_t kFixedNamesInterface = 2;
 
 struct arg_str *certupload_f;
 struct arg_int *certupload_t;
@@ -127,11 +131,13 @@ int TransferFile(ExecutionContext *ctx, int argc, char **argv, bool download, co
         ToskelError("%s", kInvalidCertType);
         return 2;
     }
+    const std::string file =
+        download || keyUpload ? std::string(f->sval[0]) : CertInterfaceFile(ctx, f->sval[0], "sslcertupload.tmp");
     char input[kMethodInputSize];
-    if (!CertFileNameFits(f->sval[0], kMethodInputSize)) {
+    if (!CertFileNameFits(file.c_str(), kMethodInputSize)) {
         return 2;
     }
-    std::snprintf(input, sizeof(input), "FileName=%s,Type=%d", f->sval[0], type);
+    std::snprintf(input, sizeof(input), "FileName=%s,Type=%d", file.c_str(), type);
     uint32_t methodStatus = 0;
     const CIM_STATUS s =
         ctx->iface->ObjMgrInvokeMethod(ctx->handle, kCertPath, method, input, 0, nullptr, &methodStatus);
@@ -190,6 +196,14 @@ int CertParse(ExecutionContext *ctx, int argc, char **argv, OptionTable &table, 
         return 2;
     }
     return table.Parse(argc, argv);
+}
+
+std::string CertInterfaceFile(const ExecutionContext *ctx, const char *given, const char *fixedName) {
+    if (ctx->interfaceMask != kFixedNamesInterface) {
+        return given;
+    }
+    const char *folder = std::getenv(TOSKEL_FWUPD_DIR_ENV);
+    return std::string(folder != nullptr && folder[0] != '\0' ? folder : TOSKEL_FWUPD_DIR_DEFAULT) + "/" + fixedName;
 }
 
 bool CertFileNameFits(const char *name, size_t inputSize) {
@@ -410,7 +424,7 @@ int ToskelSslcsrgen(ExecutionContext *ctx, int argc, char **argv) {
         }
         out[kViewSize - 1] = '\0';
         TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: CSR Data:\n%s\n", kModule, __LINE__, out.get());
-        const int written = SaveCsr(sslcsrgen_f->sval[0], out.get());
+        const int written = SaveCsr(CertInterfaceFile(ctx, sslcsrgen_f->sval[0], "sslcsrgen.tmp").c_str(), out.get());
         if (written != 0) {
             return written;
         }

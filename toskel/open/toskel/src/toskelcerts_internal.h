@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "cimstatus.h"
 #include "toskel.h"
@@ -15,6 +16,11 @@ inline constexpr const char *kCertNoPrivilege = toskel_platform::kNoPrivilege;
 inline constexpr const char *kCertRefused = toskel_platform::kRefused;
 inline constexpr const char *kCertNoMemory = toskel_platform::kNoMemory;
 extern const char kInvalidCertType[];
+
+// The file a command names to the certificate class or writes: the given
+// one, or with the interface number 2 the fixed name in the firmware update
+// folder (TOSKEL_FWUPD_DIR, by default "/fwupd").
+std::string CertInterfaceFile(const ExecutionContext *ctx, const char *given, const char *fixedName);
 
 // A file name travels in a name=value list: one holding a comma, or one
 // that does not fit the method input whole, is refused with its message.

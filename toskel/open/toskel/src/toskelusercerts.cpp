@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "strlib.h"
 #include "toskelcerts.h"
@@ -155,11 +156,12 @@ int ToskelUsercertupload(ExecutionContext *ctx, int argc, char **argv) {
         ToskelError("%s", kInvalidIndex);
         return 2;
     }
-    if (!CertFileNameFits(ucertupload_f->sval[0], kCertInputSize)) {
+    const std::string file = CertInterfaceFile(ctx, ucertupload_f->sval[0], "sslcertupload.tmp");
+    if (!CertFileNameFits(file.c_str(), kCertInputSize)) {
         return 2;
     }
     char input[kCertInputSize];
-    std::snprintf(input, sizeof(input), "FileName=%s,Type=%d,Index=%d", ucertupload_f->sval[0], type, index);
+    std::snprintf(input, sizeof(input), "FileName=%s,Type=%d,Index=%d", file.c_str(), type, index);
     uint32_t methodStatus = 0;
     const CIM_STATUS s =
         ctx->iface->ObjMgrInvokeMethod(ctx->handle, kCertPath, "UserUpload", input, 0, nullptr, &methodStatus);
@@ -224,11 +226,12 @@ int ToskelKrbkeytabupload(ExecutionContext *ctx, int argc, char **argv) {
         ToskelError("%s", kCertSyntax);
         return 2;
     }
-    if (!CertFileNameFits(krbktabupload_f->sval[0], kCertInputSize)) {
+    const std::string file = CertInterfaceFile(ctx, krbktabupload_f->sval[0], "krbkeytabupload.tmp");
+    if (!CertFileNameFits(file.c_str(), kCertInputSize)) {
         return 2;
     }
     char input[kCertInputSize];
-    std::snprintf(input, sizeof(input), "FileName=%s", krbktabupload_f->sval[0]);
+    std::snprintf(input, sizeof(input), "FileName=%s", file.c_str());
     uint32_t methodStatus = 0;
     const CIM_STATUS s =
         ctx->iface->ObjMgrInvokeMethod(ctx->handle, kCertPath, "KrbKeytabUpload", input, 0, nullptr, &methodStatus);
