@@ -57,6 +57,18 @@ int KcsPtTestKmsConnectivity(ExecutionContext *ctx, int argc, char **argv);
 void **KcsPtTestKmsConnectInit(void);
 void KcsPtTestKmsConnectUninit(void **table);
 
+/* Log display through the firmware (no table lists it yet): the count from
+ * "toskel <subcommand> -i", then the records in requests of at most 10
+ * ("toskel <subcommand> -c N -s S" and the display options), each reply
+ * printed; -m pages a screen at a time.  Option errors give 0 after their
+ * message, a failed request its code. */
+int KcsPtGetlog(ExecutionContext *ctx, int argc, char **argv, const char *subcommand);
+void **KcsPtGetlogInit(void);
+void KcsPtGetlogUninit(void **table);
+int KcsPtGetsel(ExecutionContext *ctx, int argc, char **argv);
+int KcsPtGetqellog(ExecutionContext *ctx, int argc, char **argv);
+int KcsPtGettracelog(ExecutionContext *ctx, int argc, char **argv);
+
 /* Configuration through the firmware: config and getconfig handed to its
  * command service (no table lists them yet). */
 struct IniSection;

@@ -74,6 +74,8 @@ public:
     InitTable(const InitTable &) = delete;
     InitTable &operator=(const InitTable &) = delete;
     bool Parse(int argc, char **argv) { return ParseTable(table_, argc, argv); }
+    // false when the table or one of its entries could not be made.
+    bool Built() const { return table_ != nullptr && arg_nullcheck(table_) == 0; }
 
 private:
     void **table_;
@@ -98,8 +100,9 @@ bool ReceiveToFile(Buffer &file, uint8_t type, const char *path, const char *ope
 bool AllocateRequest(Buffer &command, Buffer &reply);
 
 // Sends a command text; false ends the handler with `*result`: the code of a
-// failed request, or 1 after printing an "ERROR: " reply.
-bool SendChecked(const char *text, char *reply, int *result);
+// failed request (its message printed when `reportFailure`), or 1 after
+// printing an "ERROR: " reply.
+bool SendChecked(const char *text, char *reply, int *result, bool reportFailure = false);
 
 // Sends a local file of a type with a size limit; false ends the handler
 // with `*result`.
