@@ -167,8 +167,10 @@ void SeedEventLog(Store &s);
  * it (no values).  A "ptreply.SUBCOMMAND" text in the state answers in place of
  * the built-in reply.  ServiceFileForHost gives the file of a transfer type the
  * host asks for, with its terminating NUL (an empty file has none);
- * ServiceFileFromHost keeps a file the host sent ("ptfile.TYPE"). */
-std::string RunServiceCommand(Store &s, const std::string &line, std::string &shown);
+ * ServiceFileFromHost keeps a file the host sent ("ptfile.TYPE").  lost is set
+ * for a line whose reply is never to be handed out (the log listing that
+ * starts at the record "ptlog.failstart" names). */
+std::string RunServiceCommand(Store &s, const std::string &line, std::string &shown, bool &lost);
 Bytes ServiceFileForHost(Store &s, uint8_t type);
 void ServiceFileFromHost(Store &s, uint8_t type, const Bytes &file);
 

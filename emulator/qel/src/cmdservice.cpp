@@ -8,6 +8,7 @@
 // private key and the keytab keep their digests there as well.
 #include "qel_emulator.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace qelemu {
@@ -363,6 +364,89 @@ std::string TestKmsConnectivity(Store &s, const Words &a) {
     return Ok("Test connectivity to the key-management server succeeded.");
 }
 
+// The records of one of the controller's logs as the service lists them: the
+// SEL's records (their 16 bytes in hex) and the lines of the controller log
+// and the trace log, oldest first.
+std::vector<std::string> LogRecords(const Store &s, const std::string &sub) {
+    std::vector<std::string> records;
+    if (sub == "getsel") {
+        for (const auto &k : RecordKeys(s, "sel"))
+            records.push_back(Hex(s.bytes(k)));
+        return records;
+    }
+    std::string text = s.text(LogKey(sub == "getqellog" ? kControllerLog : kTraceLog));
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t nl = text.find('\n', from);
+        std::string line = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            records.push_back(line);
+        if (nl == std::string::npos)
+            break;
+        from = nl + 1;
+    }
+    return records;
+}
+
+// getsel, getqellog and gettracelog: "-i" answers the number of records;
+// "-c K -s S" (either may be left out; with any of -A, -d D, -E, -R, -o) the
+// records S to S+K-1 that there are, one line each, "Record N: " before each
+// unless -A is given.
+std::string ListLog(Store &s, const Words &a, const std::string &sub) {
+    bool info = false, bare = false, haveCount = false, haveStart = false;
+    long count = 0, start = 1;
+    for (size_t i = 0; i < a.w.size(); ++i) {
+        const std::string &w = a.w[i];
+        if (w == "-i") {
+            info = true;
+        } else if (w == "-A") {
+            bare = true;
+        } else if (w == "-E" || w == "-R" || w == "-o") {
+            // the forms of a record; the service's lines have one form only
+        } else if ((w == "-c" || w == "-s" || w == "-d") && i + 1 < a.w.size() && IsDecimal(a.w[i + 1]) &&
+                   a.w[i + 1].size() <= 6) {
+            long v = std::stol(a.w[++i]);
+            if (w == "-c") {
+                count = v;
+                haveCount = true;
+            } else if (w == "-s") {
+                start = v;
+                haveStart = true;
+            }
+        } else {
+            return Err("Invalid syntax.");
+        }
+    }
+    if ((haveCount && count < 1) || (haveStart && start < 1) || (info && (haveCount || haveStart)))
+        return Err("Invalid syntax.");
+    std::vector<std::string> records = LogRecords(s, sub);
+    if (info)
+        return (bare ? "" : "Total Records: ") + std::to_string(records.size()) + kCrLf;
+    if (records.empty())
+        return Ok("There are no records available to display.");
+    if (static_cast<size_t>(start) > records.size())
+        return Err("The starting record exceeds the number of records.");
+    size_t last = haveCount ? std::min(records.size(), static_cast<size_t>(start + count - 1)) : records.size();
+    std::string t;
+    for (size_t n = static_cast<size_t>(start); n <= last; ++n)
+        t += (bare ? "" : "Record " + std::to_string(n) + ": ") + records[n - 1] + kCrLf;
+    return t;
+}
+
+std::string GetSel(Store &s, const Words &a) {
+    return ListLog(s, a, "getsel");
+}
+
+std::string GetQelLog(Store &s, const Words &a) {
+    return ListLog(s, a, "getqellog");
+}
+
+std::string GetTraceLog(Store &s, const Words &a) {
+    return ListLog(s, a, "gettracelog");
+}
+
 std::string Help(Store &s, const Words &a);
 
 const FwCommand kCommands[] = {
@@ -392,6 +476,9 @@ const FwCommand kCommands[] = {
      UserCertUpload},
     {"testkmsconnectivity", "test the connection to a key-management server\ntoskel testkmsconnectivity -p <profile>",
      TestKmsConnectivity},
+    {"getsel", "display records from the System Event Log\ntoskel getsel [-s <start>] [-c <count>] | -i", GetSel},
+    {"getqellog", "display the QEL log\ntoskel getqellog [-s <start>] [-c <count>] | -i", GetQelLog},
+    {"gettracelog", "display the QEL trace log\ntoskel gettracelog [-s <start>] [-c <count>] | -i", GetTraceLog},
     {"help", "display the help of a subcommand\ntoskel help <subcommand>", Help},
 };
 
@@ -432,7 +519,8 @@ std::string Shown(const std::vector<std::string> &w) {
 
 } // namespace
 
-std::string RunServiceCommand(Store &s, const std::string &line, std::string &shown) {
+std::string RunServiceCommand(Store &s, const std::string &line, std::string &shown, bool &lost) {
+    lost = false;
     if (line.find_first_of("\r\n") != std::string::npos) {
         shown = "<" + std::to_string(line.size()) + " bytes, several lines>";
         return Err("Invalid syntax.");
@@ -450,6 +538,13 @@ std::string RunServiceCommand(Store &s, const std::string &line, std::string &sh
     if (!c)
         return Err("Invalid subcommand specified.");
     Words a{std::vector<std::string>(words.begin() + 2, words.end())};
+    // the switch of a failed listing: the one that starts at ptlog.failstart loses its reply
+    uint64_t failAt = 0, startAt = 0;
+    std::string startWord;
+    if ((sub == "getsel" || sub == "getqellog" || sub == "gettracelog") && s.has("ptlog.failstart") &&
+        ParseNumber(s.get("ptlog.failstart"), failAt) && a.opt("-s", startWord) && ParseNumber(startWord, startAt) &&
+        startAt == failAt)
+        lost = true;
     return c->run(s, a);
 }
 

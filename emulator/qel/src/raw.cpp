@@ -30,6 +30,7 @@ struct Exchange {
     size_t received = 0;
     size_t lastLen = 0; // length of the host's last data request
     bool done = false;  // command run (a command) or file complete
+    bool lost = false;  // the reply is never handed out: its reads get no answer
     Bytes reply;        // reply text or the file for the host, with its terminator
 };
 
@@ -61,14 +62,15 @@ uint8_t NewExchangeId(Store &s) {
 void RunExchange(Store &s, Exchange &x, std::string &note) {
     std::string shown;
     size_t n = x.received < x.total ? x.received : x.total;
-    std::string reply = RunServiceCommand(s, std::string(x.data.begin(), x.data.begin() + static_cast<long>(n)), shown);
+    std::string reply =
+        RunServiceCommand(s, std::string(x.data.begin(), x.data.begin() + static_cast<long>(n)), shown, x.lost);
     if (reply.size() > 65534)
         reply.resize(65534);
     x.reply.assign(reply.begin(), reply.end());
     if (!x.reply.empty())
         x.reply.push_back(0);
     x.done = true;
-    note = "# command service ran: " + shown;
+    note = "# command service ran: " + shown + (x.lost ? " (reply lost)" : "");
 }
 
 struct PtContext {
@@ -76,6 +78,7 @@ struct PtContext {
     const Bytes &d; // request data after the command byte
     Fault fault;
     bool haveFault = false;
+    bool noAnswer = false; // the request gets no answer at all (QZHIPMCommand result 0)
 };
 
 // The status byte a fault forces at the start of an exchange (0: none).
@@ -160,6 +163,10 @@ uint8_t CommandReply(PtContext &c, Bytes &out, std::string &note) {
     }
     if (!x.done || cnt > 30 || off + cnt > x.reply.size()) {
         out = {PT_ERROR, 0, 0, d[3], d[4], id};
+        return CC_OK;
+    }
+    if (x.lost) {
+        c.noAnswer = true;
         return CC_OK;
     }
     out = {PT_OK, static_cast<uint8_t>(cnt), 0, d[3], d[4], id};
@@ -523,6 +530,12 @@ uint16_t RawCommand(Session &ses, const char *entry, RawIpmiCommand *req, RawIpm
     uint8_t cc = statusFault ? static_cast<uint8_t>(f.value) : Dispatch(c, netFnLun, cmd, reqHex, out, note);
     if (statusFault)
         out.clear();
+    if (c.noAnswer) {
+        if (!note.empty())
+            ses.journal(note);
+        ses.journal(name + " req=" + reqShown + " -> result=0 (reply lost)");
+        return 0;
+    }
 
     uint8_t *wb = rsp->Parameters.IRREx.ReqRspBuffer;
     memset(wb, 0, QZHIPM_RAW_BUFFER_SIZE);

@@ -380,3 +380,47 @@ TEST_F(CommandService, SwitchedOffServiceAnswersOnlyTheAvailabilityCheck) {
     EXPECT_EQ(a.result, 1);
     EXPECT_EQ(a.cc, 0xC1);
 }
+
+TEST_F(CommandService, LogListingsComeFromTheControllersOwnLogs) {
+    SetText("blob.21.3", "line one\nline two\nline three\n");
+    SetText("blob.21.1", "");
+    struct Case {
+        const char *line;
+        const char *reply;
+    };
+    const Case cases[] = {
+        {"toskel gettracelog -i", "Total Records: 3\r\n"},
+        {"toskel gettracelog -i -A", "3\r\n"},
+        {"toskel gettracelog -c 2 -s 2 -A -d 5 -E -R -o", "line two\r\nline three\r\n"},
+        {"toskel gettracelog -s 2 -c 9", "Record 2: line two\r\nRecord 3: line three\r\n"},
+        {"toskel gettracelog", "Record 1: line one\r\nRecord 2: line two\r\nRecord 3: line three\r\n"},
+        {"toskel gettracelog -c 1 -s 4", "ERROR: The starting record exceeds the number of records.\r\n"},
+        {"toskel gettracelog -c 0", "ERROR: Invalid syntax.\r\n"},
+        {"toskel gettracelog -i -c 1", "ERROR: Invalid syntax.\r\n"},
+        {"toskel gettracelog -x", "ERROR: Invalid syntax.\r\n"},
+        {"toskel getqellog -i", "Total Records: 0\r\n"},
+        {"toskel getqellog -c 10 -s 1", "There are no records available to display.\r\n"},
+        // the factory SEL's two records, byte by byte
+        {"toskel getsel -i", "Total Records: 2\r\n"},
+        {"toskel getsel -c 1 -s 2", "Record 2: 02000210000060200004010e0157525a\r\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Run(c.line), c.reply) << c.line;
+}
+
+// The switch of a failed listing: the one that starts at the named record is
+// run, but its reply is never handed out; the others are served.
+TEST_F(CommandService, ListingFromTheFailingStartLosesItsReply) {
+    SetText("blob.21.3", "line one\nline two\nline three\n");
+    Set("ptlog.failstart", "2");
+    EXPECT_EQ(Run("toskel gettracelog -c 1 -s 1"), "Record 1: line one\r\n");
+    uint8_t id = Start("toskel gettracelog -c 2 -s 2");
+    ASSERT_NE(id, 0);
+    size_t len = Poll(id);
+    EXPECT_GT(len, 0u);
+    Answer a = Send(Text(1, std::min<size_t>(30, len), 0, id), 39);
+    EXPECT_EQ(a.result, 0) << "no answer to a read of the lost reply";
+    EXPECT_NE(StateFile("journal").find("(reply lost)"), std::string::npos);
+    Set("ptlog.failstart", "9");
+    EXPECT_EQ(Run("toskel gettracelog -c 2 -s 2"), "Record 2: line two\r\nRecord 3: line three\r\n");
+}

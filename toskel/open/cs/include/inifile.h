@@ -115,6 +115,9 @@ void inifileTrimRight(char *text);
 void inifileStripChar(char *text, char character);
 /* Removes every leading blank and '#', in any mix. */
 void QelIniFileTrimLeft(char *text);
+/* The left trim of KcsPtIniFileOpen: removes the leading blanks, as
+ * inifileTrimLeft does. */
+void KcsPtinifileTrimLeft(char *text);
 
 #ifdef __cplusplus
 }

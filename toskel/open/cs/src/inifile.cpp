@@ -95,12 +95,23 @@ IniKey *AppendKey(IniSection *section, const char *name, const char *value, int3
     return key;
 }
 
-void TrimBoth(char *text, ReaderMode mode) {
-    if (mode == ReaderMode::Config) {
+// The left trim of each reader.
+void TrimLeft(char *text, ReaderMode mode) {
+    switch (mode) {
+    case ReaderMode::Config:
         QelIniFileTrimLeft(text);
-    } else {
+        break;
+    case ReaderMode::PassThrough:
+        KcsPtinifileTrimLeft(text);
+        break;
+    case ReaderMode::General:
         inifileTrimLeft(text);
+        break;
     }
+}
+
+void TrimBoth(char *text, ReaderMode mode) {
+    TrimLeft(text, mode);
     inifileTrimRight(text);
 }
 
@@ -146,11 +157,7 @@ void CutLine(char *line) {
 
 // Handles one line; false ends the reading (what was read stays).
 bool ReadLine(IniFile *file, IniSection **current, char *line, int32_t lineNumber, ReaderMode mode) {
-    if (mode == ReaderMode::Config) {
-        QelIniFileTrimLeft(line);
-    } else {
-        inifileTrimLeft(line);
-    }
+    TrimLeft(line, mode);
     if (IsComment(line, mode)) {
         return true;
     }
@@ -487,6 +494,10 @@ extern "C" void inifileTrimLeft(char *text) {
     if (skip > 0) {
         memmove(text, text + skip, strlen(text + skip) + 1);
     }
+}
+
+extern "C" void KcsPtinifileTrimLeft(char *text) {
+    inifileTrimLeft(text);
 }
 
 extern "C" void inifileTrimRight(char *text) {

@@ -327,9 +327,10 @@ TEST(CsIniText, TrimAndStrip) {
         void (*edit)(char *);
         const char *in, *out;
     } cases[] = {
-        {inifileTrimLeft, "  a b ", "a b "},    {inifileTrimLeft, "", ""},
-        {inifileTrimRight, " a b  ", " a b"},   {inifileTrimRight, "   ", ""},
-        {QelIniFileTrimLeft, " # #a#b", "a#b"}, {QelIniFileTrimLeft, "##", ""},
+        {inifileTrimLeft, "  a b ", "a b "},      {inifileTrimLeft, "", ""},
+        {inifileTrimRight, " a b  ", " a b"},     {inifileTrimRight, "   ", ""},
+        {QelIniFileTrimLeft, " # #a#b", "a#b"},   {QelIniFileTrimLeft, "##", ""},
+        {KcsPtinifileTrimLeft, "  # a ", "# a "},
     };
     for (const Case &c : cases) {
         std::string text = c.in;
@@ -340,6 +341,7 @@ TEST(CsIniText, TrimAndStrip) {
     inifileStripChar(text, '\t');
     EXPECT_STREQ(text, "abc");
     inifileTrimLeft(nullptr);
+    KcsPtinifileTrimLeft(nullptr);
     inifileTrimRight(nullptr);
     inifileStripChar(nullptr, 'x');
 }

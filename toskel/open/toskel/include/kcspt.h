@@ -53,12 +53,33 @@ int KcsPtKrbkeytabupload(ExecutionContext *ctx, int argc, char **argv);
 int KcsPtPKSSHAuthKeyFileUpload(ExecutionContext *ctx, int argc, char **argv);
 int KcsPtUsercertupload(ExecutionContext *ctx, int argc, char **argv);
 int KcsPtTestKmsConnectivity(ExecutionContext *ctx, int argc, char **argv);
+/* Option table of the connectivity test (-p), rebuilt on every call. */
+void **KcsPtTestKmsConnectInit(void);
+void KcsPtTestKmsConnectUninit(void **table);
+
+/* Log display through the firmware (no table lists it yet): the count from
+ * "toskel <subcommand> -i", then the records in requests of at most 10
+ * ("toskel <subcommand> -c N -s S" and the display options), each reply
+ * printed; -m pages a screen at a time.  Option errors give 0 after their
+ * message, a failed request its code. */
+int KcsPtGetlog(ExecutionContext *ctx, int argc, char **argv, const char *subcommand);
+void **KcsPtGetlogInit(void);
+void KcsPtGetlogUninit(void **table);
+int KcsPtGetsel(ExecutionContext *ctx, int argc, char **argv);
+int KcsPtGetqellog(ExecutionContext *ctx, int argc, char **argv);
+int KcsPtGettracelog(ExecutionContext *ctx, int argc, char **argv);
 
 /* Configuration through the firmware: config and getconfig handed to its
  * command service (no table lists them yet). */
 struct IniSection;
 int KcsPtConfig(ExecutionContext *ctx, int argc, char **argv);
 int KcsPtGetconfig(ExecutionContext *ctx, int argc, char **argv);
+/* Their option tables, rebuilt on every call: config -f -p -c -g -o -i and a
+ * value; getconfig -f. */
+void **KcsPtConfigInit(void);
+void KcsPtConfigUninit(void **table);
+void **KcsPtGetconfigInit(void);
+void KcsPtGetconfigUninit(void **table);
 /* Verifies (apply 0) or applies (apply 1) one section of a configuration
  * file; the request's code, 1 when the firmware answers "ERROR: ", 2 when
  * the section does not fit the 4,095-byte command. */

@@ -52,14 +52,34 @@ struct Buffer {
     }
 };
 
+// true when the table is whole and the arguments parsed without an error.
+inline bool ParseTable(void **table, int argc, char **argv) {
+    return table != nullptr && arg_nullcheck(table) == 0 && arg_parse(argc, argv, table) == 0;
+}
+
 // Frees an argtable2 table of `count` entries on every way out.
 struct ArgTable {
     std::vector<void *> parts;
     ArgTable(std::initializer_list<void *> p) : parts(p) {}
     ~ArgTable() { arg_freetable(parts.data(), parts.size()); }
-    bool Parse(int argc, char **argv) {
-        return arg_nullcheck(parts.data()) == 0 && arg_parse(argc, argv, parts.data()) == 0;
-    }
+    bool Parse(int argc, char **argv) { return ParseTable(parts.data(), argc, argv); }
+};
+
+// An option table built by a handler's Init function at the start of a call
+// and freed by its Uninit function on every way out.
+class InitTable {
+public:
+    InitTable(void **(*init)(void), void (*uninit)(void **)) : table_(init()), uninit_(uninit) {}
+    ~InitTable() { uninit_(table_); }
+    InitTable(const InitTable &) = delete;
+    InitTable &operator=(const InitTable &) = delete;
+    bool Parse(int argc, char **argv) { return ParseTable(table_, argc, argv); }
+    // false when the table or one of its entries could not be made.
+    bool Built() const { return table_ != nullptr && arg_nullcheck(table_) == 0; }
+
+private:
+    void **table_;
+    void (*uninit_)(void **);
 };
 
 // Message of a failed request; the exit status is the request's code.
@@ -80,8 +100,9 @@ bool ReceiveToFile(Buffer &file, uint8_t type, const char *path, const char *ope
 bool AllocateRequest(Buffer &command, Buffer &reply);
 
 // Sends a command text; false ends the handler with `*result`: the code of a
-// failed request, or 1 after printing an "ERROR: " reply.
-bool SendChecked(const char *text, char *reply, int *result);
+// failed request (its message printed when `reportFailure`), or 1 after
+// printing an "ERROR: " reply.
+bool SendChecked(const char *text, char *reply, int *result, bool reportFailure = false);
 
 // Sends a local file of a type with a size limit; false ends the handler
 // with `*result`.

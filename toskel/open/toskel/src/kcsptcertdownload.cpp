@@ -2,10 +2,10 @@
 #include <argtable2.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "kcspt_internal.h"
 #include "toskelout.h"
+#include "toskelplatform_internal.h"
 
 using namespace kcspt;
 
@@ -14,25 +14,15 @@ struct arg_int *kcsptcertdownload_t = nullptr;
 struct arg_end *kcsptcertdownload_end = nullptr;
 
 namespace {
-constexpr int kDownloadEntries = 3;
-
 void **KcsPtSslcertdownloadInit() {
     kcsptcertdownload_f = arg_str0("f", nullptr, "<file>", nullptr);
     kcsptcertdownload_t = arg_int0("t", nullptr, "<type>", nullptr);
     kcsptcertdownload_end = arg_end(20);
-    void **table = static_cast<void **>(std::calloc(kDownloadEntries + 1, sizeof(void *)));
-    if (table != nullptr) {
-        table[0] = kcsptcertdownload_f;
-        table[1] = kcsptcertdownload_t;
-        table[2] = kcsptcertdownload_end;
-    }
-    return table;
+    return toskel_platform::NewTable({kcsptcertdownload_f, kcsptcertdownload_t, kcsptcertdownload_end});
 }
 
 void KcsPtSslcertdownloadUninit(void **table) {
-    void *parts[] = {kcsptcertdownload_f, kcsptcertdownload_t, kcsptcertdownload_end};
-    arg_freetable(parts, kDownloadEntries);
-    std::free(table);
+    toskel_platform::FreeTable(table, {kcsptcertdownload_f, kcsptcertdownload_t, kcsptcertdownload_end});
     kcsptcertdownload_f = nullptr;
     kcsptcertdownload_t = nullptr;
     kcsptcertdownload_end = nullptr;
@@ -41,13 +31,8 @@ void KcsPtSslcertdownloadUninit(void **table) {
 
 int KcsPtSslcertdownload(ExecutionContext *ctx, int argc, char **argv) {
     KCSPT_DEBUG("KcsPtSslcertdownload\n");
-    void **table = KcsPtSslcertdownloadInit();
-    struct Guard {
-        void **t;
-        ~Guard() { KcsPtSslcertdownloadUninit(t); }
-    } guard{table};
-    if (ctx == nullptr || argv == nullptr || table == nullptr || arg_nullcheck(table) != 0 ||
-        arg_parse(argc, argv, table) > 0) {
+    InitTable table(KcsPtSslcertdownloadInit, KcsPtSslcertdownloadUninit);
+    if (ctx == nullptr || argv == nullptr || !table.Parse(argc, argv)) {
         ToskelError("%s", kSyntax);
         return 0;
     }

@@ -154,10 +154,14 @@ bool AllocateRequest(Buffer &command, Buffer &reply) {
 }
 
 // Sends a command text; false ends the handler with `*result`: the code of a
-// failed request, or 1 after printing an "ERROR: " reply.
-bool SendChecked(const char *text, char *reply, int *result) {
+// failed request (its message printed when `reportFailure`), or 1 after
+// printing an "ERROR: " reply.
+bool SendChecked(const char *text, char *reply, int *result, bool reportFailure) {
     const uint32_t code = QelMwProcessCmd(text, reply, KCSPT_REPLY_SIZE - 1);
     if (code != 0) {
+        if (reportFailure) {
+            PrintRequestFailure(code);
+        }
         *result = static_cast<int>(code);
         return false;
     }

@@ -15,6 +15,7 @@
 #include "osservices.h"
 #include "safewrite.h"
 #include "toskelout.h"
+#include "toskelplatform_internal.h"
 
 using namespace kcspt;
 
@@ -26,6 +27,58 @@ bool Carriable(const char *word) {
     return std::strpbrk(word, "\"\r\n") == nullptr;
 }
 } // namespace
+
+// Options of the pass-through config, rebuilt on every call.
+struct arg_str *kcsptconfig_f = nullptr;
+struct arg_lit *kcsptconfig_p = nullptr;
+struct arg_lit *kcsptconfig_c = nullptr;
+struct arg_str *kcsptconfig_g = nullptr;
+struct arg_str *kcsptconfig_o = nullptr;
+struct arg_str *kcsptconfig_i = nullptr;
+struct arg_str *kcsptconfig_value = nullptr;
+struct arg_end *kcsptconfig_end = nullptr;
+
+void **KcsPtConfigInit(void) {
+    kcsptconfig_f = arg_str0("f", nullptr, "<file>", nullptr);
+    kcsptconfig_p = arg_lit0("p", nullptr, nullptr);
+    kcsptconfig_c = arg_lit0("c", nullptr, nullptr);
+    kcsptconfig_g = arg_str0("g", nullptr, "<group>", nullptr);
+    kcsptconfig_o = arg_str0("o", nullptr, "<object>", nullptr);
+    kcsptconfig_i = arg_str0("i", nullptr, "<index>", nullptr);
+    kcsptconfig_value = arg_str0(nullptr, nullptr, "<value>", nullptr);
+    kcsptconfig_end = arg_end(20);
+    return toskel_platform::NewTable({kcsptconfig_f, kcsptconfig_p, kcsptconfig_c, kcsptconfig_g, kcsptconfig_o,
+                                      kcsptconfig_i, kcsptconfig_value, kcsptconfig_end});
+}
+
+void KcsPtConfigUninit(void **table) {
+    toskel_platform::FreeTable(table, {kcsptconfig_f, kcsptconfig_p, kcsptconfig_c, kcsptconfig_g, kcsptconfig_o,
+                                       kcsptconfig_i, kcsptconfig_value, kcsptconfig_end});
+    kcsptconfig_f = nullptr;
+    kcsptconfig_p = nullptr;
+    kcsptconfig_c = nullptr;
+    kcsptconfig_g = nullptr;
+    kcsptconfig_o = nullptr;
+    kcsptconfig_i = nullptr;
+    kcsptconfig_value = nullptr;
+    kcsptconfig_end = nullptr;
+}
+
+// Options of the pass-through getconfig, rebuilt on every call.
+struct arg_str *kcsptgetconfig_f = nullptr;
+struct arg_end *kcsptgetconfig_end = nullptr;
+
+void **KcsPtGetconfigInit(void) {
+    kcsptgetconfig_f = arg_str0("f", nullptr, "<file>", "save QEL configuration to file");
+    kcsptgetconfig_end = arg_end(20);
+    return toskel_platform::NewTable({kcsptgetconfig_f, kcsptgetconfig_end});
+}
+
+void KcsPtGetconfigUninit(void **table) {
+    toskel_platform::FreeTable(table, {kcsptgetconfig_f, kcsptgetconfig_end});
+    kcsptgetconfig_f = nullptr;
+    kcsptgetconfig_end = nullptr;
+}
 
 int KcsPtConfigSection(ExecutionContext * /*ctx*/, IniSection **section, int apply) {
     if (section == nullptr || *section == nullptr) {
@@ -92,19 +145,18 @@ int KcsPtConfig(ExecutionContext *ctx, int argc, char **argv) {
     for (auto &w : words) {
         args.push_back(w.data());
     }
-    struct arg_str *f = arg_str0("f", nullptr, "<file>", nullptr);
-    struct arg_lit *p = arg_lit0("p", nullptr, nullptr);
-    struct arg_lit *c = arg_lit0("c", nullptr, nullptr);
-    struct arg_str *g = arg_str0("g", nullptr, "<group>", nullptr);
-    struct arg_str *o = arg_str0("o", nullptr, "<object>", nullptr);
-    struct arg_str *i = arg_str0("i", nullptr, "<index>", nullptr);
-    struct arg_str *value = arg_str0(nullptr, nullptr, "<value>", nullptr);
-    struct arg_end *end = arg_end(20);
-    ArgTable table{f, p, c, g, o, i, value, end};
+    InitTable table(KcsPtConfigInit, KcsPtConfigUninit);
     if (!table.Parse(argc, args.data())) {
         KCSPT_DEBUG("Parsing Error\n");
         return 2;
     }
+    struct arg_str *f = kcsptconfig_f;
+    struct arg_lit *p = kcsptconfig_p;
+    struct arg_lit *c = kcsptconfig_c;
+    struct arg_str *g = kcsptconfig_g;
+    struct arg_str *o = kcsptconfig_o;
+    struct arg_str *i = kcsptconfig_i;
+    struct arg_str *value = kcsptconfig_value;
 
     if (f->count == 0) {
         Buffer command;
@@ -181,14 +233,12 @@ int KcsPtConfig(ExecutionContext *ctx, int argc, char **argv) {
 
 int KcsPtGetconfig(ExecutionContext * /*ctx*/, int argc, char **argv) {
     KCSPT_DEBUG("KcsPtGetconfig\n");
-    struct arg_str *f = arg_str0("f", nullptr, "<file>", "save QEL configuration to file");
-    struct arg_end *end = arg_end(20);
-    ArgTable table{f, end};
-    if (argv == nullptr || !table.Parse(argc, argv) || f->count == 0) {
+    InitTable table(KcsPtGetconfigInit, KcsPtGetconfigUninit);
+    if (argv == nullptr || !table.Parse(argc, argv) || kcsptgetconfig_f->count == 0) {
         KCSPT_DEBUG("Parsing Error\n");
         return 2;
     }
-    const char *path = f->sval[0];
+    const char *path = kcsptgetconfig_f->sval[0];
     // The safe-write rule: the old file stays whole until the new one is complete.
     SafeWriteFile *file = SafeWriteOpen(path, 0);
     if (file == nullptr) {

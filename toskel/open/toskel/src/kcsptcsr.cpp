@@ -2,12 +2,12 @@
 #include <argtable2.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "fwcore.h"
 #include "kcspt_internal.h"
 #include "toskelout.h"
+#include "toskelplatform_internal.h"
 
 using namespace kcspt;
 
@@ -19,7 +19,6 @@ struct arg_end *kcsptcsrgen_end = nullptr;
 
 namespace {
 constexpr uint8_t kTypeCsr = 6;
-constexpr int kCsrEntries = 5;
 
 void **KcsPtSslcsrgenInit() {
     kcsptcsrgen_g = arg_lit0("g", nullptr, nullptr);
@@ -27,21 +26,11 @@ void **KcsPtSslcsrgenInit() {
     kcsptcsrgen_s = arg_lit0("s", nullptr, nullptr);
     kcsptcsrgen_t = arg_int0("t", nullptr, "<type>", nullptr);
     kcsptcsrgen_end = arg_end(20);
-    void **table = static_cast<void **>(std::calloc(kCsrEntries + 1, sizeof(void *)));
-    if (table != nullptr) {
-        table[0] = kcsptcsrgen_g;
-        table[1] = kcsptcsrgen_f;
-        table[2] = kcsptcsrgen_s;
-        table[3] = kcsptcsrgen_t;
-        table[4] = kcsptcsrgen_end;
-    }
-    return table;
+    return toskel_platform::NewTable({kcsptcsrgen_g, kcsptcsrgen_f, kcsptcsrgen_s, kcsptcsrgen_t, kcsptcsrgen_end});
 }
 
 void KcsPtSslcsrgenUninit(void **table) {
-    void *parts[] = {kcsptcsrgen_g, kcsptcsrgen_f, kcsptcsrgen_s, kcsptcsrgen_t, kcsptcsrgen_end};
-    arg_freetable(parts, kCsrEntries);
-    std::free(table);
+    toskel_platform::FreeTable(table, {kcsptcsrgen_g, kcsptcsrgen_f, kcsptcsrgen_s, kcsptcsrgen_t, kcsptcsrgen_end});
     kcsptcsrgen_g = nullptr;
     kcsptcsrgen_f = nullptr;
     kcsptcsrgen_s = nullptr;
@@ -61,13 +50,8 @@ void FormatCsrCommand(char *text, const char *what, bool withType, unsigned type
 
 int KcsPtSslcsrgen(ExecutionContext *ctx, int argc, char **argv) {
     KCSPT_DEBUG("KcsPtSslcsrgen\n");
-    void **table = KcsPtSslcsrgenInit();
-    struct Guard {
-        void **t;
-        ~Guard() { KcsPtSslcsrgenUninit(t); }
-    } guard{table};
-    if (ctx == nullptr || argv == nullptr || table == nullptr || arg_nullcheck(table) != 0 ||
-        arg_parse(argc, argv, table) > 0) {
+    InitTable table(KcsPtSslcsrgenInit, KcsPtSslcsrgenUninit);
+    if (ctx == nullptr || argv == nullptr || !table.Parse(argc, argv)) {
         ToskelError("%s", kSyntax);
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "fwcore.h"
 #include "kcspt_internal.h"
 #include "toskelout.h"
+#include "toskelplatform_internal.h"
 
 using namespace kcspt;
 
@@ -132,17 +133,31 @@ int KcsPtUsercertupload(ExecutionContext *ctx, int argc, char **argv) {
     return RunFixed(text, nullptr);
 }
 
+// Options of the key-management connectivity test, rebuilt on every call.
+struct arg_int *testkmsconnect_p = nullptr;
+struct arg_end *testkmsconnect_end = nullptr;
+
+void **KcsPtTestKmsConnectInit(void) {
+    testkmsconnect_p = arg_int0("p", nullptr, "<profile>", nullptr);
+    testkmsconnect_end = arg_end(20);
+    return toskel_platform::NewTable({testkmsconnect_p, testkmsconnect_end});
+}
+
+void KcsPtTestKmsConnectUninit(void **table) {
+    toskel_platform::FreeTable(table, {testkmsconnect_p, testkmsconnect_end});
+    testkmsconnect_p = nullptr;
+    testkmsconnect_end = nullptr;
+}
+
 int KcsPtTestKmsConnectivity(ExecutionContext *ctx, int argc, char **argv) {
     KCSPT_DEBUG("KcsPtTestKmsConnectivity\n");
-    struct arg_int *p = arg_int0("p", nullptr, "<profile>", nullptr);
-    struct arg_end *end = arg_end(20);
-    ArgTable table{p, end};
+    InitTable table(KcsPtTestKmsConnectInit, KcsPtTestKmsConnectUninit);
     if (ctx == nullptr || argv == nullptr) {
         TRACE_ASSERT(kModule);
         ToskelError("%s", kSyntax);
         return 0;
     }
-    if (!table.Parse(argc, argv) || p->count == 0) {
+    if (!table.Parse(argc, argv) || testkmsconnect_p->count == 0) {
         ToskelError("%s", kSyntax);
         return 0;
     }

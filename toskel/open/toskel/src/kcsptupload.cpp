@@ -3,12 +3,12 @@
 #include <argtable2.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "kcspt_internal.h"
 #include "qelipmi.h"
 #include "toskelout.h"
+#include "toskelplatform_internal.h"
 
 using namespace kcspt;
 
@@ -21,7 +21,6 @@ struct arg_end *kcsptupload_end = nullptr;
 
 namespace {
 constexpr uint8_t kTypePrivateKey = 2;
-constexpr int kUploadEntries = 6;
 
 void **KcsPtSslUploadInit() {
     kcsptupload_f = arg_str0("f", nullptr, "<file>", nullptr);
@@ -30,22 +29,13 @@ void **KcsPtSslUploadInit() {
     kcsptupload_e = arg_int0("e", nullptr, "<encrypt>", nullptr);
     kcsptupload_p = arg_str0("p", nullptr, "<pin>", nullptr);
     kcsptupload_end = arg_end(20);
-    void **table = static_cast<void **>(std::calloc(kUploadEntries + 1, sizeof(void *)));
-    if (table != nullptr) {
-        table[0] = kcsptupload_f;
-        table[1] = kcsptupload_k;
-        table[2] = kcsptupload_t;
-        table[3] = kcsptupload_e;
-        table[4] = kcsptupload_p;
-        table[5] = kcsptupload_end;
-    }
-    return table;
+    return toskel_platform::NewTable(
+        {kcsptupload_f, kcsptupload_k, kcsptupload_t, kcsptupload_e, kcsptupload_p, kcsptupload_end});
 }
 
 void KcsPtSslUploadUninit(void **table) {
-    void *parts[] = {kcsptupload_f, kcsptupload_k, kcsptupload_t, kcsptupload_e, kcsptupload_p, kcsptupload_end};
-    arg_freetable(parts, kUploadEntries);
-    std::free(table);
+    toskel_platform::FreeTable(
+        table, {kcsptupload_f, kcsptupload_k, kcsptupload_t, kcsptupload_e, kcsptupload_p, kcsptupload_end});
     kcsptupload_f = nullptr;
     kcsptupload_k = nullptr;
     kcsptupload_t = nullptr;
@@ -54,15 +44,13 @@ void KcsPtSslUploadUninit(void **table) {
     kcsptupload_end = nullptr;
 }
 
-struct UploadTable {
-    void **table = KcsPtSslUploadInit();
-    ~UploadTable() { KcsPtSslUploadUninit(table); }
+struct UploadTable : InitTable {
+    UploadTable() : InitTable(KcsPtSslUploadInit, KcsPtSslUploadUninit) {}
 };
 
 // Parses the shared upload options; false after the syntax message.
 bool ParseUpload(UploadTable &t, ExecutionContext *ctx, int argc, char **argv) {
-    if (ctx == nullptr || argv == nullptr || t.table == nullptr || arg_nullcheck(t.table) != 0 ||
-        arg_parse(argc, argv, t.table) > 0) {
+    if (ctx == nullptr || argv == nullptr || !t.Parse(argc, argv)) {
         ToskelError("%s", kSyntax);
         return false;
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "osservices.h"
 #include "safewrite.h"
@@ -15,6 +16,10 @@
 #include "toskelcerts_internal.h"
 #include "toskelout.h"
 #include "tracelog.h"
+
+using toskel_platform::FreeTable;
+using toskel_platform::NewTable;
+using toskel_platform::OptionTable;
 
 namespace {
 
@@ -29,6 +34,9 @@ constexpr uint16_t kCommonNameSize = 512;
 constexpr uint32_t kStatusSize = 512;
 constexpr unsigned kCsrPolls = 60;
 constexpr unsigned kCsrPollMs = 1000;
+// The interface number whose file commands use fixed names in the firmware
+// update folder.
+constexpr uint32_t kFixedNamesInterface = 2;
 
 struct arg_str *certupload_f;
 struct arg_int *certupload_t;
@@ -48,46 +56,66 @@ struct arg_lit *sslcsrgen_s;
 struct arg_end *sslcsrgen_end;
 constexpr int sslcsrgen_numopt = 4;
 
-void ToskelSslcertuploadInit(CertOptionTable &table) {
-    if (table.t != nullptr) {
-        table.t[0] = certupload_f = arg_str0("f", nullptr, "file", nullptr);
-        table.t[1] = certupload_t = arg_int0("t", nullptr, "type", nullptr);
-        table.t[2] = certupload_end = arg_end(20);
-    }
+} // namespace
+
+void **ToskelSslcertuploadInit(void) {
+    certupload_f = arg_str0("f", nullptr, "file", nullptr);
+    certupload_t = arg_int0("t", nullptr, "type", nullptr);
+    certupload_end = arg_end(20);
+    return NewTable({certupload_f, certupload_t, certupload_end});
 }
-void ToskelSslcertdownloadInit(CertOptionTable &table) {
-    if (table.t != nullptr) {
-        table.t[0] = certdownload_f = arg_str0("f", nullptr, "file", "file to download certificate to");
-        table.t[1] = certdownload_t =
-            arg_int0("t", nullptr, "type", "certificate type [1=Server, 2=CA/Active Directory]");
-        table.t[2] = certdownload_end = arg_end(20);
-    }
+void ToskelSslcertuploadUninit(void **table) {
+    FreeTable(table, {certupload_f, certupload_t, certupload_end});
+    certupload_f = nullptr;
+    certupload_t = nullptr;
+    certupload_end = nullptr;
 }
-void ToskelSslcertviewInit(CertOptionTable &table) {
-    if (table.t != nullptr) {
-        table.t[0] = certview_t = arg_int0("t", nullptr, nullptr, nullptr);
-        table.t[1] = certview_A = arg_lit0("A", nullptr, nullptr);
-        table.t[2] = certview_end = arg_end(20);
-    }
+void **ToskelSslcertdownloadInit(void) {
+    certdownload_f = arg_str0("f", nullptr, "file", "file to download certificate to");
+    certdownload_t = arg_int0("t", nullptr, "type", "certificate type [1=Server, 2=CA/Active Directory]");
+    certdownload_end = arg_end(20);
+    return NewTable({certdownload_f, certdownload_t, certdownload_end});
 }
-void ToskelSslcsrgenInit(CertOptionTable &table) {
-    if (table.t != nullptr) {
-        table.t[0] = sslcsrgen_g = arg_lit0("g", nullptr, nullptr);
-        table.t[1] = sslcsrgen_f = arg_str0("f", nullptr, "file", nullptr);
-        table.t[2] = sslcsrgen_s = arg_lit0("s", nullptr, nullptr);
-        table.t[3] = sslcsrgen_end = arg_end(20);
-    }
+void ToskelSslcertdownloadUninit(void **table) {
+    FreeTable(table, {certdownload_f, certdownload_t, certdownload_end});
+    certdownload_f = nullptr;
+    certdownload_t = nullptr;
+    certdownload_end = nullptr;
 }
+void **ToskelSslcertviewInit(void) {
+    certview_t = arg_int0("t", nullptr, nullptr, nullptr);
+    certview_A = arg_lit0("A", nullptr, nullptr);
+    certview_end = arg_end(20);
+    return NewTable({certview_t, certview_A, certview_end});
+}
+void ToskelSslcertviewUninit(void **table) {
+    FreeTable(table, {certview_t, certview_A, certview_end});
+    certview_t = nullptr;
+    certview_A = nullptr;
+    certview_end = nullptr;
+}
+void **ToskelSslcsrgenInit(void) {
+    sslcsrgen_g = arg_lit0("g", nullptr, nullptr);
+    sslcsrgen_f = arg_str0("f", nullptr, "file", nullptr);
+    sslcsrgen_s = arg_lit0("s", nullptr, nullptr);
+    sslcsrgen_end = arg_end(20);
+    return NewTable({sslcsrgen_g, sslcsrgen_f, sslcsrgen_s, sslcsrgen_end});
+}
+void ToskelSslcsrgenUninit(void **table) {
+    FreeTable(table, {sslcsrgen_g, sslcsrgen_f, sslcsrgen_s, sslcsrgen_end});
+    sslcsrgen_g = nullptr;
+    sslcsrgen_f = nullptr;
+    sslcsrgen_s = nullptr;
+    sslcsrgen_end = nullptr;
+}
+
+namespace {
 
 // -f and -t of the upload and download commands, and the method's answer.
 int TransferFile(ExecutionContext *ctx, int argc, char **argv, bool download, const char *method, bool keyUpload) {
-    CertOptionTable table(download ? certdownload_numopt : certupload_numopt);
-    if (download) {
-        ToskelSslcertdownloadInit(table);
-    } else {
-        ToskelSslcertuploadInit(table);
-    }
-    const int parsed = CertParse(ctx, argc, argv, table.t, 2);
+    OptionTable table(download ? ToskelSslcertdownloadInit : ToskelSslcertuploadInit,
+                      download ? ToskelSslcertdownloadUninit : ToskelSslcertuploadUninit);
+    const int parsed = CertParse(ctx, argc, argv, table, 2);
     if (parsed != 0) {
         return parsed;
     }
@@ -103,11 +131,13 @@ int TransferFile(ExecutionContext *ctx, int argc, char **argv, bool download, co
         ToskelError("%s", kInvalidCertType);
         return 2;
     }
+    const std::string file =
+        download || keyUpload ? std::string(f->sval[0]) : CertInterfaceFile(ctx, f->sval[0], "sslcertupload.tmp");
     char input[kMethodInputSize];
-    if (!CertFileNameFits(f->sval[0], kMethodInputSize)) {
+    if (!CertFileNameFits(file.c_str(), kMethodInputSize)) {
         return 2;
     }
-    std::snprintf(input, sizeof(input), "FileName=%s,Type=%d", f->sval[0], type);
+    std::snprintf(input, sizeof(input), "FileName=%s,Type=%d", file.c_str(), type);
     uint32_t methodStatus = 0;
     const CIM_STATUS s =
         ctx->iface->ObjMgrInvokeMethod(ctx->handle, kCertPath, method, input, 0, nullptr, &methodStatus);
@@ -156,17 +186,7 @@ int SaveCsr(const char *path, const char *text) {
 
 const char kInvalidCertType[] = "Invalid certificate type specified with -t option.";
 
-CertOptionTable::CertOptionTable(int n)
-    : t(static_cast<void **>(std::calloc(static_cast<size_t>(n), sizeof(void *)))), count(n) {}
-
-CertOptionTable::~CertOptionTable() {
-    if (t != nullptr) {
-        arg_freetable(t, static_cast<size_t>(count));
-        std::free(t);
-    }
-}
-
-int CertParse(ExecutionContext *ctx, int argc, char **argv, void **table, int minArgc) {
+int CertParse(ExecutionContext *ctx, int argc, char **argv, OptionTable &table, int minArgc) {
     if (ctx == nullptr || ctx->iface == nullptr || argv == nullptr) {
         TRACE_ASSERT(kModule);
         return 2;
@@ -175,14 +195,15 @@ int CertParse(ExecutionContext *ctx, int argc, char **argv, void **table, int mi
         ToskelError("%s", kCertSyntax);
         return 2;
     }
-    if (table == nullptr || arg_nullcheck(table) != 0) {
-        return 2;
+    return table.Parse(argc, argv);
+}
+
+std::string CertInterfaceFile(const ExecutionContext *ctx, const char *given, const char *fixedName) {
+    if (ctx->interfaceMask != kFixedNamesInterface) {
+        return given;
     }
-    if (arg_parse(argc, argv, table) > 0) {
-        ToskelError("%s", kCertSyntax);
-        return 2;
-    }
-    return 0;
+    const char *folder = std::getenv(TOSKEL_FWUPD_DIR_ENV);
+    return std::string(folder != nullptr && folder[0] != '\0' ? folder : TOSKEL_FWUPD_DIR_DEFAULT) + "/" + fixedName;
 }
 
 bool CertFileNameFits(const char *name, size_t inputSize) {
@@ -228,9 +249,8 @@ int ToskelSslcertdownload(ExecutionContext *ctx, int argc, char **argv) {
 }
 
 int ToskelSslcertview(ExecutionContext *ctx, int argc, char **argv) {
-    CertOptionTable table(certview_numopt);
-    ToskelSslcertviewInit(table);
-    const int parsed = CertParse(ctx, argc, argv, table.t, 2);
+    OptionTable table(ToskelSslcertviewInit, ToskelSslcertviewUninit);
+    const int parsed = CertParse(ctx, argc, argv, table, 2);
     if (parsed != 0) {
         return parsed;
     }
@@ -270,9 +290,8 @@ int ToskelSslcertview(ExecutionContext *ctx, int argc, char **argv) {
 }
 
 int ToskelSslcsrgen(ExecutionContext *ctx, int argc, char **argv) {
-    CertOptionTable table(sslcsrgen_numopt);
-    ToskelSslcsrgenInit(table);
-    const int parsed = CertParse(ctx, argc, argv, table.t, 0);
+    OptionTable table(ToskelSslcsrgenInit, ToskelSslcsrgenUninit);
+    const int parsed = CertParse(ctx, argc, argv, table, 0);
     if (parsed != 0) {
         return parsed;
     }
@@ -405,7 +424,7 @@ int ToskelSslcsrgen(ExecutionContext *ctx, int argc, char **argv) {
         }
         out[kViewSize - 1] = '\0';
         TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: CSR Data:\n%s\n", kModule, __LINE__, out.get());
-        const int written = SaveCsr(sslcsrgen_f->sval[0], out.get());
+        const int written = SaveCsr(CertInterfaceFile(ctx, sslcsrgen_f->sval[0], "sslcsrgen.tmp").c_str(), out.get());
         if (written != 0) {
             return written;
         }

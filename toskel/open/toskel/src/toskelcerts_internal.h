@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "cimstatus.h"
 #include "toskel.h"
@@ -16,6 +17,11 @@ inline constexpr const char *kCertRefused = toskel_platform::kRefused;
 inline constexpr const char *kCertNoMemory = toskel_platform::kNoMemory;
 extern const char kInvalidCertType[];
 
+// The file a command names to the certificate class or writes: the given
+// one, or with the interface number 2 the fixed name in the firmware update
+// folder (TOSKEL_FWUPD_DIR, by default "/fwupd").
+std::string CertInterfaceFile(const ExecutionContext *ctx, const char *given, const char *fixedName);
+
 // A file name travels in a name=value list: one holding a comma, or one
 // that does not fit the method input whole, is refused with its message.
 bool CertFileNameFits(const char *name, size_t inputSize);
@@ -24,21 +30,11 @@ bool CertFileNameFits(const char *name, size_t inputSize);
 // a non-zero method status (messages printed), else 0.
 int CertMethodFailed(CIM_STATUS s, uint32_t methodStatus);
 
-// An option table of `count` argtable2 entries, built at the start of a call
-// and freed (arg_freetable, then the array) on every way out.
-struct CertOptionTable {
-    void **t;
-    int count;
-    explicit CertOptionTable(int n);
-    ~CertOptionTable();
-    CertOptionTable(const CertOptionTable &) = delete;
-    CertOptionTable &operator=(const CertOptionTable &) = delete;
-};
-
-// The start of every certificate command: null arguments (2), fewer words
-// than minArgc (syntax message, 2), entries missing (2) and the parse
-// (syntax message, 2).  0 to go on.
-int CertParse(ExecutionContext *ctx, int argc, char **argv, void **table, int minArgc);
+// The start of every certificate command, over the option table its Init
+// function built: null arguments (2), fewer words than minArgc (syntax
+// message, 2), entries missing (2) and the parse (syntax message, 2).  0 to
+// go on.
+int CertParse(ExecutionContext *ctx, int argc, char **argv, toskel_platform::OptionTable &table, int minArgc);
 
 // A help text: the title line "<name> -- <description>", then each line.
 int ToskelCertHelp(const char *const *lines, const char *name, const char *description);

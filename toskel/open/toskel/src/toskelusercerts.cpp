@@ -6,12 +6,17 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "strlib.h"
 #include "toskelcerts.h"
 #include "toskelcerts_internal.h"
 #include "toskelout.h"
 #include "tracelog.h"
+
+using toskel_platform::FreeTable;
+using toskel_platform::NewTable;
+using toskel_platform::OptionTable;
 
 namespace {
 
@@ -59,43 +64,68 @@ const PkSshAuthError arrstPkSshAuthError[] = {
     {133, "Failed to save key file."},
 };
 
-void **ToskelUsercertuploadInit(CertOptionTable &table) {
-    if (table.t != nullptr) {
-        table.t[0] = ucertupload_f = arg_str0("f", nullptr, "file", nullptr);
-        table.t[1] = ucertupload_t = arg_int0("t", nullptr, "type", nullptr);
-        table.t[2] = ucertupload_i = arg_int0("i", nullptr, "index", nullptr);
-        table.t[3] = ucertupload_end = arg_end(20);
-    }
-    return table.t;
+} // namespace
+
+void **ToskelUsercertuploadInit(void) {
+    ucertupload_f = arg_str0("f", nullptr, "file", nullptr);
+    ucertupload_t = arg_int0("t", nullptr, "type", nullptr);
+    ucertupload_i = arg_int0("i", nullptr, "index", nullptr);
+    ucertupload_end = arg_end(20);
+    return NewTable({ucertupload_f, ucertupload_t, ucertupload_i, ucertupload_end});
 }
-void **ToskelUsercertviewInit(CertOptionTable &table) {
-    if (table.t != nullptr) {
-        table.t[0] = usercertview_t = arg_int0("t", nullptr, nullptr, nullptr);
-        table.t[1] = usercertview_i = arg_int0("i", nullptr, nullptr, nullptr);
-        table.t[2] = usercertview_A = arg_lit0("A", nullptr, nullptr);
-        table.t[3] = usercertview_end = arg_end(20);
-    }
-    return table.t;
+void ToskelUsercertuploadUninit(void **table) {
+    FreeTable(table, {ucertupload_f, ucertupload_t, ucertupload_i, ucertupload_end});
+    ucertupload_f = nullptr;
+    ucertupload_t = nullptr;
+    ucertupload_i = nullptr;
+    ucertupload_end = nullptr;
 }
-void **ToskelKrbkeytabuploadInit(CertOptionTable &table) {
-    if (table.t != nullptr) {
-        table.t[0] = krbktabupload_f = arg_str0("f", nullptr, "file", nullptr);
-        table.t[1] = krbktabupload_end = arg_end(20);
-    }
-    return table.t;
+void **ToskelUsercertviewInit(void) {
+    usercertview_t = arg_int0("t", nullptr, nullptr, nullptr);
+    usercertview_i = arg_int0("i", nullptr, nullptr, nullptr);
+    usercertview_A = arg_lit0("A", nullptr, nullptr);
+    usercertview_end = arg_end(20);
+    return NewTable({usercertview_t, usercertview_i, usercertview_A, usercertview_end});
 }
-void **ToskelSSHPKAuthInit(CertOptionTable &table) {
-    if (table.t != nullptr) {
-        table.t[0] = sshpkauth_v = arg_lit0("v", nullptr, "view");
-        table.t[1] = sshpkauth_d = arg_lit0("d", nullptr, "delete");
-        table.t[2] = sshpkauth_i = arg_int0("i", nullptr, "userindex", nullptr);
-        table.t[3] = sshpkauth_k = arg_str0("k", nullptr, "keyindex", nullptr);
-        table.t[4] = sshpkauth_t = arg_str0("t", nullptr, "text", nullptr);
-        table.t[5] = sshpkauth_f = arg_str0("f", nullptr, "file", nullptr);
-        table.t[6] = sshpkauth_end = arg_end(20);
-    }
-    return table.t;
+void ToskelUsercertviewUninit(void **table) {
+    FreeTable(table, {usercertview_t, usercertview_i, usercertview_A, usercertview_end});
+    usercertview_t = nullptr;
+    usercertview_i = nullptr;
+    usercertview_A = nullptr;
+    usercertview_end = nullptr;
 }
+void **ToskelKrbkeytabuploadInit(void) {
+    krbktabupload_f = arg_str0("f", nullptr, "file", nullptr);
+    krbktabupload_end = arg_end(20);
+    return NewTable({krbktabupload_f, krbktabupload_end});
+}
+void ToskelKrbkeytabuploadUninit(void **table) {
+    FreeTable(table, {krbktabupload_f, krbktabupload_end});
+    krbktabupload_f = nullptr;
+    krbktabupload_end = nullptr;
+}
+void **ToskelSSHPKAuthInit(void) {
+    sshpkauth_v = arg_lit0("v", nullptr, "view");
+    sshpkauth_d = arg_lit0("d", nullptr, "delete");
+    sshpkauth_i = arg_int0("i", nullptr, "userindex", nullptr);
+    sshpkauth_k = arg_str0("k", nullptr, "keyindex", nullptr);
+    sshpkauth_t = arg_str0("t", nullptr, "text", nullptr);
+    sshpkauth_f = arg_str0("f", nullptr, "file", nullptr);
+    sshpkauth_end = arg_end(20);
+    return NewTable({sshpkauth_v, sshpkauth_d, sshpkauth_i, sshpkauth_k, sshpkauth_t, sshpkauth_f, sshpkauth_end});
+}
+void ToskelSSHPKAuthUninit(void **table) {
+    FreeTable(table, {sshpkauth_v, sshpkauth_d, sshpkauth_i, sshpkauth_k, sshpkauth_t, sshpkauth_f, sshpkauth_end});
+    sshpkauth_v = nullptr;
+    sshpkauth_d = nullptr;
+    sshpkauth_i = nullptr;
+    sshpkauth_k = nullptr;
+    sshpkauth_t = nullptr;
+    sshpkauth_f = nullptr;
+    sshpkauth_end = nullptr;
+}
+
+namespace {
 
 bool CertTypeOk(int type) {
     return type == 1 || type == 2;
@@ -107,8 +137,8 @@ bool UserIndexOk(int index) {
 } // namespace
 
 int ToskelUsercertupload(ExecutionContext *ctx, int argc, char **argv) {
-    CertOptionTable table(ucertupload_numopt);
-    const int parsed = CertParse(ctx, argc, argv, ToskelUsercertuploadInit(table), 7);
+    OptionTable table(ToskelUsercertuploadInit, ToskelUsercertuploadUninit);
+    const int parsed = CertParse(ctx, argc, argv, table, 7);
     if (parsed != 0) {
         return parsed;
     }
@@ -126,11 +156,12 @@ int ToskelUsercertupload(ExecutionContext *ctx, int argc, char **argv) {
         ToskelError("%s", kInvalidIndex);
         return 2;
     }
-    if (!CertFileNameFits(ucertupload_f->sval[0], kCertInputSize)) {
+    const std::string file = CertInterfaceFile(ctx, ucertupload_f->sval[0], "sslcertupload.tmp");
+    if (!CertFileNameFits(file.c_str(), kCertInputSize)) {
         return 2;
     }
     char input[kCertInputSize];
-    std::snprintf(input, sizeof(input), "FileName=%s,Type=%d,Index=%d", ucertupload_f->sval[0], type, index);
+    std::snprintf(input, sizeof(input), "FileName=%s,Type=%d,Index=%d", file.c_str(), type, index);
     uint32_t methodStatus = 0;
     const CIM_STATUS s =
         ctx->iface->ObjMgrInvokeMethod(ctx->handle, kCertPath, "UserUpload", input, 0, nullptr, &methodStatus);
@@ -144,8 +175,8 @@ int ToskelUsercertupload(ExecutionContext *ctx, int argc, char **argv) {
 }
 
 int ToskelUsercertview(ExecutionContext *ctx, int argc, char **argv) {
-    CertOptionTable table(usercertview_numopt);
-    const int parsed = CertParse(ctx, argc, argv, ToskelUsercertviewInit(table), 2);
+    OptionTable table(ToskelUsercertviewInit, ToskelUsercertviewUninit);
+    const int parsed = CertParse(ctx, argc, argv, table, 2);
     if (parsed != 0) {
         return parsed;
     }
@@ -186,8 +217,8 @@ int ToskelUsercertview(ExecutionContext *ctx, int argc, char **argv) {
 }
 
 int ToskelKrbkeytabupload(ExecutionContext *ctx, int argc, char **argv) {
-    CertOptionTable table(krbktabupload_numopt);
-    const int parsed = CertParse(ctx, argc, argv, ToskelKrbkeytabuploadInit(table), 3);
+    OptionTable table(ToskelKrbkeytabuploadInit, ToskelKrbkeytabuploadUninit);
+    const int parsed = CertParse(ctx, argc, argv, table, 3);
     if (parsed != 0) {
         return parsed;
     }
@@ -195,11 +226,12 @@ int ToskelKrbkeytabupload(ExecutionContext *ctx, int argc, char **argv) {
         ToskelError("%s", kCertSyntax);
         return 2;
     }
-    if (!CertFileNameFits(krbktabupload_f->sval[0], kCertInputSize)) {
+    const std::string file = CertInterfaceFile(ctx, krbktabupload_f->sval[0], "krbkeytabupload.tmp");
+    if (!CertFileNameFits(file.c_str(), kCertInputSize)) {
         return 2;
     }
     char input[kCertInputSize];
-    std::snprintf(input, sizeof(input), "FileName=%s", krbktabupload_f->sval[0]);
+    std::snprintf(input, sizeof(input), "FileName=%s", file.c_str());
     uint32_t methodStatus = 0;
     const CIM_STATUS s =
         ctx->iface->ObjMgrInvokeMethod(ctx->handle, kCertPath, "KrbKeytabUpload", input, 0, nullptr, &methodStatus);
@@ -212,8 +244,8 @@ int ToskelKrbkeytabupload(ExecutionContext *ctx, int argc, char **argv) {
 }
 
 int ToskelSSHPKAuth(ExecutionContext *ctx, int argc, char **argv) {
-    CertOptionTable table(sshpkauth_numopt);
-    const int parsed = CertParse(ctx, argc, argv, ToskelSSHPKAuthInit(table), 6);
+    OptionTable table(ToskelSSHPKAuthInit, ToskelSSHPKAuthUninit);
+    const int parsed = CertParse(ctx, argc, argv, table, 6);
     if (parsed != 0) {
         return parsed;
     }

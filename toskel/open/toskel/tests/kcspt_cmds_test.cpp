@@ -15,6 +15,7 @@
 #include "ostime_hook.h"
 #include "qelipmi.h"
 #include "qeltest/files.h"
+#include "support/handler_run.h"
 
 namespace {
 
@@ -158,6 +159,46 @@ TEST_F(KcsPtCmdsTest, HelpTextsComeFromTheFirmware) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("getversion -- display"), std::string::npos);
     EXPECT_EQ(g_slot.commands, (std::vector<std::string>{"toskel help getversion", "toskel help sslcertdownload"}));
+}
+
+// The help functions of the signing request and the download send their fixed
+// texts and print what comes back, an unknown-subcommand answer included.
+TEST_F(KcsPtCmdsTest, FixedHelpTextsPrintTheAnswerAsItCame) {
+    g_slot.reply = "ERROR: Invalid subcommand specified.";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int result = KcsPtSslcsrgenHelp();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(result, 1) << "an answer holding \"ERROR: \"";
+    EXPECT_EQ(out, "ERROR: Invalid subcommand specified.\n");
+    EXPECT_EQ(g_slot.commands, std::vector<std::string>{"toskel help sslcsrgen"});
+
+    g_slot = Slot{};
+    g_slot.status = 255;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(KcsPtSslcsrgenHelp(), 255);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Failed to perform the requested operation\n");
+}
+
+// KcsPtGenHandler only shows the command text it would send.
+TEST_F(KcsPtCmdsTest, GenHandlerPrintsTheTextAndSendsNothing) {
+    const struct {
+        std::vector<std::string> words;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"setled", "-l", "a b", ""}, "toskel setled -l \"a b\" \"\"\n", ""},
+        {{"setled", "-l", "1\"2"}, "", "ERROR: The syntax of the command specified is not correct.\n"},
+        {{"setled", std::string(KCSPT_COMMAND_SIZE, 'x')}, "", "ERROR: Command line too long\n"},
+    };
+    for (const auto &c : cases) {
+        const toskel_test::Output o = toskel_test::RunHandler(nullptr, KcsPtGenHandler, c.words);
+        EXPECT_EQ(o.code, 0);
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err, c.err);
+    }
+    EXPECT_TRUE(g_slot.commands.empty());
 }
 
 TEST_F(KcsPtCmdsTest, UploadsNoTableListsYet) {

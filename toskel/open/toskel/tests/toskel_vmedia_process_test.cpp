@@ -1,13 +1,16 @@
 // Whole toskel runs of virtual media against the emulated controller: the
 // cfgQelVirtual group, remoteimage (the remote file share, its password never
-// shown) and vmdisconnect.
+// shown) and vmdisconnect; and vmimage, which no table lists, in process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "qeltest/emulator.h"
 #include "support/emulated_toskel.h"
+#include "support/handler_run.h"
+#include "toskelvmedia.h"
 
 namespace {
 
@@ -169,6 +172,104 @@ TEST_F(VmediaProcess, VmdisconnectEndsTheConnectionsOrSaysWhyNot) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err, "ERROR: Invalid syntax. The specified subcommand does not require any options.\n");
     EXPECT_EQ(ExtWrites(), 0);
+}
+
+// vmimage, which no command table lists, called in process over a double of
+// the client interface: the Attached check before a connect, and the method
+// statuses of the image-server methods.
+struct VmimageFake {
+    std::string attached = "0";
+    CIM_STATUS getStatus = 0;
+    CIM_STATUS invokeStatus = 0;
+    uint32_t methodStatus = 0;
+    std::vector<std::string> calls;
+};
+VmimageFake g_vmimage;
+
+TEST(VmimageHandler, ConnectsAndDisconnectsTheImageServer) {
+    ObjMgrClientInterface iface{};
+    iface.ObjMgrGetProperty = [](ObjMgrHandle *, const char *path, const char *name, uint16_t len, char *buf) {
+        g_vmimage.calls.push_back(std::string("get ") + path + " " + name);
+        std::snprintf(buf, len, "%s", g_vmimage.attached.c_str());
+        return g_vmimage.getStatus;
+    };
+    iface.ObjMgrInvokeMethod = [](ObjMgrHandle *, const char *path, const char *method, const char *, uint32_t, char *,
+                                  uint32_t *methodStatus) {
+        g_vmimage.calls.push_back(std::string(path) + " " + method);
+        *methodStatus = g_vmimage.methodStatus;
+        return g_vmimage.invokeStatus;
+    };
+    ExecutionContext ctx{};
+    ctx.iface = &iface;
+    ctx.interfaceMask = 1;
+
+    const char kConnect[] = "OEM_ZORV_VirtualMedia ConnectImageServer";
+    const char kDisconnect[] = "OEM_ZORV_VirtualMedia DisconnectImageServer";
+    const char kAttachedQuery[] = "get OEM_ZORV_VirtualMedia Attached";
+    const char kChoose[] = "ERROR: Either 'connect' or 'disconnect' must be specified.\n";
+    struct Case {
+        std::vector<std::string> words;
+        VmimageFake fake;
+        int code;
+        std::string out, err;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {{"vmimage"}, {}, 2, "", kChoose, {}},
+        {{"vmimage", "eject"}, {}, 2, "", kChoose, {}},
+        {{"vmimage", "connect"},
+         {},
+         0,
+         "Virtual Media image server operation successful\n",
+         "",
+         {kAttachedQuery, kConnect}},
+        {{"vmimage", "connect"},
+         {"1", 0, 0, 0, {}},
+         1,
+         "",
+         "ERROR: Virtual Media services is currently attached to the USB interface.\nIt must be detached before the "
+         "image server can be connected.\n",
+         {kAttachedQuery}},
+        {{"vmimage", "connect"},
+         {"0", 1, 0, 0, {}},
+         9,
+         "",
+         "ERROR: Unable to determine current state of Virtual Media USB interface.\n",
+         {kAttachedQuery}},
+        {{"vmimage", "connect"},
+         {"0", 0, 0, 6, {}},
+         1,
+         "",
+         "ERROR: The Virtual Media image server is already connected.\n",
+         {kAttachedQuery, kConnect}},
+        {{"vmimage", "disconnect"},
+         {"1", 0, 0, 0, {}},
+         0,
+         "Virtual Media image server operation successful\n",
+         "",
+         {kDisconnect}},
+        {{"vmimage", "disconnect"},
+         {"0", 0, 0, 5, {}},
+         1,
+         "",
+         "ERROR: The Virtual Media image server is not currently connected.\n",
+         {kDisconnect}},
+        {{"vmimage", "disconnect"},
+         {"0", 0, 2, 0, {}},
+         9,
+         "",
+         "ERROR: Insufficient user privileges to perform operation.\n",
+         {kDisconnect}},
+    };
+    for (const Case &c : cases) {
+        g_vmimage = c.fake;
+        const toskel_test::Output o = toskel_test::RunHandler(&ctx, ToskelVmimage, c.words);
+        const std::string what = c.words.size() > 1 ? c.words[1] : "(none)";
+        EXPECT_EQ(o.code, c.code) << what;
+        EXPECT_EQ(o.out, c.out) << what;
+        EXPECT_EQ(o.err, c.err) << what;
+        EXPECT_EQ(g_vmimage.calls, c.calls) << what;
+    }
 }
 
 } // namespace

@@ -15,10 +15,10 @@
 #include <new>
 #include <string>
 
-#include "osservices.h"
 #include "remotehandler.h"
 #include "remotesubcommands.h"
 #include "toskelout.h"
+#include "toskelpager.h"
 #include "tracelog.h"
 
 namespace {
@@ -36,8 +36,6 @@ const char kModulePrefix[] = "server-";
 
 constexpr uint32_t kReplySize = 4096;
 constexpr int64_t kPageRecords = 10;
-constexpr unsigned kScreenUnits = 23;
-constexpr size_t kWideLine = 80;
 
 constexpr int kResultFailed = 1;
 constexpr int kResultSyntax = 2;
@@ -174,47 +172,6 @@ int Run(XmlHttpSession *session, const std::string &command, char *reply) {
     return 0;
 }
 
-// Screen state of --more; it runs on across pages.
-struct Pager {
-    unsigned units = 0;
-
-    // Prints one line (the text before its line feed) with a line end; false
-    // when the user asked to stop at the prompt.
-    bool Line(const std::string &line) {
-        size_t width = line.size();
-        if (width > 0 && line[width - 1] == '\r') {
-            --width; // the carriage return of CR LF takes no column
-        }
-        units += width >= kWideLine ? 2 : 1;
-        if (units > kScreenUnits) {
-            ToskelPrintNoNewline("[more]");
-            const int key = getch();
-            ToskelPrintClearLine(0); // the prompt above was printed: its wipe always follows
-            if (key == 'q' || key == 'Q') {
-                return false;
-            }
-            units = 0;
-        }
-        ToskelPrint("%s", line.c_str());
-        return true;
-    }
-
-    // Prints a page line by line; text after its last line feed is printed
-    // as a line of its own.  False when the user asked to stop.
-    bool Page(const char *text) {
-        const char *at = text;
-        while (*at != '\0') {
-            const char *lf = std::strchr(at, '\n');
-            const size_t length = lf != nullptr ? static_cast<size_t>(lf - at) : std::strlen(at);
-            if (!Line(std::string(at, length))) {
-                return false;
-            }
-            at += length + (lf != nullptr ? 1 : 0);
-        }
-        return true;
-    }
-};
-
 } // namespace
 
 extern "C" int RemoteToskelGetlog(XmlHttpSession **ppSession, int argc, char **argv) {
@@ -309,7 +266,7 @@ extern "C" int RemoteToskelGetlog(XmlHttpSession **ppSession, int argc, char **a
     }
     passOn += moduleOption;
 
-    Pager pager;
+    ToskelPager pager;
     for (int64_t record = first; record <= last; record += kPageRecords) {
         const int64_t size = last - record + 1 < kPageRecords ? last - record + 1 : kPageRecords;
         const std::string command =

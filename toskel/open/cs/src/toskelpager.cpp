@@ -1,0 +1,44 @@
+// Paged printing of a listing that arrives as text (toskelpager.h).
+#include "toskelpager.h"
+
+#include <cstring>
+
+#include "osservices.h"
+#include "toskelout.h"
+
+namespace {
+constexpr unsigned kScreenUnits = 23;
+constexpr size_t kWideLine = 80;
+} // namespace
+
+bool ToskelPager::Line(const std::string &line) {
+    size_t width = line.size();
+    if (width > 0 && line[width - 1] == '\r') {
+        --width; // the carriage return of CR LF takes no column
+    }
+    units_ += width >= kWideLine ? 2 : 1;
+    if (units_ > kScreenUnits) {
+        ToskelPrintNoNewline("[more]");
+        const int key = getch();
+        ToskelPrintClearLine(0); // the prompt above was printed: its wipe always follows
+        if (key == 'q' || key == 'Q') {
+            return false;
+        }
+        units_ = 0;
+    }
+    ToskelPrint("%s", line.c_str());
+    return true;
+}
+
+bool ToskelPager::Page(const char *text) {
+    const char *at = text;
+    while (*at != '\0') {
+        const char *lf = std::strchr(at, '\n');
+        const size_t length = lf != nullptr ? static_cast<size_t>(lf - at) : std::strlen(at);
+        if (!Line(std::string(at, length))) {
+            return false;
+        }
+        at += length + (lf != nullptr ? 1 : 0);
+    }
+    return true;
+}
