@@ -1,8 +1,9 @@
 // Text pieces of the legacy engine: the word joiner, value checks, number
-// finder, FTP reply reader and PORT text, error-text forms and limitation
-// lines.
+// finder, FTP reply reader and PORT text, the port settings, error-text forms
+// and limitation lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/socket.h>
@@ -176,6 +177,23 @@ TEST(FtpClient, PortTextServerAddressAndPreliminaryReplies) {
     for (int code : {120, 200, 226, 425, 550}) {
         EXPECT_FALSE(ftpPreliminaryOk(code)) << code;
     }
+}
+
+TEST(PortSettings, OneToTheHighestPortElseTheDefault) {
+    const char kVariable[] = "QELTEST_LEGACY_PORT_SETTING";
+    unsetenv(kVariable);
+    EXPECT_EQ(tirnOsPortSetting(kVariable, 5869), 5869u);
+    struct Case {
+        const char *text;
+        uint32_t port;
+    };
+    for (const Case &c :
+         {Case{"1", 1}, Case{"65535", 65535}, Case{"2121", 2121}, Case{"", 21}, Case{"0", 21}, Case{"65536", 21},
+          Case{"-5", 21}, Case{"21x", 21}, Case{"x", 21}, Case{"99999999999999999999", 21}}) {
+        setenv(kVariable, c.text, 1);
+        EXPECT_EQ(tirnOsPortSetting(kVariable, 21), c.port) << '"' << c.text << '"';
+    }
+    unsetenv(kVariable);
 }
 
 TEST(FtpClient, ReplyReader) {
