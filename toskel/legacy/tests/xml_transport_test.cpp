@@ -1,5 +1,5 @@
 // The XML transport against the emulated controller's HTTPS face on
-// 127.0.2.31: login (refused, pending, privileges), commands and objects in
+// 127.0.0.1 and a port of its own choosing: login (refused, pending, privileges), commands and objects in
 // the envelope, faults of the exchange, files over the transfer path, and the
 // certificates it must refuse.
 #include <gtest/gtest.h>
@@ -17,7 +17,6 @@
 #include "qeltest/files.h"
 #include "qeltest/loopback.h"
 #include "qeltest/process.h"
-#include "host_table.h"
 #include "random_bytes.h"
 #include "sslsocket.h"
 #include "xmltcp.h"
@@ -26,18 +25,7 @@ using namespace qellegacy;
 
 namespace {
 
-// One address per test case (each binds port 5869 on it), so that the
-// cases may run at the same time; the first is the CN-only certificate's.
-const char *const kHosts[][2] = {
-    {"CertificatesRefusedBeforeTheLogin", "127.0.2.31"},
-    {"LoginCommandsObjectsLogout", "127.0.2.32"},
-    {"LoginOutcomes", "127.0.2.33"},
-    {"ExchangeFaults", "127.0.2.34"},
-    {"StallsEndWithinTheTimeOuts", "127.0.2.35"},
-    {"FilesBothWays", "127.0.2.36"},
-    {"BrokenTransfers", "127.0.2.37"},
-};
-
+const char kHost[] = "127.0.0.1";
 const char kPassword[] = "s3cr%t&=pw";
 
 std::vector<uint32_t> g_sleeps;
@@ -52,17 +40,15 @@ protected:
         // the process.
         libqelOsInit();
         dir_ = new qeltest::TempDir("xmlt");
-        ready_ = qeltest::HaveOpenssl() &&
-                 qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, legacytest::AllHosts(kHosts), nullptr);
+        // the server certificate names the address, the CN-only one has it as its CN
+        ready_ = qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, {kHost}, &error_);
     }
     static void TearDownTestSuite() {
         delete dir_;
         dir_ = nullptr;
     }
     void SetUp() override {
-        if (!ready_) {
-            GTEST_SKIP() << "openssl is not installed";
-        }
+        ASSERT_TRUE(ready_) << "no test certificates: " << error_;
         setenv("SSL_CERT_FILE", certs_.ca().c_str(), 1);
         g_sleeps.clear();
         OSCommonSetSleepHook(NoSleep);
@@ -87,6 +73,8 @@ protected:
         std::vector<std::string> command = {qeltest::BinPath("legacy-emulator"),
                                             "--https",
                                             std::string(host_) + ":0",
+                                            "--probe-port",
+                                            "0",
                                             "--cert",
                                             cert.empty() ? certs_.serverCert() : cert,
                                             "--key",
@@ -130,16 +118,18 @@ protected:
     static qeltest::TempDir *dir_;
     static qeltest::TestCerts certs_;
     static bool ready_;
+    static std::string error_;
     static int runs_;
     qeltest::Background emulator_;
     std::string journal_, files_;
     int port_ = 0;
-    std::string host_ = legacytest::HostOfTest(kHosts);
+    const std::string host_ = kHost;
 };
 
 qeltest::TempDir *XmlTransport::dir_ = nullptr;
 qeltest::TestCerts XmlTransport::certs_;
 bool XmlTransport::ready_ = false;
+std::string XmlTransport::error_;
 int XmlTransport::runs_ = 0;
 
 TEST_F(XmlTransport, LoginCommandsObjectsLogout) {
