@@ -81,10 +81,11 @@ public:
         struct sockaddr_un a = {};
         a.sun_family = AF_UNIX;
         std::snprintf(a.sun_path, sizeof(a.sun_path), "%s", path_.c_str());
-        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof(a)), 0);
-        EXPECT_EQ(listen(fd_, 8), 0);
+        listening_ = bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof(a)) == 0 && listen(fd_, 8) == 0;
         thread_ = std::thread([this] { Run(); });
     }
+    // False when the socket could not listen (the case asserts it).
+    bool Listening() const { return listening_; }
     ~Service() {
         stop_ = true;
         thread_.join();
@@ -173,6 +174,7 @@ private:
 
     std::string path_;
     int fd_ = -1;
+    bool listening_ = false;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int> closes_{0};
@@ -227,6 +229,7 @@ TEST_F(LocalService, NoServiceTriesTwiceOneSecondApart) {
 
 TEST_F(LocalService, MessagesStatusAndOddKinds) {
     Service svc(dir_);
+    ASSERT_TRUE(svc.Listening());
     struct Case {
         const char *what;
         Bytes reply;
@@ -259,6 +262,7 @@ TEST_F(LocalService, MessagesStatusAndOddKinds) {
 
 TEST_F(LocalService, CloseSendsTheNotice) {
     Service svc(dir_);
+    ASSERT_TRUE(svc.Listening());
     {
         QelClientConnection conn;
         ASSERT_EQ(conn.Connect(0), 0);
@@ -273,6 +277,7 @@ TEST_F(LocalService, CloseSendsTheNotice) {
 // Framed requests: flags, ids, types, short replies, resets.
 TEST_F(LocalService, FramedRequests) {
     Service svc(dir_);
+    ASSERT_TRUE(svc.Listening());
     spcmpSerialTimeout = SPCMP_SERIAL_READ_TIMEOUT_MS;
     enum Mode { Good, WrongId, WrongType, Short, Reset } mode = Good;
     // The reply of the mode, for any request frame.
@@ -446,6 +451,7 @@ Bytes RandomBytes(size_t n, unsigned seed) {
 
 TEST_F(LocalService, FilesInFrames) {
     Service svc(dir_);
+    ASSERT_TRUE(svc.Listening());
     TftpPeer peer;
     svc.SetAnswer([&](const Bytes &frame, bool *) { return peer.Answer(frame); });
     const std::string local = dir_.Sub("local.bin");
@@ -476,6 +482,7 @@ TEST_F(LocalService, FilesInFrames) {
 
 TEST_F(LocalService, LaggingAcknowledgementResendsFromTheQueue) {
     Service svc(dir_);
+    ASSERT_TRUE(svc.Listening());
     TftpPeer peer;
     peer.lagAt = 5;
     svc.SetAnswer([&](const Bytes &frame, bool *) { return peer.Answer(frame); });
@@ -492,6 +499,7 @@ TEST_F(LocalService, LaggingAcknowledgementResendsFromTheQueue) {
 
 TEST_F(LocalService, BrokenFetchKeepsTheLocalFile) {
     Service svc(dir_);
+    ASSERT_TRUE(svc.Listening());
     TftpPeer peer;
     peer.served = RandomBytes(5000, 3);
     peer.breakFetch = true;
