@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer_text.h"
 #include "qeltest/certs.h"
 #include "qeltest/files.h"
 #include "qeltest/process.h"
@@ -273,8 +274,10 @@ TEST_F(CSSLSocketServer, ExchangeHeadersAndWriteLimit) {
     ASSERT_EQ(socket.Write("", 0), 0);
     char header[8192];
     ASSERT_EQ(socket.ReadHttpHeaders(header, sizeof(header)), 1);
-    EXPECT_EQ(std::string(header).rfind("HTTP/1.0 200", 0), 0u) << header;
-    EXPECT_EQ(std::string(header).substr(std::strlen(header) - 4), "\r\n\r\n");
+    const std::string headerText = legacytest::BufferText(header);
+    EXPECT_EQ(headerText.rfind("HTTP/1.0 200", 0), 0u) << headerText;
+    ASSERT_GE(headerText.size(), 4u);
+    EXPECT_EQ(headerText.substr(headerText.size() - 4), "\r\n\r\n");
     socket.Close();
 
     // A header block longer than the capacity.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer_text.h"
 #include "libqel.h"
 #include "libqel_hook.h"
 #include "libqel_transport.h"
@@ -263,7 +264,7 @@ TEST_F(LibqelApiTest, ErrorTexts) {
     for (const TextCase &c : cases) {
         std::memset(buffer, 'x', sizeof(buffer));
         EXPECT_EQ(lib->tirnGetErrorMessage(c.code, buffer, 128), 0);
-        EXPECT_EQ(std::string(buffer), c.text) << c.code;
+        EXPECT_EQ(legacytest::BufferText(buffer), c.text) << c.code;
         EXPECT_EQ(buffer[127], '\0');
     }
     size_t rows = 0;

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "buffer_text.h"
 #include "os_common_hook.h"
 #include "qelaccess.h"
 #include "qeltest/files.h"
@@ -301,7 +302,7 @@ TEST_F(LocalService, FramedRequests) {
     char reply[64];
     int32_t status = -1;
     EXPECT_EQ(spcmpSerialObjectName(3, "getsysinfo", reply, sizeof(reply), &status), 0);
-    EXPECT_STREQ(reply, "ok");
+    EXPECT_EQ(legacytest::BufferText(reply), "ok");
     EXPECT_EQ(status, 0);
     Bytes f = svc.Bodies().back();
     EXPECT_EQ(f[0], 0x50);
@@ -343,7 +344,7 @@ TEST_F(LocalService, FramedRequests) {
     });
     char address[16];
     EXPECT_EQ(spcmpSerialObjectIdGet(3, 16, 2, 0, address, sizeof(address), &status), 0);
-    EXPECT_STREQ(address, "192.168.100.200");
+    EXPECT_EQ(legacytest::BufferText(address), "192.168.100.200");
     value = "192.168.100.2001"; // 16 characters without their NUL
     EXPECT_EQ(spcmpSerialObjectIdGet(3, 16, 2, 0, address, sizeof(address), &status), 526);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "argv_words.h"
+#include "buffer_text.h"
 #include "libqel.h"
 #include "spadm.h"
 #include "spadm_cfg.h"
@@ -38,7 +39,7 @@ TEST(SpadmText, WordJoinerKeepsItsBudget) {
         Argv args(c.words);
         char text[SPADM_CMDCAT_BUDGET + 2] = "x";
         spadm_cmdcat(args.argc(), args.argv(), text);
-        EXPECT_EQ(std::string(text), c.text);
+        EXPECT_EQ(legacytest::BufferText(text), c.text);
     }
 }
 
@@ -53,14 +54,14 @@ TEST(SpadmText, SmallHelpers) {
     const unsigned char bytes[] = {0x0A, 0xFF};
     char hex[8];
     bin2hex(bytes, 2, hex);
-    EXPECT_STREQ(hex, "0AFF");
+    EXPECT_EQ(legacytest::BufferText(hex), "0AFF");
     bin2hex(bytes, 0, hex);
-    EXPECT_STREQ(hex, "");
+    EXPECT_EQ(legacytest::BufferText(hex), "");
     unsigned char digest[16];
     md5_encrypt("abc", digest);
     char digestHex[33];
     bin2hex(digest, 16, digestHex);
-    EXPECT_STREQ(digestHex, "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(legacytest::BufferText(digestHex), "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_EQ(spadm_delay(-1), 16);
     EXPECT_EQ(strsearch("", "a"), nullptr);
     EXPECT_STREQ(strsearch("abcabc", "ca"), "cabc");
@@ -118,7 +119,7 @@ TEST(ConfigValues, TypeChecks) {
     for (const CheckCase &c : cases) {
         char message[CFG_MSG_SIZE] = "";
         EXPECT_EQ(verifyDataSize(c.type, c.value, message), c.result) << c.value;
-        EXPECT_STREQ(message, c.message) << c.value;
+        EXPECT_EQ(legacytest::BufferText(message), c.message) << c.value;
     }
 }
 
@@ -150,7 +151,7 @@ TEST(FtpClient, PortTextServerAddressAndPreliminaryReplies) {
     uint32_t network = 0;
     std::memcpy(&network, address, 4);
     ftpPortText(network, 40000, text, sizeof(text));
-    EXPECT_STREQ(text, "PORT 192,168,234,1,156,64\r\n");
+    EXPECT_EQ(legacytest::BufferText(text), "PORT 192,168,234,1,156,64\r\n");
     struct AddressCase {
         const char *base;
         int result;
@@ -168,7 +169,7 @@ TEST(FtpClient, PortTextServerAddressAndPreliminaryReplies) {
         std::snprintf(base, sizeof(base), "%s", c.base);
         EXPECT_EQ(ftpServerAddress(base, sizeof(base)), c.result) << c.base;
         if (c.result == 0) {
-            EXPECT_STREQ(base, c.server);
+            EXPECT_EQ(legacytest::BufferText(base), c.server);
         }
     }
     for (int code : {125, 150}) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer_text.h"
 #include "libqel_transport.h"
 #include "os_common_hook.h"
 #include "qeltest/certs.h"
@@ -140,16 +141,16 @@ TEST_F(XmlTransport, LoginCommandsObjectsLogout) {
     int32_t status = 7;
     EXPECT_EQ(xmlTcpObjectName(3, "getgmt ", output, sizeof(output), &status), 0);
     EXPECT_EQ(status, 0);
-    EXPECT_STREQ(output, "0x5f5e1000 0x0\r\n");
+    EXPECT_EQ(legacytest::BufferText(output), "0x5f5e1000 0x0\r\n");
     char value[32];
     EXPECT_EQ(xmlTcpObjectIdGet(3, 4, 3, 0, value, sizeof(value), &status), 0);
-    EXPECT_STREQ(value, "10.1.2.3");
+    EXPECT_EQ(legacytest::BufferText(value), "10.1.2.3");
     EXPECT_EQ(xmlTcpObjectIdGet(3, 4, 3, 0, value, 8, &status), 526);           // does not fit
     EXPECT_EQ(xmlTcpObjectIdGet(3, 4, 9, 0, value, sizeof(value), &status), 4); // the controller's refusal
     EXPECT_EQ(xmlTcpObjectIdSet(3, 4, 3, 0, "a\\\"b<c>", &status), 0);
     EXPECT_EQ(xmlTcpObjectIdSet(3, 4, 3, 0, std::string(250, 'v').c_str(), &status), 514); // nothing sent
     EXPECT_EQ(xmlTcpObjectIdGet(3, 4, 3, 0, value, sizeof(value), &status), 0);
-    EXPECT_STREQ(value, "a\"b<c>");
+    EXPECT_EQ(legacytest::BufferText(value), "a\"b<c>");
     EXPECT_EQ(xmlTcpObjectName(3, std::string(512, 'x').c_str(), output, sizeof(output), &status), 514);
     xmlTcpUninit();
     EXPECT_EQ(bLoggedOn, 0u);
@@ -230,7 +231,7 @@ TEST_F(XmlTransport, ExchangeFaults) {
     int32_t status = 0;
     EXPECT_EQ(xmlTcpObjectName(3, "getsysinfo", output, sizeof(output), &status), 0);
     EXPECT_EQ(status, -1);
-    EXPECT_STREQ(output, "");
+    EXPECT_EQ(legacytest::BufferText(output), "");
     // A chosen RC, with and without CMDOUTPUT, and the privilege RCs.
     ASSERT_GT(Start({"--command", "getled=0x5:LED FAIL", "--command-nooutput", "getsysinfo=0x7", "--command",
                      "clrsel=0x63:denied"}),
@@ -238,7 +239,7 @@ TEST_F(XmlTransport, ExchangeFaults) {
     ASSERT_EQ(Init(), 0);
     EXPECT_EQ(xmlTcpObjectName(3, "getled", output, sizeof(output), &status), 0);
     EXPECT_EQ(status, 5);
-    EXPECT_STREQ(output, "LED FAIL");
+    EXPECT_EQ(legacytest::BufferText(output), "LED FAIL");
     EXPECT_EQ(xmlTcpObjectName(3, "getsysinfo", output, sizeof(output), &status), 7);
     EXPECT_EQ(xmlTcpObjectName(3, "clrsel", output, sizeof(output), &status), 531);
     char tiny[4];
