@@ -2,7 +2,8 @@
 # Connections and challenge logins of the legacy engine's commands.
 #
 # Starts the emulated old controller (legacy-emulator --answer controller) on
-# 127.0.1.250:5869 with a table-mode state, then runs through "toskel -r":
+# 127.0.0.1 and a free port (TOSKEL_LEGACY_PORT points toskel at it) with a
+# table-mode state, then runs through "toskel -r":
 # "getconfig -g GROUP" for every table-mode group, "getconfig -f FILE",
 # "config -f FILE" of that unedited export, and "getsysinfo". Per command it
 # prints the exit status, the wall time, and from the emulator's journal the
@@ -20,7 +21,7 @@ emu="$build/bin/legacy-emulator"
 for p in "$toskel" "$emu"; do
     [ -x "$p" ] || { echo "missing program: $p (build it first)" >&2; exit 2; }
 done
-address=127.0.1.250
+address=127.0.0.1
 password=bench-pw1
 
 work=$(mktemp -d /tmp/legacy-bench-XXXXXX) || exit 1
@@ -52,10 +53,12 @@ export TOSKEL_PID_FILE="$work/toskel.pid" QEL_EMULATOR_STATE="$work/local"
     printf 'cmd\tgetsysinfo\t0\tQEL Information:\\nFirmware Version = 3.20\\n\n'
 } > "$work/state"
 
-"$emu" --listen "$address:5869" --answer controller --state "$work/state" --log "$work/journal" > "$work/emu.out" 2>&1 &
+"$emu" --listen "$address:0" --answer controller --state "$work/state" --log "$work/journal" > "$work/emu.out" 2>&1 &
 emu_pid=$!
-for _ in $(seq 100); do grep -q ready "$work/emu.out" 2>/dev/null && break; sleep 0.05; done
-grep -q ready "$work/emu.out" || { echo "the emulated controller did not start" >&2; exit 1; }
+for _ in $(seq 100); do grep -q '^ready ' "$work/emu.out" 2>/dev/null && break; sleep 0.05; done
+TOSKEL_LEGACY_PORT=$(sed -n 's/^ready \([0-9]*\)$/\1/p' "$work/emu.out")
+[ -n "$TOSKEL_LEGACY_PORT" ] || { echo "the emulated controller did not start" >&2; exit 1; }
+export TOSKEL_LEGACY_PORT
 
 now_ns() { date +%s%N; }
 printf '%-44s %6s %9s %11s %7s\n' command status seconds connections logins

@@ -3,10 +3,12 @@
 # over the XML transport (one HTTPS POST per 2048-byte block, the slowest path
 # a user waits on during a firmware update), over TFTP in frames through the
 # host's local service (run as root), and over the framed-TCP road's FTP as a
-# baseline. Against the emulated peers on 127.0.2.250 (HTTPS face), a private
-# service socket (local-service face) and 127.0.2.251/252 (framed face and the
-# FTP helper, which needs python3-pyftpdlib). Per road and direction it prints
-# the exit status, the MB/s and the exchanges the peer saw.
+# baseline. Against the emulated peers on free ports of 127.0.0.1 (HTTPS face
+# with its probe, and framed face; TOSKEL_LEGACY_PORT names the probe's port),
+# a private service socket (local-service face) and 127.0.0.2, the framed
+# controller's address + 1 (the FTP helper, which needs python3-pyftpdlib).
+# Per road and direction it prints the exit status, the MB/s and the exchanges
+# the peer saw.
 # Run on demand:
 #   bench/legacy_transfer.sh build-dir
 # QEL_BENCH_KEEP=1 keeps the temporary directory.
@@ -40,15 +42,18 @@ wait_for() { # file text
     for _ in $(seq 200); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.05; done
     return 1
 }
+ready_port() { # output file, which port of its ready line (1 or 2)
+    sed -n 's/^ready //p' "$1" | cut -d' ' -f"$2"
+}
 
 # The peers.
-sh "$here/../emulator/webserver/make-test-certs.sh" "$work/certs" IP:127.0.0.1 127.0.2.250 || exit 1
+sh "$here/../emulator/webserver/make-test-certs.sh" "$work/certs" IP:127.0.0.1 || exit 1
 printf 'user\tadmin\t%s\nobj\t1/2/0\t5\ncmd\tsslcertdownload\t0\tdone\\n\ncmd\tsslcertget\t0\tready\\n\n' \
     "$password" > "$work/xml.state"
-"$emu" --https 127.0.2.250:0 --cert "$work/certs/server.pem" --key "$work/certs/server.key" --port-file \
-    "$work/xml.port" --state "$work/xml.state" --journal "$work/xml.journal" --files "$work/xml" > "$work/xml.out" 2>&1 &
+"$emu" --https 127.0.0.1:0 --probe-port 0 --cert "$work/certs/server.pem" --key "$work/certs/server.key" \
+    --state "$work/xml.state" --journal "$work/xml.journal" --files "$work/xml" > "$work/xml.out" 2>&1 &
 pids+=($!)
-wait_for "$work/xml.out" ready || { echo "the HTTPS face did not start" >&2; exit 1; }
+wait_for "$work/xml.out" '^ready ' || { echo "the HTTPS face did not start" >&2; exit 1; }
 cp "$work/xml.state" "$work/svc.state"
 "$emu" --service "$work/.QelMessageHandlerService" --state "$work/svc.state" --journal "$work/svc.journal" \
     --files "$work/svc" > "$work/svc.out" 2>&1 &
@@ -56,18 +61,18 @@ pids+=($!)
 wait_for "$work/svc.out" ready || { echo "the local-service face did not start" >&2; exit 1; }
 ftp_ok=0
 if /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null; then
-    /usr/bin/python3 "$here/../emulator/legacy/ftp-peer.py" 127.0.2.252 "$work/ftp.port" "$work/ftp" ftpuser ftp-pw1 \
+    /usr/bin/python3 "$here/../emulator/legacy/ftp-peer.py" 127.0.0.2 "$work/ftp.port" "$work/ftp" ftpuser ftp-pw1 \
         "$work/ftp.journal" > "$work/ftp.out" 2>&1 &
     pids+=($!)
     for _ in $(seq 200); do [ -s "$work/ftp.port" ] && break; sleep 0.05; done
     printf 'user\troot\t%s\nobj\t1/2/0\t5\nobj\t17/7/0\t5\nobj\t16/6/0\tftpuser\nobj\t16/7/0\t1\n' "$password" \
         > "$work/tcp.state"
-    printf 'obj\t16/8/0\tftp-pw1\nobj\t16/2/0\t127.0.2.251\ncmd\tsslcertdownload\t0\tdone\\n\n' >> "$work/tcp.state"
+    printf 'obj\t16/8/0\tftp-pw1\nobj\t16/2/0\t127.0.0.1\ncmd\tsslcertdownload\t0\tdone\\n\n' >> "$work/tcp.state"
     printf 'cmd\tsslcertget\t0\tready\\n\n' >> "$work/tcp.state"
-    "$emu" --listen 127.0.2.251:5869 --answer controller --state "$work/tcp.state" --log "$work/tcp.journal" \
+    "$emu" --listen 127.0.0.1:0 --answer controller --state "$work/tcp.state" --log "$work/tcp.journal" \
         > "$work/tcp.out" 2>&1 &
     pids+=($!)
-    wait_for "$work/tcp.out" ready && [ -s "$work/ftp.port" ] && ftp_ok=1
+    wait_for "$work/tcp.out" '^ready ' && [ -s "$work/ftp.port" ] && ftp_ok=1
 fi
 
 now_ns() { date +%s%N; }
@@ -86,7 +91,8 @@ measure() {
         "$(echo "$size / 1048576 / (($end - $start) / 1000000000)" | bc -l)" "$((after - before))"
 }
 
-xml=(env SSL_CERT_FILE="$work/certs/ca.pem" "$toskel" -r "127.0.2.250:$(cat "$work/xml.port")" -u admin -p "$password")
+xml=(env SSL_CERT_FILE="$work/certs/ca.pem" TOSKEL_LEGACY_PORT="$(ready_port "$work/xml.out" 2)" "$toskel"
+     -r "127.0.0.1:$(ready_port "$work/xml.out" 1)" -u admin -p "$password")
 measure "XML over HTTPS, up" "$work/xml.journal" "POST /cgi/tftp_process" "${xml[@]}" sslcertupload -t 1 -f image
 measure "XML over HTTPS, down" "$work/xml.journal" "POST /cgi/tftp_process" "${xml[@]}" sslcertdownload -t 1 -f xml.got
 cmp -s "$work/image" "$work/xml.got" || echo "XML over HTTPS: the fetched file differs" >&2
@@ -102,7 +108,8 @@ else
 fi
 
 if [ "$ftp_ok" = 1 ]; then
-    ftp=(env TOSKEL_LEGACY_FTP_PORT="$(cat "$work/ftp.port")" "$toskel" -r 127.0.2.251 -u root -p "$password")
+    ftp=(env TOSKEL_LEGACY_FTP_PORT="$(cat "$work/ftp.port")" TOSKEL_LEGACY_PORT="$(ready_port "$work/tcp.out" 1)"
+         "$toskel" -r 127.0.0.1 -u root -p "$password")
     measure "FTP (framed TCP), up" "$work/ftp.journal" "STOR\|RETR" "${ftp[@]}" sslcertupload -t 1 -f image
     measure "FTP (framed TCP), down" "$work/ftp.journal" "STOR\|RETR" "${ftp[@]}" sslcertdownload -t 1 -f ftp.got
 else

@@ -3,7 +3,8 @@
 #  1. every C/C++ source is as clang-format (the root .clang-format) leaves it;
 #  2. toskel's #includes go down its layer order (docs/ARCHITECTURE.md), and the
 #     emulators and stand-ins include no product header, nor the products theirs;
-#  3. no CMakeLists.txt reaches into another component's tests/ folder.
+#  3. no CMakeLists.txt reaches into another component's tests/ folder;
+#  4. no test, fuzz target or benchmark listens on a fixed port.
 # Each failure names the file and line.  Uses only git, bash, awk and clang-format.
 set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -92,8 +93,56 @@ while IFS= read -r hit; do
   [ -n "$hit" ] && say "cmake: $hit: reaches into a tests/ folder; use the shared test-support library"
 done < <(git grep -n -E 'PROJECT_SOURCE_DIR\}/[A-Za-z0-9_/]*tests' -- '*CMakeLists.txt' || true)
 
+# --- 4. no fixed port for a test's listener ----------------------------------
+# Every peer a test starts (in-process or a child) listens on port 0 and names
+# the port it got, so that parallel cases, two build trees and unrelated
+# programs never meet.  Matched in the sources of tests/, fuzz/, bench/ and
+# testsupport/: a bind to a fixed non-zero port (sin_port = htons(N or NAME),
+# Python's bind((host, N))), a listener's switch with one (--listen ADDR:PORT,
+# --port N and its kin, s_server -accept, socat TCP-LISTEN:N), and the legacy
+# emulator's HTTPS face without --probe-port (its probe otherwise takes 5869).
+# Addresses and ports that are only data (host tables, parsing cases) are not
+# matched.
+mapfile -t test_sources < <(git ls-files '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' '*.sh' '*.py' |
+  grep -E '(^|/)(tests|fuzz|bench)/|^testsupport/')
+if [ ${#test_sources[@]} -gt 0 ]; then
+  while IFS= read -r hit; do
+    [ -n "$hit" ] && say "port: $hit"
+  done < <(awk '
+    function fixed(text,   digits) {
+      if (!match(text, /[0-9]+[^0-9]*$/)) return 0
+      digits = substr(text, RSTART, RLENGTH); sub(/[^0-9]+$/, "", digits)
+      return digits + 0 >= 1 && digits + 0 <= 65535
+    }
+    function check(re, what,   rest, found) {
+      rest = $0
+      while (match(rest, re)) {
+        found = substr(rest, RSTART, RLENGTH)
+        if (fixed(found)) { printf "%s:%d: %s with a fixed port (%s); listen on port 0 and use the port it names\n", FILENAME, FNR, what, found; return }
+        rest = substr(rest, RSTART + RLENGTH)
+      }
+    }
+    FNR == 1 { if (https != "" && !probe) print https; https = ""; probe = 0 }
+    {
+      check("--listen[\" ,=]+[^ \",]*:[0-9]+", "--listen")
+      check("--listen\"?, *[^,]*\":[0-9]+\"", "--listen")
+      check("--(port|web-port|cd-port|secure-port|probe-port)[\" ,=]+[0-9]+", "a port switch")
+      check("-accept\"?,? *\"?([0-9.]*:)?[0-9]+", "s_server -accept")
+      check("-accept\", [^,]*\":[0-9]+\"", "s_server -accept")
+      check("TCP[46]?-LISTEN:[0-9]+", "socat")
+      check("bind\\(\\([^)]*, *[0-9]+\\)\\)", "bind")
+      check("sin6?_port *= *htons\\( *[0-9]+u? *\\)", "a bind")
+      if (match($0, /sin6?_port *= *htons\( *[A-Z][A-Z0-9_]* *\)/))
+        printf "%s:%d: a bind with a fixed port (%s); listen on port 0 and use the port it names\n", FILENAME, FNR, substr($0, RSTART, RLENGTH)
+      if ($0 ~ /--https([" ,]|$)/ && https == "") https = sprintf("%s:%d: the legacy emulator'"'"'s HTTPS face without --probe-port (its probe takes 5869); pass --probe-port 0", FILENAME, FNR)
+      if ($0 ~ /--probe-port/) probe = 1
+    }
+    END { if (https != "" && !probe) print https }
+  ' "${test_sources[@]}")
+fi
+
 if [ "$fail" -ne 0 ]; then
   echo "check.sh: failed"
   exit 1
 fi
-echo "check.sh: format, layers and test paths are in order"
+echo "check.sh: format, layers, test paths and test ports are in order"

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,6 +198,47 @@ TEST(TestSupportLoopback, WaitsForThePortFileAndStops) {
     WriteFile(peer, "#!/bin/sh\nexec sleep 60\n");
     EXPECT_EQ(server.Start({peer}, kEnv, dir.Path(), "silent", 300), 0);
     EXPECT_FALSE(server.Running());
+}
+
+TEST(TestSupportLoopback, ReadyLinePorts) {
+    TempDir dir("ts-ready");
+    struct Case {
+        const char *script;
+        std::vector<int> ports;
+    } cases[] = {
+        // the line may follow other output and come in two writes
+        {"echo starting; printf 'ready 4242'; sleep 0.2; echo ' 17'; exec sleep 60", {4242, 17}},
+        {"echo 'ready 80000'; exec sleep 60", {}}, // not a port
+        {"echo 'not ready 5'; exit 0", {}},        // ended without the line
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const std::string out = dir.Sub("out" + std::to_string(++n));
+        Background peer;
+        ASSERT_TRUE(peer.Start({"/bin/sh", "-c", c.script}, kEnv, out));
+        EXPECT_EQ(WaitForReadyPorts(out, 10000, &peer), c.ports) << c.script;
+        peer.Stop();
+    }
+}
+
+TEST(TestSupportLoopback, RefusedPortRefusesAndIsKept) {
+    RefusedPort refused;
+    ASSERT_GT(refused.Port(), 0);
+    struct sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(refused.Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int client = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(client, 0);
+    EXPECT_NE(connect(client, reinterpret_cast<struct sockaddr *>(&address), sizeof(address)), 0);
+    EXPECT_EQ(errno, ECONNREFUSED);
+    close(client);
+    // nobody else can listen on it, not even on every address
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    int other = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(bind(other, reinterpret_cast<struct sockaddr *>(&address), sizeof(address)), 0);
+    close(other);
 }
 
 TEST(TestSupportEmulator, PrivateStateToolAndJournal) {

@@ -36,6 +36,9 @@ struct FaceState {
     bool LoadState(const std::string &file);
 };
 
+// The port a listening TCP socket is bound to (0 when it cannot be told).
+unsigned BoundPort(int listener);
+
 // The command line of the faces: 0 when served until SIGTERM, else the exit
 // status. Used when the line holds --https or --service.
 int FacesMain(int argc, char **argv);

@@ -25,7 +25,8 @@ void OnFacesSignal(int) {
 }
 
 void FacesUsage() {
-    std::fprintf(stderr, "usage: legacy-emulator [--https 127.x.y.z:PORT --cert FILE --key FILE [--port-file FILE]]\n"
+    std::fprintf(stderr, "usage: legacy-emulator [--https 127.x.y.z:PORT --cert FILE --key FILE [--port-file FILE]\n"
+                         "       [--probe-port PORT]]\n"
                          "       [--service PATH [--service-status N]] [--journal FILE] [--files DIR] [--state FILE]\n"
                          "       [--user NAME:PASSWORD]... [--object G/O/I=VALUE]... [--command PREFIX=RC:TEXT]...\n"
                          "       [--command-nooutput PREFIX=RC]... [--fault NAME[=VALUE]]...\n");
@@ -119,6 +120,15 @@ int ListenTcp(const struct sockaddr_in &sin) {
 }
 
 } // namespace
+
+unsigned BoundPort(int listener) {
+    struct sockaddr_in bound = {};
+    socklen_t length = sizeof(bound);
+    if (getsockname(listener, reinterpret_cast<struct sockaddr *>(&bound), &length) != 0) {
+        return 0;
+    }
+    return ntohs(bound.sin_port);
+}
 
 bool FaceState::ObjectValue(int group, int object, int index, std::string *value) const {
     if (object == 0) {
@@ -214,6 +224,8 @@ FaceState::Answer FaceState::Run(const std::string &command) {
 int FacesMain(int argc, char **argv) {
     FaceState state;
     std::string https, cert, key, portFile, servicePath, journalPath;
+    // The probe's port beside the HTTPS face: the protocol's, or a free one for 0.
+    unsigned long probePort = 5869;
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];
         std::string value = i + 1 < argc ? argv[i + 1] : "";
@@ -226,6 +238,13 @@ int FacesMain(int argc, char **argv) {
             key = value;
         } else if (takes && word == "--port-file") {
             portFile = value;
+        } else if (takes && word == "--probe-port") {
+            char *end = nullptr;
+            probePort = std::strtoul(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || probePort > 65535) {
+                FacesUsage();
+                return 2;
+            }
         } else if (takes && word == "--service") {
             servicePath = value;
         } else if (takes && word == "--service-status") {
@@ -301,26 +320,24 @@ int FacesMain(int argc, char **argv) {
         }
         int listener = ListenTcp(sin);
         struct sockaddr_in probe = sin;
-        probe.sin_port = htons(5869);
+        probe.sin_port = htons(static_cast<uint16_t>(probePort));
         int probeFd = ListenTcp(probe);
         if (listener < 0 || probeFd < 0) {
             std::fprintf(stderr, "legacy-emulator: cannot listen on %s: %s\n", https.c_str(), std::strerror(errno));
             return 1;
         }
-        struct sockaddr_in bound = {};
-        socklen_t length = sizeof(bound);
-        getsockname(listener, reinterpret_cast<struct sockaddr *>(&bound), &length);
         if (!portFile.empty()) {
             const std::string temp = portFile + ".tmp";
             FILE *f = std::fopen(temp.c_str(), "w");
             if (f == nullptr) {
                 return 1;
             }
-            std::fprintf(f, "%u\n", ntohs(bound.sin_port));
+            std::fprintf(f, "%u\n", BoundPort(listener));
             std::fclose(f);
             std::rename(temp.c_str(), portFile.c_str());
         }
-        std::printf("ready\n");
+        // The HTTPS port, then the probe's.
+        std::printf("ready %u %u\n", BoundPort(listener), BoundPort(probeFd));
         std::fflush(stdout);
         ServeHttps(listener, probeFd, cert, key, state, journal, &g_facesStop);
         close(listener);

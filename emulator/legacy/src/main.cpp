@@ -40,7 +40,7 @@ enum class Answer { Banner, Challenge, Short, Silent, Close, Raw, Controller };
 std::string g_raw;
 
 void Usage() {
-    std::fprintf(stderr, "usage: legacy-emulator --listen 127.x.y.z:PORT --answer "
+    std::fprintf(stderr, "usage: legacy-emulator --listen 127.x.y.z:PORT (0: a free port) --answer "
                          "banner|challenge|short|silent|close|raw:HEX|controller [--state FILE] [--log FILE]\n");
 }
 
@@ -223,7 +223,7 @@ int main(int argc, char **argv) {
     unsigned long port = std::strtoul(listenAt.c_str() + colon + 1, &end, 10);
     struct sockaddr_in sin = {};
     sin.sin_family = AF_INET;
-    if (end == nullptr || *end != '\0' || port == 0 || port > 65535 ||
+    if (end == nullptr || end == listenAt.c_str() + colon + 1 || *end != '\0' || port > 65535 ||
         inet_pton(AF_INET, address.c_str(), &sin.sin_addr) != 1 || (ntohl(sin.sin_addr.s_addr) >> 24) != 127) {
         std::fprintf(stderr, "legacy-emulator: %s is not a loopback address and port\n", listenAt.c_str());
         return 2;
@@ -252,7 +252,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "legacy-emulator: cannot listen on %s: %s\n", listenAt.c_str(), std::strerror(errno));
         return 1;
     }
-    std::printf("ready\n");
+    // The port it got (the one asked for, or a free one for 0).
+    std::printf("ready %u\n", BoundPort(listener));
     std::fflush(stdout);
 
     while (!g_stop) {

@@ -1,6 +1,7 @@
-// A peer served on loopback by a program of the build: started with
-// "--port 0 --port-file FILE" (and the caller's own switches), ready once the
-// port file holds a number, stopped at the end.
+// Peers on loopback: a program of the build started with "--port 0
+// --port-file FILE" (and the caller's own switches), ready once the port file
+// holds a number, stopped at the end; the ports a peer names on its "ready"
+// line; and a port that refuses every connection.
 #ifndef QELTEST_LOOPBACK_H
 #define QELTEST_LOOPBACK_H
 
@@ -36,6 +37,28 @@ private:
 
 // Waits at most `timeoutMs` for `path` to hold a port number (1..65535).
 int WaitForPortFile(const std::string &path, int timeoutMs);
+
+// Waits at most `timeoutMs` for a whole line "ready P1 P2 ..." in a peer's
+// output file and returns its ports (each 1..65535, in their order); empty
+// when no such line came in time, or `process` (if given) ended first.
+std::vector<int> WaitForReadyPorts(const std::string &outputFile, int timeoutMs, const Background *process = nullptr);
+
+// A TCP port of 127.0.0.1 that refuses every connection while the object
+// lives: bound (so nothing else can take it) and never listening.  For a
+// setting that must name a port where nothing answers.
+class RefusedPort {
+public:
+    RefusedPort();
+    RefusedPort(const RefusedPort &) = delete;
+    RefusedPort &operator=(const RefusedPort &) = delete;
+    ~RefusedPort();
+    // The port, or 0 when none could be bound.
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
 
 } // namespace qeltest
 

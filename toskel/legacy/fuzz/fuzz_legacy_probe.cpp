@@ -1,8 +1,8 @@
-// Arbitrary bytes as a controller's answer to the transport probe on port
-// 5869 (the challenge or the XML banner), read by the engine's probe over a
-// real TCP connection. A thread plays the controller on a loopback address of
-// its own (127.28.x.y, never 127.0.0.1), so that runs beside the tests and
-// other fuzzers do not meet.
+// Arbitrary bytes as a controller's answer to the transport probe (the
+// challenge or the XML banner), read by the engine's probe over a real TCP
+// connection. A thread plays the controller on 127.0.0.1 and a port of the
+// system's choosing, which the probe is pointed at with TOSKEL_LEGACY_PORT,
+// so that runs beside the tests, other fuzzers and other programs never meet.
 #include <arpa/inet.h>
 #include <cstdint>
 #include <cstdio>
@@ -27,27 +27,18 @@ void NoSleep(uint32_t) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static int listener = -1;
-    static char host[32];
     if (listener < 0) {
-        for (unsigned tries = 0; listener < 0 && tries < 64; ++tries) {
-            std::snprintf(host, sizeof(host), "127.28.%u.%u", static_cast<unsigned>(getpid() % 200u) + 1u,
-                          (tries * 37u + static_cast<unsigned>(getpid())) % 250u + 2u);
-            int s = socket(AF_INET, SOCK_STREAM, 0);
-            int on = 1;
-            setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-            struct sockaddr_in a = {};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(SPCMP_TCP_PORT);
-            inet_pton(AF_INET, host, &a.sin_addr);
-            if (bind(s, reinterpret_cast<sockaddr *>(&a), sizeof(a)) == 0 && listen(s, 4) == 0) {
-                listener = s;
-            } else {
-                close(s);
-            }
-        }
-        if (listener < 0) {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        struct sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(a);
+        if (s < 0 || bind(s, reinterpret_cast<sockaddr *>(&a), sizeof(a)) != 0 || listen(s, 4) != 0 ||
+            getsockname(s, reinterpret_cast<sockaddr *>(&a), &length) != 0) {
             std::abort();
         }
+        listener = s;
+        setenv(SPCMP_TCP_PORT_VARIABLE, std::to_string(ntohs(a.sin_port)).c_str(), 1);
         OSCommonSetSleepHook(NoSleep);
     }
     if (size > 4096) {
@@ -55,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     std::thread controller(ServeOnce, listener, data, size);
     uint32_t type = 0;
-    spcmpTcpGetSupportedTransport(host, &type);
+    spcmpTcpGetSupportedTransport("127.0.0.1", &type);
     controller.join();
     return 0;
 }

@@ -20,6 +20,10 @@ extern "C" {
 #define SPCMP_TCP_PORT 5869u
 /* Port of the framed requests for session types other than 3 and 4. */
 #define SPCMP_TCP_OTHER_PORT 5860u
+/* Environment settings that move the two ports (1 to 65535; anything else is
+ * ignored), for tests: the first for the probe and session types 3 and 4. */
+#define SPCMP_TCP_PORT_VARIABLE "TOSKEL_LEGACY_PORT"
+#define SPCMP_TCP_OTHER_PORT_VARIABLE "TOSKEL_LEGACY_OTHER_PORT"
 #define SPCMP_TCP_LOGIN_TIMEOUT_MS 10000u
 /* Message types of the request frames; the reply carries the type + 1. */
 #define SPCMP_MSG_OBJECT 3
@@ -38,7 +42,8 @@ extern "C" {
 #define SPCMP_PROBE_HOST_MAX 21
 
 /*
- * Probes the host (a colon and port after it are ignored) on TCP port 5869:
+ * Probes the host (a colon and port after it are ignored) on TCP port 5869
+ * (or TOSKEL_LEGACY_PORT):
  * sends the five-byte authentication-protocol request and reads the answer.
  * The type becomes 4 when the answer ends with the XML banner, else 3.
  * Returns 0, 514 (host not 7 to 21 characters or no type pointer), 520 (no

@@ -29,6 +29,10 @@ size_t tirnOsReadFile(FILE *stream, void *buffer, size_t length);
 size_t tirnOsWriteFile(FILE *stream, const void *data, size_t length);
 int tirnOsCloseFile(FILE *stream);
 
+/* A TCP port of the legacy roads: the number in the environment variable
+ * when it is 1 to 65535, else (unset, empty or anything else) the default. */
+uint32_t tirnOsPortSetting(const char *variable, uint32_t defaultPort);
+
 /* FTP send and fetch: 0, or 554 (send) and 553 (fetch). The FTP server, its
  * user and password come from the controller's configuration objects; host,
  * user and password of the session are not used. */

@@ -68,7 +68,7 @@ std::vector<std::string> ObjectLines(const std::string &state) {
 }
 
 TEST_F(LegacyEngineTest, TableModeGroupsAndASingleSet) {
-    StartPeer("127.0.1.51", TableState());
+    ASSERT_NO_FATAL_FAILURE(StartPeer(TableState()));
     qeltest::RunResult r = Run({"getconfig", "-g", "cfgLanNetworking"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "cfgNicEnable=1\ncfgNicIpAddress=10.0.0.5\ncfgNicNetmask=255.255.255.0\ncfgNicGateway=10.0.0.1\n"
@@ -120,7 +120,7 @@ TEST_F(LegacyEngineTest, TableModeGroupsAndASingleSet) {
 }
 
 TEST_F(LegacyEngineTest, ExportCheckAndReapplyLeaveTheStateAlone) {
-    StartPeer("127.0.1.52", TableState());
+    ASSERT_NO_FATAL_FAILURE(StartPeer(TableState()));
     const std::vector<std::string> before = ObjectLines(State());
     qeltest::RunResult r = Run({"getconfig", "-f", "out.ini"});
     EXPECT_EQ(r.exitCode, 0) << r.out;
@@ -158,7 +158,7 @@ TEST_F(LegacyEngineTest, ExportCheckAndReapplyLeaveTheStateAlone) {
 TEST_F(LegacyEngineTest, ExportEndsAtATransportFailure) {
     // the first group read (connection 4) gets no reply: after three attempts
     // the export ends with 14 and writes no file
-    StartPeer("127.0.1.54", TableState() + "silent-frame-from\t4\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer(TableState() + "silent-frame-from\t4\n"));
     qeltest::RunResult r = Run({"getconfig", "-f", "out.ini"});
     EXPECT_EQ(r.exitCode, 14) << r.out;
     EXPECT_NE(r.out.find("toskel getconfig: ERROR \nFailed to perform read operation with QEL controller\n"),
@@ -169,11 +169,11 @@ TEST_F(LegacyEngineTest, ExportEndsAtATransportFailure) {
 }
 
 TEST_F(LegacyEngineTest, FirmwareModeUsesTheControllersLists) {
-    StartPeer("127.0.1.53", Generation("5") +
-                                "cmd\tgetoid -t\t0\t04 00 00 cfgLanNetworking\\n08 10 03 cfgUserAdmin\\n\n"
-                                "cmd\tgetoid -g cfgLanNetworking\t0\t04 00 01 03 00 00 cfgNicCapabilities 0x3\\n"
-                                "04 00 03 01 11 01 cfgNicIpAddress 10.0.0.5\\n\n"
-                                "cmd\tsetoid\t0\tok\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("5") +
+                                      "cmd\tgetoid -t\t0\t04 00 00 cfgLanNetworking\\n08 10 03 cfgUserAdmin\\n\n"
+                                      "cmd\tgetoid -g cfgLanNetworking\t0\t04 00 01 03 00 00 cfgNicCapabilities 0x3\\n"
+                                      "04 00 03 01 11 01 cfgNicIpAddress 10.0.0.5\\n\n"
+                                      "cmd\tsetoid\t0\tok\\n\n"));
     qeltest::RunResult r = Run({"getconfig", "-h"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "\nAvailable QEL Configuration Groups:\n\ncfgLanNetworking\ncfgUserAdmin\n");

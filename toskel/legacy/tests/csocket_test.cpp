@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "buffer_text.h"
 #include "os_common_hook.h"
 #include "sslsocket.h"
 
@@ -113,7 +114,7 @@ TEST_F(CSocketTest, ConnectWriteReadClose) {
     ASSERT_EQ(send(l.peer, "hello", 5, 0), 5);
     char buf[64] = {};
     EXPECT_EQ(s.Read(buf, sizeof(buf), 5000), 5);
-    EXPECT_STREQ(buf, "hello");
+    EXPECT_EQ(legacytest::BufferText(buf), "hello");
 
     // a read never goes past the asked length
     ASSERT_EQ(send(l.peer, "abcdef", 6, 0), 6);

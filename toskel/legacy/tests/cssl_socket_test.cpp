@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer_text.h"
 #include "qeltest/certs.h"
 #include "qeltest/files.h"
 #include "qeltest/process.h"
@@ -166,32 +167,27 @@ TEST_F(SSLLoader, EveryEntryPointIsRequiredUnderOneOfItsNames) {
 TEST_F(SSLLoader, NotLoadedSocketRefuses) {
     CSSLSocket socket;
     EXPECT_EQ(socket.Initialize(), 548);
-    EXPECT_EQ(socket.Connect("127.0.2.21", 443, 100), 542);
+    EXPECT_EQ(socket.Connect("127.0.0.1", 443, 100), 542);
     char buffer[4];
     EXPECT_EQ(socket.Read(buffer, 4, 100), 0);
     EXPECT_EQ(socket.Write("x", 1), 0);
 }
 
-// Real handshakes with openssl s_server on 127.0.2.21.
+// Real handshakes with openssl s_server on 127.0.0.1 and a port of its own
+// choosing.
 class CSSLSocketServer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!qeltest::HaveOpenssl()) {
-            return;
-        }
         dir_ = new qeltest::TempDir("cssl");
-        std::string error;
-        ready_ = qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, {"127.0.2.21"}, &error);
-        ASSERT_TRUE(ready_) << error;
+        // the server certificate names the address, the CN-only one has it as its CN
+        ready_ = qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, {"127.0.0.1"}, &error_);
     }
     static void TearDownTestSuite() {
         delete dir_;
         dir_ = nullptr;
     }
     void SetUp() override {
-        if (!ready_) {
-            GTEST_SKIP() << "openssl is not installed";
-        }
+        ASSERT_TRUE(ready_) << "no test certificates: " << error_;
         setenv("SSL_CERT_FILE", certs_.ca().c_str(), 1);
         ASSERT_EQ(LoadSSLLibrary(), 1);
     }
@@ -204,11 +200,11 @@ protected:
         server_.Stop();
         const std::string log = dir_->Path() + "/s_server." + std::to_string(++runs_) + ".log";
         if (!server_.Start(
-                {"/usr/bin/openssl", "s_server", "-accept", "127.0.2.21:0", "-cert", cert, "-key", key, "-www"},
+                {"/usr/bin/openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", cert, "-key", key, "-www"},
                 {"PATH=/usr/bin:/bin"}, log)) {
             return 0;
         }
-        const std::string marker = "ACCEPT 127.0.2.21:";
+        const std::string marker = "ACCEPT 127.0.0.1:";
         int port = 0;
         qeltest::WaitFor(
             [&] {
@@ -227,6 +223,7 @@ protected:
     static qeltest::TempDir *dir_;
     static qeltest::TestCerts certs_;
     static bool ready_;
+    static std::string error_;
     qeltest::Background server_;
     static int runs_;
 };
@@ -234,6 +231,7 @@ protected:
 qeltest::TempDir *CSSLSocketServer::dir_ = nullptr;
 qeltest::TestCerts CSSLSocketServer::certs_;
 bool CSSLSocketServer::ready_ = false;
+std::string CSSLSocketServer::error_;
 int CSSLSocketServer::runs_ = 0;
 
 TEST_F(CSSLSocketServer, TakesOnlyACertificateOfTheTrustedCaForTheHost) {
@@ -251,7 +249,7 @@ TEST_F(CSSLSocketServer, TakesOnlyACertificateOfTheTrustedCaForTheHost) {
         int port = Start(c.cert, c.key);
         ASSERT_GT(port, 0) << c.what;
         CSSLSocket socket;
-        EXPECT_EQ(socket.Connect("127.0.2.21", static_cast<uint32_t>(port), 3000), c.expected) << c.what;
+        EXPECT_EQ(socket.Connect("127.0.0.1", static_cast<uint32_t>(port), 3000), c.expected) << c.what;
         EXPECT_EQ(socket.IsConnected(), c.expected == 0 ? 1 : 0) << c.what;
         socket.Close();
     }
@@ -262,33 +260,35 @@ TEST_F(CSSLSocketServer, UntrustedWithoutTheTestCa) {
     ASSERT_GT(port, 0);
     setenv("SSL_CERT_FILE", certs_.selfCert().c_str(), 1);
     CSSLSocket socket;
-    EXPECT_EQ(socket.Connect("127.0.2.21", static_cast<uint32_t>(port), 3000), 542);
+    EXPECT_EQ(socket.Connect("127.0.0.1", static_cast<uint32_t>(port), 3000), 542);
 }
 
 TEST_F(CSSLSocketServer, ExchangeHeadersAndWriteLimit) {
     int port = Start(certs_.serverCert(), certs_.serverKey());
     ASSERT_GT(port, 0);
     CSSLSocket socket;
-    ASSERT_EQ(socket.Connect("127.0.2.21", static_cast<uint32_t>(port), 3000), 0);
+    ASSERT_EQ(socket.Connect("127.0.0.1", static_cast<uint32_t>(port), 3000), 0);
     ASSERT_EQ(socket.SetRequestInfo("GET", "/", "HTTP/1.0"), 1);
     EXPECT_EQ(std::string(socket.GetRequestHeaders()),
-              "GET / HTTP/1.0\r\nUser-Agent: libqel\r\nHost: 127.0.2.21:" + std::to_string(port) + "\r\n");
+              "GET / HTTP/1.0\r\nUser-Agent: libqel\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n");
     ASSERT_EQ(socket.Write("", 0), 0);
     char header[8192];
     ASSERT_EQ(socket.ReadHttpHeaders(header, sizeof(header)), 1);
-    EXPECT_EQ(std::string(header).rfind("HTTP/1.0 200", 0), 0u) << header;
-    EXPECT_EQ(std::string(header).substr(std::strlen(header) - 4), "\r\n\r\n");
+    const std::string headerText = legacytest::BufferText(header);
+    EXPECT_EQ(headerText.rfind("HTTP/1.0 200", 0), 0u) << headerText;
+    ASSERT_GE(headerText.size(), 4u);
+    EXPECT_EQ(headerText.substr(headerText.size() - 4), "\r\n\r\n");
     socket.Close();
 
     // A header block longer than the capacity.
-    ASSERT_EQ(socket.Connect("127.0.2.21", static_cast<uint32_t>(port), 3000), 0);
+    ASSERT_EQ(socket.Connect("127.0.0.1", static_cast<uint32_t>(port), 3000), 0);
     ASSERT_EQ(socket.SetRequestInfo("GET", "/", "HTTP/1.0"), 1);
     ASSERT_EQ(socket.Write("", 0), 0);
     EXPECT_EQ(socket.ReadHttpHeaders(header, 8), 0);
     socket.Close();
 
     // Headers and body of 16384 bytes in all go out; one more is refused.
-    ASSERT_EQ(socket.Connect("127.0.2.21", static_cast<uint32_t>(port), 3000), 0);
+    ASSERT_EQ(socket.Connect("127.0.0.1", static_cast<uint32_t>(port), 3000), 0);
     ASSERT_EQ(socket.SetRequestInfo("POST", "/", "HTTP/1.0"), 1);
     const int head = static_cast<int>(std::strlen(socket.GetRequestHeaders())) + 2;
     std::string body(static_cast<size_t>(16384 - head), 'b');

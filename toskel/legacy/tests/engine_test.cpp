@@ -16,7 +16,7 @@ const std::vector<std::string> kDetectAndTime = {
 };
 
 TEST_F(LegacyEngineTest, GetQelTimeRunsOneLoginAndFramePerRequest) {
-    StartPeer("127.0.1.11", Generation("3") + "cmd\tgetgmt\t0\tThu Dec 27 08:00:00 2026\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3") + "cmd\tgetgmt\t0\tThu Dec 27 08:00:00 2026\\n\n"));
     qeltest::RunResult r = Run({"getqeltime"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "Thu Dec 27 08:00:00 2026\n");
@@ -27,7 +27,7 @@ TEST_F(LegacyEngineTest, GetQelTimeRunsOneLoginAndFramePerRequest) {
 }
 
 TEST_F(LegacyEngineTest, InteractiveCredentials) {
-    StartPeer("127.0.1.13", Generation("3") + "cmd\tgetgmt\t0\tThu Dec 27 08:00:00 2026\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3") + "cmd\tgetgmt\t0\tThu Dec 27 08:00:00 2026\\n\n"));
     qeltest::RunOptions o;
     o.terminal = true;
     o.steps = {{"username: ", "root\n"}, {"password: ", std::string(kPassword) + "\n", true}};
@@ -46,7 +46,7 @@ TEST_F(LegacyEngineTest, InteractiveCredentials) {
 }
 
 TEST_F(LegacyEngineTest, CredentialRefusals) {
-    StartPeer("127.0.1.14", Generation("3"));
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3")));
     struct Refusal {
         std::vector<std::string> command;
         std::string out;
@@ -75,7 +75,7 @@ TEST_F(LegacyEngineTest, CredentialRefusals) {
 }
 
 TEST_F(LegacyEngineTest, WrongPasswordFailsDetectionAfterThreeLogins) {
-    StartPeer("127.0.1.15", Generation("3"));
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3")));
     std::vector<std::string> command = {kBin + "/toskel", "-r", address_, "-u", "root", "-p", "wrong", "getqeltime"};
     qeltest::RunResult r = RunRaw(command);
     EXPECT_EQ(r.exitCode, 255);
@@ -87,20 +87,18 @@ TEST_F(LegacyEngineTest, WrongPasswordFailsDetectionAfterThreeLogins) {
 
 TEST_F(LegacyEngineTest, SilentControllerEndsAfterThreeAttempts) {
     struct SilentCase {
-        const char *address;
         const char *mode;
         const char *text;
         int exitCode;
         const char *journal;
     };
     const SilentCase cases[] = {
-        {"127.0.1.16", "silent-frame-from", "Failed to perform read operation with QEL controller", 9,
+        {"silent-frame-from", "Failed to perform read operation with QEL controller", 9,
          "type=5 cmd \"getgmt \", no reply"},
-        {"127.0.1.17", "silent-login-from", "Authentication failed - Invalid user name or password", 15,
-         "silent at login"},
+        {"silent-login-from", "Authentication failed - Invalid user name or password", 15, "silent at login"},
     };
     for (const SilentCase &c : cases) {
-        StartPeer(c.address, Generation("3") + c.mode + "\t4\n");
+        ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3") + c.mode + "\t4\n"));
         qeltest::RunResult r = Run({"getqeltime"});
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
         // the line is over 75 characters: the two-line form
@@ -119,14 +117,14 @@ TEST_F(LegacyEngineTest, SilentControllerEndsAfterThreeAttempts) {
 }
 
 TEST_F(LegacyEngineTest, HandedOverStatusTwentyNeverRunsLocally) {
-    StartPeer("127.0.1.18", Generation("3") + "cmd\tgetsysinfo\t20\tFIELD TOO LONG\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3") + "cmd\tgetsysinfo\t20\tFIELD TOO LONG\\n\n"));
     qeltest::RunResult r = Run({"getsysinfo"});
     EXPECT_EQ(r.exitCode, 20);
     EXPECT_EQ(r.out, "toskel getsysinfo: Firmware: FIELD TOO LONG\n");
 }
 
 TEST_F(LegacyEngineTest, RefusalsOfTheCommandsThemselves) {
-    StartPeer("127.0.1.19", Generation("5") + "obj\t17/7/0\t5\ncmd\tsslcertget\t1\tnot here\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("5") + "obj\t17/7/0\t5\ncmd\tsslcertget\t1\tnot here\n"));
     struct Case {
         std::vector<std::string> words;
         int exitCode;
@@ -153,7 +151,7 @@ TEST_F(LegacyEngineTest, RefusalsOfTheCommandsThemselves) {
 }
 
 TEST_F(LegacyEngineTest, VersionAnswerWithoutAnEqualsSign) {
-    StartPeer("127.0.1.20", Generation("3") + "cmd\tw3debug propget FIRMWARE_REVISION\t0\t3.20\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3") + "cmd\tw3debug propget FIRMWARE_REVISION\t0\t3.20\\n\n"));
     qeltest::RunResult r = Run({"serveraction", "powerdown"});
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_EQ(r.out, "ERROR: Could not return target firmware version.\n"

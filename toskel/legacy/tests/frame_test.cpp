@@ -1,11 +1,13 @@
 // Reply frames over a real connection: a reply that arrives in pieces is read
 // whole, data that do not fit the caller's buffer are refused, the message id
-// is checked. A small in-process peer on 127.0.1.71-75:5869 plays the
-// controller.
+// is checked, the session type picks the port. A small in-process peer on
+// 127.0.0.1 and a free port plays the controller; the transport is pointed at
+// it with TOSKEL_LEGACY_PORT or TOSKEL_LEGACY_OTHER_PORT.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <netinet/in.h>
@@ -17,15 +19,20 @@
 #include <vector>
 
 #include "libqel.h"
+#include "qeltest/loopback.h"
 #include "spcmptcp.h"
 
 namespace {
 
-bool ReadN(int fd, std::string *out, size_t n) {
+using Clock = std::chrono::steady_clock;
+
+// Reads exactly n bytes before the deadline; false when they did not come.
+bool ReadN(int fd, std::string *out, size_t n, Clock::time_point deadline) {
     out->clear();
     while (out->size() < n) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         struct pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0) {
+        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) {
             return false;
         }
         char buffer[512];
@@ -39,18 +46,20 @@ bool ReadN(int fd, std::string *out, size_t n) {
 }
 
 // Serves one connection: any login succeeds, then the reply goes out in the
-// given pieces with a pause between them.
+// given pieces with a pause between them. One deadline bounds the whole
+// exchange.
 class Peer {
 public:
-    explicit Peer(const char *address) {
+    Peer() {
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int one = 1;
-        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
         struct sockaddr_in sin = {};
         sin.sin_family = AF_INET;
-        sin.sin_port = htons(5869);
-        inet_pton(AF_INET, address, &sin.sin_addr);
-        ok = bind(listener_, reinterpret_cast<struct sockaddr *>(&sin), sizeof(sin)) == 0 && listen(listener_, 4) == 0;
+        sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(sin);
+        if (bind(listener_, reinterpret_cast<struct sockaddr *>(&sin), sizeof(sin)) == 0 && listen(listener_, 4) == 0 &&
+            getsockname(listener_, reinterpret_cast<struct sockaddr *>(&sin), &length) == 0) {
+            port = ntohs(sin.sin_port);
+        }
     }
     ~Peer() {
         if (thread_.joinable()) {
@@ -61,34 +70,45 @@ public:
     // The reply is made from the request's id by `make`.
     void Serve(std::vector<std::string> (*make)(unsigned char id)) {
         thread_ = std::thread([this, make] {
+            const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
             struct pollfd p = {listener_, POLLIN, 0};
             if (poll(&p, 1, 10000) <= 0) {
                 return;
             }
             int fd = accept(listener_, nullptr, nullptr);
+            if (fd < 0) {
+                return;
+            }
             std::string got;
             const std::string challenge = std::string("\x01\x90\x00\x15\x10", 5) + std::string(16, 'c');
-            if (!ReadN(fd, &got, 5) || send(fd, challenge.data(), challenge.size(), 0) < 0 || !ReadN(fd, &got, 4)) {
+            if (!ReadN(fd, &got, 5, deadline) || send(fd, challenge.data(), challenge.size(), 0) < 0 ||
+                !ReadN(fd, &got, 4, deadline)) {
                 close(fd);
                 return;
             }
             size_t length = (static_cast<unsigned char>(got[2]) << 8) | static_cast<unsigned char>(got[3]);
-            ReadN(fd, &got, length - 4);
-            send(fd, "\x03\x90\x00\x04", 4, 0);
-            ReadN(fd, &got, 3);
-            size_t total = static_cast<unsigned char>(got[1]) | (static_cast<unsigned char>(got[2]) << 8);
             std::string rest;
-            ReadN(fd, &rest, total - 3);
+            // the response, then the frame's first three bytes and the rest of it
+            if (length < 4 || !ReadN(fd, &got, length - 4, deadline) || send(fd, "\x03\x90\x00\x04", 4, 0) < 0 ||
+                !ReadN(fd, &got, 3, deadline)) {
+                close(fd);
+                return;
+            }
+            size_t total = static_cast<unsigned char>(got[1]) | (static_cast<unsigned char>(got[2]) << 8);
+            if (total < 4 || !ReadN(fd, &rest, total - 3, deadline)) {
+                close(fd);
+                return;
+            }
             for (const std::string &piece : make(static_cast<unsigned char>(rest[0]))) {
                 send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
             std::string sink;
-            ReadN(fd, &sink, 1); // until the client closes
+            ReadN(fd, &sink, 1, deadline); // until the client closes
             close(fd);
         });
     }
-    bool ok = false;
+    int port = 0; // 0 when it could not listen
 
 private:
     int listener_ = -1;
@@ -113,23 +133,35 @@ std::string Reply(unsigned char id, unsigned char status, const std::string &dat
 
 class FrameTest : public ::testing::Test {
 protected:
-    // The peer on its own address (one per case, so that cases run in parallel).
-    void Start(const char *address) {
-        peer = std::make_unique<Peer>(address);
-        ASSERT_TRUE(peer->ok);
+    void TearDown() override {
+        unsetenv(SPCMP_TCP_PORT_VARIABLE);
+        unsetenv(SPCMP_TCP_OTHER_PORT_VARIABLE);
+    }
+    // The peer on a free port, named by the setting of the session type's
+    // port; the other setting names a port that refuses (call it under
+    // ASSERT_NO_FATAL_FAILURE).
+    void Start(uint32_t sessionType = 3) {
+        peer = std::make_unique<Peer>();
+        ASSERT_GT(peer->port, 0);
+        ASSERT_GT(refused.Port(), 0);
+        const bool framedPort = sessionType == 3 || sessionType == 4;
+        const std::string peerPort = std::to_string(peer->port), refusedPort = std::to_string(refused.Port());
+        setenv(SPCMP_TCP_PORT_VARIABLE, (framedPort ? peerPort : refusedPort).c_str(), 1);
+        setenv(SPCMP_TCP_OTHER_PORT_VARIABLE, (framedPort ? refusedPort : peerPort).c_str(), 1);
         TIRN_TRANSPORT_INFO info = {};
         info.u32TransportType = TIRN_TRANSPORT_TYPE_SPCMP_TCP;
-        info.u32SessionType = 3;
-        std::strcpy(info.host, address);
+        info.u32SessionType = sessionType;
+        std::strcpy(info.host, "127.0.0.1");
         std::strcpy(info.user, "root");
         std::strcpy(info.password, "pw");
         ASSERT_EQ(spcmpTcpSetSessionInfo(&info), 0);
     }
     std::unique_ptr<Peer> peer;
+    qeltest::RefusedPort refused;
 };
 
 TEST_F(FrameTest, ReplyInPiecesIsReadWhole) {
-    Start("127.0.1.71");
+    ASSERT_NO_FATAL_FAILURE(Start());
     peer->Serve([](unsigned char id) {
         std::string frame = Reply(id, 0, std::string(3000, 'd') + std::string(1, '\0'));
         return std::vector<std::string>{frame.substr(0, 2), frame.substr(2, 1000), frame.substr(1002)};
@@ -138,11 +170,13 @@ TEST_F(FrameTest, ReplyInPiecesIsReadWhole) {
     int32_t status = 77;
     EXPECT_EQ(spcmpTcpObjectName(3, "getsysinfo", reply.data(), 4096, &status), 0);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(std::string(reply.data()), std::string(3000, 'd'));
+    // the data with their own NUL and the terminating one, the rest untouched
+    EXPECT_EQ(std::string(reply.data(), reply.size()),
+              std::string(3000, 'd') + std::string(2, '\0') + std::string(1094, 'x'));
 }
 
 TEST_F(FrameTest, DataThatDoNotFitAreRefused) {
-    Start("127.0.1.72");
+    ASSERT_NO_FATAL_FAILURE(Start());
     peer->Serve([](unsigned char id) { return std::vector<std::string>{Reply(id, 0, "0123456789abcdef", 0x40)}; });
     char reply[16];
     int32_t status = 0;
@@ -150,28 +184,28 @@ TEST_F(FrameTest, DataThatDoNotFitAreRefused) {
 }
 
 TEST_F(FrameTest, SixteenCharactersWithTheirNulFitSixteenBytes) {
-    Start("127.0.1.73");
+    ASSERT_NO_FATAL_FAILURE(Start());
     peer->Serve([](unsigned char id) {
         return std::vector<std::string>{Reply(id, 0, "192.168.100.101" + std::string(1, '\0'), 0x40)};
     });
     char reply[16];
     int32_t status = 0;
     EXPECT_EQ(spcmpTcpObjectIdGet(3, 16, 2, 0, reply, sizeof(reply), &status), 0);
-    EXPECT_STREQ(reply, "192.168.100.101");
+    EXPECT_EQ(std::string(reply, sizeof(reply)), "192.168.100.101" + std::string(1, '\0'));
 }
 
 TEST_F(FrameTest, NineBytesGiveTheStatusAndNoData) {
-    Start("127.0.1.74");
+    ASSERT_NO_FATAL_FAILURE(Start());
     peer->Serve([](unsigned char id) { return std::vector<std::string>{Reply(id, 12, "")}; });
     char reply[8] = "xxxxxxx";
     int32_t status = 0;
     EXPECT_EQ(spcmpTcpObjectName(3, "getgmt", reply, sizeof(reply), &status), 0);
     EXPECT_EQ(status, 12);
-    EXPECT_STREQ(reply, "");
+    EXPECT_EQ(reply[0], '\0');
 }
 
 TEST_F(FrameTest, AnotherMessageIdIsRefused) {
-    Start("127.0.1.75");
+    ASSERT_NO_FATAL_FAILURE(Start());
     peer->Serve(
         [](unsigned char id) { return std::vector<std::string>{Reply(static_cast<unsigned char>(id + 1), 0, "x")}; });
     char reply[8];
@@ -179,6 +213,21 @@ TEST_F(FrameTest, AnotherMessageIdIsRefused) {
     const uint8_t before = spcmpTcpMessageId;
     EXPECT_EQ(spcmpTcpObjectName(3, "getgmt", reply, sizeof(reply), &status), 523);
     EXPECT_EQ(static_cast<uint8_t>(before + 1), spcmpTcpMessageId);
+}
+
+// Session types 3 and 4 go to the probe's port, every other one to the
+// other port: the peer answers only on the one the type must pick.
+TEST_F(FrameTest, SessionTypePicksThePort) {
+    for (uint32_t sessionType : {1u, 3u, 4u, 0u}) {
+        ASSERT_NO_FATAL_FAILURE(Start(sessionType));
+        peer->Serve([](unsigned char id) { return std::vector<std::string>{Reply(id, 0, "ok")}; });
+        char reply[8] = {};
+        int32_t status = 77;
+        EXPECT_EQ(spcmpTcpObjectName(3, "getgmt", reply, sizeof(reply), &status), 0) << sessionType;
+        EXPECT_EQ(status, 0) << sessionType;
+        EXPECT_EQ(std::string(reply, 3), std::string("ok\0", 3)) << sessionType;
+        peer.reset();
+    }
 }
 
 } // namespace

@@ -30,13 +30,14 @@ std::string RandomBytes(size_t size, unsigned seed) {
 
 class LegacyFtpTest : public LegacyEngineTest {
 protected:
-    // The controller at 127.0.1.<n> and the FTP server at 127.0.1.<n+1>.
-    void StartBoth(int n, const std::string &extraState) {
-        const std::string controller = "127.0.1." + std::to_string(n);
-        const std::string ftp = "127.0.1." + std::to_string(n + 1);
-        StartFtp(ftp);
-        StartPeer(controller, Generation("5") + "obj\t17/7/0\t5\nobj\t16/6/0\t" + kFtpUser + "\nobj\t16/7/0\t1\n" +
-                                  "obj\t16/8/0\t" + kFtpPassword + "\nobj\t16/2/0\t" + controller + "\n" + extraState);
+    // The controller at 127.0.0.1, whose in-band address base is its own,
+    // and the FTP server at that address + 1, 127.0.0.2; each on a port of its
+    // own choosing (call it under ASSERT_NO_FATAL_FAILURE).
+    void StartBoth(const std::string &extraState) {
+        ASSERT_NO_FATAL_FAILURE(StartFtp("127.0.0.2"));
+        ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("5") + "obj\t17/7/0\t5\nobj\t16/6/0\t" + kFtpUser +
+                                          "\nobj\t16/7/0\t1\n" + "obj\t16/8/0\t" + kFtpPassword + "\nobj\t16/2/0\t" +
+                                          address_ + "\n" + extraState));
     }
     void StartFtp(const std::string &address) {
         folder_ = dir_.Mkdir("ftp");
@@ -70,7 +71,7 @@ protected:
 };
 
 TEST_F(LegacyFtpTest, FirmwareImageGoesUpAsFirmimgBinAndTheUpdateIsWaitedFor) {
-    StartBoth(31, "cmd\tw_fwupdate\t0\tstarted\\n\nseq\tw_fwupdate -s\t0\t4 updating\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartBoth("cmd\tw_fwupdate\t0\tstarted\\n\nseq\tw_fwupdate -s\t0\t4 updating\\n\n"));
     const std::string image = RandomBytes(3 * 1024 * 1024 + 17, 1);
     ASSERT_TRUE(qeltest::WriteFile(dir_.Sub("firmimg.wm1"), image));
     qeltest::RunResult r = RunFtp({"fwupdate", "-p", "-u", "-f", "firmimg.wm1"});
@@ -87,7 +88,7 @@ TEST_F(LegacyFtpTest, FirmwareImageGoesUpAsFirmimgBinAndTheUpdateIsWaitedFor) {
 }
 
 TEST_F(LegacyFtpTest, CertificateUploadKeepsEveryByte) {
-    StartBoth(33, "cmd\tsslcertdownload\t0\tdone\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartBoth("cmd\tsslcertdownload\t0\tdone\\n\n"));
     for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}}) {
         const std::string bytes = RandomBytes(size, static_cast<unsigned>(size) + 7);
         ASSERT_TRUE(qeltest::WriteFile(dir_.Sub("c.pem"), bytes));
@@ -100,7 +101,7 @@ TEST_F(LegacyFtpTest, CertificateUploadKeepsEveryByte) {
 }
 
 TEST_F(LegacyFtpTest, CertificateDownloadWritesANewPrivateFile) {
-    StartBoth(35, "cmd\tsslcertget\t0\tready\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartBoth("cmd\tsslcertget\t0\tready\\n\n"));
     const std::string bytes = RandomBytes(4097, 3);
     ASSERT_TRUE(qeltest::WriteFile(folder_ + "/sslcert", bytes));
     qeltest::RunResult r = RunFtp({"sslcertdownload", "-t", "1", "-f", "got.pem"});
@@ -113,7 +114,7 @@ TEST_F(LegacyFtpTest, CertificateDownloadWritesANewPrivateFile) {
 }
 
 TEST_F(LegacyFtpTest, FailedDownloadKeepsTheOldFile) {
-    StartBoth(37, "cmd\tsslcertget\t0\tready\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartBoth("cmd\tsslcertget\t0\tready\\n\n"));
     ASSERT_TRUE(qeltest::WriteFile(dir_.Sub("got.pem"), "old bytes\n"));
     // the file is missing on the server, then the server is gone
     for (bool stopped : {false, true}) {
@@ -133,8 +134,8 @@ TEST_F(LegacyFtpTest, FailedDownloadKeepsTheOldFile) {
 }
 
 TEST_F(LegacyFtpTest, CsrIsGeneratedPolledAndDownloaded) {
-    StartBoth(39, "cmd\tsslcsrgen -g\t0\tstarted\\n\nseq\tsslcsrgen -s\t0\t0x40040006\\r\\n\n"
-                  "seq\tsslcsrgen -s\t0\t0\\r\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartBoth("cmd\tsslcsrgen -g\t0\tstarted\\n\nseq\tsslcsrgen -s\t0\t0x40040006\\r\\n\n"
+                                      "seq\tsslcsrgen -s\t0\t0\\r\\n\n"));
     const std::string csr = "-----BEGIN CERTIFICATE REQUEST-----\r\nAAAA\r\n-----END CERTIFICATE REQUEST-----\r\n";
     ASSERT_TRUE(qeltest::WriteFile(folder_ + "/sslcsr", csr));
     qeltest::RunResult r = RunFtp({"sslcsrgen"});

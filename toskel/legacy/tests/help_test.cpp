@@ -12,7 +12,7 @@ const std::string kFirmwareLists = "cmd\tw3debug gethelp\t0\tgetfanspeed \\nmemm
                                    "cmd\tgetfanspeed\t0\tfan 1: 4200 rpm\\n\n";
 
 TEST_F(LegacyEngineTest, HelpOnModularChassisController) {
-    StartPeer("127.0.1.41", Generation("4") + "obj\t1/6/0\tmodel=BRAV/MC 2\n" + kFirmwareLists);
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("4") + "obj\t1/6/0\tmodel=BRAV/MC 2\n" + kFirmwareLists));
     qeltest::RunResult r = Run({"help"});
     EXPECT_EQ(r.exitCode, 0) << r.out;
     for (const char *shown :
@@ -31,7 +31,7 @@ TEST_F(LegacyEngineTest, HelpOnModularChassisController) {
 }
 
 TEST_F(LegacyEngineTest, HelpForACommandOfAnotherGeneration) {
-    StartPeer("127.0.1.42", Generation("5") + kFirmwareLists);
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("5") + kFirmwareLists));
     qeltest::RunResult r = Run({"help", "getsensors"});
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_NE(r.out.find("\nSpecified subcommand \"getsensors\" is not supported on the \ntarget TIRN configuration\n"
@@ -48,7 +48,7 @@ TEST_F(LegacyEngineTest, HelpForACommandOfAnotherGeneration) {
 }
 
 TEST_F(LegacyEngineTest, FirmwareCommandsPassThroughAndUnknownWordsAreRefused) {
-    StartPeer("127.0.1.43", Generation("3") + kFirmwareLists);
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3") + kFirmwareLists));
     qeltest::RunResult r = Run({"getfanspeed", "-x"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "fan 1: 4200 rpm\n");

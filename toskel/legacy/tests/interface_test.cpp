@@ -5,6 +5,7 @@
 #include "argv_words.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "libqel.h"
 #include "os_common_svc.h"
+#include "qeltest/loopback.h"
 #include "spadm.h"
 #include "spcmptcp.h"
 #include "toskelxt.h"
@@ -83,7 +85,7 @@ TEST(Probe, RefusesBadArgumentsBeforeAnyConnection) {
         bool withType;
     };
     for (const BadCase &c : {BadCase{nullptr, true}, BadCase{"", true}, BadCase{"1.2.34", true},
-                             BadCase{"127.0.0.100:1234567890", true}, BadCase{"127.0.0.61", false}}) {
+                             BadCase{"127.0.0.1:123456789012", true}, BadCase{"127.0.0.1", false}}) {
         type = 77;
         EXPECT_EQ(spcmpTcpGetSupportedTransport(c.host, c.withType ? &type : nullptr), LIBQEL_STATUS_INVALID_PARAMETER)
             << (c.host ? c.host : "(null)");
@@ -92,7 +94,7 @@ TEST(Probe, RefusesBadArgumentsBeforeAnyConnection) {
 }
 
 // Command lines the hand-off answers without a probe, or with a probe that
-// cannot start (nothing listens on 127.0.0.7x).
+// cannot start (the probe's port of 127.0.0.1 refuses).
 struct HandOffCase {
     const char *name;
     std::vector<std::string> words;
@@ -103,7 +105,15 @@ void PrintTo(const HandOffCase &c, std::ostream *os) {
     *os << c.name;
 }
 
-class HandOffArgumentsTest : public ::testing::TestWithParam<HandOffCase> {};
+class HandOffArgumentsTest : public ::testing::TestWithParam<HandOffCase> {
+protected:
+    void SetUp() override {
+        ASSERT_GT(refused_.Port(), 0);
+        setenv(SPCMP_TCP_PORT_VARIABLE, std::to_string(refused_.Port()).c_str(), 1);
+    }
+    void TearDown() override { unsetenv(SPCMP_TCP_PORT_VARIABLE); }
+    qeltest::RefusedPort refused_;
+};
 
 TEST_P(HandOffArgumentsTest, AnswersNoOldController) {
     const HandOffCase &tc = GetParam();
@@ -118,18 +128,18 @@ TEST_P(HandOffArgumentsTest, AnswersNoOldController) {
 
 const HandOffCase kHandOffCases[] = {
     {"NoRemoteOption", {"toskel", "getconfig", "-g", "cfgLanNetworking"}, 2},
-    {"ValueOf22Characters", {"toskel", "-r", "127.0.0.100:123456789X", "getsysinfo"}, 2},
-    {"LongValueAfterGoodOne", {"toskel", "-r", "127.0.0.70", "-r", "127.0.0.100:123456789X"}, 2},
-    {"GoodValueAfterLongOne", {"toskel", "-r", "127.0.0.100:123456789X", "-r", "127.0.0.70"}, 2},
-    {"ValueOptionBeforeRemote", {"toskel", "-u", "root", "-r", "127.0.0.70", "getsysinfo"}, 2},
+    {"ValueOf22Characters", {"toskel", "-r", "127.0.0.1:12345678901X", "getsysinfo"}, 2},
+    {"LongValueAfterGoodOne", {"toskel", "-r", "127.0.0.1", "-r", "127.0.0.1:12345678901X"}, 2},
+    {"GoodValueAfterLongOne", {"toskel", "-r", "127.0.0.1:12345678901X", "-r", "127.0.0.1"}, 2},
+    {"ValueOptionBeforeRemote", {"toskel", "-u", "root", "-r", "127.0.0.1", "getsysinfo"}, 2},
     {"MissingValue", {"toskel", "-r"}, 2},
-    {"RemoteAfterCommandWord", {"toskel", "getsysinfo", "-r", "127.0.0.70"}, 2},
-    {"RemoteAfterDoubleDash", {"toskel", "--", "-r", "127.0.0.70"}, 2},
+    {"RemoteAfterCommandWord", {"toskel", "getsysinfo", "-r", "127.0.0.1"}, 2},
+    {"RemoteAfterDoubleDash", {"toskel", "--", "-r", "127.0.0.1"}, 2},
     // the probe refuses a host below 7 characters: answer 2, status 0
     {"HostTooShortForProbe", {"toskel", "-r", "1.2.3", "getsysinfo"}, 0},
     // 21 characters are accepted; the port is dropped and nothing listens
-    {"ValueOf21CharactersNothingListens", {"toskel", "-r", "127.0.0.71:1234567890", "getsysinfo"}, 0},
-    {"IllegalOptionsBeforeRemote", {"toskel", "-dS", "-r", "127.0.0.72", "getsysinfo"}, 0},
+    {"ValueOf21CharactersNothingListens", {"toskel", "-r", "127.0.0.1:12345678901", "getsysinfo"}, 0},
+    {"IllegalOptionsBeforeRemote", {"toskel", "-dS", "-r", "127.0.0.1", "getsysinfo"}, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, HandOffArgumentsTest, ::testing::ValuesIn(kHandOffCases),
@@ -138,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, HandOffArgumentsTest, ::testing::ValuesIn
                          });
 
 TEST(HandOff, MissingArguments) {
-    Argv args({"toskel", "-r", "127.0.0.73"});
+    Argv args({"toskel", "-r", "127.0.0.1"});
     uint32_t answer = 77;
     EXPECT_EQ(toskelxtGetTransportType(args.argc(), args.argv(), nullptr), 2);
     EXPECT_EQ(toskelxtGetTransportType(0, args.argv(), &answer), 2);

@@ -1,5 +1,6 @@
 // Whole-process runs of `toskel -r` against the emulated old controller
-// (legacy-emulator --answer controller), one loopback address per case.
+// (legacy-emulator --answer controller) on 127.0.0.1 and a port of its own
+// choosing, which the engine is pointed at with TOSKEL_LEGACY_PORT.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "qeltest/files.h"
+#include "qeltest/loopback.h"
 #include "qeltest/process.h"
 
 namespace legacytest {
@@ -28,7 +30,10 @@ inline std::string Generation(const std::string &kind) {
 
 class LegacyEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.Valid()); }
+    void SetUp() override {
+        ASSERT_TRUE(dir_.Valid());
+        ASSERT_GT(refused_.Port(), 0);
+    }
     void TearDown() override {
         if (HasFailure()) {
             std::cerr << "journal:\n" << Journal();
@@ -40,20 +45,22 @@ protected:
             peer_->Stop();
             peer_.reset();
         }
+        port_ = refused_.Port();
     }
-    // Starts the controller at the address with the state lines.
-    void StartPeer(const std::string &address, const std::string &state) {
-        address_ = address;
+    // Starts the controller with the state lines (call it under
+    // ASSERT_NO_FATAL_FAILURE: a failure here ends the case).
+    void StartPeer(const std::string &state) {
         ASSERT_TRUE(qeltest::WriteFile(dir_.Sub("state"), state));
         const std::string out = dir_.Sub("peer.out");
         std::remove(out.c_str());
         StopPeer();
         peer_ = std::make_unique<qeltest::Background>();
-        ASSERT_TRUE(peer_->Start({kBin + "/legacy-emulator", "--listen", address + ":5869", "--answer", "controller",
+        ASSERT_TRUE(peer_->Start({kBin + "/legacy-emulator", "--listen", address_ + ":0", "--answer", "controller",
                                   "--state", dir_.Sub("state"), "--log", dir_.Sub("journal")},
                                  qeltest::EnvironmentWith({}), out));
-        ASSERT_TRUE(
-            qeltest::WaitFor([&] { return qeltest::ReadFile(out).find("ready\n") != std::string::npos; }, 10000));
+        const std::vector<int> ports = qeltest::WaitForReadyPorts(out, 10000, peer_.get());
+        ASSERT_EQ(ports.size(), 1u) << qeltest::ReadFile(out);
+        port_ = ports[0];
     }
     virtual std::vector<std::string> Env() const {
         return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin",
@@ -63,6 +70,7 @@ protected:
                 "TOSKEL_PID_FILE=" + dir_.Sub("toskel.pid"),
                 "TOSKEL_STANDALONE_FILE=" + dir_.Sub("standalone"),
                 "TOSKEL_SLEEP_DIVISOR=50",
+                "TOSKEL_LEGACY_PORT=" + std::to_string(port_),
                 "TZ=UTC"};
     }
     // toskel -r <address> -u root -p <password> and the words.
@@ -101,7 +109,10 @@ protected:
 
     qeltest::TempDir dir_{"legacy_engine"};
     std::unique_ptr<qeltest::Background> peer_;
-    std::string address_;
+    const std::string address_ = "127.0.0.1";
+    // Where the engine goes while no controller runs: nothing answers there.
+    qeltest::RefusedPort refused_;
+    int port_ = refused_.Port();
 };
 
 } // namespace legacytest

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer_text.h"
 #include "libqel.h"
 #include "libqel_hook.h"
 #include "libqel_transport.h"
@@ -92,6 +93,7 @@ protected:
             libqelReplaceTransportOps(n, saved[n]);
         }
     }
+    // Call it under ASSERT_NO_FATAL_FAILURE: a failure ends the case.
     void Init() { ASSERT_EQ(lib->libqelInit(), 0); }
     const libqelInterface *lib = nullptr;
     const LibqelTransportOps *saved[LIBQEL_TRANSPORT_COUNT] = {};
@@ -103,7 +105,7 @@ TEST_F(LibqelApiTest, ObjectOperationsNeedAnInitializedLibrary) {
     EXPECT_EQ(lib->spcmpObjectName(3, "getgmt", buffer, sizeof(buffer), &status), 513);
     EXPECT_EQ(lib->spcmpObjectIdGet(3, 1, 2, 0, buffer, sizeof(buffer), &status), 513);
     EXPECT_EQ(lib->spcmpObjectIdSet(3, 1, 2, 0, "x", &status), 513);
-    Init();
+    ASSERT_NO_FATAL_FAILURE(Init());
     EXPECT_EQ(lib->spcmpObjectIdGet(3, 1, 2, 0, buffer, sizeof(buffer), &status), 0);
     lib->libqelUninit();
     EXPECT_EQ(lib->spcmpObjectIdGet(3, 1, 2, 0, buffer, sizeof(buffer), &status), 513);
@@ -111,8 +113,8 @@ TEST_F(LibqelApiTest, ObjectOperationsNeedAnInitializedLibrary) {
 }
 
 TEST_F(LibqelApiTest, CountRunsStartUpAndShutdownOnce) {
-    Init();
-    Init();
+    ASSERT_NO_FATAL_FAILURE(Init());
+    ASSERT_NO_FATAL_FAILURE(Init());
     EXPECT_EQ(g_script.inits, 1);
     EXPECT_EQ(libqelInitializeCount(), 2u);
     lib->libqelUninit();
@@ -125,7 +127,7 @@ TEST_F(LibqelApiTest, CountRunsStartUpAndShutdownOnce) {
 }
 
 TEST_F(LibqelApiTest, MissingArgumentsGive514WithoutTheTransport) {
-    Init();
+    ASSERT_NO_FATAL_FAILURE(Init());
     char buffer[8];
     int32_t status = 0;
     EXPECT_EQ(lib->spcmpObjectName(3, nullptr, buffer, 8, &status), 514);
@@ -141,7 +143,7 @@ TEST_F(LibqelApiTest, MissingArgumentsGive514WithoutTheTransport) {
 }
 
 TEST_F(LibqelApiTest, ThreeAttemptsWhileTheTransportFails) {
-    Init();
+    ASSERT_NO_FATAL_FAILURE(Init());
     char buffer[16];
     int32_t status = 0;
     struct AttemptCase {
@@ -204,7 +206,7 @@ TEST_F(LibqelApiTest, SessionRecordPicksTheTransport) {
 }
 
 TEST_F(LibqelApiTest, ControllerFactsUseTheirRequests) {
-    Init();
+    ASSERT_NO_FATAL_FAILURE(Init());
     g_script.controllerStatus = 0;
     EXPECT_EQ(lib->tirnSetTimeOnQel(3, 0x5f000000u, 3600), 0);
     EXPECT_EQ(lib->tirnSetHostnameOnQel(3, "host1"), 0);
@@ -262,7 +264,7 @@ TEST_F(LibqelApiTest, ErrorTexts) {
     for (const TextCase &c : cases) {
         std::memset(buffer, 'x', sizeof(buffer));
         EXPECT_EQ(lib->tirnGetErrorMessage(c.code, buffer, 128), 0);
-        EXPECT_EQ(std::string(buffer), c.text) << c.code;
+        EXPECT_EQ(legacytest::BufferText(buffer), c.text) << c.code;
         EXPECT_EQ(buffer[127], '\0');
     }
     size_t rows = 0;

@@ -12,6 +12,7 @@
 
 #include "qeltest/emulator.h"
 #include "qeltest/files.h"
+#include "qeltest/loopback.h"
 #include "qeltest/process.h"
 #include "random_bytes.h"
 
@@ -32,6 +33,7 @@ protected:
         }
         peer_.Stop();
     }
+    // The local-service face (call it under ASSERT_NO_FATAL_FAILURE).
     void StartPeer(const std::string &stateLines, const std::vector<std::string> &switches = {},
                    const std::string &generation = "3") {
         ASSERT_TRUE(qeltest::WriteFile(dir_.Sub("state"), "obj\t1/2/0\t" + generation + "\n" + stateLines));
@@ -74,7 +76,7 @@ protected:
 };
 
 TEST_F(LocalEngine, PassThroughWithoutLogin) {
-    StartPeer("cmd\tgetsysinfo\t0\tSystem Information:\\nHost Name = qelhost\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer("cmd\tgetsysinfo\t0\tSystem Information:\\nHost Name = qelhost\\n\n"));
     qeltest::RunResult r = Run({"getsysinfo"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Host Name = qelhost"), std::string::npos) << r.out;
@@ -86,21 +88,22 @@ TEST_F(LocalEngine, PassThroughWithoutLogin) {
 }
 
 // Through toskel itself: a private /etc/hosts names the host "getsysinfo" at
-// a framed controller's address, whose probe answers; the line is handed
-// over and runs on the local service with the host text as its command.
+// 127.0.0.1, where a framed controller's probe answers on a free port; the
+// line is handed over and runs on the local service with the host text as
+// its command.
 TEST_F(LocalEngine, ThroughToskelWithAPrivateHostsFile) {
     if (qeltest::RunProgram({"/usr/bin/unshare", "--mount", "/bin/true"}, Env()).exitCode != 0) {
         GTEST_SKIP() << "unshare --mount does not work here";
     }
-    StartPeer("cmd\tgetsysinfo\t0\tHost Name = qelhost\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer("cmd\tgetsysinfo\t0\tHost Name = qelhost\\n\n"));
     qeltest::Background probe;
-    ASSERT_TRUE(
-        probe.Start({qeltest::BinPath("legacy-emulator"), "--listen", "127.0.2.41:5869", "--answer", "challenge"}, {},
-                    dir_.Sub("probe.out")));
-    ASSERT_TRUE(qeltest::WaitFor(
-        [&] { return qeltest::ReadFile(dir_.Sub("probe.out")).find("ready") != std::string::npos; }, 10000));
-    ASSERT_TRUE(qeltest::WriteFile(dir_.Sub("hosts"), qeltest::ReadFile("/etc/hosts") + "127.0.2.41 getsysinfo\n"));
+    ASSERT_TRUE(probe.Start({qeltest::BinPath("legacy-emulator"), "--listen", "127.0.0.1:0", "--answer", "challenge"},
+                            {}, dir_.Sub("probe.out")));
+    const std::vector<int> ports = qeltest::WaitForReadyPorts(dir_.Sub("probe.out"), 10000, &probe);
+    ASSERT_EQ(ports.size(), 1u) << qeltest::ReadFile(dir_.Sub("probe.out"));
+    ASSERT_TRUE(qeltest::WriteFile(dir_.Sub("hosts"), qeltest::ReadFile("/etc/hosts") + "127.0.0.1 getsysinfo\n"));
     std::vector<std::string> env = Env();
+    env.push_back("TOSKEL_LEGACY_PORT=" + std::to_string(ports[0]));
     env.push_back("QEL_EMULATOR_STATE=" + dir_.Sub("local"));
     env.push_back("TOSKEL_PID_FILE=" + dir_.Sub("toskel.pid"));
     qeltest::RunOptions options;
@@ -117,8 +120,9 @@ TEST_F(LocalEngine, ThroughToskelWithAPrivateHostsFile) {
 }
 
 TEST_F(LocalEngine, TableModeConfiguration) {
-    StartPeer("obj\t4/1/0\t0x3\nobj\t4/2/0\t1\nobj\t4/3/0\t10.0.0.5\nobj\t4/4/0\t255.255.255.0\n"
-              "obj\t4/5/0\t10.0.0.1\nobj\t4/6/0\t0\ncmd\tsetoid\t0\t\n");
+    ASSERT_NO_FATAL_FAILURE(
+        StartPeer("obj\t4/1/0\t0x3\nobj\t4/2/0\t1\nobj\t4/3/0\t10.0.0.5\nobj\t4/4/0\t255.255.255.0\n"
+                  "obj\t4/5/0\t10.0.0.1\nobj\t4/6/0\t0\ncmd\tsetoid\t0\t\n"));
     qeltest::RunResult r = Run({"getconfig", "-g", "cfgLanNetworking"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "cfgNicEnable=1\ncfgNicIpAddress=10.0.0.5\ncfgNicNetmask=255.255.255.0\ncfgNicGateway=10.0.0.1\n"
@@ -129,7 +133,7 @@ TEST_F(LocalEngine, TableModeConfiguration) {
 }
 
 TEST_F(LocalEngine, SetQelReadsTheHostFacts) {
-    StartPeer("cmd\tsetoid\t0\t\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer("cmd\tsetoid\t0\t\n"));
     qeltest::RunResult r = Run({"setqel", "-h", "-T", "-d"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("\nReading Host parameters only:\nHost Name="), std::string::npos) << r.out;
@@ -143,7 +147,7 @@ TEST_F(LocalEngine, SetQelReadsTheHostFacts) {
 }
 
 TEST_F(LocalEngine, HostTextThatIsNoCommand) {
-    StartPeer("cmd\tw3debug gethelp\t0\tgetsysinfo \\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer("cmd\tw3debug gethelp\t0\tgetsysinfo \\n\n"));
     qeltest::RunResult r = Run({"qelhost.example.com", "getsysinfo"});
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_NE((r.out + r.err).find("ERROR: the command that was entered is not valid"), std::string::npos)
@@ -154,7 +158,8 @@ TEST_F(LocalEngine, HostTextThatIsNoCommand) {
 using legacytest::RandomBytes;
 
 TEST_F(LocalEngine, FilesInFrames) {
-    StartPeer("cmd\tsslcertdownload\t0\tdone\\n\ncmd\tsslcertget\t0\tready\\n\n", {"--fault", "lagack"}, "5");
+    ASSERT_NO_FATAL_FAILURE(
+        StartPeer("cmd\tsslcertdownload\t0\tdone\\n\ncmd\tsslcertget\t0\tready\\n\n", {"--fault", "lagack"}, "5"));
     for (size_t size : {size_t{2047}, size_t{2048}, size_t{2049}, size_t{6 * 2048}}) {
         const std::string bytes = RandomBytes(size, static_cast<unsigned>(size));
         ASSERT_TRUE(qeltest::WriteFile(dir_.Sub("c.pem"), bytes));
@@ -177,7 +182,7 @@ TEST_F(LocalEngine, FilesInFrames) {
 }
 
 TEST_F(LocalEngine, BrokenFetchKeepsTheLocalFile) {
-    StartPeer("cmd\tsslcertget\t0\tready\\n\n", {"--fault", "breakfetch"}, "5");
+    ASSERT_NO_FATAL_FAILURE(StartPeer("cmd\tsslcertget\t0\tready\\n\n", {"--fault", "breakfetch"}, "5"));
     ASSERT_TRUE(qeltest::WriteFile(files_ + "/sslcert", RandomBytes(5000, 2)));
     ASSERT_TRUE(qeltest::WriteFile(dir_.Sub("got.pem"), "kept bytes"));
     qeltest::RunResult r = Run({"sslcertdownload", "-t", "1", "-f", "got.pem"});
@@ -192,7 +197,7 @@ TEST_F(LocalEngine, Failures) {
     EXPECT_NE((r.out + r.err).find("ERROR: Unable to communicate with QEL controller."), std::string::npos)
         << r.out << r.err;
 
-    StartPeer("", {"--service-status", "-10"});
+    ASSERT_NO_FATAL_FAILURE(StartPeer("", {"--service-status", "-10"}));
     r = Run({"getsysinfo"});
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_NE((r.out + r.err).find("The QEL is currently being reset.  Please retry again later."), std::string::npos)
@@ -200,17 +205,16 @@ TEST_F(LocalEngine, Failures) {
     peer_.Stop();
 
     std::remove(dir_.Sub("journal").c_str());
-    StartPeer("cmd\tgetsysinfo\t0\tok\\n\n");
-    if (access("/usr/bin/setpriv", X_OK) == 0) {
-        r = Run({"getsysinfo"}, {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-        EXPECT_EQ(r.exitCode, 255) << r.out << r.err;
-        EXPECT_NE((r.out + r.err)
-                      .find("ERROR: Insufficient privilege level - You do not have\nthe required "
-                            "privileges to run this application locally"),
-                  std::string::npos)
-            << r.out << r.err;
-        EXPECT_EQ(Journal().find("service frame"), std::string::npos);
-    }
+    ASSERT_NO_FATAL_FAILURE(StartPeer("cmd\tgetsysinfo\t0\tok\\n\n"));
+    ASSERT_EQ(access("/usr/bin/setpriv", X_OK), 0) << "setpriv is needed for the other user";
+    r = Run({"getsysinfo"}, {"/usr/bin/setpriv", "--reuid=54321", "--regid=54321", "--clear-groups"});
+    EXPECT_EQ(r.exitCode, 255) << r.out << r.err;
+    EXPECT_NE((r.out + r.err)
+                  .find("ERROR: Insufficient privilege level - You do not have\nthe required "
+                        "privileges to run this application locally"),
+              std::string::npos)
+        << r.out << r.err;
+    EXPECT_EQ(Journal().find("service frame"), std::string::npos);
 }
 
 } // namespace

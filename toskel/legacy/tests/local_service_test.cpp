@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "buffer_text.h"
 #include "os_common_hook.h"
 #include "qelaccess.h"
 #include "qeltest/files.h"
@@ -81,10 +82,11 @@ public:
         struct sockaddr_un a = {};
         a.sun_family = AF_UNIX;
         std::snprintf(a.sun_path, sizeof(a.sun_path), "%s", path_.c_str());
-        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof(a)), 0);
-        EXPECT_EQ(listen(fd_, 8), 0);
+        listening_ = bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof(a)) == 0 && listen(fd_, 8) == 0;
         thread_ = std::thread([this] { Run(); });
     }
+    // False when the socket could not listen (the case asserts it).
+    bool Listening() const { return listening_; }
     ~Service() {
         stop_ = true;
         thread_.join();
@@ -173,6 +175,7 @@ private:
 
     std::string path_;
     int fd_ = -1;
+    bool listening_ = false;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int> closes_{0};
@@ -227,6 +230,7 @@ TEST_F(LocalService, NoServiceTriesTwiceOneSecondApart) {
 
 TEST_F(LocalService, MessagesStatusAndOddKinds) {
     Service svc(dir_);
+    ASSERT_TRUE(svc.Listening());
     struct Case {
         const char *what;
         Bytes reply;
@@ -259,6 +263,7 @@ TEST_F(LocalService, MessagesStatusAndOddKinds) {
 
 TEST_F(LocalService, CloseSendsTheNotice) {
     Service svc(dir_);
+    ASSERT_TRUE(svc.Listening());
     {
         QelClientConnection conn;
         ASSERT_EQ(conn.Connect(0), 0);
@@ -273,6 +278,7 @@ TEST_F(LocalService, CloseSendsTheNotice) {
 // Framed requests: flags, ids, types, short replies, resets.
 TEST_F(LocalService, FramedRequests) {
     Service svc(dir_);
+    ASSERT_TRUE(svc.Listening());
     spcmpSerialTimeout = SPCMP_SERIAL_READ_TIMEOUT_MS;
     enum Mode { Good, WrongId, WrongType, Short, Reset } mode = Good;
     // The reply of the mode, for any request frame.
@@ -296,7 +302,7 @@ TEST_F(LocalService, FramedRequests) {
     char reply[64];
     int32_t status = -1;
     EXPECT_EQ(spcmpSerialObjectName(3, "getsysinfo", reply, sizeof(reply), &status), 0);
-    EXPECT_STREQ(reply, "ok");
+    EXPECT_EQ(legacytest::BufferText(reply), "ok");
     EXPECT_EQ(status, 0);
     Bytes f = svc.Bodies().back();
     EXPECT_EQ(f[0], 0x50);
@@ -338,7 +344,7 @@ TEST_F(LocalService, FramedRequests) {
     });
     char address[16];
     EXPECT_EQ(spcmpSerialObjectIdGet(3, 16, 2, 0, address, sizeof(address), &status), 0);
-    EXPECT_STREQ(address, "192.168.100.200");
+    EXPECT_EQ(legacytest::BufferText(address), "192.168.100.200");
     value = "192.168.100.2001"; // 16 characters without their NUL
     EXPECT_EQ(spcmpSerialObjectIdGet(3, 16, 2, 0, address, sizeof(address), &status), 526);
 
@@ -446,6 +452,7 @@ Bytes RandomBytes(size_t n, unsigned seed) {
 
 TEST_F(LocalService, FilesInFrames) {
     Service svc(dir_);
+    ASSERT_TRUE(svc.Listening());
     TftpPeer peer;
     svc.SetAnswer([&](const Bytes &frame, bool *) { return peer.Answer(frame); });
     const std::string local = dir_.Sub("local.bin");
@@ -476,6 +483,7 @@ TEST_F(LocalService, FilesInFrames) {
 
 TEST_F(LocalService, LaggingAcknowledgementResendsFromTheQueue) {
     Service svc(dir_);
+    ASSERT_TRUE(svc.Listening());
     TftpPeer peer;
     peer.lagAt = 5;
     svc.SetAnswer([&](const Bytes &frame, bool *) { return peer.Answer(frame); });
@@ -492,6 +500,7 @@ TEST_F(LocalService, LaggingAcknowledgementResendsFromTheQueue) {
 
 TEST_F(LocalService, BrokenFetchKeepsTheLocalFile) {
     Service svc(dir_);
+    ASSERT_TRUE(svc.Listening());
     TftpPeer peer;
     peer.served = RandomBytes(5000, 3);
     peer.breakFetch = true;

@@ -37,7 +37,7 @@ qeltest::RunOptions Pager(int pauses) {
 }
 
 TEST_F(LegacyEngineTest, SelPagesOfTwelveWithExpandedOutput) {
-    StartPeer("127.0.1.21", Generation("3") + "sel\t30\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3") + "sel\t30\n"));
     qeltest::RunResult r = Run({"getsel", "-E", "-m"}, Pager(2));
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(Count(r.out, "[more]"), 2u) << r.out;
@@ -48,7 +48,7 @@ TEST_F(LegacyEngineTest, SelPagesOfTwelveWithExpandedOutput) {
 }
 
 TEST_F(LegacyEngineTest, QelLogPagesOfTwentyFour) {
-    StartPeer("127.0.1.22", Generation("3") + "qellog\t40\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3") + "qellog\t40\n"));
     qeltest::RunResult r = Run({"getqellog", "-c", "30", "-m"}, Pager(1));
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(Count(r.out, "[more]"), 1u) << r.out;
@@ -59,7 +59,7 @@ TEST_F(LegacyEngineTest, QelLogPagesOfTwentyFour) {
 }
 
 TEST_F(LegacyEngineTest, TraceLogPagesOfTwentyFourLines) {
-    StartPeer("127.0.1.25", Generation("3") + "tracelog\t30\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3") + "tracelog\t30\n"));
     qeltest::RunResult r = Run({"gettracelog", "-m"}, Pager(1));
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(Count(r.out, "[more]"), 1u) << r.out;
@@ -78,7 +78,7 @@ TEST_F(LegacyEngineTest, TraceLogPagesOfTwentyFourLines) {
 }
 
 TEST_F(LegacyEngineTest, LogRefusalsAndCounts) {
-    StartPeer("127.0.1.23", Generation("3") + "tracelog\t30\nsel\t10\nqellog\t5\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3") + "tracelog\t30\nsel\t10\nqellog\t5\n"));
     qeltest::RunResult r = Run({"gettracelog", "-i"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "\r\nTotal Records: 30\r\n");
@@ -95,7 +95,7 @@ TEST_F(LegacyEngineTest, LogRefusalsAndCounts) {
 }
 
 TEST_F(LegacyEngineTest, ClearingEmptiesTheLogs) {
-    StartPeer("127.0.1.24", Generation("3") + "sel\t7\nqellog\t9\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3") + "sel\t7\nqellog\t9\n"));
     qeltest::RunResult r = Run({"clrqellog"});
     EXPECT_EQ(r.exitCode, 0) << r.out;
     r = Run({"clrsel"});

@@ -1,12 +1,13 @@
 // The transport probe and the hand-off answer against the emulated old
-// controller. Every case binds its own loopback address on port 5869 (never
-// 127.0.0.1, which the remote tests probe and must find empty), so cases can
-// run in parallel.
+// controller on 127.0.0.1 and a port of its own choosing, which the probe is
+// pointed at with TOSKEL_LEGACY_PORT; so cases can run in parallel and never
+// meet another program.
 #include <gtest/gtest.h>
 
 #include "argv_words.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "libqel.h"
 #include "os_common_hook.h"
 #include "qeltest/files.h"
+#include "qeltest/loopback.h"
 #include "qeltest/process.h"
 #include "spcmptcp.h"
 #include "toskelxt.h"
@@ -23,21 +25,24 @@ namespace {
 
 const std::string kEmulator = std::string(QEL_BIN_DIR) + "/legacy-emulator";
 
-// Runs legacy-emulator on address:5869 until stopped; waits for its "ready".
+// Runs legacy-emulator on 127.0.0.1 and a free port until stopped; ready
+// once it named its port, which the probe is then pointed at.
 class LegacyPeer {
 public:
-    LegacyPeer(const std::string &address, const std::string &answer, const std::string &log) {
+    LegacyPeer(const std::string &answer, const std::string &log) {
         const std::string out = dir_.Sub("stdout");
-        if (!dir_.Valid() ||
-            !process_.Start({kEmulator, "--listen", address + ":5869", "--answer", answer, "--log", log},
-                            qeltest::EnvironmentWith({}), out)) {
+        if (!dir_.Valid() || !process_.Start({kEmulator, "--listen", "127.0.0.1:0", "--answer", answer, "--log", log},
+                                             qeltest::EnvironmentWith({}), out)) {
             ADD_FAILURE() << "legacy-emulator could not be started";
             return;
         }
-        auto saidReady = [&] { return qeltest::ReadFile(out).find("ready\n") != std::string::npos; };
-        qeltest::WaitFor([&] { return saidReady() || !process_.Running(); }, 10000);
-        ready = saidReady();
+        const std::vector<int> ports = qeltest::WaitForReadyPorts(out, 10000, &process_);
+        ready = ports.size() == 1;
+        if (ready) {
+            setenv(SPCMP_TCP_PORT_VARIABLE, std::to_string(ports[0]).c_str(), 1);
+        }
     }
+    ~LegacyPeer() { unsetenv(SPCMP_TCP_PORT_VARIABLE); }
     bool ready = false;
 
 private:
@@ -52,8 +57,7 @@ void CountSleep(uint32_t ms) {
 
 struct ProbeCase {
     const char *name;
-    const char *address;     // where the emulated controller listens
-    const char *peerAnswer;  // its answer, nullptr: nothing listens
+    const char *peerAnswer;  // the emulated controller's answer, nullptr: nothing listens
     const char *remoteValue; // the -r value (and the probe's host)
     int32_t probeStatus;
     uint32_t probeType; // checked when the status is 0
@@ -73,7 +77,10 @@ protected:
         ASSERT_TRUE(tmp_.Valid());
         logPath = tmp_.Sub("peer.log");
     }
-    void TearDown() override { OSCommonSetSleepHook(nullptr); }
+    void TearDown() override {
+        OSCommonSetSleepHook(nullptr);
+        unsetenv(SPCMP_TCP_PORT_VARIABLE);
+    }
     std::string PeerLog() { return qeltest::ReadFile(logPath); }
     qeltest::TempDir tmp_{"legacy_probe"};
     std::string logPath;
@@ -82,9 +89,13 @@ protected:
 TEST_P(ProbeTest, ProbeAndHandOffAnswer) {
     const ProbeCase &tc = GetParam();
     std::unique_ptr<LegacyPeer> peer;
+    qeltest::RefusedPort refused;
     if (tc.peerAnswer != nullptr) {
-        peer = std::make_unique<LegacyPeer>(tc.address, tc.peerAnswer, logPath);
-        ASSERT_TRUE(peer->ready) << "legacy-emulator did not start on " << tc.address;
+        peer = std::make_unique<LegacyPeer>(tc.peerAnswer, logPath);
+        ASSERT_TRUE(peer->ready) << "legacy-emulator did not start";
+    } else {
+        ASSERT_GT(refused.Port(), 0);
+        setenv(SPCMP_TCP_PORT_VARIABLE, std::to_string(refused.Port()).c_str(), 1);
     }
 
     auto start = std::chrono::steady_clock::now();
@@ -112,25 +123,20 @@ TEST_P(ProbeTest, ProbeAndHandOffAnswer) {
 }
 
 const ProbeCase kProbeCases[] = {
-    {"XmlBanner", "127.0.0.61", "banner", "127.0.0.61", 0, TIRN_TRANSPORT_TYPE_XML, TOSKELXT_TRANSPORT_XML, false},
-    {"Challenge", "127.0.0.62", "challenge", "127.0.0.62", 0, TIRN_TRANSPORT_TYPE_SPCMP_TCP, TOSKELXT_TRANSPORT_FRAMED,
-     false},
-    {"PortAfterHostIsDropped", "127.0.0.63", "banner", "127.0.0.63:443", 0, TIRN_TRANSPORT_TYPE_XML,
-     TOSKELXT_TRANSPORT_XML, false},
-    {"FourByteAnswer", "127.0.0.64", "short", "127.0.0.64", LIBQEL_STATUS_READ_FAILED, 0, TOSKELXT_TRANSPORT_NONE,
-     false},
-    {"PeerCloses", "127.0.0.65", "close", "127.0.0.65", LIBQEL_STATUS_READ_FAILED, 0, TOSKELXT_TRANSPORT_NONE, false},
-    {"SilentPeer", "127.0.0.66", "silent", "127.0.0.66", LIBQEL_STATUS_READ_FAILED, 0, TOSKELXT_TRANSPORT_NONE, true},
+    {"XmlBanner", "banner", "127.0.0.1", 0, TIRN_TRANSPORT_TYPE_XML, TOSKELXT_TRANSPORT_XML, false},
+    {"Challenge", "challenge", "127.0.0.1", 0, TIRN_TRANSPORT_TYPE_SPCMP_TCP, TOSKELXT_TRANSPORT_FRAMED, false},
+    {"PortAfterHostIsDropped", "banner", "127.0.0.1:443", 0, TIRN_TRANSPORT_TYPE_XML, TOSKELXT_TRANSPORT_XML, false},
+    {"FourByteAnswer", "short", "127.0.0.1", LIBQEL_STATUS_READ_FAILED, 0, TOSKELXT_TRANSPORT_NONE, false},
+    {"PeerCloses", "close", "127.0.0.1", LIBQEL_STATUS_READ_FAILED, 0, TOSKELXT_TRANSPORT_NONE, false},
+    {"SilentPeer", "silent", "127.0.0.1", LIBQEL_STATUS_READ_FAILED, 0, TOSKELXT_TRANSPORT_NONE, true},
     // a five-byte answer is a challenge as far as the probe is concerned
-    {"FiveByteAnswer", "127.0.0.81", "raw:0190000510", "127.0.0.81", 0, TIRN_TRANSPORT_TYPE_SPCMP_TCP,
-     TOSKELXT_TRANSPORT_FRAMED, false},
-    // the banner counts only as the last eight bytes of the answer
-    {"BannerAlone", "127.0.0.82", "raw:5449524e345f3031", "127.0.0.82", 0, TIRN_TRANSPORT_TYPE_XML,
-     TOSKELXT_TRANSPORT_XML, false},
-    {"BannerNotAtTheEnd", "127.0.0.83", "raw:5449524e345f30310a", "127.0.0.83", 0, TIRN_TRANSPORT_TYPE_SPCMP_TCP,
-     TOSKELXT_TRANSPORT_FRAMED, false},
-    {"NothingListens", "127.0.0.67", nullptr, "127.0.0.67", LIBQEL_STATUS_CONNECT_FAILED, 0, TOSKELXT_TRANSPORT_NONE,
+    {"FiveByteAnswer", "raw:0190000510", "127.0.0.1", 0, TIRN_TRANSPORT_TYPE_SPCMP_TCP, TOSKELXT_TRANSPORT_FRAMED,
      false},
+    // the banner counts only as the last eight bytes of the answer
+    {"BannerAlone", "raw:5449524e345f3031", "127.0.0.1", 0, TIRN_TRANSPORT_TYPE_XML, TOSKELXT_TRANSPORT_XML, false},
+    {"BannerNotAtTheEnd", "raw:5449524e345f30310a", "127.0.0.1", 0, TIRN_TRANSPORT_TYPE_SPCMP_TCP,
+     TOSKELXT_TRANSPORT_FRAMED, false},
+    {"NothingListens", nullptr, "127.0.0.1", LIBQEL_STATUS_CONNECT_FAILED, 0, TOSKELXT_TRANSPORT_NONE, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Peers, ProbeTest, ::testing::ValuesIn(kProbeCases),
@@ -140,12 +146,12 @@ TEST(ProbePauses, PeerThatClosesCostsTheReadPausesOnly) {
     // A closed connection is read again after 1 s pauses until the 5,000 ms
     // answer time-out is exceeded: six pauses, all through the sleep seam.
     qeltest::TempDir tmp("legacy_probe_pauses");
-    LegacyPeer peer("127.0.0.68", "close", tmp.Sub("peer.log"));
+    LegacyPeer peer("close", tmp.Sub("peer.log"));
     ASSERT_TRUE(peer.ready);
     g_slept = 0;
     OSCommonSetSleepHook(CountSleep);
     uint32_t type = 0;
-    EXPECT_EQ(spcmpTcpGetSupportedTransport("127.0.0.68", &type), LIBQEL_STATUS_READ_FAILED);
+    EXPECT_EQ(spcmpTcpGetSupportedTransport("127.0.0.1", &type), LIBQEL_STATUS_READ_FAILED);
     OSCommonSetSleepHook(nullptr);
     EXPECT_EQ(g_slept, 6000u);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "buffer_text.h"
 #include "spadm.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST(SpadmMsg, StartState) {
     // (Other tests restore these values.)
     EXPECT_EQ(g_verbo, 0);
     EXPECT_EQ(g_log, 0);
-    EXPECT_STREQ(g_logfile, "toskel.log");
+    EXPECT_EQ(legacytest::BufferText(g_logfile), "toskel.log");
     EXPECT_EQ(g_fp, nullptr);
     EXPECT_STREQ(g_hdr, "");
     EXPECT_EQ(g_hdr, g_hdr_str);

@@ -1,8 +1,9 @@
 // Text pieces of the legacy engine: the word joiner, value checks, number
-// finder, FTP reply reader and PORT text, error-text forms and limitation
-// lines.
+// finder, FTP reply reader and PORT text, the port settings, error-text forms
+// and limitation lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/socket.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "argv_words.h"
+#include "buffer_text.h"
 #include "libqel.h"
 #include "spadm.h"
 #include "spadm_cfg.h"
@@ -37,7 +39,7 @@ TEST(SpadmText, WordJoinerKeepsItsBudget) {
         Argv args(c.words);
         char text[SPADM_CMDCAT_BUDGET + 2] = "x";
         spadm_cmdcat(args.argc(), args.argv(), text);
-        EXPECT_EQ(std::string(text), c.text);
+        EXPECT_EQ(legacytest::BufferText(text), c.text);
     }
 }
 
@@ -52,14 +54,14 @@ TEST(SpadmText, SmallHelpers) {
     const unsigned char bytes[] = {0x0A, 0xFF};
     char hex[8];
     bin2hex(bytes, 2, hex);
-    EXPECT_STREQ(hex, "0AFF");
+    EXPECT_EQ(legacytest::BufferText(hex), "0AFF");
     bin2hex(bytes, 0, hex);
-    EXPECT_STREQ(hex, "");
+    EXPECT_EQ(legacytest::BufferText(hex), "");
     unsigned char digest[16];
     md5_encrypt("abc", digest);
     char digestHex[33];
     bin2hex(digest, 16, digestHex);
-    EXPECT_STREQ(digestHex, "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(legacytest::BufferText(digestHex), "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_EQ(spadm_delay(-1), 16);
     EXPECT_EQ(strsearch("", "a"), nullptr);
     EXPECT_STREQ(strsearch("abcabc", "ca"), "cabc");
@@ -117,7 +119,7 @@ TEST(ConfigValues, TypeChecks) {
     for (const CheckCase &c : cases) {
         char message[CFG_MSG_SIZE] = "";
         EXPECT_EQ(verifyDataSize(c.type, c.value, message), c.result) << c.value;
-        EXPECT_STREQ(message, c.message) << c.value;
+        EXPECT_EQ(legacytest::BufferText(message), c.message) << c.value;
     }
 }
 
@@ -149,7 +151,7 @@ TEST(FtpClient, PortTextServerAddressAndPreliminaryReplies) {
     uint32_t network = 0;
     std::memcpy(&network, address, 4);
     ftpPortText(network, 40000, text, sizeof(text));
-    EXPECT_STREQ(text, "PORT 192,168,234,1,156,64\r\n");
+    EXPECT_EQ(legacytest::BufferText(text), "PORT 192,168,234,1,156,64\r\n");
     struct AddressCase {
         const char *base;
         int result;
@@ -167,7 +169,7 @@ TEST(FtpClient, PortTextServerAddressAndPreliminaryReplies) {
         std::snprintf(base, sizeof(base), "%s", c.base);
         EXPECT_EQ(ftpServerAddress(base, sizeof(base)), c.result) << c.base;
         if (c.result == 0) {
-            EXPECT_STREQ(base, c.server);
+            EXPECT_EQ(legacytest::BufferText(base), c.server);
         }
     }
     for (int code : {125, 150}) {
@@ -176,6 +178,23 @@ TEST(FtpClient, PortTextServerAddressAndPreliminaryReplies) {
     for (int code : {120, 200, 226, 425, 550}) {
         EXPECT_FALSE(ftpPreliminaryOk(code)) << code;
     }
+}
+
+TEST(PortSettings, OneToTheHighestPortElseTheDefault) {
+    const char kVariable[] = "QELTEST_LEGACY_PORT_SETTING";
+    unsetenv(kVariable);
+    EXPECT_EQ(tirnOsPortSetting(kVariable, 5869), 5869u);
+    struct Case {
+        const char *text;
+        uint32_t port;
+    };
+    for (const Case &c :
+         {Case{"1", 1}, Case{"65535", 65535}, Case{"2121", 2121}, Case{"", 21}, Case{"0", 21}, Case{"65536", 21},
+          Case{"-5", 21}, Case{"21x", 21}, Case{"x", 21}, Case{"99999999999999999999", 21}}) {
+        setenv(kVariable, c.text, 1);
+        EXPECT_EQ(tirnOsPortSetting(kVariable, 21), c.port) << '"' << c.text << '"';
+    }
+    unsetenv(kVariable);
 }
 
 TEST(FtpClient, ReplyReader) {

@@ -1,6 +1,7 @@
 // `toskel -r` end to end against a controller that answers the probe with
-// the XML banner: the emulated controller's HTTPS face on 127.0.2.11 (probe
-// on port 5869), and openssl s_server for the certificate refusals.
+// the XML banner: the emulated controller's HTTPS face on 127.0.0.1 (its probe
+// on a free port, named by TOSKEL_LEGACY_PORT), and openssl s_server for the
+// certificate refusals.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,20 +14,11 @@
 #include "qeltest/files.h"
 #include "qeltest/loopback.h"
 #include "qeltest/process.h"
-#include "host_table.h"
 #include "random_bytes.h"
 
 namespace {
 
-// One address per test case (each binds port 5869 on it), so that the
-// cases may run at the same time; the first is the CN-only certificate's.
-const char *const kHosts[][2] = {
-    {"CertificatesOfTheFaceAndOfSServer", "127.0.2.11"}, {"GetQelTimeOverOneTlsConnection", "127.0.2.12"},
-    {"LoginRefusalsAndPendingLogin", "127.0.2.13"},      {"FaultsEndWithTheTransportErrorAndALogout", "127.0.2.14"},
-    {"FirmwareModeConfiguration", "127.0.2.17"},         {"FilesOverTheTransferPath", "127.0.2.15"},
-    {"BrokenFetchKeepsTheLocalFile", "127.0.2.16"},
-};
-
+const char kHost[] = "127.0.0.1";
 const char kPassword[] = "Adm1n%pw";
 const char kTime[] = "Thu Dec 27 08:00:00 2026";
 
@@ -34,17 +26,16 @@ class XmlEngine : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new qeltest::TempDir("xmle");
-        ready_ = qeltest::HaveOpenssl() &&
-                 qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, legacytest::AllHosts(kHosts));
+        // the server certificate names the address, the CN-only one has it as its CN
+        ready_ = qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, {kHost}, &error_);
     }
     static void TearDownTestSuite() {
         delete dir_;
         dir_ = nullptr;
     }
     void SetUp() override {
-        if (!ready_) {
-            GTEST_SKIP() << "openssl is not installed";
-        }
+        ASSERT_TRUE(ready_) << "no test certificates: " << error_;
+        ASSERT_GT(refused_.Port(), 0);
         ++runs_;
         files_ = dir_->Mkdir("files" + std::to_string(runs_));
         work_ = dir_->Mkdir("work" + std::to_string(runs_));
@@ -58,7 +49,8 @@ protected:
         probe_.Stop();
     }
     std::string Sub(const std::string &name) const { return dir_->Sub(name + std::to_string(runs_)); }
-    // The HTTPS face with the state lines and switches.
+    // The HTTPS face with the state lines and switches, and its probe (call
+    // it under ASSERT_NO_FATAL_FAILURE).
     void StartPeer(const std::string &stateLines, const std::vector<std::string> &switches = {},
                    const std::string &cert = "", const std::string &key = "") {
         peer_.Stop();
@@ -68,12 +60,12 @@ protected:
         std::vector<std::string> command = {qeltest::BinPath("legacy-emulator"),
                                             "--https",
                                             std::string(host_) + ":0",
+                                            "--probe-port",
+                                            "0",
                                             "--cert",
                                             cert.empty() ? certs_.serverCert() : cert,
                                             "--key",
                                             key.empty() ? certs_.serverKey() : key,
-                                            "--port-file",
-                                            Sub("port"),
                                             "--journal",
                                             Sub("journal"),
                                             "--files",
@@ -82,8 +74,11 @@ protected:
                                             Sub("state")};
         command.insert(command.end(), switches.begin(), switches.end());
         ASSERT_TRUE(peer_.Start(command, {}, Sub("peer.log")));
-        port_ = qeltest::WaitForPortFile(Sub("port"), 20000);
-        ASSERT_GT(port_, 0) << qeltest::ReadFile(Sub("peer.log"));
+        // the HTTPS port, then the probe's
+        const std::vector<int> ports = qeltest::WaitForReadyPorts(Sub("peer.log"), 20000, &peer_);
+        ASSERT_EQ(ports.size(), 2u) << qeltest::ReadFile(Sub("peer.log"));
+        port_ = ports[0];
+        probePort_ = ports[1];
     }
     std::vector<std::string> Env() const {
         return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin",
@@ -93,6 +88,7 @@ protected:
                 "TOSKEL_PID_FILE=" + work_ + "/toskel.pid",
                 "TOSKEL_STANDALONE_FILE=" + work_ + "/standalone",
                 "TOSKEL_SLEEP_DIVISOR=1000",
+                "TOSKEL_LEGACY_PORT=" + std::to_string(probePort_),
                 "SSL_CERT_FILE=" + certs_.ca(),
                 "TZ=UTC"};
     }
@@ -123,22 +119,26 @@ protected:
     static qeltest::TempDir *dir_;
     static qeltest::TestCerts certs_;
     static bool ready_;
+    static std::string error_;
     static int runs_;
     qeltest::Background peer_, sserver_, probe_;
     std::string files_, work_;
-    int port_ = 0;
-    std::string host_ = legacytest::HostOfTest(kHosts);
+    // Where the probe goes while nothing runs: nothing answers there.
+    qeltest::RefusedPort refused_;
+    int port_ = 0, probePort_ = refused_.Port();
+    const std::string host_ = kHost;
 };
 
 qeltest::TempDir *XmlEngine::dir_ = nullptr;
 qeltest::TestCerts XmlEngine::certs_;
 bool XmlEngine::ready_ = false;
+std::string XmlEngine::error_;
 int XmlEngine::runs_ = 0;
 
 const char kProgress[] = "User authentication in progress. Please wait...";
 
 TEST_F(XmlEngine, GetQelTimeOverOneTlsConnection) {
-    StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n"));
     qeltest::RunResult r = Run({"getqeltime"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out.rfind(kProgress, 0), 0u) << r.out;
@@ -156,10 +156,10 @@ TEST_F(XmlEngine, GetQelTimeOverOneTlsConnection) {
 }
 
 TEST_F(XmlEngine, FirmwareModeConfiguration) {
-    StartPeer("cmd\tgetoid -t\t0\t04 00 00 cfgLanNetworking\\n\n"
-              "cmd\tgetoid -g cfgLanNetworking\t0\t04 00 01 03 00 00 cfgNicCapabilities 0x3\\n"
-              "04 00 03 01 11 01 cfgNicIpAddress 10.0.0.5\\n\n"
-              "cmd\tsetoid\t0\tok\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer("cmd\tgetoid -t\t0\t04 00 00 cfgLanNetworking\\n\n"
+                                      "cmd\tgetoid -g cfgLanNetworking\t0\t04 00 01 03 00 00 cfgNicCapabilities 0x3\\n"
+                                      "04 00 03 01 11 01 cfgNicIpAddress 10.0.0.5\\n\n"
+                                      "cmd\tsetoid\t0\tok\\n\n"));
     qeltest::RunResult r = Run({"getconfig", "-h"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("\nAvailable QEL Configuration Groups:\n\ncfgLanNetworking\n"), std::string::npos) << r.out;
@@ -178,7 +178,7 @@ TEST_F(XmlEngine, FirmwareModeConfiguration) {
 }
 
 TEST_F(XmlEngine, LoginRefusalsAndPendingLogin) {
-    StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n"));
     qeltest::RunResult r = Run({"getqeltime"}, "wrong");
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_NE((r.out + r.err).find("Authentication failed - Invalid user name or password"), std::string::npos)
@@ -186,14 +186,14 @@ TEST_F(XmlEngine, LoginRefusalsAndPendingLogin) {
     EXPECT_EQ(Count("bin "), 0);
     peer_.Stop();
 
-    StartPeer("", {"--fault", "loginrc=0x14000C"});
+    ASSERT_NO_FATAL_FAILURE(StartPeer("", {"--fault", "loginrc=0x14000C"}));
     r = Run({"getqeltime"});
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_NE((r.out + r.err).find("Insufficient user privileges to perform operation"), std::string::npos)
         << r.out << r.err;
     peer_.Stop();
 
-    StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n", {"--fault", "pending=3"});
+    ASSERT_NO_FATAL_FAILURE(StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n", {"--fault", "pending=3"}));
     r = Run({"getqeltime"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(std::string(kProgress) + "..."), std::string::npos) << r.out;
@@ -214,7 +214,7 @@ TEST_F(XmlEngine, CertificatesOfTheFaceAndOfSServer) {
         {"CN only", certs_.cnOnlyCert(), certs_.cnOnlyKey(), true},
     };
     for (const Case &c : cases) {
-        StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n", {}, c.cert, c.key);
+        ASSERT_NO_FATAL_FAILURE(StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n", {}, c.cert, c.key));
         qeltest::RunResult r = Run({"getqeltime"});
         EXPECT_EQ(r.exitCode, c.accepted ? 0 : 255) << c.what << r.out << r.err;
         EXPECT_EQ((r.out + r.err).find(kNoConnection) != std::string::npos, !c.accepted) << c.what << r.out << r.err;
@@ -224,10 +224,11 @@ TEST_F(XmlEngine, CertificatesOfTheFaceAndOfSServer) {
     // openssl s_server behind the probe answered by the framed face's banner.
     for (const Case &c : {cases[0], cases[1]}) {
         ASSERT_TRUE(probe_.Start(
-            {qeltest::BinPath("legacy-emulator"), "--listen", std::string(host_) + ":5869", "--answer", "banner"}, {},
+            {qeltest::BinPath("legacy-emulator"), "--listen", std::string(host_) + ":0", "--answer", "banner"}, {},
             Sub("probe.log")));
-        ASSERT_TRUE(qeltest::WaitFor(
-            [&] { return qeltest::ReadFile(Sub("probe.log")).find("ready") != std::string::npos; }, 10000));
+        const std::vector<int> probePorts = qeltest::WaitForReadyPorts(Sub("probe.log"), 10000, &probe_);
+        ASSERT_EQ(probePorts.size(), 1u) << qeltest::ReadFile(Sub("probe.log"));
+        probePort_ = probePorts[0];
         const std::string log = Sub("s_server.log");
         ASSERT_TRUE(sserver_.Start({"/usr/bin/openssl", "s_server", "-accept", std::string(host_) + ":0", "-cert",
                                     c.cert, "-key", c.key, "-www"},
@@ -266,14 +267,14 @@ TEST_F(XmlEngine, FaultsEndWithTheTransportErrorAndALogout) {
         {"closebody", 9, "Failed to perform read operation with QEL controller"},
     };
     for (const Case &c : cases) {
-        StartPeer("cmd\tw3debug gethelp\t0\tgetsysinfo \\n\n", {"--fault", c.fault});
+        ASSERT_NO_FATAL_FAILURE(StartPeer("cmd\tw3debug gethelp\t0\tgetsysinfo \\n\n", {"--fault", c.fault}));
         qeltest::RunResult r = Run({"getsysinfo"});
         EXPECT_EQ(r.exitCode, c.exitCode) << c.fault << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(c.text), std::string::npos) << c.fault << r.out << r.err;
         EXPECT_NE(Journal().find("logout"), std::string::npos) << c.fault;
         peer_.Stop();
     }
-    StartPeer("cmd\tw3debug gethelp\t0\tgetsysinfo \\n\n", {"--fault", "nolength404"});
+    ASSERT_NO_FATAL_FAILURE(StartPeer("cmd\tw3debug gethelp\t0\tgetsysinfo \\n\n", {"--fault", "nolength404"}));
     qeltest::RunResult r = Run({"getsysinfo"});
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     EXPECT_NE((r.out + r.err).find("toskel getsysinfo: Firmware: "), std::string::npos) << r.out << r.err;
@@ -282,9 +283,9 @@ TEST_F(XmlEngine, FaultsEndWithTheTransportErrorAndALogout) {
 using legacytest::RandomBytes;
 
 TEST_F(XmlEngine, FilesOverTheTransferPath) {
-    StartPeer("obj\t17/7/0\t5\ncmd\tsslcertdownload\t0\tdone\\n\ncmd\tsslcertget\t0\tready\\n\n"
-              "cmd\tsslcsrgen -g\t0\tstarted\\n\nseq\tsslcsrgen -s\t0\t0\\r\\n\n"
-              "cmd\tw_fwupdate\t0\tstarted\\n\nseq\tw_fwupdate -s\t0\t4 updating\\n\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeer("obj\t17/7/0\t5\ncmd\tsslcertdownload\t0\tdone\\n\ncmd\tsslcertget\t0\tready\\n\n"
+                                      "cmd\tsslcsrgen -g\t0\tstarted\\n\nseq\tsslcsrgen -s\t0\t0\\r\\n\n"
+                                      "cmd\tw_fwupdate\t0\tstarted\\n\nseq\tw_fwupdate -s\t0\t4 updating\\n\n"));
     for (size_t size : {size_t{0}, size_t{2048}, size_t{2049}}) {
         const std::string bytes = RandomBytes(size, static_cast<unsigned>(size) + 3);
         ASSERT_TRUE(qeltest::WriteFile(work_ + "/c.pem", bytes));
@@ -315,7 +316,7 @@ TEST_F(XmlEngine, FilesOverTheTransferPath) {
 
 TEST_F(XmlEngine, BrokenFetchKeepsTheLocalFile) {
     for (const char *fault : {"tftp-checksum", "tftp-error", "tftp-close"}) {
-        StartPeer("cmd\tsslcertget\t0\tready\\n\n", {"--fault", fault});
+        ASSERT_NO_FATAL_FAILURE(StartPeer("cmd\tsslcertget\t0\tready\\n\n", {"--fault", fault}));
         ASSERT_TRUE(qeltest::WriteFile(files_ + "/sslcert", RandomBytes(5000, 5)));
         ASSERT_TRUE(qeltest::WriteFile(work_ + "/got.pem", "kept bytes"));
         qeltest::RunResult r = Run({"sslcertdownload", "-t", "1", "-f", "got.pem"});

@@ -1,5 +1,5 @@
 // The XML transport against the emulated controller's HTTPS face on
-// 127.0.2.31: login (refused, pending, privileges), commands and objects in
+// 127.0.0.1 and a port of its own choosing: login (refused, pending, privileges), commands and objects in
 // the envelope, faults of the exchange, files over the transfer path, and the
 // certificates it must refuse.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer_text.h"
 #include "libqel_transport.h"
 #include "os_common_hook.h"
 #include "qeltest/certs.h"
@@ -17,7 +18,6 @@
 #include "qeltest/files.h"
 #include "qeltest/loopback.h"
 #include "qeltest/process.h"
-#include "host_table.h"
 #include "random_bytes.h"
 #include "sslsocket.h"
 #include "xmltcp.h"
@@ -26,18 +26,7 @@ using namespace qellegacy;
 
 namespace {
 
-// One address per test case (each binds port 5869 on it), so that the
-// cases may run at the same time; the first is the CN-only certificate's.
-const char *const kHosts[][2] = {
-    {"CertificatesRefusedBeforeTheLogin", "127.0.2.31"},
-    {"LoginCommandsObjectsLogout", "127.0.2.32"},
-    {"LoginOutcomes", "127.0.2.33"},
-    {"ExchangeFaults", "127.0.2.34"},
-    {"StallsEndWithinTheTimeOuts", "127.0.2.35"},
-    {"FilesBothWays", "127.0.2.36"},
-    {"BrokenTransfers", "127.0.2.37"},
-};
-
+const char kHost[] = "127.0.0.1";
 const char kPassword[] = "s3cr%t&=pw";
 
 std::vector<uint32_t> g_sleeps;
@@ -52,17 +41,15 @@ protected:
         // the process.
         libqelOsInit();
         dir_ = new qeltest::TempDir("xmlt");
-        ready_ = qeltest::HaveOpenssl() &&
-                 qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, legacytest::AllHosts(kHosts), nullptr);
+        // the server certificate names the address, the CN-only one has it as its CN
+        ready_ = qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, {kHost}, &error_);
     }
     static void TearDownTestSuite() {
         delete dir_;
         dir_ = nullptr;
     }
     void SetUp() override {
-        if (!ready_) {
-            GTEST_SKIP() << "openssl is not installed";
-        }
+        ASSERT_TRUE(ready_) << "no test certificates: " << error_;
         setenv("SSL_CERT_FILE", certs_.ca().c_str(), 1);
         g_sleeps.clear();
         OSCommonSetSleepHook(NoSleep);
@@ -87,6 +74,8 @@ protected:
         std::vector<std::string> command = {qeltest::BinPath("legacy-emulator"),
                                             "--https",
                                             std::string(host_) + ":0",
+                                            "--probe-port",
+                                            "0",
                                             "--cert",
                                             cert.empty() ? certs_.serverCert() : cert,
                                             "--key",
@@ -130,16 +119,18 @@ protected:
     static qeltest::TempDir *dir_;
     static qeltest::TestCerts certs_;
     static bool ready_;
+    static std::string error_;
     static int runs_;
     qeltest::Background emulator_;
     std::string journal_, files_;
     int port_ = 0;
-    std::string host_ = legacytest::HostOfTest(kHosts);
+    const std::string host_ = kHost;
 };
 
 qeltest::TempDir *XmlTransport::dir_ = nullptr;
 qeltest::TestCerts XmlTransport::certs_;
 bool XmlTransport::ready_ = false;
+std::string XmlTransport::error_;
 int XmlTransport::runs_ = 0;
 
 TEST_F(XmlTransport, LoginCommandsObjectsLogout) {
@@ -150,16 +141,16 @@ TEST_F(XmlTransport, LoginCommandsObjectsLogout) {
     int32_t status = 7;
     EXPECT_EQ(xmlTcpObjectName(3, "getgmt ", output, sizeof(output), &status), 0);
     EXPECT_EQ(status, 0);
-    EXPECT_STREQ(output, "0x5f5e1000 0x0\r\n");
+    EXPECT_EQ(legacytest::BufferText(output), "0x5f5e1000 0x0\r\n");
     char value[32];
     EXPECT_EQ(xmlTcpObjectIdGet(3, 4, 3, 0, value, sizeof(value), &status), 0);
-    EXPECT_STREQ(value, "10.1.2.3");
+    EXPECT_EQ(legacytest::BufferText(value), "10.1.2.3");
     EXPECT_EQ(xmlTcpObjectIdGet(3, 4, 3, 0, value, 8, &status), 526);           // does not fit
     EXPECT_EQ(xmlTcpObjectIdGet(3, 4, 9, 0, value, sizeof(value), &status), 4); // the controller's refusal
     EXPECT_EQ(xmlTcpObjectIdSet(3, 4, 3, 0, "a\\\"b<c>", &status), 0);
     EXPECT_EQ(xmlTcpObjectIdSet(3, 4, 3, 0, std::string(250, 'v').c_str(), &status), 514); // nothing sent
     EXPECT_EQ(xmlTcpObjectIdGet(3, 4, 3, 0, value, sizeof(value), &status), 0);
-    EXPECT_STREQ(value, "a\"b<c>");
+    EXPECT_EQ(legacytest::BufferText(value), "a\"b<c>");
     EXPECT_EQ(xmlTcpObjectName(3, std::string(512, 'x').c_str(), output, sizeof(output), &status), 514);
     xmlTcpUninit();
     EXPECT_EQ(bLoggedOn, 0u);
@@ -240,7 +231,7 @@ TEST_F(XmlTransport, ExchangeFaults) {
     int32_t status = 0;
     EXPECT_EQ(xmlTcpObjectName(3, "getsysinfo", output, sizeof(output), &status), 0);
     EXPECT_EQ(status, -1);
-    EXPECT_STREQ(output, "");
+    EXPECT_EQ(legacytest::BufferText(output), "");
     // A chosen RC, with and without CMDOUTPUT, and the privilege RCs.
     ASSERT_GT(Start({"--command", "getled=0x5:LED FAIL", "--command-nooutput", "getsysinfo=0x7", "--command",
                      "clrsel=0x63:denied"}),
@@ -248,7 +239,7 @@ TEST_F(XmlTransport, ExchangeFaults) {
     ASSERT_EQ(Init(), 0);
     EXPECT_EQ(xmlTcpObjectName(3, "getled", output, sizeof(output), &status), 0);
     EXPECT_EQ(status, 5);
-    EXPECT_STREQ(output, "LED FAIL");
+    EXPECT_EQ(legacytest::BufferText(output), "LED FAIL");
     EXPECT_EQ(xmlTcpObjectName(3, "getsysinfo", output, sizeof(output), &status), 7);
     EXPECT_EQ(xmlTcpObjectName(3, "clrsel", output, sizeof(output), &status), 531);
     char tiny[4];

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer_text.h"
 #include "xmltcp.h"
 
 using namespace qellegacy;
@@ -25,30 +26,30 @@ TEST(XmlTcpText, EscapeDecodeAndForm) {
     for (const Case &c : cases) {
         char out[256];
         EXPECT_EQ(xmlTcpConvertSpecialCharacters(c.text, out, sizeof(out)), 0) << c.text;
-        EXPECT_STREQ(out, c.escaped);
+        EXPECT_EQ(legacytest::BufferText(out), c.escaped);
         char back[256];
         xmlTcpCleanupSpecialCharacters(out, back);
-        EXPECT_STREQ(back, c.text);
+        EXPECT_EQ(legacytest::BufferText(back), c.text);
     }
     // Every character a quote: the worst case still fits six bytes each
     // plus the seven free bytes asked before the last one.
     const std::string quotes(511, '"');
     std::vector<char> big(quotes.size() * 6 + 8);
     EXPECT_EQ(xmlTcpConvertSpecialCharacters(quotes.c_str(), big.data(), static_cast<int32_t>(big.size())), 0);
-    EXPECT_EQ(std::string(big.data()).size(), quotes.size() * 6);
+    EXPECT_EQ(legacytest::BufferText(big).size(), quotes.size() * 6);
     char small[10];
     EXPECT_EQ(xmlTcpConvertSpecialCharacters("\"\"", small, sizeof(small)), 1); // fewer than 7 bytes left
     EXPECT_EQ(xmlTcpConvertSpecialCharacters("abcdefghijk", small, sizeof(small)), 1);
 
     char decoded[64];
     xmlTcpCleanupSpecialCharacters("&lt;a&gt; &amp;b &x;", decoded);
-    EXPECT_STREQ(decoded, "<a> &b &x;");
+    EXPECT_EQ(legacytest::BufferText(decoded), "<a> &b &x;");
     xmlTcpCleanupSpecialCharacters("&amp;quot; &", decoded);
-    EXPECT_STREQ(decoded, "&quot; &");
+    EXPECT_EQ(legacytest::BufferText(decoded), "&quot; &");
 
     char form[32];
     EXPECT_EQ(xmlTcpConvertEncodedCharacters("user=a&passwd=50%off=", form, sizeof(form)), 0);
-    EXPECT_STREQ(form, "user=a&passwd=50%%off=");
+    EXPECT_EQ(legacytest::BufferText(form), "user=a&passwd=50%%off=");
     EXPECT_EQ(xmlTcpConvertEncodedCharacters("%%%%%%%%", form, 16), 1); // 16 bytes + NUL do not fit
     EXPECT_EQ(xmlTcpConvertEncodedCharacters("%%%%%%%", form, 16), 0);
 }
@@ -56,12 +57,12 @@ TEST(XmlTcpText, EscapeDecodeAndForm) {
 TEST(XmlTcpText, ExtractGetoidAndHeaders) {
     char out[16];
     EXPECT_EQ(xmlTcpExtractXmlData("<RC>0x140008</RC><RC>1</RC>", out, sizeof(out), "<RC>", "</RC>"), 0);
-    EXPECT_STREQ(out, "0x140008");
+    EXPECT_EQ(legacytest::BufferText(out), "0x140008");
     EXPECT_EQ(xmlTcpExtractXmlData("<RC>0</RC>", out, 2, "<RC>", "</RC>"), 0);
     EXPECT_EQ(xmlTcpExtractXmlData("<RC>00</RC>", out, 2, "<RC>", "</RC>"), 512);
     EXPECT_EQ(xmlTcpExtractXmlData("</RC><RC>1", out, sizeof(out), "<RC>", "</RC>"), 512);
     EXPECT_EQ(xmlTcpExtractXmlData("<SID></SID>", out, sizeof(out), "<SID>", "</SID>"), 0);
-    EXPECT_STREQ(out, "");
+    EXPECT_EQ(legacytest::BufferText(out), "");
     EXPECT_EQ(xmlTcpExtractXmlData(nullptr, out, sizeof(out), "<a>", "</a>"), 512);
 
     struct Getoid {
@@ -82,7 +83,7 @@ TEST(XmlTcpText, ExtractGetoidAndHeaders) {
         char value[32] = "untouched";
         EXPECT_EQ(xmlTcpGetoidValue(c.output, value, c.capacity), c.rc) << c.output;
         if (c.value != nullptr) {
-            EXPECT_STREQ(value, c.value);
+            EXPECT_EQ(legacytest::BufferText(value), c.value);
         }
     }
 

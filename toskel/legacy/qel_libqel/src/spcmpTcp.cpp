@@ -32,6 +32,18 @@ const unsigned char kChapSuccess = 3;
 const unsigned kChapValueLimit = 64;
 const uint32_t kChapResponseFixed = 21;
 
+// The port of the probe and of session types 3 and 4, and the one of the
+// other session types, each movable by its environment setting.
+uint32_t ProbePort() {
+    return tirnOsPortSetting(SPCMP_TCP_PORT_VARIABLE, SPCMP_TCP_PORT);
+}
+
+uint32_t RequestPort(uint32_t sessionType) {
+    return (sessionType == 3 || sessionType == 4)
+               ? ProbePort()
+               : tirnOsPortSetting(SPCMP_TCP_OTHER_PORT_VARIABLE, SPCMP_TCP_OTHER_PORT);
+}
+
 // Reads until want bytes have come, the deadline of timeoutMs from now has
 // passed or the socket fails. The first read waits the whole time-out.
 // Returns the bytes read (0 or less when the first read brought nothing).
@@ -199,9 +211,7 @@ int32_t spcmpTcpSendMessage(int32_t messageType, const unsigned char *payload, i
     const uint8_t messageId = spcmpTcpMessageId;
     spcmpTcpBuildFrame(messageType, messageId, payload, payloadLength, frame.get());
 
-    const uint32_t port =
-        (g_session.u32SessionType == 3 || g_session.u32SessionType == 4) ? SPCMP_TCP_PORT : SPCMP_TCP_OTHER_PORT;
-    if (sock->Connect(g_session.host, port, SPCMP_TCP_CONNECT_TIMEOUT_MS) != 0) {
+    if (sock->Connect(g_session.host, RequestPort(g_session.u32SessionType), SPCMP_TCP_CONNECT_TIMEOUT_MS) != 0) {
         OSC_TRACE_ERROR(OSC_COMPONENT_UNKNOWN, OSC_TAG_UNKNOWN, "Unable to connect to TIRN");
         return LIBQEL_STATUS_CONNECT_FAILED;
     }
@@ -342,7 +352,7 @@ int32_t spcmpTcpGetSupportedTransport(const char *host, uint32_t *transportType)
         return LIBQEL_STATUS_CONNECT_FAILED;
     }
     int32_t status = LIBQEL_STATUS_SUCCESS;
-    if (sock->Connect(address, SPCMP_TCP_PORT, SPCMP_TCP_CONNECT_TIMEOUT_MS) != 0) {
+    if (sock->Connect(address, ProbePort(), SPCMP_TCP_CONNECT_TIMEOUT_MS) != 0) {
         OSC_TRACE_ERROR(OSC_COMPONENT_UNKNOWN, OSC_TAG_UNKNOWN, "Unable to connect to TIRN [%s]", host);
         status = LIBQEL_STATUS_CONNECT_FAILED;
     } else {

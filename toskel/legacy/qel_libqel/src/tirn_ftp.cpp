@@ -45,13 +45,7 @@ struct FtpSessionRecord {
 
 // The FTP port: 21, or TOSKEL_LEGACY_FTP_PORT (1 to 65535) for tests.
 int FtpPort() {
-    const char *text = std::getenv("TOSKEL_LEGACY_FTP_PORT");
-    if (text == nullptr || *text == '\0') {
-        return kFtpPort;
-    }
-    char *end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    return (*end == '\0' && value >= 1 && value <= 65535) ? static_cast<int>(value) : kFtpPort;
+    return static_cast<int>(tirnOsPortSetting("TOSKEL_LEGACY_FTP_PORT", kFtpPort));
 }
 
 bool WaitReadable(int fd, int ms) {

@@ -17,6 +17,7 @@
 
 #include "qeltest/emulator.h"
 #include "qeltest/files.h"
+#include "qeltest/loopback.h"
 #include "support/bounded_run.h"
 
 namespace fs = std::filesystem;
@@ -117,14 +118,17 @@ class ToskelProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tmp_.Valid());
+        ASSERT_GT(legacyPort_.Port(), 0);
         dir_ = tmp_.Path();
         fs::create_directories(dir_ / "emu");
         pidFile_ = dir_ / "local_toskel.pid";
     }
 
+    // The legacy probe of a `toskel -r` goes to a port that refuses.
     std::vector<std::string> Env() const {
         return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "QEL_EMULATOR_STATE=" + (dir_ / "emu").string(),
-                "TOSKEL_PID_FILE=" + pidFile_.string(), "TOSKEL_STANDALONE_FILE=" + (dir_ / "standalone").string()};
+                "TOSKEL_PID_FILE=" + pidFile_.string(), "TOSKEL_STANDALONE_FILE=" + (dir_ / "standalone").string(),
+                "TOSKEL_LEGACY_PORT=" + std::to_string(legacyPort_.Port())};
     }
 
     // Environment of a run that finds the stand-in of the build.  Under
@@ -186,6 +190,7 @@ protected:
     qeltest::TempDir tmp_{"toskel-proc"};
     fs::path dir_;
     fs::path pidFile_;
+    qeltest::RefusedPort legacyPort_;
 };
 
 #define REQUIRE_ROOT()                                                                                                 \

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sys/time.h>
@@ -121,4 +122,14 @@ size_t tirnOsWriteFile(FILE *stream, const void *data, size_t length) {
 
 int tirnOsCloseFile(FILE *stream) {
     return stream != nullptr ? std::fclose(stream) : EOF;
+}
+
+uint32_t tirnOsPortSetting(const char *variable, uint32_t defaultPort) {
+    const char *text = variable != nullptr ? std::getenv(variable) : nullptr;
+    if (text == nullptr || *text == '\0') {
+        return defaultPort;
+    }
+    char *end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    return (*end == '\0' && value >= 1 && value <= 65535) ? static_cast<uint32_t>(value) : defaultPort;
 }

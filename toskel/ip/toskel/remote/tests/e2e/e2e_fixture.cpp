@@ -95,6 +95,7 @@ void RemoteTest::SetUp() {
         GTEST_SKIP() << "the openssl command is not installed";
     }
     ASSERT_TRUE(fs::exists(CertDir() + "/ca.pem")) << "no test certificates";
+    ASSERT_GT(legacyPort_.Port(), 0);
     char tmpl[] = "/tmp/toskel-remote-e2e-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -125,7 +126,7 @@ std::vector<std::string> RemoteTest::Env() const {
     return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "HOME=" + dir_, "TMPDIR=" + dir_ + "/tmp",
             "QEL_EMULATOR_STATE=" + dir_ + "/emu", "TOSKEL_PID_FILE=" + dir_ + "/toskel.pid",
             "TOSKEL_STANDALONE_FILE=" + dir_ + "/standalone", "SSL_CERT_FILE=" + CertDir() + "/ca.pem",
-            "TOSKEL_SLEEP_DIVISOR=50",
+            "TOSKEL_SLEEP_DIVISOR=50", "TOSKEL_LEGACY_PORT=" + std::to_string(legacyPort_.Port()),
             // A sanitized program's dlopen does not see its run path.
             "LD_LIBRARY_PATH=" + kLibDir};
 }

@@ -8,6 +8,8 @@
 #include "e2e_process.h"
 
 #include <gtest/gtest.h>
+
+#include "qeltest/loopback.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -34,7 +36,8 @@ protected:
     static std::string CertDir();
 
     // Environment of every child: the test's own state, pid file, trust
-    // store and shortened waits; the library folder for the sanitizer tree.
+    // store and shortened waits, the legacy probe's port (one that refuses);
+    // the library folder for the sanitizer tree.
     std::vector<std::string> Env() const;
 
     // Starts qel-webserver (stopping the one before) with a new journal, the
@@ -63,6 +66,8 @@ protected:
     std::string host_ = "127.0.0.1"; // the -r address
     int port_ = 0;
     Background server_;
+    // Where the legacy probe of every `toskel -r` goes: nothing answers there.
+    qeltest::RefusedPort legacyPort_;
 
 private:
     static std::string suiteDir_;
