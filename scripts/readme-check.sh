@@ -21,6 +21,10 @@
 #   - with private emulator state, in case a block forgets its own:
 #     QEL_EMULATOR_STATE, FLASH_EMULATOR_STATE, NVME_EMU_DIR, TOSKEL_PID_FILE,
 #     TOSKEL_STANDALONE_FILE and TMPDIR point into that folder;
+#   - with the legacy probe of `toskel -r` (TOSKEL_LEGACY_PORT, unless a block
+#     sets its own) sent to a loopback port that this script holds bound and
+#     never listens on, so that whatever else on the machine answers on port
+#     5869 cannot take a block's remote commands;
 #   - within a generous time bound (READMECHECK_TIMEOUT seconds, default 120):
 #     a block that has not ended by then fails as hung.  Speed is never judged.
 #   - whatever a block leaves running in the background is ended after it.
@@ -35,7 +39,18 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/readme-check.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+holder=""
+trap 'rm -rf "$work"; [ -n "$holder" ] && kill "$holder" 2>/dev/null' EXIT
+
+# A loopback port held bound but never listened on: every connection to it
+# is refused, and nothing else can take it while the examples run.
+coproc PORT_HOLDER { exec python3 -c 'import socket, sys
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1], flush=True)
+sys.stdin.read()'; }
+holder="$PORT_HOLDER_PID"
+read -r -t 10 refused_port <&"${PORT_HOLDER[0]}" || { echo "readme-check: could not hold a loopback port" >&2; exit 2; }
 
 # Writes the runnable blocks of one README as numbered files under $2:
 # N.sh (the block's lines), N.at (README line of each line), N.skip (reason).
@@ -137,7 +152,8 @@ for readme in "${readmes[@]}"; do
       cd "$run"
       export QEL_EMULATOR_STATE="$run/.state/qel" FLASH_EMULATOR_STATE="$run/.state/flash" \
         NVME_EMU_DIR="$run/.state/nvme" TOSKEL_PID_FILE="$run/.state/toskel.pid" \
-        TOSKEL_STANDALONE_FILE="$run/.state/standalone" TMPDIR="$run/.state/tmp"
+        TOSKEL_STANDALONE_FILE="$run/.state/standalone" TMPDIR="$run/.state/tmp" \
+        TOSKEL_LEGACY_PORT="$refused_port"
       # timeout makes its own process group: on expiry, and after the block,
       # everything the block started is ended with it
       timeout -k 10 "$limit" bash .block.sh </dev/null >"$run/.log" 2>&1 &
