@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "qeltest/files.h"
@@ -420,4 +425,85 @@ TEST_F(Ambrel, DeviceEventsAppendToAnExistingFile) {
     std::filesystem::remove(evt);
     EXPECT_EQ(7, run({"command=deviceevt", "evtdata=x"}).status);
     EXPECT_FALSE(std::filesystem::exists(evt));
+}
+
+// Writers of one file started at once, as a package's install scripts may: every key stays.
+TEST_F(Ambrel, IniWritersOfOneFileKeepEveryKey) {
+    const std::string folder = dir.Mkdir("ini"), file = folder + "/shared.ini";
+    const int writers = 30;
+    std::vector<std::unique_ptr<qeltest::Background>> runs;
+    for (int i = 0; i < writers; ++i) {
+        const std::string n = std::to_string(i);
+        runs.push_back(std::make_unique<qeltest::Background>());
+        ASSERT_TRUE(runs.back()->Start(
+            {QEL_BIN_DIR "/ambrel", "command=inisetdata", "pathfname=" + file, "section=S", "key=k" + n, "value=" + n},
+            qeltest::EnvironmentWith({"QZSUPT_INSTALL_ROOT=" + root}), dir.Sub("writer" + n + ".log")));
+    }
+    for (int i = 0; i < writers; ++i)
+        EXPECT_EQ(0, runs[i]->Wait(60000)) << ReadFile(dir.Sub("writer" + std::to_string(i) + ".log"));
+    const std::string text = ReadFile(file);
+    for (int i = 0; i < writers; ++i)
+        EXPECT_TRUE(has(text, "\nk" + std::to_string(i) + "=" + std::to_string(i) + "\n")) << i << "\n" << text;
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename());
+    EXPECT_EQ(std::vector<std::string>{"shared.ini"}, names); // nothing left beside it
+}
+
+// A FIFO or a folder named as an INI file fails at once, neither read nor waited on.
+TEST_F(Ambrel, IniFilesThatAreNoFilesFailAtOnce) {
+    const std::string fifo = dir.Sub("fifo.ini");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    for (const std::string &path : {fifo, dir.Sub("root")}) {
+        Result r = run({"command=inicopydata", "srcpfname=" + path, "dstpfname=" + dir.Sub("dst.ini")});
+        EXPECT_EQ(11, r.status) << path;
+        EXPECT_TRUE(has(r.err, "Failed to read the source (" + path + ") status (11)\n")) << r.err;
+        r = run({"command=inisetdata", "pathfname=" + path, "section=S", "key=k", "value=v"});
+        EXPECT_EQ(11, r.status) << path;
+        EXPECT_TRUE(has(r.err, "Add/Update INI entry operation failed, status (11)\n")) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Sub("dst.ini")));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// A write through a link changes where the link leads, when the link is the caller's (or root's); another
+// user's link is refused and nothing changes.
+TEST_F(Ambrel, IniWritesFollowOnlyTheCallersLinks) {
+    const std::string target = dir.Sub("target.ini"), link = dir.Sub("link.ini");
+    WriteFile(target, "[S]\nk=1\n");
+    ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
+    Result r = run({"command=inisetdata", "pathfname=" + link, "section=S", "key=j", "value=2"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("[S]\nk=1\nj=2\n", ReadFile(target));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's link needs the super-user to make";
+    ASSERT_EQ(0, lchown(link.c_str(), 54321, 54321));
+    r = run({"command=inisetdata", "pathfname=" + link, "section=S", "key=k", "value=evil"});
+    EXPECT_EQ(270 & 0xFF, r.status);
+    EXPECT_TRUE(has(r.err, "Add/Update INI entry operation failed, status (270)\n")) << r.err;
+    EXPECT_EQ("[S]\nk=1\nj=2\n", ReadFile(target));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+// Whoever may read an INI file may lock it: a writer waits for the lock for a while, then fails, and does not
+// hang for ever. The clock runs ten times faster here.
+TEST_F(Ambrel, AnIniWriteGivesUpOnALockHeldTooLong) {
+    const std::string file = dir.Sub("held.ini");
+    WriteFile(file, "[S]\nk=1\n");
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, flock(fd, LOCK_EX));
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    // the time library is preloaded ahead of a sanitizer runtime; let the sanitizer accept that
+    const std::string asanOptions = std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+    Result r = testutil::run({"/usr/bin/faketime", "-f", "+0 x10", QEL_BIN_DIR "/ambrel", "command=inisetdata",
+                              "pathfname=" + file, "section=S", "key=k", "value=2"},
+                             {{"QZSUPT_INSTALL_ROOT", root}, {"ASAN_OPTIONS", asanOptions}});
+    EXPECT_EQ(11, r.status);
+    EXPECT_TRUE(has(r.err, "Add/Update INI entry operation failed, status (11)\n")) << r.err;
+    EXPECT_EQ("[S]\nk=1\n", ReadFile(file));
+    close(fd);
+    EXPECT_EQ(0, run({"command=inisetdata", "pathfname=" + file, "section=S", "key=k", "value=2"}).status);
+    EXPECT_EQ("[S]\nk=2\n", ReadFile(file));
 }

@@ -1,12 +1,15 @@
 // Product paths and INI files.
 #include "qzsupt.h"
+#include "qzsupt_filelock.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -121,32 +124,42 @@ s32 statusFromErrno(int e) {
     return SM_STATUS_FAILED;
 }
 
-s32 loadIni(const char *path, std::vector<Line> &lines) {
-    FILE *f = std::fopen(path, "r");
-    if (f == nullptr)
-        return statusFromErrno(errno);
+// The flags of every open of an INI file: a FIFO or a device is not waited on while it opens, and is then
+// refused by what the opened descriptor is.
+const int kIniOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The lines of an open INI file, which must be a regular file.
+s32 readIni(int fd, std::vector<Line> &lines) {
     struct stat st {};
-    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return SM_STATUS_FAILED;
+    std::string text;
+    char buf[8192];
+    while (true) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return SM_STATUS_FAILED;
+        if (n == 0)
+            break;
+        text.append(buf, static_cast<size_t>(n));
     }
-    std::string cur;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) {
-        if (c == '\n') {
-            lines.push_back(parseLine(cur));
-            cur.clear();
-        } else {
-            cur += static_cast<char>(c);
-        }
-    }
-    bool err = std::ferror(f) != 0;
-    std::fclose(f);
-    if (err)
-        return SM_STATUS_FAILED;
-    if (!cur.empty())
-        lines.push_back(parseLine(cur));
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(parseLine(text.substr(start, nl - start)));
+    if (start < text.size())
+        lines.push_back(parseLine(text.substr(start)));
     return 0;
+}
+
+s32 loadIni(const char *path, std::vector<Line> &lines) {
+    int fd = ::open(path, O_RDONLY | kIniOpenFlags);
+    if (fd < 0)
+        return statusFromErrno(errno);
+    s32 st = readIni(fd, lines);
+    ::close(fd);
+    return st;
 }
 
 bool writeAll(int fd, const std::string &data) {
@@ -163,41 +176,109 @@ bool writeAll(int fd, const std::string &data) {
     return true;
 }
 
-// Writes the file so that a failure never leaves it half written: a new file next to it is renamed over
-// it, carrying the old file's mode and owner. When the owner cannot be carried over (another user's file
-// we may write), the file is rewritten in place so its owner stays.
-s32 saveIni(const char *path, const std::vector<Line> &lines) {
+bool sameFile(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Writes the file `st` describes (the one at `path`, under our lock) so that a failure never leaves it half
+// written: a new file next to it is renamed over it, carrying the old file's mode and owner. When the owner
+// cannot be carried over (another user's file we may write), the file is rewritten in place so its owner
+// stays.
+s32 saveIni(const std::string &path, const struct stat &st, const std::vector<Line> &lines) {
     std::string data;
     for (const Line &l : lines)
         data += l.raw + "\n";
-    struct stat st {};
-    bool exists = ::stat(path, &st) == 0;
-    if (exists) {
-        std::string tmp = std::string(path) + ".XXXXXX";
-        int fd = ::mkstemp(tmp.data());
-        if (fd >= 0) {
-            bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-            if (ok && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
-                ok = ::fchown(fd, st.st_uid, st.st_gid) == 0;
-            ok = ok && writeAll(fd, data) && ::fsync(fd) == 0;
-            ok = (::close(fd) == 0) && ok;
-            if (ok && ::rename(tmp.c_str(), path) == 0)
-                return 0;
-            ::unlink(tmp.c_str());
-        }
-        int ifd = ::open(path, O_WRONLY);
-        if (ifd < 0)
-            return statusFromErrno(errno);
-        bool ok = writeAll(ifd, data) && ::ftruncate(ifd, static_cast<off_t>(data.size())) == 0;
-        ok = (::close(ifd) == 0) && ok;
-        return ok ? 0 : SM_STATUS_FAILED;
+    std::string tmp = path + ".XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd >= 0) {
+        bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+        if (ok && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
+            ok = ::fchown(fd, st.st_uid, st.st_gid) == 0;
+        ok = ok && writeAll(fd, data) && ::fsync(fd) == 0;
+        ok = (::close(fd) == 0) && ok;
+        if (ok && ::rename(tmp.c_str(), path.c_str()) == 0)
+            return 0;
+        ::unlink(tmp.c_str());
     }
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0)
+    int ifd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | kIniOpenFlags);
+    if (ifd < 0)
         return statusFromErrno(errno);
-    bool ok = writeAll(fd, data);
-    ok = (::close(fd) == 0) && ok;
+    struct stat now {};
+    bool ok = ::fstat(ifd, &now) == 0 && sameFile(now, st) && writeAll(ifd, data) &&
+              ::ftruncate(ifd, static_cast<off_t>(data.size())) == 0;
+    ok = (::close(ifd) == 0) && ok;
     return ok ? 0 : SM_STATUS_FAILED;
+}
+
+// Where a write of `path` goes: the path itself, or the file its links lead to when every link on the way is
+// the caller's or root's. Another user's link is refused: it may lead anywhere the caller can write.
+s32 writeTarget(const std::string &path, std::string &target) {
+    std::string cur = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(cur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = cur; // a file, or nothing yet: the open tells
+            return 0;
+        }
+        if (st.st_uid != ::geteuid() && st.st_uid != 0)
+            return SM_STATUS_NO_RIGHTS;
+        std::string to(PATH_MAX, '\0');
+        ssize_t n = ::readlink(cur.c_str(), to.data(), to.size());
+        if (n <= 0 || static_cast<size_t>(n) >= to.size())
+            return SM_STATUS_FAILED;
+        to.resize(static_cast<size_t>(n));
+        if (to[0] != '/') {
+            size_t slash = cur.rfind('/');
+            to = (slash == std::string::npos ? std::string() : cur.substr(0, slash + 1)) + to;
+        }
+        cur = to;
+    }
+    return SM_STATUS_FAILED;
+}
+
+// One change of an INI file under the file's own lock, so that writers of one file never lose each other's
+// changes: open, lock, check that the path still names the opened file (an earlier writer may have renamed
+// a new one over it; then again), read, change, write. `change` edits the lines and answers 0 to have them
+// written. A missing file is created when `create`; else the answer is 7.
+template <class Change> s32 changeIni(const char *path, bool create, Change change) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string target;
+        s32 st = writeTarget(path, target);
+        if (st != 0)
+            return st;
+        bool created = false;
+        int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | kIniOpenFlags);
+        if (fd < 0 && errno == ENOENT && create) {
+            fd = ::open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kIniOpenFlags, 0644);
+            created = fd >= 0;
+        }
+        if (fd < 0) {
+            if (errno == EEXIST || errno == ELOOP) // made, or made a link, since we looked: look again
+                continue;
+            return statusFromErrno(errno);
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !qzsuptLockFile(fd, LOCK_EX)) {
+            ::close(fd);
+            return SM_STATUS_FAILED;
+        }
+        if (::lstat(target.c_str(), &named) != 0 || !sameFile(named, opened)) {
+            ::close(fd);
+            continue;
+        }
+        std::vector<Line> lines;
+        st = readIni(fd, lines);
+        if (st == 0)
+            st = change(lines);
+        if (st == 0)
+            st = saveIni(target, opened, lines);
+        if (st != 0 && created && ::lstat(target.c_str(), &named) == 0 && sameFile(named, opened))
+            ::unlink(target.c_str());
+        ::close(fd);
+        return st;
+    }
+    return SM_STATUS_FAILED;
 }
 
 // Index of the section's header line, or -1.
@@ -436,63 +517,64 @@ s32 SMWriteINIPathFileValue(const char *section, const char *key, u32 type, cons
             k[0] == ';' || k[0] == '#')
             return SM_STATUS_BAD_VALUE;
     }
-    std::vector<Line> lines;
-    s32 st = loadIni(path, lines);
     bool removing = key == nullptr || value == nullptr;
+    Line nl;
+    std::string text;
+    if (!removing) {
+        if (!formatValue(type, value, size, text) || !safeText(text))
+            return SM_STATUS_BAD_VALUE;
+        nl.kind = Line::Key;
+        nl.name = key;
+        nl.value = trim(text);
+        nl.raw = nl.name + "=" + text;
+    }
+    s32 st = changeIni(path, !removing, [&](std::vector<Line> &lines) -> s32 {
+        long h = findSection(lines, section);
+        if (key == nullptr) {
+            if (h < 0)
+                return SM_STATUS_INI_NOTHING_REMOVED;
+            size_t end = sectionEnd(lines, static_cast<size_t>(h));
+            lines.erase(lines.begin() + h, lines.begin() + static_cast<long>(end));
+            return 0;
+        }
+        if (value == nullptr) {
+            long k = h < 0 ? -1 : findKey(lines, static_cast<size_t>(h), key);
+            if (k < 0)
+                return SM_STATUS_INI_NOTHING_REMOVED;
+            lines.erase(lines.begin() + k);
+            return 0;
+        }
+        if (h < 0) {
+            if (!lines.empty() && !trim(lines.back().raw).empty()) {
+                lines.push_back(Line{});
+            }
+            Line hl;
+            hl.kind = Line::Section;
+            hl.name = section;
+            hl.raw = "[" + sec + "]";
+            lines.push_back(hl);
+            lines.push_back(nl);
+            return 0;
+        }
+        long k = findKey(lines, static_cast<size_t>(h), key);
+        if (k >= 0) {
+            nl.name = lines[static_cast<size_t>(k)].name;
+            nl.raw = nl.name + "=" + text;
+            lines[static_cast<size_t>(k)] = nl;
+        } else {
+            // append after the section's last key, ahead of trailing blank lines and comments
+            size_t end = sectionEnd(lines, static_cast<size_t>(h));
+            size_t at = static_cast<size_t>(h) + 1;
+            for (size_t i = static_cast<size_t>(h) + 1; i < end; ++i)
+                if (lines[i].kind == Line::Key)
+                    at = i + 1;
+            lines.insert(lines.begin() + static_cast<long>(at), nl);
+        }
+        return 0;
+    });
     if (st == SM_STATUS_FILE_NOT_FOUND && removing)
         return SM_STATUS_INI_NOTHING_REMOVED;
-    if (st != 0 && st != SM_STATUS_FILE_NOT_FOUND)
-        return st;
-    long h = findSection(lines, section);
-    if (key == nullptr) {
-        if (h < 0)
-            return SM_STATUS_INI_NOTHING_REMOVED;
-        size_t end = sectionEnd(lines, static_cast<size_t>(h));
-        lines.erase(lines.begin() + h, lines.begin() + static_cast<long>(end));
-        return saveIni(path, lines);
-    }
-    if (value == nullptr) {
-        long k = h < 0 ? -1 : findKey(lines, static_cast<size_t>(h), key);
-        if (k < 0)
-            return SM_STATUS_INI_NOTHING_REMOVED;
-        lines.erase(lines.begin() + k);
-        return saveIni(path, lines);
-    }
-    std::string text;
-    if (!formatValue(type, value, size, text) || !safeText(text))
-        return SM_STATUS_BAD_VALUE;
-    Line nl;
-    nl.kind = Line::Key;
-    nl.name = key;
-    nl.value = trim(text);
-    nl.raw = nl.name + "=" + text;
-    if (h < 0) {
-        if (!lines.empty() && !trim(lines.back().raw).empty()) {
-            lines.push_back(Line{});
-        }
-        Line hl;
-        hl.kind = Line::Section;
-        hl.name = section;
-        hl.raw = "[" + sec + "]";
-        lines.push_back(hl);
-        lines.push_back(nl);
-        return saveIni(path, lines);
-    }
-    long k = findKey(lines, static_cast<size_t>(h), key);
-    if (k >= 0) {
-        nl.name = lines[static_cast<size_t>(k)].name;
-        nl.raw = nl.name + "=" + text;
-        lines[static_cast<size_t>(k)] = nl;
-    } else {
-        // append after the section's last key, ahead of trailing blank lines and comments
-        size_t end = sectionEnd(lines, static_cast<size_t>(h));
-        size_t at = static_cast<size_t>(h) + 1;
-        for (size_t i = static_cast<size_t>(h) + 1; i < end; ++i)
-            if (lines[i].kind == Line::Key)
-                at = i + 1;
-        lines.insert(lines.begin() + static_cast<long>(at), nl);
-    }
-    return saveIni(path, lines);
+    return st;
 }
 
 } // extern "C"

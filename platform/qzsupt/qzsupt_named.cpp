@@ -2,8 +2,15 @@
 // process that holds a handle: process-shared robust primitives in shared memory, the object's full name
 // after them. Each handle holds a shared flock on its file; the last handle to close (no other shared lock)
 // removes the file, and an opener that finds no live holder treats the file as gone.
+//
+// The primitives' own links live in the shared page, so whoever can write an object file can make the
+// processes that use it misbehave. Objects are therefore shared among the processes of one user only: the
+// folder is the caller's own (created 0700, never reached through a link, refused when someone else owns it
+// or may write to it), its files are created 0600, and a file that is not the caller's is never used. The
+// access word of a creation grants nothing to other users.
 #include "qzsupt_named.h"
 #include "qzsupt_clock.h"
+#include "qzsupt_filelock.h"
 
 #include <atomic>
 #include <cerrno>
@@ -24,7 +31,7 @@
 namespace {
 
 const u32 kMagic = 0x515A4E4F;
-const char kDefaultDir[] = "/tmp/qzsupt-objects";
+const char kDefaultDirPrefix[] = "/tmp/qzsupt-objects-";
 const size_t kMaxEncoded = 200;
 
 struct SharedObject {
@@ -62,16 +69,59 @@ struct timespec deadlineAfter(s32 ms) {
     return ts;
 }
 
-std::string objectDir() {
+// The folder of this user's objects: the configured one, or one per user under /tmp.
+std::string objectDirPath() {
     const char *d = std::getenv(SM_OBJECT_DIR_ENV);
-    std::string dir = (d != nullptr && *d != '\0') ? d : kDefaultDir;
-    struct stat st;
-    if (lstat(dir.c_str(), &st) != 0) {
-        if (mkdir(dir.c_str(), 01777) == 0)
-            chmod(dir.c_str(), 01777);
-    }
+    std::string dir = (d != nullptr && *d != '\0') ? d : kDefaultDirPrefix + std::to_string(geteuid());
+    while (dir.size() > 1 && dir.back() == '/') // with a trailing slash, a link at the end would be followed
+        dir.pop_back();
     return dir;
 }
+
+// An open file that is the caller's own regular file.
+bool callersFile(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+}
+
+// A descriptor that closes when it goes; -1 when the step that opens it refused.
+class Descriptor {
+public:
+    Descriptor() = default;
+    ~Descriptor() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    bool ok() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+protected:
+    // Keeps `fd` when `accepted`, else closes it.
+    void keep(int fd, bool accepted) {
+        if (accepted)
+            fd_ = fd;
+        else if (fd >= 0)
+            close(fd);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The object folder, created when missing and opened without following a link; not valid unless it is the
+// caller's and writable by no one else. The objects' files are reached from it alone.
+class ObjectFolder : public Descriptor {
+public:
+    ObjectFolder() {
+        std::string dir = objectDirPath();
+        mkdir(dir.c_str(), 0700); // an existing one is judged below
+        int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st;
+        keep(fd, fd >= 0 && fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0);
+    }
+};
 
 // A file name of its own for every name and kind: hex bytes, or a hash of a name too long for that.
 std::string fileName(NamedKind kind, const char *name) {
@@ -97,27 +147,14 @@ std::string fileName(NamedKind kind, const char *name) {
 }
 
 // The folder-wide lock that makes create, open and close one step each across processes.
-class FolderLock {
+class FolderLock : public Descriptor {
 public:
-    explicit FolderLock(const std::string &dir) {
-        std::string path = dir + "/.lock";
-        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            struct stat st;
-            if (fstat(fd_, &st) == 0 && st.st_uid == geteuid())
-                fchmod(fd_, 0666);
-            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
+    explicit FolderLock(const ObjectFolder &folder) {
+        if (!folder.ok())
+            return;
+        int fd = openat(folder.fd(), ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        keep(fd, fd >= 0 && callersFile(fd) && fchmod(fd, 0600) == 0 && qzsuptLockFile(fd, LOCK_EX));
     }
-    ~FolderLock() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
 };
 
 int lockRobust(pthread_mutex_t *m) {
@@ -156,15 +193,6 @@ void initShared(SharedObject *o, NamedKind kind, const char *name, size_t nameLe
 
 size_t objectSize(size_t nameLen) {
     return offsetof(SharedObject, name) + nameLen + 1;
-}
-
-mode_t modeOf(u32 access) {
-    mode_t mode = 0600; // the owner always has access
-    if ((access >> 16) & 0xF)
-        mode |= 0060; // power users: the group
-    if ((access >> 8) & 0xF)
-        mode |= 0006; // users: everyone else
-    return mode;
 }
 
 // Maps an open object file and checks that it is the object asked for.
@@ -234,28 +262,34 @@ template <class Ready, class Take> s32 takeShared(void *handle, NamedKind kind, 
 } // namespace
 
 void *namedObtain(NamedKind kind, const char *name, bool create, u32 access, s32 count, booln manual, booln state) {
+    (void)access; // taken as the callers give it; it opens nothing to other users (see the top of the file)
     if (name == nullptr)
         return nullptr;
     size_t nameLen = std::strlen(name);
     if (nameLen > 65536)
         return nullptr;
-    std::string dir = objectDir();
-    FolderLock folder(dir);
-    if (!folder.ok())
+    ObjectFolder folder;
+    FolderLock lock(folder);
+    if (!lock.ok())
         return nullptr;
-    std::string path = dir + "/" + fileName(kind, name);
+    const std::string file = fileName(kind, name);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        int fd = openat(folder.fd(), file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0) {
+            if (!callersFile(fd)) {
+                close(fd);
+                return nullptr;
+            }
             // no live holder: what is left of a killed process
             if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                unlink(path.c_str());
+                unlinkat(folder.fd(), file.c_str(), 0);
                 close(fd);
                 if (!create)
                     return nullptr;
                 continue;
             }
-            if (flock(fd, LOCK_SH) != 0) {
+            // only a closing or cleaning process takes it exclusively, and never while we hold the folder
+            if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
                 close(fd);
                 return nullptr;
             }
@@ -269,16 +303,15 @@ void *namedObtain(NamedKind kind, const char *name, bool create, u32 access, s32
         }
         if (errno != ENOENT || !create)
             return nullptr;
-        mode_t mode = modeOf(access);
-        fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        fd = openat(folder.fd(), file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             return nullptr;
-        fchmod(fd, mode);
         size_t size = objectSize(nameLen);
-        bool ok = flock(fd, LOCK_SH) == 0 && ftruncate(fd, static_cast<off_t>(size)) == 0;
+        bool ok =
+            fchmod(fd, 0600) == 0 && flock(fd, LOCK_SH | LOCK_NB) == 0 && ftruncate(fd, static_cast<off_t>(size)) == 0;
         void *p = ok ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
         if (p == MAP_FAILED) {
-            unlink(path.c_str());
+            unlinkat(folder.fd(), file.c_str(), 0);
             close(fd);
             return nullptr;
         }
@@ -286,7 +319,7 @@ void *namedObtain(NamedKind kind, const char *name, bool create, u32 access, s32
         munmap(p, size);
         NamedHandle *h = mapObject(fd, kind, name, nameLen);
         if (h == nullptr) {
-            unlink(path.c_str());
+            unlinkat(folder.fd(), file.c_str(), 0);
             close(fd);
             return nullptr;
         }
@@ -325,15 +358,17 @@ s32 namedClose(void *handle) {
         pthread_mutex_destroy(&h->obj->lock);
         std::free(h->obj);
     } else {
-        std::string dir = objectDir();
-        std::string path = dir + "/" + fileName(static_cast<NamedKind>(h->kind), h->obj->name);
-        FolderLock folder(dir);
+        const std::string file = fileName(static_cast<NamedKind>(h->kind), h->obj->name);
+        ObjectFolder folder;
+        FolderLock lock(folder);
         munmap(h->obj, h->mapSize);
-        // the last holder removes the object: no other handle holds a shared lock on it
-        if (flock(h->fd, LOCK_EX | LOCK_NB) == 0) {
+        // the last holder removes the object: no other handle holds a shared lock on it. Without the folder
+        // lock the file stays, for the next opener to find without a live holder.
+        if (lock.ok() && flock(h->fd, LOCK_EX | LOCK_NB) == 0) {
             struct stat a, b;
-            if (fstat(h->fd, &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_ino == b.st_ino && a.st_dev == b.st_dev)
-                unlink(path.c_str());
+            if (fstat(h->fd, &a) == 0 && fstatat(folder.fd(), file.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
+                a.st_ino == b.st_ino && a.st_dev == b.st_dev)
+                unlinkat(folder.fd(), file.c_str(), 0);
         }
         close(h->fd);
     }

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "qeltest/files.h"
@@ -626,4 +630,166 @@ TEST_F(Quillet, XmlBufferAndXmlLog) {
     r = run({"command=suptxmllogtest", "poid=99"});
     EXPECT_EQ(1, r.status); // 256: the low eight bits are 0
     EXPECT_EQ("Error: failed to get child objects for oid: 99\n\nXML Log API test failed status: 256\n", r.err);
+}
+
+namespace {
+
+// The named objects of these runs live in a shared folder (1777, as /tmp is) that another user reaches too.
+class QuilletAcrossUsers : public Quillet {
+protected:
+    std::string shared;
+    void SetUp() override {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "another user's attacks need the super-user to switch users";
+        Quillet::SetUp();
+        ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
+        shared = dir.Mkdir("shared");
+        ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+    }
+    // `program` with its arguments, run as the other user when `other`.
+    static std::vector<std::string> as(bool other, std::vector<std::string> command) {
+        if (other)
+            command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=54321", "--regid=54321", "--clear-groups"});
+        return command;
+    }
+    static std::vector<std::string> quillet(bool other, std::vector<std::string> args) {
+        args.insert(args.begin(), QEL_BIN_DIR "/quillet");
+        return as(other, args);
+    }
+    std::vector<std::string> envWith(const std::string &objects) const {
+        return qeltest::EnvironmentWith({"QZSUPT_INSTALL_ROOT=" + root, "QZSUPT_OBJECT_DIR=" + objects});
+    }
+    bool startIn(qeltest::Background &b, const std::string &objects, const std::vector<std::string> &command,
+                 const std::string &log) {
+        return b.Start(command, envWith(objects), dir.Sub(log), dir.Path());
+    }
+    // A run bounded in time: a run that hangs ends killed (137).
+    Result runIn(const std::string &objects, const std::vector<std::string> &command) {
+        qeltest::RunOptions o;
+        o.workDir = dir.Path();
+        o.timeoutMs = 30000;
+        qeltest::RunResult r = qeltest::RunProgram(command, envWith(objects), o);
+        return {r.exitCode, r.out, r.err};
+    }
+};
+
+} // namespace
+
+// Another user creates and holds mutex "x" first: a root process never takes that user's object, and root's
+// own object made open to everyone is out of that user's reach.
+TEST_F(QuilletAcrossUsers, AnotherUsersMutexIsNeverTaken) {
+    const std::string theirs = shared + "/objects";
+    qeltest::Background holder;
+    ASSERT_TRUE(
+        startIn(holder, theirs, quillet(true, {"command=suptmtxcreate", "mtxname=x", "sleepsecs=3600"}), "theirs.log"));
+    ASSERT_TRUE(holder.WaitForOutput("Mutex acquired\n", 30000)) << ReadFile(dir.Sub("theirs.log"));
+    Result r = runIn(theirs, quillet(false, {"command=suptmtxopen", "mtxname=x", "sleepsecs=0"}));
+    EXPECT_EQ(255, r.status);
+    EXPECT_TRUE(has(r.err, "Error! Failed to open mutex\n")) << r.err;
+    EXPECT_FALSE(has(r.out, "Mutex acquired")) << r.out;
+
+    const std::string mine = shared + "/mine";
+    qeltest::Background own;
+    ASSERT_TRUE(startIn(own, mine,
+                        quillet(false, {"command=suptmtxcreate", "mtxname=y", "useraccess=all", "sleepsecs=3600"}),
+                        "mine.log"));
+    ASSERT_TRUE(own.WaitForOutput("Mutex acquired\n", 30000)) << ReadFile(dir.Sub("mine.log"));
+    r = runIn(mine, quillet(true, {"command=suptmtxopen", "mtxname=y", "sleepsecs=0"}));
+    EXPECT_EQ(255, r.status);
+    EXPECT_TRUE(has(r.err, "Error! Failed to open mutex\n")) << r.err;
+}
+
+// Another user plants the object folder as a link: nothing is made where it leads.
+TEST_F(QuilletAcrossUsers, AnObjectFolderLinkIsNeverFollowed) {
+    const std::string target = dir.Mkdir("target"), objects = shared + "/objects";
+    ASSERT_EQ(0, runIn(objects, as(true, {"/bin/ln", "-s", target, objects})).status);
+    Result r = runIn(objects, quillet(false, {"command=suptmtxcreate", "mtxname=m", "sleepsecs=0"}));
+    EXPECT_EQ(255, r.status);
+    EXPECT_TRUE(has(r.err, "Error! Failed to create mutex\n")) << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(target));
+}
+
+// Another user owns the object folder and removes the files of a held mutex: a second process must still
+// not get the mutex; the folder is refused from the start.
+TEST_F(QuilletAcrossUsers, AnObjectFolderOfAnotherUserIsRefused) {
+    const std::string theirs = shared + "/theirs";
+    ASSERT_EQ(0, runIn(theirs, as(true, {"/bin/mkdir", "-m", "0777", theirs})).status);
+    qeltest::Background first;
+    ASSERT_TRUE(
+        startIn(first, theirs, quillet(false, {"command=suptmtxcreate", "mtxname=m", "sleepsecs=3600"}), "first.log"));
+    ASSERT_TRUE(qeltest::WaitFor(
+        [&] {
+            const std::string out = ReadFile(dir.Sub("first.log"));
+            return has(out, "Mutex acquired\n") || has(out, "Error!");
+        },
+        30000));
+    ASSERT_EQ(0, runIn(theirs, as(true, {"/usr/bin/find", theirs, "-mindepth", "1", "-delete"})).status);
+    Result second = runIn(theirs, quillet(false, {"command=suptmtxcreate", "mtxname=m", "sleepsecs=0"}));
+    EXPECT_FALSE(has(second.out, "Mutex acquired")) << second.out;
+    EXPECT_TRUE(has(second.err, "Error! Failed to create mutex\n")) << second.err;
+    EXPECT_TRUE(has(ReadFile(dir.Sub("first.log")), "Error! Failed to create mutex\n"));
+}
+
+// Another user flocks the folder's lock, or the file an object open to everyone left behind when its holder
+// was killed: root's named calls go on.
+TEST_F(QuilletAcrossUsers, NoOtherUserCanFreezeTheNamedObjects) {
+    const std::string objects = shared + "/objects";
+    for (bool objectFile : {false, true}) {
+        const std::string tag = objectFile ? "object" : "lock", holderLog = "holder-" + tag + ".log";
+        qeltest::Background holder;
+        ASSERT_TRUE(startIn(holder, objects,
+                            quillet(false, {"command=suptsemcreate", "semname=all", "useraccess=all", "poweraccess=all",
+                                            "sleepsecs=3600"}),
+                            holderLog));
+        ASSERT_TRUE(holder.WaitForOutput("Semaphore acquired\n", 30000)) << ReadFile(dir.Sub(holderLog));
+        holder.Signal(SIGKILL);
+        holder.Wait(30000);
+        std::string target = objects + "/.lock";
+        for (const auto &e : std::filesystem::directory_iterator(objects))
+            if (objectFile && e.path().filename() != ".lock")
+                target = e.path();
+        ASSERT_NE(objectFile, target == objects + "/.lock");
+        const std::string log = "locker-" + tag + ".log";
+        qeltest::Background locker;
+        // one process from the shell to the sleep, holding the lock on its descriptor 9 until stopped
+        ASSERT_TRUE(
+            startIn(locker, objects,
+                    as(true, {"/bin/sh", "-c", "exec 9<\"$0\" && /usr/bin/flock -x 9 && echo locked && exec sleep 3600",
+                              target}),
+                    log));
+        // the locker holds the lock, or has given up because it cannot open the file
+        ASSERT_TRUE(
+            qeltest::WaitFor([&] { return has(ReadFile(dir.Sub(log)), "locked") || !locker.Running(); }, 30000));
+        Result r = runIn(objects, quillet(false, {"command=suptsemcreate", "semname=all", "sleepsecs=0"}));
+        EXPECT_EQ(0, r.status) << target;
+        EXPECT_TRUE(has(r.out, "Semaphore acquired\n")) << target << r.out;
+        locker.Stop();
+    }
+}
+
+// The folder's lock is the user's own; one of the user's processes that never lets it go (stopped, say)
+// holds up another only for a while, and a termination ends the wait. The clock runs ten times faster here.
+TEST_F(Quillet, AWaitForTheObjectFolderEnds) {
+    ASSERT_EQ(0, run({"command=suptmtxcreate", "mtxname=m", "sleepsecs=0"}).status);
+    int fd = open(dir.Sub("objects/.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, flock(fd, LOCK_EX));
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    // the time library is preloaded ahead of a sanitizer runtime; let the sanitizer accept that
+    const std::string asanOptions = std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+    qeltest::Background waiter;
+    ASSERT_TRUE(waiter.Start({"/usr/bin/faketime", "-f", "+0 x10", QEL_BIN_DIR "/quillet", "command=suptmtxcreate",
+                              "mtxname=w", "sleepsecs=0"},
+                             env({"ASAN_OPTIONS=" + asanOptions}), dir.Sub("waiter.log"), dir.Path()));
+    ASSERT_TRUE(waiter.WaitForOutput("Mutex name:", 30000));
+    // the time wrapper runs the program as its child: the termination goes there
+    pid_t program = 0;
+    const std::string children =
+        "/proc/" + std::to_string(waiter.Pid()) + "/task/" + std::to_string(waiter.Pid()) + "/children";
+    ASSERT_TRUE(qeltest::WaitFor([&] { return static_cast<bool>(std::ifstream(children) >> program); }, 30000));
+    ASSERT_EQ(0, kill(program, SIGTERM));
+    EXPECT_EQ(255, waiter.Wait(30000));
+    EXPECT_TRUE(has(ReadFile(dir.Sub("waiter.log")), "Error! Failed to create mutex\n"));
+    close(fd);
+    EXPECT_EQ(0, run({"command=suptmtxcreate", "mtxname=w", "sleepsecs=0"}).status);
 }

@@ -78,7 +78,8 @@ typedef u16 booln;
 #define SM_PATH_WARNING_ENV "QZSUPT_PATH_WARNING"
 #define SM_CALL_LOG_ENV "QZSUPT_CALL_LOG"
 #define SM_SHUTDOWN_ANSWER_ENV "QZSUPT_SHUTDOWN_ANSWER"
-// The folder of the named objects (default /tmp/qzsupt-objects) and the file of the live-object report.
+// The folder of the named objects (default /tmp/qzsupt-objects-<uid>; used only when it is the caller's own
+// and writable by no one else) and the file of the live-object report.
 #define SM_OBJECT_DIR_ENV "QZSUPT_OBJECT_DIR"
 #define SM_LIVE_REPORT_ENV "QZSUPT_LIVE_REPORT"
 

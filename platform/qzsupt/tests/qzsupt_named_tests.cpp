@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,13 @@
 
 #include "qeltest/files.h"
 #include "qzsupt.h"
+#include "testkit.h"
+
+using qzsupttest::asOtherUser;
+using qzsupttest::entries;
+using qzsupttest::inChild;
+using qzsupttest::kOtherUser;
+using qzsupttest::OtherUserHolding;
 
 namespace {
 
@@ -21,28 +29,30 @@ protected:
     std::string objects = dir.Sub("objects");
     void SetUp() override { setenv(SM_OBJECT_DIR_ENV, objects.c_str(), 1); }
     void TearDown() override { unsetenv(SM_OBJECT_DIR_ENV); }
+    // The objects' files of the folder (its lock left out).
     std::vector<std::string> files() {
         std::vector<std::string> names;
-        DIR *d = opendir(objects.c_str());
-        if (d == nullptr)
-            return names;
-        while (dirent *e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.push_back(e->d_name);
-        closedir(d);
+        for (const std::string &n : entries(objects))
+            if (n != ".lock")
+                names.push_back(n);
         return names;
     }
 };
 
-// Runs `body` in a child process and returns its exit status.
-template <class F> int inChild(F body) {
-    pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int st = 0;
-    waitpid(pid, &st, 0);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-}
+// The object folder lies in a shared folder (1777) that another user can reach, as /tmp is.
+class NamedAcrossUsers : public Named {
+protected:
+    std::string shared;
+    void SetUp() override {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "another user's attacks need the super-user to switch users";
+        ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
+        shared = dir.Mkdir("shared");
+        ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+        objects = shared + "/objects";
+        setenv(SM_OBJECT_DIR_ENV, objects.c_str(), 1);
+    }
+};
 
 } // namespace
 
@@ -51,7 +61,7 @@ TEST_F(Named, OneNameIsOneObjectUntilTheLastClose) {
     ASSERT_NE(nullptr, a);
     struct stat st;
     ASSERT_EQ(0, stat(objects.c_str(), &st));
-    EXPECT_EQ(01777u, st.st_mode & 07777);
+    EXPECT_EQ(0700u, st.st_mode & 07777);
     void *b = SMSemaphoreCreate("S", 9); // an existing name is opened as it is: the count stays 2
     void *c = SMSemaphoreOpen("S");
     ASSERT_NE(nullptr, b);
@@ -99,21 +109,76 @@ TEST_F(Named, KindsHaveTheirOwnNamesAndNamesStayInTheFolder) {
     EXPECT_TRUE(files().empty());
 }
 
-TEST_F(Named, AccessWordGivesTheFileMode) {
-    struct Case {
-        u32 access;
-        mode_t mode;
-    } cases[] = {{0, 0600}, {0x01000000, 0600}, {0x00060000, 0660}, {0x00000A00, 0606}, {0x02060A00, 0666}};
-    for (const Case &c : cases) {
-        void *m = SMMutexCreate_s("m", c.access);
+TEST_F(Named, AccessWordGrantsNothingToOtherUsers) {
+    const u32 words[] = {0, 0x01000000, 0x00060000, 0x00000A00, 0x00000100, 0x02060A00};
+    for (u32 access : words) {
+        void *m = SMMutexCreate_s("m", access);
+        void *s = SMSemaphoreCreate_s("s", 1, access);
         ASSERT_NE(nullptr, m);
+        ASSERT_NE(nullptr, s);
         std::vector<std::string> f = files();
-        ASSERT_EQ(1u, f.size());
+        ASSERT_EQ(2u, f.size());
+        for (const std::string &name : f) {
+            struct stat st;
+            ASSERT_EQ(0, stat((objects + "/" + name).c_str(), &st));
+            EXPECT_EQ(0600u, st.st_mode & 0777) << std::hex << access;
+        }
         struct stat st;
-        ASSERT_EQ(0, stat((objects + "/" + f[0]).c_str(), &st));
-        EXPECT_EQ(c.mode, st.st_mode & 0777) << std::hex << c.access;
+        ASSERT_EQ(0, stat((objects + "/.lock").c_str(), &st));
+        EXPECT_EQ(0600u, st.st_mode & 0777);
         SMMutexDestroy(m);
+        SMSemaphoreDestroy(s);
     }
+}
+
+TEST_F(Named, TheDefaultFolderIsPrivateToTheUser) {
+    unsetenv(SM_OBJECT_DIR_ENV);
+    const std::string name = "default folder test " + std::to_string(getpid());
+    void *m = SMMutexCreate(name.c_str());
+    ASSERT_NE(nullptr, m);
+    struct stat st;
+    ASSERT_EQ(0, lstat(("/tmp/qzsupt-objects-" + std::to_string(geteuid())).c_str(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(geteuid(), st.st_uid);
+    EXPECT_EQ(0700u, st.st_mode & 07777);
+    EXPECT_EQ(0, SMMutexDestroy(m));
+}
+
+// A configured folder serves only when it is the caller's own, reached without a link, and writable by no
+// one else; otherwise every named call fails and nothing is made in it.
+TEST_F(Named, OnlyAPrivateFolderOfTheCallerIsUsed) {
+    const std::string target = dir.Mkdir("target");
+    ASSERT_EQ(0, symlink(target.c_str(), dir.Sub("link").c_str()));
+    qeltest::WriteFile(dir.Sub("file"), "");
+    struct Case {
+        std::string path;
+        mode_t mode;      // 0: as made
+        std::string seen; // the folder that must stay empty
+    } cases[] = {
+        {dir.Sub("link"), 0, target},
+        {dir.Sub("link/"), 0, target},
+        {dir.Sub("file"), 0, ""},
+        {dir.Sub("loose"), 01777, dir.Sub("loose")},
+        {dir.Sub("group"), 0770, dir.Sub("group")},
+        {dir.Sub("others"), 0703, dir.Sub("others")},
+    };
+    for (const Case &c : cases) {
+        if (c.mode != 0) {
+            ASSERT_EQ(0, mkdir(c.path.c_str(), 0700));
+            ASSERT_EQ(0, chmod(c.path.c_str(), c.mode));
+        }
+        setenv(SM_OBJECT_DIR_ENV, c.path.c_str(), 1);
+        EXPECT_EQ(nullptr, SMMutexCreate("m")) << c.path;
+        EXPECT_EQ(nullptr, SMSemaphoreCreate("s", 1)) << c.path;
+        EXPECT_EQ(nullptr, SMEventCreate("e", 0, 1)) << c.path;
+        EXPECT_EQ(nullptr, SMMutexOpen("m")) << c.path;
+        if (!c.seen.empty()) {
+            EXPECT_TRUE(entries(c.seen).empty()) << c.path;
+        }
+    }
+    void *local = SMEventCreate(nullptr, 0, 1); // a process-local event needs no folder
+    EXPECT_NE(nullptr, local);
+    SMEventDestroy(local);
 }
 
 TEST_F(Named, EventsSetResetAndWakeAcrossProcesses) {
@@ -176,4 +241,82 @@ TEST_F(Named, AKilledHolderFreesTheMutexAndLeavesNoObject) {
               }));
     EXPECT_EQ(nullptr, SMSemaphoreOpen("orphan"));
     EXPECT_TRUE(files().empty());
+}
+
+// Another user creates and holds "x" first: the caller never maps a file that user could write.
+TEST_F(NamedAcrossUsers, AnotherUsersObjectIsNeverTaken) {
+    {
+        OtherUserHolding other;
+        ASSERT_EQ(0, other.Start([] {
+            void *m = SMMutexCreate_s("x", 0x02060A00);
+            return m != nullptr && SMMutexLock(m, 0) == 0 ? 0 : 1;
+        }));
+        EXPECT_EQ(nullptr, SMMutexOpen("x"));
+        EXPECT_EQ(nullptr, SMMutexCreate("x"));
+    }
+    // the caller's own object, made open to everyone, stays out of the other user's reach
+    setenv(SM_OBJECT_DIR_ENV, (shared + "/mine").c_str(), 1);
+    objects = shared + "/mine";
+    void *mine = SMMutexCreate_s("y", 0x00000100);
+    ASSERT_NE(nullptr, mine);
+    std::vector<std::string> f = files();
+    ASSERT_EQ(1u, f.size());
+    const std::string file = objects + "/" + f[0];
+    EXPECT_EQ(0, asOtherUser([&file] {
+                  int fd = open(file.c_str(), O_RDONLY);
+                  if (fd >= 0)
+                      return 1;
+                  return SMMutexOpen("y") == nullptr ? 0 : 2;
+              }));
+    // an object file that is not the caller's is refused, wherever it came from
+    ASSERT_EQ(0, chown(file.c_str(), kOtherUser, kOtherUser));
+    EXPECT_EQ(nullptr, SMMutexOpen("y"));
+    ASSERT_EQ(0, chown(file.c_str(), 0, 0));
+    EXPECT_EQ(0, SMMutexDestroy(mine));
+}
+
+// Another user plants the folder as a link to a folder of the caller's.
+TEST_F(NamedAcrossUsers, AFolderLinkIsNeverFollowed) {
+    const std::string target = dir.Mkdir("target");
+    ASSERT_EQ(0, asOtherUser([this, &target] { return symlink(target.c_str(), objects.c_str()) == 0 ? 0 : 1; }));
+    EXPECT_EQ(nullptr, SMMutexCreate("m"));
+    EXPECT_EQ(nullptr, SMSemaphoreCreate("s", 1));
+    EXPECT_EQ(nullptr, SMEventOpen("e"));
+    EXPECT_TRUE(entries(target).empty()); // not even the folder's lock
+}
+
+// Another user makes the folder first, so that it could remove the files of the caller's held objects.
+TEST_F(NamedAcrossUsers, AFolderOfAnotherUserIsRefused) {
+    for (mode_t mode : {0777, 0755, 0700}) {
+        ASSERT_EQ(0, asOtherUser([this, mode] {
+                      return mkdir(objects.c_str(), 0700) == 0 && chmod(objects.c_str(), mode) == 0 ? 0 : 1;
+                  }));
+        EXPECT_EQ(nullptr, SMMutexCreate("held")) << std::oct << mode;
+        EXPECT_EQ(nullptr, SMSemaphoreOpen("held")) << std::oct << mode;
+        EXPECT_TRUE(entries(objects).empty()) << std::oct << mode;
+        ASSERT_EQ(0, rmdir(objects.c_str()));
+    }
+}
+
+// Neither the folder's lock nor an object's file can be opened, so no other user can flock either.
+TEST_F(NamedAcrossUsers, NoOtherUserCanLockTheFolderOrAnObject) {
+    void *all = SMSemaphoreCreate_s("all", 1, 0x02060A00);
+    ASSERT_NE(nullptr, all);
+    std::vector<std::string> targets = {objects + "/.lock"};
+    for (const std::string &f : files())
+        targets.push_back(objects + "/" + f);
+    ASSERT_EQ(2u, targets.size());
+    EXPECT_EQ(0, asOtherUser([&targets] {
+                  for (const std::string &t : targets) {
+                      int fd = open(t.c_str(), O_RDONLY);
+                      if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0)
+                          return 1;
+                  }
+                  return 0;
+              }));
+    void *again = SMSemaphoreOpen("all");
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(0, SMSemaphoreAcquireWait(again, 0));
+    SMSemaphoreDestroy(again);
+    SMSemaphoreDestroy(all);
 }

@@ -4,10 +4,12 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "qeltest/files.h"
 #include "qzsupt.h"
+#include "testkit.h"
 
 using qeltest::ReadFile;
 using qeltest::TempDir;
@@ -155,6 +157,89 @@ TEST(SupportIni, RewriteKeepsTheFileMode) {
     ASSERT_EQ(0, ::stat(ini.c_str(), &st));
     EXPECT_EQ(0640u, st.st_mode & 0777);
     EXPECT_EQ("[A]\nk=2\n", ReadFile(ini));
+}
+
+namespace {
+
+bool isLink(const std::string &path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+// A write through a link changes the file the link leads to and keeps the link; only the caller's and
+// root's links are followed, so another user's link cannot aim a write anywhere the caller may write.
+TEST(SupportIni, WritesGoThroughOnlyTheCallersOrRootsLinks) {
+    TempDir dir;
+    const std::string target = dir.Sub("target.ini");
+    WriteFile(target, "[S]\nk=1\n");
+    ASSERT_EQ(0, symlink("target.ini", dir.Sub("own.ini").c_str()));
+    ASSERT_EQ(0, symlink(dir.Sub("own.ini").c_str(), dir.Sub("chain.ini").c_str()));
+    ASSERT_EQ(0, symlink("made.ini", dir.Sub("dangling.ini").c_str()));
+    EXPECT_EQ(0, writeText("S", "a", "1", dir.Sub("own.ini")));
+    EXPECT_EQ(0, writeText("S", "b", "2", dir.Sub("chain.ini")));
+    EXPECT_EQ(0, writeText("S", "k", nullptr, dir.Sub("chain.ini")));
+    EXPECT_EQ("[S]\na=1\nb=2\n", ReadFile(target));
+    EXPECT_EQ(0, writeText("S", "c", "3", dir.Sub("dangling.ini")));
+    EXPECT_EQ("[S]\nc=3\n", ReadFile(dir.Sub("made.ini")));
+    for (const char *link : {"own.ini", "chain.ini", "dangling.ini"})
+        EXPECT_TRUE(isLink(dir.Sub(link))) << link;
+    EXPECT_EQ((std::vector<std::string>{"chain.ini", "dangling.ini", "made.ini", "own.ini", "target.ini"}),
+              qzsupttest::entries(dir.Path()));
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's links and files need the super-user to make";
+    ASSERT_EQ(0, symlink("target.ini", dir.Sub("theirs.ini").c_str()));
+    ASSERT_EQ(0, lchown(dir.Sub("theirs.ini").c_str(), qzsupttest::kOtherUser, qzsupttest::kOtherUser));
+    ASSERT_EQ(0, symlink("theirs.ini", dir.Sub("via.ini").c_str()));
+    for (const char *link : {"theirs.ini", "via.ini"}) {
+        EXPECT_EQ(SM_STATUS_NO_RIGHTS, writeText("S", "d", "4", dir.Sub(link))) << link;
+        EXPECT_EQ(SM_STATUS_NO_RIGHTS, writeText("S", "a", nullptr, dir.Sub(link))) << link;
+        EXPECT_TRUE(isLink(dir.Sub(link))) << link;
+    }
+    EXPECT_EQ("[S]\na=1\nb=2\n", ReadFile(target));
+    // another user follows root's link, and rewrites in place the file of root's that it may write
+    ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
+    ASSERT_EQ(0, chmod(target.c_str(), 0666));
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(0, stat(target.c_str(), &before));
+    EXPECT_EQ(0, qzsupttest::asOtherUser([&dir] { return writeText("S", "e", "5", dir.Sub("own.ini")); }));
+    EXPECT_EQ("[S]\na=1\nb=2\ne=5\n", ReadFile(target));
+    ASSERT_EQ(0, stat(target.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(0u, after.st_uid);
+    EXPECT_TRUE(isLink(dir.Sub("own.ini")));
+}
+
+// Only a regular file is read: a device is not read without end, a FIFO is not waited on.
+TEST(SupportIni, OnlyRegularFilesAreReadOrWritten) {
+    TempDir dir;
+    const std::string fifo = dir.Sub("fifo");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    struct Case {
+        std::string path;
+        bool write; // also written (never a device of the host)
+    } cases[] = {{fifo, true}, {dir.Path(), true}, {"/dev/zero", false}};
+    for (const Case &c : cases) {
+        // in a child process, so that a wait or a read without end is cut short
+        int st = qzsupttest::inChild([&c] {
+            alarm(5);
+            std::string v;
+            if (readText(nullptr, nullptr, c.path, v) != SM_STATUS_FAILED ||
+                readText("S", "k", c.path, v) != SM_STATUS_FAILED)
+                return 1;
+            if (c.write && writeText("S", "k", "v", c.path) != SM_STATUS_FAILED)
+                return 2;
+            return 0;
+        });
+        EXPECT_EQ(0, st) << c.path;
+    }
+    struct stat st {};
+    ASSERT_EQ(0, lstat(fifo.c_str(), &st));
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(std::vector<std::string>{"fifo"}, qzsupttest::entries(dir.Path()));
 }
 
 TEST(SupportPaths, ProductPathsFollowTheInstallRoot) {
