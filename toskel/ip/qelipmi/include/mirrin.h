@@ -29,6 +29,13 @@ struct MirrinOpStatusEntry {
     uint32_t value;  /* answer bytes 2-5, little-endian; no caller interprets it */
 };
 
+/* How an operation names itself in its failure trace: the prefix of the part
+ * of the layer it traces as ("QelIpmi::" or "QelExt::"), then its name. */
+struct MirrinTraceName {
+    const char *prefix;
+    const char *name;
+};
+
 /* Stores the operations of unit sd into their slots (called by FillSlots). */
 void MirrinFillSlots(QelIpmiInterface *table);
 
@@ -36,9 +43,9 @@ void MirrinFillSlots(QelIpmiInterface *table);
  * dataLen) (data[0] is the sub-command) and `room` bytes of response room,
  * success test, at least answerBytes answer bytes (from the status byte on).
  * On success the status word goes to *opStatus and the answer bytes to
- * answer[0 .. answerBytes) when answer is not NULL.  `name` is the
+ * answer[0 .. answerBytes) when answer is not NULL.  `op` is the
  * operation's name in the failure trace. */
-QelIpmiStatus MirrinExchange(QelIpmiInterface *table, const char *name, const uint8_t *data, uint32_t dataLen,
+QelIpmiStatus MirrinExchange(QelIpmiInterface *table, const MirrinTraceName &op, const uint8_t *data, uint32_t dataLen,
                              uint32_t room, uint8_t *answer, size_t answerBytes, uint32_t *opStatus);
 
 /* Clears the boot partition (sub-command 0x14 with all data bytes zero); no

@@ -35,8 +35,12 @@ QelExtCacheStore *Store(QelIpmiInterface *table) {
 }
 
 QelIpmiStatus Failed(const char *op, QelIpmiStatus status) {
+    return Failed(QEL_PREFIX_IPMI, op, status);
+}
+
+QelIpmiStatus Failed(const char *prefix, const char *op, QelIpmiStatus status) {
     if (status != QELIPMI_SUCCESS) {
-        QEL_TRACE_RC(op, status);
+        QEL_TRACE_RC_AS(prefix, op, status);
     }
     return status;
 }

@@ -34,8 +34,10 @@ QelIpmiStatus RunGate(QelIpmiInterface *table, Gate gate);
 // The cache store of a table, or NULL.
 QelExtCacheStore *Store(QelIpmiInterface *table);
 
-// Traces the failure of an operation and returns its code.
+// Traces the failure of an operation and returns its code; the name follows
+// the prefix QelIpmi:: unless another prefix is given.
 QelIpmiStatus Failed(const char *op, QelIpmiStatus status);
+QelIpmiStatus Failed(const char *prefix, const char *op, QelIpmiStatus status);
 
 // Reads a group into a zeroed record of recordSize bytes (through a zeroed
 // image buffer of the group's size).  No gate, no trace.

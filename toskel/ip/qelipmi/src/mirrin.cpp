@@ -17,32 +17,45 @@ constexpr uint8_t kSubGetBootPartition = 0x15;
 
 constexpr size_t kLabelSize = 6;
 
+// The names of the failure traces: most operations trace as QelIpmi::, some
+// of the partition operations and the status queries as QelExt::.
+constexpr MirrinTraceName Ipmi(const char *name) {
+    return MirrinTraceName{QEL_PREFIX_IPMI, name};
+}
+constexpr MirrinTraceName Ext(const char *name) {
+    return MirrinTraceName{QEL_PREFIX_EXT, name};
+}
+
+QelIpmiStatus Failed(const MirrinTraceName &op, QelIpmiStatus status) {
+    return qelext::Failed(op.prefix, op.name, status);
+}
+
 // Where the completion code and the answer bytes stand in the response buffer.
 constexpr unsigned kCcAt = 2;
 constexpr unsigned kAnswerAt = 3;
 
 } // namespace
 
-QelIpmiStatus MirrinExchange(QelIpmiInterface *table, const char *name, const uint8_t *data, uint32_t dataLen,
+QelIpmiStatus MirrinExchange(QelIpmiInterface *table, const MirrinTraceName &op, const uint8_t *data, uint32_t dataLen,
                              uint32_t room, uint8_t *answer, size_t answerBytes, uint32_t *opStatus) {
     QelIpmiPrivateData *priv = QelIpmiPrivate(table);
     if (priv == nullptr || opStatus == nullptr || data == nullptr || dataLen == 0 || answerBytes == 0 ||
         kAnswerAt + answerBytes > room) {
-        return qelext::Failed(name, QELIPMI_INVALID_PARAM);
+        return Failed(op, QELIPMI_INVALID_PARAM);
     }
     QelIpmiStatus status = qelext::RunGate(table, qelext::Gate::Ready);
     if (status != QELIPMI_SUCCESS) {
-        return qelext::Failed(name, status);
+        return Failed(op, status);
     }
     RawIpmiCommand req;
     RawIpmiCommand rsp;
     if (!QelIpmiFillRawRequest(&req, kNetFnOem, kCmdMirrin, data, dataLen, room)) {
-        return qelext::Failed(name, QELIPMI_INVALID_PARAM);
+        return Failed(op, QELIPMI_INVALID_PARAM);
     }
     TraceHexDump(TRACE_DEBUG, "Request data:\n", req.Parameters.IRREx.ReqRspBuffer, req.RequestLength);
     status = QelIpmiRawCommand(priv->pHapi, &req, &rsp, false);
     if (status != QELIPMI_SUCCESS) {
-        return qelext::Failed(name, status);
+        return Failed(op, status);
     }
     const uint8_t *buf = rsp.Parameters.IRREx.ReqRspBuffer;
     if (rsp.ResponseLength < kAnswerAt + answerBytes || rsp.ResponseLength > QZHIPM_RAW_BUFFER_SIZE) {
@@ -51,7 +64,7 @@ QelIpmiStatus MirrinExchange(QelIpmiInterface *table, const char *name, const ui
                   "%u answer bytes of %zu\n",
                   rsp.Status, rsp.IoctlStatus, buf[kCcAt],
                   rsp.ResponseLength > kAnswerAt ? rsp.ResponseLength - kAnswerAt : 0u, answerBytes);
-        return qelext::Failed(name, QELIPMI_CMD_FAILED);
+        return Failed(op, QELIPMI_CMD_FAILED);
     }
     TraceHexDump(TRACE_DEBUG, "Returned data:\n", buf, rsp.ResponseLength);
     *opStatus = static_cast<uint32_t>(buf[kAnswerAt]) << 16 | buf[kCcAt];
@@ -63,10 +76,10 @@ QelIpmiStatus MirrinExchange(QelIpmiInterface *table, const char *name, const ui
 
 QelIpmiStatus getQelMirrinSDBootPartition(QelIpmiInterface *table, uint32_t *value, uint8_t *label6,
                                           uint32_t *opStatus) {
-    static const char kOp[] = "getQelMirrinSDBootPartition";
-    QEL_TRACE_START(kOp);
+    static constexpr MirrinTraceName kOp = Ipmi("getQelMirrinSDBootPartition");
+    QEL_TRACE_START(kOp.name);
     if (value == nullptr || label6 == nullptr || opStatus == nullptr) {
-        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+        return Failed(kOp, QELIPMI_INVALID_PARAM);
     }
     const uint8_t data[] = {kSubGetBootPartition, 0x00, 0x00};
     uint8_t answer[2 + kLabelSize];
@@ -85,10 +98,10 @@ QelIpmiStatus getQelMirrinSDBootPartition(QelIpmiInterface *table, uint32_t *val
 
 QelIpmiStatus setQelMirrinSDBootPartition(QelIpmiInterface *table, const uint32_t *value, const uint8_t *label6,
                                           uint32_t *opStatus) {
-    static const char kOp[] = "setQelMirrinSDBootPartition";
-    QEL_TRACE_START(kOp);
+    static constexpr MirrinTraceName kOp = Ipmi("setQelMirrinSDBootPartition");
+    QEL_TRACE_START(kOp.name);
     if (value == nullptr || label6 == nullptr) {
-        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+        return Failed(kOp, QELIPMI_INVALID_PARAM);
     }
     uint8_t data[11] = {kSubSetBootPartition, static_cast<uint8_t>(*value == 0 ? 0x01 : 0x00),
                         static_cast<uint8_t>(*value)};
@@ -98,8 +111,8 @@ QelIpmiStatus setQelMirrinSDBootPartition(QelIpmiInterface *table, const uint32_
 }
 
 QelIpmiStatus setQelMirrinSDResetBootDevice(QelIpmiInterface *table, uint32_t *opStatus) {
-    static const char kOp[] = "setQelMirrinSDResetBootDevice";
-    QEL_TRACE_START(kOp);
+    static constexpr MirrinTraceName kOp = Ipmi("setQelMirrinSDResetBootDevice");
+    QEL_TRACE_START(kOp.name);
     const uint8_t data[11] = {kSubSetBootPartition};
     uint8_t answer[1];
     return MirrinExchange(table, kOp, data, sizeof(data), 7, answer, sizeof(answer), opStatus);
@@ -137,16 +150,17 @@ constexpr size_t kPartitionBytes = 13; // status, label (6), attributes, size (4
 
 // The SD information query (sub-command 0x00); pick() takes the answer bytes.
 template <typename Pick>
-QelIpmiStatus CardInfo(QelIpmiInterface *table, const char *name, uint32_t *out, uint32_t *opStatus, Pick pick) {
-    QEL_TRACE_START(name);
+QelIpmiStatus CardInfo(QelIpmiInterface *table, const MirrinTraceName &op, uint32_t *out, uint32_t *opStatus,
+                       Pick pick) {
+    QEL_TRACE_START(op.name);
     if (out == nullptr || opStatus == nullptr) {
-        return qelext::Failed(name, QELIPMI_INVALID_PARAM);
+        return Failed(op, QELIPMI_INVALID_PARAM);
     }
     const uint8_t data[] = {kSubInfo, 0x00, 0x00};
     uint8_t answer[kInfoBytes];
     uint32_t word = 0;
     const QelIpmiStatus status =
-        MirrinExchange(table, name, data, sizeof(data), kInfoRoom, answer, sizeof(answer), &word);
+        MirrinExchange(table, op, data, sizeof(data), kInfoRoom, answer, sizeof(answer), &word);
     if (status != QELIPMI_SUCCESS) {
         return status;
     }
@@ -168,36 +182,37 @@ void FillEntry(MirrinOpStatusEntry *entry, const uint8_t *answer, uint8_t index)
 }
 
 // One operation status query (sub-command 0x25) of index (0: the card).
-QelIpmiStatus StatusQuery(QelIpmiInterface *table, const char *name, uint8_t index, uint8_t *answer, uint32_t *word) {
+QelIpmiStatus StatusQuery(QelIpmiInterface *table, const MirrinTraceName &op, uint8_t index, uint8_t *answer,
+                          uint32_t *word) {
     const uint8_t data[] = {kSubStatus, index, 0x00, 0x00};
-    return MirrinExchange(table, name, data, sizeof(data), kStatusRoom, answer, kStatusBytes, word);
+    return MirrinExchange(table, op, data, sizeof(data), kStatusRoom, answer, kStatusBytes, word);
 }
 
 // A request that carries a partition mask, high byte first, and answers the status word only.
-QelIpmiStatus MaskRequest(QelIpmiInterface *table, const char *name, uint8_t sub, uint32_t mask, uint32_t room,
+QelIpmiStatus MaskRequest(QelIpmiInterface *table, const MirrinTraceName &op, uint8_t sub, uint32_t mask, uint32_t room,
                           uint32_t *opStatus) {
-    QEL_TRACE_START(name);
+    QEL_TRACE_START(op.name);
     if (opStatus == nullptr) {
-        return qelext::Failed(name, QELIPMI_INVALID_PARAM);
+        return Failed(op, QELIPMI_INVALID_PARAM);
     }
     const uint8_t data[] = {sub, static_cast<uint8_t>(mask >> 8), static_cast<uint8_t>(mask), 0x00, 0x00};
     uint8_t answer[1];
-    return MirrinExchange(table, name, data, sizeof(data), room, answer, sizeof(answer), opStatus);
+    return MirrinExchange(table, op, data, sizeof(data), room, answer, sizeof(answer), opStatus);
 }
 
 // The partition information query (sub-command 0x11) of one partition.
 template <typename Pick>
-QelIpmiStatus PartitionInfo(QelIpmiInterface *table, const char *name, uint32_t index, uint32_t *out,
+QelIpmiStatus PartitionInfo(QelIpmiInterface *table, const MirrinTraceName &op, uint32_t index, uint32_t *out,
                             uint32_t *opStatus, Pick pick) {
-    QEL_TRACE_START(name);
+    QEL_TRACE_START(op.name);
     if (out == nullptr || opStatus == nullptr) {
-        return qelext::Failed(name, QELIPMI_INVALID_PARAM);
+        return Failed(op, QELIPMI_INVALID_PARAM);
     }
     const uint8_t data[] = {kSubPartitionInfo, static_cast<uint8_t>(index), 0x00, 0x00};
     uint8_t answer[kPartitionBytes];
     uint32_t word = 0;
     const QelIpmiStatus status =
-        MirrinExchange(table, name, data, sizeof(data), kPartitionRoom, answer, sizeof(answer), &word);
+        MirrinExchange(table, op, data, sizeof(data), kPartitionRoom, answer, sizeof(answer), &word);
     if (status != QELIPMI_SUCCESS) {
         return status;
     }
@@ -209,46 +224,50 @@ QelIpmiStatus PartitionInfo(QelIpmiInterface *table, const char *name, uint32_t 
 } // namespace
 
 QelIpmiStatus getQelMirrinSDPresent(QelIpmiInterface *table, uint32_t *present, uint32_t *opStatus) {
-    return CardInfo(table, "getQelMirrinSDPresent", present, opStatus, [](const uint8_t *a) { return FlagBit(a, 2); });
+    return CardInfo(table, Ipmi("getQelMirrinSDPresent"), present, opStatus,
+                    [](const uint8_t *a) { return FlagBit(a, 2); });
 }
 
 QelIpmiStatus getQelMirrinSDEnabled(QelIpmiInterface *table, uint32_t *enabled, uint32_t *opStatus) {
-    return CardInfo(table, "getQelMirrinSDEnabled", enabled, opStatus, [](const uint8_t *a) { return FlagBit(a, 4); });
+    return CardInfo(table, Ipmi("getQelMirrinSDEnabled"), enabled, opStatus,
+                    [](const uint8_t *a) { return FlagBit(a, 4); });
 }
 
 QelIpmiStatus getQelMirrinSDWriteProtect(QelIpmiInterface *table, uint32_t *writeProtected, uint32_t *opStatus) {
-    return CardInfo(table, "getQelMirrinSDWriteProtect", writeProtected, opStatus,
+    return CardInfo(table, Ipmi("getQelMirrinSDWriteProtect"), writeProtected, opStatus,
                     [](const uint8_t *a) { return FlagBit(a, 3); });
 }
 
 QelIpmiStatus getQelMirrinSDType(QelIpmiInterface *table, uint32_t *type, uint32_t *opStatus) {
-    return CardInfo(table, "getQelMirrinSDTypeSize", type, opStatus, [](const uint8_t *a) { return FlagBit(a, 7); });
+    return CardInfo(table, Ipmi("getQelMirrinSDTypeSize"), type, opStatus,
+                    [](const uint8_t *a) { return FlagBit(a, 7); });
 }
 
 QelIpmiStatus getQelMirrinSDHealth(QelIpmiInterface *table, uint32_t *health, uint32_t *opStatus) {
-    return CardInfo(table, "getQelMirrinSDHealthSize", health, opStatus,
+    return CardInfo(table, Ipmi("getQelMirrinSDHealthSize"), health, opStatus,
                     [](const uint8_t *a) { return static_cast<uint32_t>(a[1] & 0x03); });
 }
 
 QelIpmiStatus getQelMirrinSDSize(QelIpmiInterface *table, uint32_t *sizeMb, uint32_t *opStatus) {
-    return CardInfo(table, "getQelMirrinSDSize", sizeMb, opStatus, [](const uint8_t *a) { return QelGetLe32(a + 2); });
+    return CardInfo(table, Ipmi("getQelMirrinSDSize"), sizeMb, opStatus,
+                    [](const uint8_t *a) { return QelGetLe32(a + 2); });
 }
 
 QelIpmiStatus getQelMirrinSDAvailableSize(QelIpmiInterface *table, uint32_t *sizeMb, uint32_t *opStatus) {
-    return CardInfo(table, "getQelMirrinSDAvailableSize", sizeMb, opStatus,
+    return CardInfo(table, Ipmi("getQelMirrinSDAvailableSize"), sizeMb, opStatus,
                     [](const uint8_t *a) { return QelGetLe32(a + 6); });
 }
 
 QelIpmiStatus getQelMirrinSDInitialized(QelIpmiInterface *table, uint32_t *initialized, uint32_t *opStatus) {
-    return CardInfo(table, "getQelMirrinSDInitialized", initialized, opStatus,
+    return CardInfo(table, Ipmi("getQelMirrinSDInitialized"), initialized, opStatus,
                     [](const uint8_t *a) { return FlagBit(a, 7); });
 }
 
 QelIpmiStatus setQelMirrinSDEnable(QelIpmiInterface *table, const uint32_t *value, uint32_t *opStatus) {
-    static const char kOp[] = "setQelMirrinSDEnable";
-    QEL_TRACE_START(kOp);
+    static constexpr MirrinTraceName kOp = Ipmi("setQelMirrinSDEnable");
+    QEL_TRACE_START(kOp.name);
     if (value == nullptr) {
-        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+        return Failed(kOp, QELIPMI_INVALID_PARAM);
     }
     const uint8_t data[] = {kSubEnable, static_cast<uint8_t>(*value), 0x00, 0x00};
     uint8_t answer[1];
@@ -256,9 +275,9 @@ QelIpmiStatus setQelMirrinSDEnable(QelIpmiInterface *table, const uint32_t *valu
 }
 
 QelIpmiStatus getQelMirrinSDStatus(QelIpmiInterface *table, MirrinOpStatusEntry *entry, uint32_t *opStatus) {
-    static const char kOp[] = "QelExt::getQelMirrinSDStatus";
+    static constexpr MirrinTraceName kOp = Ext("getQelMirrinSDStatus");
     if (entry == nullptr || opStatus == nullptr) {
-        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+        return Failed(kOp, QELIPMI_INVALID_PARAM);
     }
     uint8_t answer[kStatusBytes];
     uint32_t word = 0;
@@ -274,10 +293,10 @@ QelIpmiStatus getQelMirrinSDStatus(QelIpmiInterface *table, MirrinOpStatusEntry 
 // ---- partition operations -------------------------------------------------------
 
 QelIpmiStatus getQelMirrinPartitionIndexInfo(QelIpmiInterface *table, uint16_t *mask, uint32_t *opStatus) {
-    static const char kOp[] = "getQelMirrinPartitionIndexInfo";
-    QEL_TRACE_START(kOp);
+    static constexpr MirrinTraceName kOp = Ext("getQelMirrinPartitionIndexInfo");
+    QEL_TRACE_START(kOp.name);
     if (mask == nullptr || opStatus == nullptr) {
-        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+        return Failed(kOp, QELIPMI_INVALID_PARAM);
     }
     const uint8_t data[] = {kSubIndexInfo, 0x00, 0x00};
     uint8_t answer[3];
@@ -293,39 +312,39 @@ QelIpmiStatus getQelMirrinPartitionIndexInfo(QelIpmiInterface *table, uint16_t *
 
 QelIpmiStatus getMirrinPartitionAttachState(QelIpmiInterface *table, uint32_t index, uint32_t *state,
                                             uint32_t *opStatus) {
-    return PartitionInfo(table, "getMirrinPartitionAttachState", index, state, opStatus,
+    return PartitionInfo(table, Ext("getMirrinPartitionAttachState"), index, state, opStatus,
                          [](const uint8_t *a) { return static_cast<uint32_t>((a[7] >> 6) & 3); });
 }
 
 QelIpmiStatus getMirrinPartitionAccessType(QelIpmiInterface *table, uint32_t index, uint32_t *type,
                                            uint32_t *opStatus) {
-    return PartitionInfo(table, "getMirrinPartitionAccessTypeExit", index, type, opStatus,
+    return PartitionInfo(table, Ext("getMirrinPartitionAccessTypeExit"), index, type, opStatus,
                          [](const uint8_t *a) { return static_cast<uint32_t>((a[7] >> 3) & 3); });
 }
 
 QelIpmiStatus getMirrinPartitionEmulationType(QelIpmiInterface *table, uint32_t index, uint32_t *type,
                                               uint32_t *opStatus) {
-    return PartitionInfo(table, "getMirrinPartitionEmulationType", index, type, opStatus,
+    return PartitionInfo(table, Ext("getMirrinPartitionEmulationType"), index, type, opStatus,
                          [](const uint8_t *a) { return static_cast<uint32_t>(a[7] & 7); });
 }
 
 QelIpmiStatus getMirrinPartitionFormatType(QelIpmiInterface *table, uint32_t index, uint32_t *type,
                                            uint32_t *opStatus) {
-    return PartitionInfo(table, "getMirrinPartitionFormatType", index, type, opStatus,
+    return PartitionInfo(table, Ext("getMirrinPartitionFormatType"), index, type, opStatus,
                          [](const uint8_t *a) { return static_cast<uint32_t>((a[12] >> 5) & 7); });
 }
 
 QelIpmiStatus getMirrinPartitionSize(QelIpmiInterface *table, uint32_t index, uint32_t *sizeMb, uint32_t *opStatus) {
-    return PartitionInfo(table, "getMirrinPartitionSize", index, sizeMb, opStatus,
+    return PartitionInfo(table, Ipmi("getMirrinPartitionSize"), index, sizeMb, opStatus,
                          [](const uint8_t *a) { return QelGetLe32(a + 8); });
 }
 
 QelIpmiStatus getMirrinPartitionOSVolLabel(QelIpmiInterface *table, uint32_t index, uint8_t *label6,
                                            uint32_t *opStatus) {
-    static const char kOp[] = "getMirrinPartitionOSVolLabel";
-    QEL_TRACE_START(kOp);
+    static constexpr MirrinTraceName kOp = Ext("getMirrinPartitionOSVolLabel");
+    QEL_TRACE_START(kOp.name);
     if (label6 == nullptr || opStatus == nullptr) {
-        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+        return Failed(kOp, QELIPMI_INVALID_PARAM);
     }
     const uint8_t data[] = {kSubPartitionInfo, static_cast<uint8_t>(index)};
     uint8_t answer[1 + kLabelSize];
@@ -340,31 +359,31 @@ QelIpmiStatus getMirrinPartitionOSVolLabel(QelIpmiInterface *table, uint32_t ind
 }
 
 QelIpmiStatus getMirrinPartitionName(QelIpmiInterface *table, uint32_t index, void *, uint32_t *opStatus) {
-    static const char kOp[] = "getMirrinPartitionName";
-    QEL_TRACE_START(kOp);
+    static constexpr MirrinTraceName kOp = Ext("getMirrinPartitionName");
+    QEL_TRACE_START(kOp.name);
     const uint8_t data[] = {kSubIndexInfo, static_cast<uint8_t>(index), 0x00, 0x00};
     uint8_t answer[1];
     return MirrinExchange(table, kOp, data, sizeof(data), 17, answer, sizeof(answer), opStatus);
 }
 
 QelIpmiStatus setMirrinPartitionAttach(QelIpmiInterface *table, uint32_t mask, uint32_t *opStatus) {
-    return MaskRequest(table, "setMirrinPartitionAttach", kSubAttach, mask, 11, opStatus);
+    return MaskRequest(table, Ipmi("setMirrinPartitionAttach"), kSubAttach, mask, 11, opStatus);
 }
 
 QelIpmiStatus setMirrinPartitionDetach(QelIpmiInterface *table, uint32_t mask, uint32_t *opStatus) {
-    return MaskRequest(table, "setMirrinPartitionDetach", kSubDetach, mask, 11, opStatus);
+    return MaskRequest(table, Ipmi("setMirrinPartitionDetach"), kSubDetach, mask, 11, opStatus);
 }
 
 QelIpmiStatus MirrinPartitionDelete(QelIpmiInterface *table, uint32_t mask, uint32_t *opStatus) {
-    return MaskRequest(table, "MirrinPartitionDelete", kSubDelete, mask, 7, opStatus);
+    return MaskRequest(table, Ipmi("MirrinPartitionDelete"), kSubDelete, mask, 7, opStatus);
 }
 
 QelIpmiStatus setMirrinPartitionAccessType(QelIpmiInterface *table, uint32_t accessType, const uint32_t *mask,
                                            uint32_t *opStatus) {
-    static const char kOp[] = "setMirrinPartitionAccessType";
-    QEL_TRACE_START(kOp);
+    static constexpr MirrinTraceName kOp = Ext("setMirrinPartitionAccessType");
+    QEL_TRACE_START(kOp.name);
     if (mask == nullptr) {
-        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+        return Failed(kOp, QELIPMI_INVALID_PARAM);
     }
     const uint8_t data[] = {kSubAccessType, static_cast<uint8_t>(*mask >> 8), static_cast<uint8_t>(*mask),
                             static_cast<uint8_t>(accessType)};
@@ -375,10 +394,10 @@ QelIpmiStatus setMirrinPartitionAccessType(QelIpmiInterface *table, uint32_t acc
 QelIpmiStatus MirrinPartitionCreate(QelIpmiInterface *table, uint32_t index, const uint8_t *label6,
                                     uint8_t emulationType, uint8_t formatType, uint8_t readWrite, uint32_t sizeMb,
                                     uint32_t *opStatus) {
-    static const char kOp[] = "MirrinPartitionCreate";
-    QEL_TRACE_START(kOp);
+    static constexpr MirrinTraceName kOp = Ipmi("MirrinPartitionCreate");
+    QEL_TRACE_START(kOp.name);
     if (label6 == nullptr) {
-        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+        return Failed(kOp, QELIPMI_INVALID_PARAM);
     }
     const uint8_t attributes = static_cast<uint8_t>((emulationType & 7) | (formatType & 7) << 3 | (readWrite & 1) << 7);
     QEL_DEBUG("index %u, emulation %u, format %u, read-write %u, size %u MB, attributes 0x%02X\n", index, emulationType,
@@ -395,9 +414,9 @@ QelIpmiStatus MirrinPartitionCreate(QelIpmiInterface *table, uint32_t index, con
 
 QelIpmiStatus getQelMirrinPartitionStatusIndex(QelIpmiInterface *table, MirrinOpStatusEntry *entry, uint32_t index,
                                                uint32_t *opStatus) {
-    static const char kOp[] = "QelExt::getMirrinPartitionStatusIndex";
+    static constexpr MirrinTraceName kOp = Ext("getMirrinPartitionStatusIndex");
     if (entry == nullptr || opStatus == nullptr) {
-        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+        return Failed(kOp, QELIPMI_INVALID_PARAM);
     }
     uint8_t answer[kStatusBytes];
     uint32_t word = 0;
@@ -411,9 +430,9 @@ QelIpmiStatus getQelMirrinPartitionStatusIndex(QelIpmiInterface *table, MirrinOp
 }
 
 QelIpmiStatus getQelMirrinPartitionStatus(QelIpmiInterface *table, MirrinOpStatusEntry *entries16, uint32_t *opStatus) {
-    static const char kOp[] = "QelExt::getMirrinPartitionStatus";
+    static constexpr MirrinTraceName kOp = Ext("getMirrinPartitionStatus");
     if (entries16 == nullptr || opStatus == nullptr) {
-        return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
+        return Failed(kOp, QELIPMI_INVALID_PARAM);
     }
     uint32_t word = 0;
     for (uint8_t i = 1; i <= 16; ++i) {

@@ -12,9 +12,14 @@
 // Start of an operation: a line of 40 asterisks and the operation's name.
 #define QEL_TRACE_START(name) QEL_DEBUG("****************************************\n%s\n", name)
 
-// Closing line of a failed operation.
-#define QEL_TRACE_RC(name, rc)                                                                                         \
-    QEL_ERROR("\nQelIpmi::%s Return Code: %u -- %s\n\n", name, (unsigned)(rc), QelIpmiGetStatusStr(rc))
+// Closing line of a failed operation: the operation's name after the prefix
+// of the part of the layer it traces as (most operations are QelIpmi::, some
+// of the SD card's QelExt::).
+constexpr const char QEL_PREFIX_IPMI[] = "QelIpmi::";
+constexpr const char QEL_PREFIX_EXT[] = "QelExt::";
+#define QEL_TRACE_RC_AS(prefix, name, rc)                                                                              \
+    QEL_ERROR("\n%s%s Return Code: %u -- %s\n\n", prefix, name, (unsigned)(rc), QelIpmiGetStatusStr(rc))
+#define QEL_TRACE_RC(name, rc) QEL_TRACE_RC_AS(QEL_PREFIX_IPMI, name, rc)
 
 // Sleep of the retry rules (1 s for typed calls, 5 s for extended requests).
 constexpr unsigned QEL_RETRY_SLEEP_MS = 1000;

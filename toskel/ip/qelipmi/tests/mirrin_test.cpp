@@ -388,6 +388,79 @@ TEST_F(MirrinTest, CardAndPartitionAnswers) {
 
 // The status of all partitions: sixteen exchanges, the word from the last;
 // a failed fifth exchange leaves entries 4 on and the word as they were.
+// Every operation names itself once in the closing line of a failure: the
+// prefix of its part of the layer, then its trace name, right after the
+// line break (so a second prefix would show).
+TEST_F(MirrinTest, FailureTraceNames) {
+    struct Case {
+        const char *traced;
+        std::function<QelIpmiStatus(uint32_t *)> op;
+    };
+    uint32_t out = 0;
+    uint16_t mask = 0;
+    uint8_t label[6] = {};
+    MirrinOpStatusEntry entry{};
+    MirrinOpStatusEntry entries[16]{};
+    const uint32_t one = 1;
+    const Case cases[] = {
+        {"QelIpmi::getQelMirrinSDPresent", [&](uint32_t *st) { return getQelMirrinSDPresent(&table, &out, st); }},
+        {"QelIpmi::getQelMirrinSDEnabled", [&](uint32_t *st) { return getQelMirrinSDEnabled(&table, &out, st); }},
+        {"QelIpmi::getQelMirrinSDWriteProtect",
+         [&](uint32_t *st) { return getQelMirrinSDWriteProtect(&table, &out, st); }},
+        {"QelIpmi::getQelMirrinSDTypeSize", [&](uint32_t *st) { return getQelMirrinSDType(&table, &out, st); }},
+        {"QelIpmi::getQelMirrinSDHealthSize", [&](uint32_t *st) { return getQelMirrinSDHealth(&table, &out, st); }},
+        {"QelIpmi::getQelMirrinSDSize", [&](uint32_t *st) { return getQelMirrinSDSize(&table, &out, st); }},
+        {"QelIpmi::getQelMirrinSDAvailableSize",
+         [&](uint32_t *st) { return getQelMirrinSDAvailableSize(&table, &out, st); }},
+        {"QelIpmi::getQelMirrinSDInitialized",
+         [&](uint32_t *st) { return getQelMirrinSDInitialized(&table, &out, st); }},
+        {"QelIpmi::setQelMirrinSDEnable", [&](uint32_t *st) { return setQelMirrinSDEnable(&table, &one, st); }},
+        {"QelExt::getQelMirrinSDStatus", [&](uint32_t *st) { return getQelMirrinSDStatus(&table, &entry, st); }},
+        {"QelIpmi::getQelMirrinSDBootPartition",
+         [&](uint32_t *st) { return getQelMirrinSDBootPartition(&table, &out, label, st); }},
+        {"QelIpmi::setQelMirrinSDBootPartition",
+         [&](uint32_t *st) { return setQelMirrinSDBootPartition(&table, &one, kLabel, st); }},
+        {"QelIpmi::setQelMirrinSDResetBootDevice",
+         [&](uint32_t *st) { return setQelMirrinSDResetBootDevice(&table, st); }},
+        {"QelExt::getQelMirrinPartitionIndexInfo",
+         [&](uint32_t *st) { return getQelMirrinPartitionIndexInfo(&table, &mask, st); }},
+        {"QelExt::getMirrinPartitionName", [&](uint32_t *st) { return getMirrinPartitionName(&table, 2, &out, st); }},
+        {"QelExt::getMirrinPartitionAttachState",
+         [&](uint32_t *st) { return getMirrinPartitionAttachState(&table, 2, &out, st); }},
+        {"QelExt::getMirrinPartitionAccessTypeExit",
+         [&](uint32_t *st) { return getMirrinPartitionAccessType(&table, 2, &out, st); }},
+        {"QelExt::getMirrinPartitionEmulationType",
+         [&](uint32_t *st) { return getMirrinPartitionEmulationType(&table, 2, &out, st); }},
+        {"QelExt::getMirrinPartitionFormatType",
+         [&](uint32_t *st) { return getMirrinPartitionFormatType(&table, 2, &out, st); }},
+        {"QelIpmi::getMirrinPartitionSize", [&](uint32_t *st) { return getMirrinPartitionSize(&table, 2, &out, st); }},
+        {"QelExt::getMirrinPartitionOSVolLabel",
+         [&](uint32_t *st) { return getMirrinPartitionOSVolLabel(&table, 2, label, st); }},
+        {"QelIpmi::setMirrinPartitionAttach", [&](uint32_t *st) { return setMirrinPartitionAttach(&table, 2, st); }},
+        {"QelIpmi::setMirrinPartitionDetach", [&](uint32_t *st) { return setMirrinPartitionDetach(&table, 2, st); }},
+        {"QelExt::setMirrinPartitionAccessType",
+         [&](uint32_t *st) { return setMirrinPartitionAccessType(&table, 1, &one, st); }},
+        {"QelIpmi::MirrinPartitionDelete", [&](uint32_t *st) { return MirrinPartitionDelete(&table, 2, st); }},
+        {"QelIpmi::MirrinPartitionCreate",
+         [&](uint32_t *st) { return MirrinPartitionCreate(&table, 2, kLabel, 1, 4, 1, 1024, st); }},
+        {"QelExt::getMirrinPartitionStatusIndex",
+         [&](uint32_t *st) { return getQelMirrinPartitionStatusIndex(&table, &entry, 2, st); }},
+        {"QelExt::getMirrinPartitionStatus",
+         [&](uint32_t *st) { return getQelMirrinPartitionStatus(&table, entries, st); }},
+    };
+    g_detectStatus = 11;
+    for (const Case &c : cases) {
+        QelIpmiForgetDetection(&priv);
+        uint32_t st = 0;
+        const std::string trace = Traced([&] { EXPECT_EQ(c.op(&st), 11u) << c.traced; });
+        EXPECT_NE(trace.find(": \n" + std::string(c.traced) + " Return Code: 11 -- "), std::string::npos)
+            << c.traced << "\n"
+            << trace;
+        EXPECT_EQ(trace.find("QelIpmi::QelExt::"), std::string::npos) << c.traced;
+    }
+    EXPECT_TRUE(requests.empty());
+}
+
 TEST_F(MirrinTest, AllPartitionStatus) {
     MirrinOpStatusEntry e[16];
     std::memset(e, 0xEE, sizeof(e));

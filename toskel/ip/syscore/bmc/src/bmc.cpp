@@ -9,10 +9,7 @@
 
 namespace {
 
-const char szBmcName[] = "Baseboard Management Controller";
-const char szBmcIpmiVersion[] = "2.0";
-const char szBmcFirmwareVersion[] = "1.00";
-const char szBmcMaxSessions[] = "4";
+const SyscoreSampleValues &S = syscoreSampleValues;
 
 constexpr uint16_t kWatchdogMin = 65; // 64 or less is refused
 
@@ -37,7 +34,7 @@ SyscoreStatus WriteVersion(char *buffer, uint16_t length, const char *major, con
 }
 
 template <typename Getter> SyscoreStatus GetSessions(char *buffer, uint16_t length, Getter QelIpmiInterface::*slot) {
-    if (buffer == nullptr || length < SyscoreSampleMin(szBmcMaxSessions)) {
+    if (buffer == nullptr || length < SyscoreSampleMin(S.szBmcMaxSessions)) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
     uint32_t count = 0;
@@ -74,15 +71,15 @@ SyscoreStatus WriteCountdown(char *buffer, uint16_t length, const uint8_t *le16)
 } // namespace
 
 SyscoreStatus BmcGetName(char *buffer, uint16_t length) {
-    if (buffer == nullptr || length < SyscoreSampleMin(szBmcName)) {
+    if (buffer == nullptr || length < SyscoreSampleMin(S.szBmcName)) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
-    std::memcpy(buffer, szBmcName, sizeof(szBmcName));
+    std::memcpy(buffer, S.szBmcName, SyscoreSampleMin(S.szBmcName));
     return SYSCORE_SUCCESS;
 }
 
 SyscoreStatus BmcGetIpmiVersion(char *buffer, uint16_t length) {
-    if (buffer == nullptr || length < SyscoreSampleMin(szBmcIpmiVersion)) {
+    if (buffer == nullptr || length < SyscoreSampleMin(S.szBmcIpmiVersion)) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
     std::unique_ptr<BmcDeviceInfo> rec;
@@ -103,7 +100,7 @@ SyscoreStatus BmcGetIpmiVersion(char *buffer, uint16_t length) {
 }
 
 SyscoreStatus BmcGetFirmwareVersion(char *buffer, uint16_t length) {
-    if (buffer == nullptr || length < SyscoreSampleMin(szBmcFirmwareVersion)) {
+    if (buffer == nullptr || length < SyscoreSampleMin(S.szBmcFirmwareVersion)) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
     std::unique_ptr<BmcDeviceInfo> rec;

@@ -41,6 +41,19 @@ SyscoreStatus CertDownload(uint8_t type, const char *path);
 SyscoreStatus CertView(char *buffer, uint32_t length, uint8_t type);
 SyscoreStatus UserCertView(char *buffer, uint32_t length, uint8_t type, uint8_t index);
 
+/* The certificate subject (type 1 server, 2 CA), answered from the sample
+ * cells without a controller request: 0; 2 for a missing buffer, another
+ * type, or a length below the cell's text length + 1.  The key-size getter
+ * writes nothing; the others copy the sample text. */
+SyscoreStatus CertGetKeySize(uint8_t type, char *buffer, uint16_t length);
+SyscoreStatus CertGetCommonName(uint8_t type, char *buffer, uint16_t length);
+SyscoreStatus CertGetOrgName(uint8_t type, char *buffer, uint16_t length);
+SyscoreStatus CertGetOrgUnit(uint8_t type, char *buffer, uint16_t length);
+SyscoreStatus CertGetLocality(uint8_t type, char *buffer, uint16_t length);
+SyscoreStatus CertGetStateName(uint8_t type, char *buffer, uint16_t length);
+SyscoreStatus CertGetCountryCode(uint8_t type, char *buffer, uint16_t length);
+SyscoreStatus CertGetEmailAddress(uint8_t type, char *buffer, uint16_t length);
+
 /* The CSR subject (token 9). */
 SyscoreStatus CsrGetKeySize(char *buffer, uint16_t length);
 SyscoreStatus CsrSetKeySize(const char *value);

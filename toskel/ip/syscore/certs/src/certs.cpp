@@ -77,6 +77,20 @@ SyscoreStatus ViewInto(char *buffer, uint32_t length, BlobReadSlot slot, uint8_t
     return copied == SYSCORE_SUCCESS ? copied : SYSCORE_FAIL(copied);
 }
 
+// A subject getter: the buffer checked against the sample cell, then the
+// cell's text copied (or nothing written).
+SyscoreStatus SubjectSample(uint8_t type, char *buffer, uint16_t length, const char *sample, bool copy) {
+    if (buffer == nullptr || (type != kServerCert && type != kCaCert) || length < SyscoreSampleMin(sample)) {
+        return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
+    }
+    if (copy) {
+        std::memcpy(buffer, sample, SyscoreSampleMin(sample));
+    }
+    return SYSCORE_SUCCESS;
+}
+
+const SyscoreSampleValues &S = syscoreSampleValues;
+
 } // namespace
 
 SyscoreStatus CertReadFile(const char *path, void *dest, size_t limit, SyscoreStatus tooBig, size_t *read) {
@@ -190,3 +204,17 @@ SyscoreStatus UserCertView(char *buffer, uint32_t length, uint8_t type, uint8_t 
                                         : &QelIpmiInterface::getQelUserCaCertView,
                     index, false);
 }
+
+#define CERT_SUBJECT_GETTER(Name, cell, copies)                                                                        \
+    SyscoreStatus CertGet##Name(uint8_t type, char *buffer, uint16_t length) {                                         \
+        return SubjectSample(type, buffer, length, S.cell, copies);                                                    \
+    }
+
+CERT_SUBJECT_GETTER(KeySize, szCertKeySize, false)
+CERT_SUBJECT_GETTER(CommonName, szCertCommonName, true)
+CERT_SUBJECT_GETTER(OrgName, szCertOrgName, true)
+CERT_SUBJECT_GETTER(OrgUnit, szCertOrgUnit, true)
+CERT_SUBJECT_GETTER(Locality, szCertLocality, true)
+CERT_SUBJECT_GETTER(StateName, szCertState, true)
+CERT_SUBJECT_GETTER(CountryCode, szCertCountryCode, true)
+CERT_SUBJECT_GETTER(EmailAddress, szCertEmailAddress, true)

@@ -22,7 +22,7 @@ constexpr size_t kTextMax = 255;
 constexpr size_t kCountryMax = 4;
 constexpr uint16_t kTextMin = 257;
 constexpr uint16_t kOrgUnitMin = 256;
-constexpr uint16_t kShortMin = 5;
+constexpr uint16_t kCountryCodeMin = 5;
 constexpr uint32_t kMessageMin = 65; // longer than 64 bytes
 
 template <unsigned N>
@@ -74,9 +74,9 @@ SyscoreStatus WriteIndex(uint32_t index, char *buffer, uint16_t length) {
 } // namespace
 
 SyscoreStatus CsrGetKeySize(char *buffer, uint16_t length) {
-    return SyscoreGetField<QelSslCfg>(buffer, length, kShortMin, [&](const QelSslCfg &rec) {
-        return SyscoreFormat(buffer, length, "%u", rec.KeySize);
-    });
+    return SyscoreGetField<QelSslCfg>(
+        buffer, length, SyscoreSampleMin(syscoreSampleValues.szCsrKeySize),
+        [&](const QelSslCfg &rec) { return SyscoreFormat(buffer, length, "%u", rec.KeySize); });
 }
 SyscoreStatus CsrSetKeySize(const char *value) {
     if (value == nullptr) {
@@ -116,7 +116,7 @@ SyscoreStatus CsrSetStateName(const char *value) {
     return SetSubject(value, kTextMax, &QelSslCfg::StateName, 0x20);
 }
 SyscoreStatus CsrGetCountryCode(char *buffer, uint16_t length) {
-    return GetSubject(buffer, length, kShortMin, &QelSslCfg::CountryCode);
+    return GetSubject(buffer, length, kCountryCodeMin, &QelSslCfg::CountryCode);
 }
 SyscoreStatus CsrSetCountryCode(const char *value) {
     return SetSubject(value, kCountryMax, &QelSslCfg::CountryCode, 0x40);

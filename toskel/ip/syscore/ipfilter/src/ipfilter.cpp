@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint16_t kBoolMin = 2;
-constexpr uint16_t kNumberMin = 2; // sample "0" / "5"
 
 constexpr uint16_t kRangeEnabled = 0x01;
 constexpr uint16_t kRangeAddress = 0x02;
@@ -26,9 +25,7 @@ constexpr uint16_t kLocalDisable = 0x02;
 // Values of 32 characters or more are refused before anything is checked.
 constexpr size_t kValueLimit = 32;
 
-// Sample cells "192.168.0.1" and "255.255.255.255".
-constexpr uint16_t kClientIpMin = 12;
-constexpr uint16_t kClientIpMaskMin = 16;
+const SyscoreSampleValues &S = syscoreSampleValues;
 
 SyscoreStatus ReadOob(QelOobSecurity &rec) {
     if (QelIpmiCall(g_pQelIpmi, &QelIpmiInterface::getQelOobSecurity, &rec) != QELIPMI_SUCCESS) {
@@ -45,7 +42,7 @@ SyscoreStatus WriteOob(const QelOobSecurity &rec, uint16_t mask) {
 }
 
 // Reads the group and lets show() format one field.
-template <typename Show> SyscoreStatus GetOob(char *buffer, uint16_t length, uint16_t minimum, Show show) {
+template <typename Show> SyscoreStatus GetOob(char *buffer, uint16_t length, size_t minimum, Show show) {
     if (buffer == nullptr || length < minimum) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
@@ -83,7 +80,7 @@ SyscoreStatus SetOobFlag(const char *value, uint8_t QelOobSecurity::*field, uint
     return SetOob(mask, [&](QelOobSecurity &rec) { rec.*field = on; });
 }
 
-SyscoreStatus GetOobAddress(char *buffer, uint16_t length, uint16_t minimum, uint8_t (QelOobSecurity::*field)[4]) {
+SyscoreStatus GetOobAddress(char *buffer, uint16_t length, size_t minimum, uint8_t (QelOobSecurity::*field)[4]) {
     return GetOob(buffer, length, minimum, [&](const QelOobSecurity &rec) {
         char text[16];
         const SyscoreStatus status = SprintfIPaddress(text, rec.*field);
@@ -119,8 +116,8 @@ SyscoreStatus ParseNumber(const char *value, uint32_t max, uint32_t *out) {
     return SYSCORE_SUCCESS;
 }
 
-SyscoreStatus GetOobTime(char *buffer, uint16_t length, uint32_t QelOobSecurity::*field) {
-    return GetOob(buffer, length, kNumberMin,
+SyscoreStatus GetOobTime(char *buffer, uint16_t length, const char *sample, uint32_t QelOobSecurity::*field) {
+    return GetOob(buffer, length, SyscoreSampleMin(sample),
                   [&](const QelOobSecurity &rec) { return SyscoreFormat(buffer, length, "%u", rec.*field); });
 }
 
@@ -173,13 +170,13 @@ SyscoreStatus SecEnforcedClientIpEnable(const char *value) {
     return SetOobFlag(value, &QelOobSecurity::IpRangeEnabled, kRangeEnabled);
 }
 SyscoreStatus SecGetEnforcedClientIp(char *buffer, uint16_t length) {
-    return GetOobAddress(buffer, length, kClientIpMin, &QelOobSecurity::IpRangeAddress);
+    return GetOobAddress(buffer, length, SyscoreSampleMin(S.szSecEnforcedClientIp), &QelOobSecurity::IpRangeAddress);
 }
 SyscoreStatus SecSetEnforcedClientIp(const char *value) {
     return SetOobAddress(value, &QelOobSecurity::IpRangeAddress, kRangeAddress);
 }
 SyscoreStatus SecGetEnforcedClientIpMask(char *buffer, uint16_t length) {
-    return GetOobAddress(buffer, length, kClientIpMaskMin, &QelOobSecurity::IpRangeMask);
+    return GetOobAddress(buffer, length, SyscoreSampleMin(S.szSecEnforcedClientIpMask), &QelOobSecurity::IpRangeMask);
 }
 SyscoreStatus SecSetEnforcedClientIpMask(const char *value) {
     return SetOobAddress(value, &QelOobSecurity::IpRangeMask, kRangeMask);
@@ -194,7 +191,7 @@ SyscoreStatus SecSetEnforcedIpBlockEnable(const char *value) {
     return SetOobFlag(value, &QelOobSecurity::IpBlockEnabled, kBlockEnabled);
 }
 SyscoreStatus SecGetEnforcedIpBlockFailcount(char *buffer, uint16_t length) {
-    return GetOob(buffer, length, kNumberMin, [&](const QelOobSecurity &rec) {
+    return GetOob(buffer, length, SyscoreSampleMin(S.szSecEnforcedIpBlockFailCount), [&](const QelOobSecurity &rec) {
         return SyscoreFormat(buffer, length, "%u", static_cast<unsigned>(rec.IpBlockFailCount));
     });
 }
@@ -207,13 +204,13 @@ SyscoreStatus SecSetEnforcedIpBlockFailcount(const char *value) {
     return SetOob(kBlockFailCount, [&](QelOobSecurity &rec) { rec.IpBlockFailCount = static_cast<uint8_t>(number); });
 }
 SyscoreStatus SecGetEnforcedIpBlockFailWindow(char *buffer, uint16_t length) {
-    return GetOobTime(buffer, length, &QelOobSecurity::IpBlockFailWindow);
+    return GetOobTime(buffer, length, S.szSecEnforcedIpBlockFailWindow, &QelOobSecurity::IpBlockFailWindow);
 }
 SyscoreStatus SecSetEnforcedIpBlockFailWindow(const char *value) {
     return SetOobTime(value, &QelOobSecurity::IpBlockFailWindow, kBlockFailWindow);
 }
 SyscoreStatus SecGetEnforcedIpBlockPenaltyTime(char *buffer, uint16_t length) {
-    return GetOobTime(buffer, length, &QelOobSecurity::IpBlockPenaltyTime);
+    return GetOobTime(buffer, length, S.szSecEnforcedIpBlockPenaltyTime, &QelOobSecurity::IpBlockPenaltyTime);
 }
 SyscoreStatus SecSetEnforcedIpBlockPenaltyTime(const char *value) {
     return SetOobTime(value, &QelOobSecurity::IpBlockPenaltyTime, kBlockPenaltyTime);

@@ -13,7 +13,6 @@ constexpr uint16_t kBoolMin = 2;
 constexpr uint16_t kNumberMin = 11; // a 32-bit number in decimal and its terminator
 constexpr uint16_t kVlanIdMin = 6;
 constexpr uint16_t kVlanPriorityMin = 4;
-constexpr uint16_t kMacMin = 18;
 constexpr uint16_t kStatusTextMin = 2;
 
 // Link settings masks.
@@ -347,7 +346,7 @@ SyscoreStatus NicSetGatewayAddress(const char *value) {
 }
 
 SyscoreStatus NicGetMacAddress(char *buffer, uint16_t length) {
-    if (buffer == nullptr || length < kMacMin) {
+    if (buffer == nullptr || length < SyscoreSampleMin(syscoreSampleValues.szNicMacAddress)) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
     uint8_t mac[QEL_MAC_SIZE] = {0, 0, 0, 0, 0, 0};

@@ -44,9 +44,8 @@ constexpr uint16_t kLocalDisableMask = 0x01;
 constexpr uint16_t kPostDisableMask = 0x02;
 
 constexpr size_t kValueLimit = 64;
-// Sample texts bounding the console-redirection getters' buffers.
-constexpr const char *kSampleMaxConnections = "2";
-constexpr const char *kSamplePortNumber = "5900";
+// The sample cells bounding the console-redirection getters' buffers.
+const SyscoreSampleValues &S = syscoreSampleValues;
 
 // A number of fewer than 64 characters below limit into a field of R.
 template <typename R, typename Field>
@@ -197,24 +196,24 @@ SyscoreStatus ConsredEnable(const char *value) {
     return SyscoreSetFlag<QelCrCfg>(value, &QelCrCfg::Enabled, kCrEnabled);
 }
 SyscoreStatus ConsredGetMaxConnections(char *buffer, uint16_t length) {
-    return SyscoreGetNumber<QelCrCfg>(buffer, length, static_cast<uint16_t>(SyscoreSampleMin(kSampleMaxConnections)),
+    return SyscoreGetNumber<QelCrCfg>(buffer, length, SyscoreSampleMin(S.szConsredMaxConnections),
                                       &QelCrCfg::MaxSessions);
 }
 SyscoreStatus ConsredSetMaxConnections(const char *value) {
     return SetBelow<QelCrCfg>(value, 256, kCrMaxSessions, &QelCrCfg::MaxSessions);
 }
 SyscoreStatus ConsredGetActiveConnections(char *buffer, uint16_t length) {
-    return SyscoreGetNumber<QelCrCfg>(buffer, length, 2, &QelCrCfg::ActiveSessions);
+    return SyscoreGetNumber<QelCrCfg>(buffer, length, SyscoreSampleMin(S.szConsredActiveConnections),
+                                      &QelCrCfg::ActiveSessions);
 }
 SyscoreStatus ConsredGetKMPortNumber(char *buffer, uint16_t length) {
-    return SyscoreGetNumber<QelCrCfg>(buffer, length, static_cast<uint16_t>(SyscoreSampleMin(kSamplePortNumber)),
-                                      &QelCrCfg::KMPortNumber);
+    return SyscoreGetNumber<QelCrCfg>(buffer, length, SyscoreSampleMin(S.szConsredPortNumber), &QelCrCfg::KMPortNumber);
 }
 SyscoreStatus ConsredSetKMPortNumber(const char *value) {
     return SetBelow<QelCrCfg>(value, 65536, kCrKMPort, &QelCrCfg::KMPortNumber);
 }
 SyscoreStatus ConsredGetVideoPortNumber(char *buffer, uint16_t length) {
-    return SyscoreGetNumber<QelCrCfg>(buffer, length, static_cast<uint16_t>(SyscoreSampleMin(kSamplePortNumber)),
+    return SyscoreGetNumber<QelCrCfg>(buffer, length, SyscoreSampleMin(S.szConsredPortNumber),
                                       &QelCrCfg::VideoPortNumber);
 }
 SyscoreStatus ConsredSetVideoPortNumber(const char *value) {

@@ -11,18 +11,10 @@ namespace {
 // Values longer than this are refused where the accessors say so.
 constexpr size_t kValueLimit = 64;
 
-// Sample texts that bound the getters' buffers (a buffer must be longer
-// than its cell's text).  The flow-control cell takes the text of the last
+// The sample cells bound the getters' buffers (a buffer must be longer than
+// its cell's text).  The flow-control cell takes the text of the last
 // flow-control setting of the run.
-constexpr const char *kSampleConnectionMode = "1";
-constexpr const char *kSampleBaudRate = "115200";
-constexpr const char *kSampleLineEdit = "0";
-constexpr const char *kSampleNewLineSequence = "CRLF";
-constexpr const char *kSampleInputNLSequence = "CR";
-constexpr const char *kSampleSolEnabled = "1";
-constexpr const char *kSampleSolPrivLimit = "4";
-constexpr const char *kSampleSolAccumulate = "100";
-char szIpmiSerialFlowControl[64] = "1";
+SyscoreSampleValues &S = syscoreSampleValues;
 
 bool TooShort(const char *buffer, uint16_t length, const char *sample) {
     return buffer == nullptr || length <= std::strlen(sample);
@@ -55,8 +47,8 @@ SyscoreStatus GetNumber(char *buffer, uint16_t length, const char *sample, GetSl
                            [&](Value v) { return SyscoreFormat(buffer, length, "%u", static_cast<unsigned>(v)); });
 }
 
-SyscoreStatus GetFlag(char *buffer, uint16_t length, GetSlot<uint32_t> slot) {
-    return GetValue<uint32_t>(buffer, length, kSampleLineEdit, slot, [&](uint32_t v) {
+SyscoreStatus GetFlag(char *buffer, uint16_t length, const char *sample, GetSlot<uint32_t> slot) {
+    return GetValue<uint32_t>(buffer, length, sample, slot, [&](uint32_t v) {
         SyscoreWriteBool(buffer, v == 1);
         return SYSCORE_SUCCESS;
     });
@@ -93,7 +85,7 @@ SyscoreStatus SetRanged(const char *value, uint32_t low, uint32_t high, SetSlot<
 // ---------------------------------------------------------------- IPMI serial channel
 
 SyscoreStatus IpmiSerialGetConnectionMode(char *buffer, uint16_t length) {
-    return GetValue<uint32_t>(buffer, length, kSampleConnectionMode, &QelIpmiInterface::getSerialConnectMode,
+    return GetValue<uint32_t>(buffer, length, S.szIpmiSerialConnectionMode, &QelIpmiInterface::getSerialConnectMode,
                               [&](uint32_t code) {
                                   SyscoreWriteBool(buffer, code == 1);
                                   return SYSCORE_SUCCESS;
@@ -121,7 +113,7 @@ SyscoreStatus IpmiSerialSetConnectionMode(const char *value) {
 }
 
 SyscoreStatus IpmiSerialGetBaudRate(char *buffer, uint16_t length) {
-    return GetNumber<uint32_t>(buffer, length, kSampleBaudRate, &QelIpmiInterface::getSerialBaudRate);
+    return GetNumber<uint32_t>(buffer, length, S.szIpmiSerialBaudRate, &QelIpmiInterface::getSerialBaudRate);
 }
 
 SyscoreStatus IpmiSerialSetBaudRate(const char *value) {
@@ -132,7 +124,7 @@ SyscoreStatus IpmiSerialSetBaudRate(const char *value) {
 }
 
 SyscoreStatus IpmiSerialGetFlowControl(char *buffer, uint16_t length) {
-    return GetValue<uint32_t>(buffer, length, szIpmiSerialFlowControl, &QelIpmiInterface::getSerialFlowCtrl,
+    return GetValue<uint32_t>(buffer, length, S.szIpmiSerialFlowControl, &QelIpmiInterface::getSerialFlowCtrl,
                               [&](uint32_t flow) {
                                   int code = 0;
                                   if (flow == 0x40) {
@@ -150,7 +142,7 @@ SyscoreStatus IpmiSerialSetFlowControl(const char *value) {
     if (TooLong(value)) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
-    std::memcpy(szIpmiSerialFlowControl, value, std::strlen(value) + 1);
+    std::memcpy(S.szIpmiSerialFlowControl, value, std::strlen(value) + 1);
     uint32_t flow = 0;
     if (std::strcmp(value, "0") == 0) {
         flow = 0x00;
@@ -165,7 +157,8 @@ SyscoreStatus IpmiSerialSetFlowControl(const char *value) {
 }
 
 SyscoreStatus IpmiSerialGetChannelPrivilegeLimit(char *buffer, uint16_t length) {
-    return GetNumber<uint32_t>(buffer, length, kSampleLineEdit, &QelIpmiInterface::getSerialChanPrivLimit);
+    return GetNumber<uint32_t>(buffer, length, S.szIpmiSerialChannelPrivLimit,
+                               &QelIpmiInterface::getSerialChanPrivLimit);
 }
 
 SyscoreStatus IpmiSerialSetChannelPrivilegeLimit(const char *value) {
@@ -180,38 +173,39 @@ SyscoreStatus IpmiSerialSetChannelPrivilegeLimit(const char *value) {
 }
 
 SyscoreStatus IpmiSerialGetLineEditing(char *buffer, uint16_t length) {
-    return GetFlag(buffer, length, &QelIpmiInterface::getSerialLineEditState);
+    return GetFlag(buffer, length, S.szIpmiSerialLineEdit, &QelIpmiInterface::getSerialLineEditState);
 }
 SyscoreStatus IpmiSerialSetLineEditing(const char *value) {
     return SetFlag(value, &QelIpmiInterface::setSerialLineEditState);
 }
 SyscoreStatus IpmiSerialGetDeleteControl(char *buffer, uint16_t length) {
-    return GetFlag(buffer, length, &QelIpmiInterface::getSerialDelBkspState);
+    return GetFlag(buffer, length, S.szIpmiSerialDeleteControl, &QelIpmiInterface::getSerialDelBkspState);
 }
 SyscoreStatus IpmiSerialSetDeleteControl(const char *value) {
     return SetFlag(value, &QelIpmiInterface::setSerialDelBkspState);
 }
 SyscoreStatus IpmiSerialGetEchoControl(char *buffer, uint16_t length) {
-    return GetFlag(buffer, length, &QelIpmiInterface::getSerialEchoCtrlState);
+    return GetFlag(buffer, length, S.szIpmiSerialEchoControl, &QelIpmiInterface::getSerialEchoCtrlState);
 }
 SyscoreStatus IpmiSerialSetEchoControl(const char *value) {
     return SetFlag(value, &QelIpmiInterface::setSerialEchoCtrlState);
 }
 SyscoreStatus IpmiSerialGetHandshakeControl(char *buffer, uint16_t length) {
-    return GetFlag(buffer, length, &QelIpmiInterface::getSerialHandshakeState);
+    return GetFlag(buffer, length, S.szIpmiSerialHandshakeControl, &QelIpmiInterface::getSerialHandshakeState);
 }
 SyscoreStatus IpmiSerialSetHandshakeControl(const char *value) {
     return SetFlag(value, &QelIpmiInterface::setSerialHandshakeState);
 }
 
 SyscoreStatus IpmiSerialGetNewlineSequence(char *buffer, uint16_t length) {
-    return GetNumber<uint32_t>(buffer, length, kSampleNewLineSequence, &QelIpmiInterface::getSerialNewLineSeq);
+    return GetNumber<uint32_t>(buffer, length, S.szIpmiSerialNewLineSequence, &QelIpmiInterface::getSerialNewLineSeq);
 }
 SyscoreStatus IpmiSerialSetNewlineSequence(const char *value) {
     return SetRanged(value, 0, 5, &QelIpmiInterface::setSerialNewLineSeq);
 }
 SyscoreStatus IpmiSerialGetInputNLSequence(char *buffer, uint16_t length) {
-    return GetNumber<uint32_t>(buffer, length, kSampleInputNLSequence, &QelIpmiInterface::getSerialInputNewLineSeq);
+    return GetNumber<uint32_t>(buffer, length, S.szIpmiSerialInputNLSequence,
+                               &QelIpmiInterface::getSerialInputNewLineSeq);
 }
 SyscoreStatus IpmiSerialSetInputNLSequence(const char *value) {
     return SetRanged(value, 1, 2, &QelIpmiInterface::setSerialInputNewLineSeq);
@@ -220,7 +214,7 @@ SyscoreStatus IpmiSerialSetInputNLSequence(const char *value) {
 // ---------------------------------------------------------------- serial over LAN
 
 SyscoreStatus SolEnabled(char *buffer, uint16_t length) {
-    return GetValue<uint32_t>(buffer, length, kSampleSolEnabled, &QelIpmiInterface::getSolState, [&](uint32_t v) {
+    return GetValue<uint32_t>(buffer, length, S.szSolEnabled, &QelIpmiInterface::getSolState, [&](uint32_t v) {
         SyscoreWriteBool(buffer, v == 1);
         return SYSCORE_SUCCESS;
     });
@@ -230,7 +224,7 @@ SyscoreStatus SolEnable(const char *value) {
 }
 
 SyscoreStatus SolGetBaudRate(char *buffer, uint16_t length) {
-    return GetNumber<uint32_t>(buffer, length, kSampleBaudRate, &QelIpmiInterface::getSolBaudRate);
+    return GetNumber<uint32_t>(buffer, length, S.szSolBaudRate, &QelIpmiInterface::getSolBaudRate);
 }
 SyscoreStatus SolSetBaudRate(const char *value) {
     if (TooLong(value)) {
@@ -240,7 +234,7 @@ SyscoreStatus SolSetBaudRate(const char *value) {
 }
 
 SyscoreStatus SolGetChannelPrivilegeLimit(char *buffer, uint16_t length) {
-    return GetNumber<uint32_t>(buffer, length, kSampleSolPrivLimit, &QelIpmiInterface::getSolMinReqPriv);
+    return GetNumber<uint32_t>(buffer, length, S.szSolChannelPrivLimit, &QelIpmiInterface::getSolMinReqPriv);
 }
 SyscoreStatus SolSetChannelPrivilegeLimit(const char *value) {
     if (TooLong(value)) {
@@ -254,7 +248,7 @@ SyscoreStatus SolSetChannelPrivilegeLimit(const char *value) {
 }
 
 SyscoreStatus SolGetAccumulateInterval(char *buffer, uint16_t length) {
-    return GetNumber<uint8_t>(buffer, length, kSampleSolAccumulate, &QelIpmiInterface::getSolAccumInterval);
+    return GetNumber<uint8_t>(buffer, length, S.szSolAccumulateInterval, &QelIpmiInterface::getSolAccumInterval);
 }
 SyscoreStatus SolSetAccumulateInterval(const char *value) {
     if (TooLong(value)) {
@@ -263,7 +257,7 @@ SyscoreStatus SolSetAccumulateInterval(const char *value) {
     return Send<uint8_t>(&QelIpmiInterface::setSolAccumInterval, static_cast<uint8_t>(StrToUINT32(value)));
 }
 SyscoreStatus SolGetSendThreshold(char *buffer, uint16_t length) {
-    return GetNumber<uint8_t>(buffer, length, kSampleSolAccumulate, &QelIpmiInterface::getSolSendThld);
+    return GetNumber<uint8_t>(buffer, length, S.szSolSendThreshold, &QelIpmiInterface::getSolSendThld);
 }
 SyscoreStatus SolSetSendThreshold(const char *value) {
     if (TooLong(value)) {

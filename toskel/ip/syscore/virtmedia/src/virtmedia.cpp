@@ -41,11 +41,9 @@ constexpr uint16_t kShareUserName = 0x04;
 constexpr uint16_t kSharePassword = 0x08;
 constexpr uint16_t kShareName = 0x10;
 
-// Smallest caller buffers (the length of each sample value plus 1).
+// Smallest caller buffers: the numeric getters' come from their sample cells.
+const SyscoreSampleValues &S = syscoreSampleValues;
 constexpr uint16_t kFlagMin = 2;
-constexpr uint16_t kSessionsMin = 2;
-constexpr uint16_t kPortMin = 5;
-constexpr uint16_t kEmptySampleMin = 1;
 constexpr uint16_t kImageTextMin = 257;
 constexpr uint16_t kShareTextMin = 2;
 
@@ -117,22 +115,22 @@ SyscoreStatus VirtMedAttach(const char *value) {
     return SyscoreSetField<QelVmCfg>(kVmAttached, [&](QelVmCfg &rec) { rec.Attached = mode; });
 }
 SyscoreStatus VirtMedGetMaxConnections(char *buffer, uint16_t length) {
-    return SyscoreGetNumber(buffer, length, kSessionsMin, &QelVmCfg::MaxSessions);
+    return SyscoreGetNumber(buffer, length, SyscoreSampleMin(S.szVirtMedMaxConnections), &QelVmCfg::MaxSessions);
 }
 SyscoreStatus VirtMedSetMaxConnections(const char *value) {
     return SetNumber(value, UINT8_MAX, &QelVmCfg::MaxSessions, kVmMaxSessions);
 }
 SyscoreStatus VirtMedGetActiveConnections(char *buffer, uint16_t length) {
-    return SyscoreGetNumber(buffer, length, kSessionsMin, &QelVmCfg::ActiveSessions);
+    return SyscoreGetNumber(buffer, length, SyscoreSampleMin(S.szVirtMedActiveConnections), &QelVmCfg::ActiveSessions);
 }
 SyscoreStatus VirtMedGetPortNumber(char *buffer, uint16_t length) {
-    return SyscoreGetNumber(buffer, length, kPortMin, &QelVmCfg::PortNumber);
+    return SyscoreGetNumber(buffer, length, SyscoreSampleMin(S.szVirtMedPortNumber), &QelVmCfg::PortNumber);
 }
 SyscoreStatus VirtMedSetPortNumber(const char *value) {
     return SetNumber(value, UINT16_MAX, &QelVmCfg::PortNumber, kVmPort);
 }
 SyscoreStatus VirtMediaGetSslPortNumber(char *buffer, uint16_t length) {
-    return SyscoreGetNumber(buffer, length, kEmptySampleMin, &QelVmCfg::SslPortNumber);
+    return SyscoreGetNumber(buffer, length, SyscoreSampleMin(S.szVirtMedSslPortNumber), &QelVmCfg::SslPortNumber);
 }
 SyscoreStatus VirtMediaSetSslPortNumber(const char *value) {
     return SetNumber(value, UINT16_MAX, &QelVmCfg::SslPortNumber, kVmSslPort);
@@ -183,7 +181,7 @@ SyscoreStatus VirtMedSetImageFileName(const char *value) {
     return SetText(value, kImageTextMax, SYSCORE_TEXT_TOO_LONG, &QelVmCfg::ImageFileName, kVmImageFileName);
 }
 SyscoreStatus VirtMedGetImageType(char *buffer, uint16_t length) {
-    return SyscoreGetNumber(buffer, length, kEmptySampleMin, &QelVmCfg::ImageType);
+    return SyscoreGetNumber(buffer, length, SyscoreSampleMin(S.szVirtMedImageType), &QelVmCfg::ImageType);
 }
 SyscoreStatus VirtMedSetImageType(const char *value) {
     return SetNumber(value, UINT8_MAX, &QelVmCfg::ImageType, kVmImageType);

@@ -81,7 +81,45 @@ CIM_STATUS MeIndexedGetInstance(const IndexedProviderDef *def, ProviderRecord *r
 CIM_STATUS MeIndexedModifyInstance(const IndexedProviderDef *def, ProviderRecord *record, const char *objectPath,
                                    const char *nvList);
 
+/*
+ * The two halves of GetInstance, for the walk below: the checks, the key
+ * and the key's entry (the key name with the index, "%d"); then one
+ * property read through the record's own GetProperty slot into a 256-byte
+ * value buffer and appended.  Each gives the status to stop with, or 0.
+ */
+CIM_STATUS MeIndexedInstanceStart(const IndexedProviderDef *def, ProviderRecord *record, const char *objectPath,
+                                  InstanceBuffer *inst);
+CIM_STATUS MeIndexedInstanceAdd(ProviderRecord *record, const char *objectPath, const char *name, InstanceBuffer *inst);
+
 #ifdef __cplusplus
+}
+
+#include <cstring>
+
+/*
+ * GetInstance over the rows of a map of any row type with a name and a
+ * getter (the indexed rows, or a provider's own rows whose accessors take
+ * more arguments): the key first, then in map order every row that has a
+ * getter and, with a filter, whose name holds the filter text; without a
+ * filter the key's own row follows too, so the key stands twice.
+ */
+template <typename Row>
+CIM_STATUS MeIndexedGetInstanceOver(const IndexedProviderDef *def, const Row *rows, ProviderRecord *record,
+                                    const char *objectPath, const char *propertyFilter, InstanceBuffer *inst) {
+    CIM_STATUS s = MeIndexedInstanceStart(def, record, objectPath, inst);
+    if (s != CIM_STATUS_SUCCESS || rows == nullptr) {
+        return s;
+    }
+    for (const Row *row = rows; row->name != nullptr; ++row) {
+        if (row->getter == nullptr ||
+            (propertyFilter != nullptr && std::strstr(row->name, propertyFilter) == nullptr)) {
+            continue;
+        }
+        if ((s = MeIndexedInstanceAdd(record, objectPath, row->name, inst)) != CIM_STATUS_SUCCESS) {
+            return s;
+        }
+    }
+    return CIM_STATUS_SUCCESS;
 }
 #endif
 

@@ -10,6 +10,28 @@
 #include "tracelog.h"
 
 #ifdef __cplusplus
+#include <array>
+#include <cstddef>
+
+/*
+ * The names of a property map whose rows are of another type (indexed rows,
+ * SD-status rows), as PropertyMapRow rows without getter or setter, the end
+ * row included.  It serves as the record's map where the base provider's
+ * instance operations walk the names and reach every property through the
+ * record's own GetProperty and SetProperty slots; nothing calls a row of the
+ * view.  Made at compile time from the provider's own table:
+ *
+ *     constexpr auto kNames = MeNamesOnlyMap(oemFooPropertyTable);
+ *     record.map = kNames.data();
+ */
+template <typename Row, size_t N> constexpr std::array<PropertyMapRow, N> MeNamesOnlyMap(const Row (&rows)[N]) {
+    std::array<PropertyMapRow, N> names{};
+    for (size_t i = 0; i < N; ++i) {
+        names[i] = PropertyMapRow{rows[i].name, nullptr, nullptr};
+    }
+    return names;
+}
+
 /* Registers `record` (map and operations filled in) under `className`; the status of the registration. */
 inline CIM_STATUS MeRegisterProviderRecord(const char *className, ProviderRecord &record, const char *module) {
     ObjMgrProviderInterface *pi = ObjMgrGetProviderInterface();

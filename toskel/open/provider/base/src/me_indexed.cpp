@@ -152,8 +152,8 @@ CIM_STATUS MeIndexedSetProperty(const IndexedProviderDef *def, ProviderRecord *r
     return row->setter(index, value) == 0 ? CIM_STATUS_SUCCESS : CIM_STATUS_FAILED;
 }
 
-CIM_STATUS MeIndexedGetInstance(const IndexedProviderDef *def, ProviderRecord *record, const char *objectPath,
-                                const char *propertyFilter, InstanceBuffer *inst) {
+CIM_STATUS MeIndexedInstanceStart(const IndexedProviderDef *def, ProviderRecord *record, const char *objectPath,
+                                  InstanceBuffer *inst) {
     if (def == nullptr || record == nullptr || record->rights == nullptr || objectPath == nullptr || inst == nullptr) {
         TRACE_ASSERT(kModule);
         return CIM_STATUS_INVALID_PARAMETER;
@@ -167,41 +167,33 @@ CIM_STATUS MeIndexedGetInstance(const IndexedProviderDef *def, ProviderRecord *r
         return CIM_STATUS_INVALID_PARAMETER;
     }
     uint8_t index = 0;
-    CIM_STATUS s = MeIndexedGetKey(def, objectPath, &index);
+    const CIM_STATUS s = MeIndexedGetKey(def, objectPath, &index);
     if (s != CIM_STATUS_SUCCESS) {
         TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Invalid Object Path: %s\n", kModule, __LINE__, objectPath);
         return s;
     }
     char key[8];
     std::snprintf(key, sizeof(key), "%d", static_cast<int>(index));
-    s = pi->ObjMgrInstanceAddProperty(inst, def->keyName, key);
+    return pi->ObjMgrInstanceAddProperty(inst, def->keyName, key);
+}
+
+CIM_STATUS MeIndexedInstanceAdd(ProviderRecord *record, const char *objectPath, const char *name,
+                                InstanceBuffer *inst) {
+    if (record->GetProperty == nullptr) {
+        return CIM_STATUS_NOT_SUPPORTED;
+    }
+    char value[kInstanceValueBuf] = {};
+    CIM_STATUS s = record->GetProperty(record, objectPath, name, kInstanceValueBuf, value);
     if (s != CIM_STATUS_SUCCESS) {
         return s;
     }
-    if (def->map == nullptr) {
-        return CIM_STATUS_SUCCESS;
-    }
-    for (const IndexedPropertyMapRow *row = def->map; row->name != nullptr; ++row) {
-        /* The filter is matched as a part of the property name. */
-        if (row->getter == nullptr ||
-            (propertyFilter != nullptr && std::strstr(row->name, propertyFilter) == nullptr)) {
-            continue;
-        }
-        if (record->GetProperty == nullptr) {
-            return CIM_STATUS_NOT_SUPPORTED;
-        }
-        char value[kInstanceValueBuf] = {};
-        s = record->GetProperty(record, objectPath, row->name, kInstanceValueBuf, value);
-        if (s != CIM_STATUS_SUCCESS) {
-            return s;
-        }
-        value[kInstanceValueBuf - 1] = '\0';
-        s = pi->ObjMgrInstanceAddProperty(inst, row->name, value);
-        if (s != CIM_STATUS_SUCCESS) {
-            return s;
-        }
-    }
-    return CIM_STATUS_SUCCESS;
+    value[kInstanceValueBuf - 1] = '\0';
+    return ObjMgrGetProviderInterface()->ObjMgrInstanceAddProperty(inst, name, value);
+}
+
+CIM_STATUS MeIndexedGetInstance(const IndexedProviderDef *def, ProviderRecord *record, const char *objectPath,
+                                const char *propertyFilter, InstanceBuffer *inst) {
+    return MeIndexedGetInstanceOver(def, def != nullptr ? def->map : nullptr, record, objectPath, propertyFilter, inst);
 }
 
 CIM_STATUS MeIndexedModifyInstance(const IndexedProviderDef *def, ProviderRecord *record, const char *objectPath,

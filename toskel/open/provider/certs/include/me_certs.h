@@ -32,6 +32,7 @@ CIM_STATUS MeCsrInvokeMethod(ProviderRecord *record, const char *objectPath, con
 CIM_STATUS MeCsrInit(void);
 CIM_STATUS MeCsrUninit(void);
 
+CIM_STATUS MeCsrDataGetId(const char *objectPath, uint8_t *index);
 CIM_STATUS MeCsrDataPropertyValidate(ProviderRecord *record, const char *className, const char *propertyName,
                                      const char *value, const PropertyMapRow *map);
 CIM_STATUS MeCSRDataGetProperty(ProviderRecord *record, const char *objectPath, const char *propertyName,

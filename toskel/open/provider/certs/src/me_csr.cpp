@@ -82,8 +82,20 @@ CIM_STATUS MapAccessor(uint32_t status) {
                                           : static_cast<CIM_STATUS>(status);
 }
 
-CIM_STATUS IndexedGet(const IndexedProviderDef &def, ProviderRecord *record, const char *objectPath,
-                      const char *propertyName, uint16_t bufLen, char *buf) {
+// The class's key reader: the entry index of an object path.
+using KeyReader = CIM_STATUS (*)(const char *objectPath, uint8_t *index);
+
+// The entry of a property call's path; a path that names none is traced.
+CIM_STATUS EntryOf(KeyReader readKey, const char *objectPath, uint8_t *index) {
+    const CIM_STATUS s = readKey(objectPath, index);
+    if (s != CIM_STATUS_SUCCESS) {
+        TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: ERROR: Invalid object path: %s\n", kModule, __LINE__, objectPath);
+    }
+    return s;
+}
+
+CIM_STATUS IndexedGet(const IndexedPropertyMapRow *map, KeyReader readKey, ProviderRecord *record,
+                      const char *objectPath, const char *propertyName, uint16_t bufLen, char *buf) {
     if (record == nullptr || record->rights == nullptr || objectPath == nullptr || propertyName == nullptr ||
         buf == nullptr || bufLen == 0) {
         TRACE_ASSERT(kModule);
@@ -94,19 +106,19 @@ CIM_STATUS IndexedGet(const IndexedProviderDef &def, ProviderRecord *record, con
         return CIM_STATUS_ACCESS_DENIED;
     }
     uint8_t index = 0;
-    const CIM_STATUS s = MeIndexedGetKey(&def, objectPath, &index);
+    const CIM_STATUS s = EntryOf(readKey, objectPath, &index);
     if (s != CIM_STATUS_SUCCESS) {
         return s;
     }
-    const IndexedPropertyMapRow *row = MeIndexedFindRow(def.map, propertyName);
+    const IndexedPropertyMapRow *row = MeIndexedFindRow(map, propertyName);
     if (row == nullptr || row->getter == nullptr) {
         return CIM_STATUS_FAILED;
     }
     return MapAccessor(row->getter(index, buf, bufLen));
 }
 
-CIM_STATUS IndexedSet(const IndexedProviderDef &def, ProviderRecord *record, const char *objectPath,
-                      const char *propertyName, const char *value) {
+CIM_STATUS IndexedSet(const IndexedPropertyMapRow *map, KeyReader readKey, ProviderRecord *record,
+                      const char *objectPath, const char *propertyName, const char *value) {
     if (record == nullptr || record->rights == nullptr || objectPath == nullptr || propertyName == nullptr ||
         value == nullptr) {
         TRACE_ASSERT(kModule);
@@ -116,24 +128,26 @@ CIM_STATUS IndexedSet(const IndexedProviderDef &def, ProviderRecord *record, con
         return CIM_STATUS_ACCESS_DENIED;
     }
     uint8_t index = 0;
-    const CIM_STATUS s = MeIndexedGetKey(&def, objectPath, &index);
+    const CIM_STATUS s = EntryOf(readKey, objectPath, &index);
     if (s != CIM_STATUS_SUCCESS) {
         return s;
     }
-    const IndexedPropertyMapRow *row = MeIndexedFindRow(def.map, propertyName);
+    const IndexedPropertyMapRow *row = MeIndexedFindRow(map, propertyName);
     if (row == nullptr || row->setter == nullptr) {
         return CIM_STATUS_FAILED;
     }
     return MapAccessor(row->setter(index, value));
 }
 
-// The record of the two indexed classes: no map (their accessors take the
-// index), a validator, the property and method slots, and for the CSR data
-// the base provider's instance slots; the rest empty.
-CIM_STATUS RegisterIndexed(const char *className, ProviderPropertyValidateFn validate, ProviderGetPropertyFn get,
-                           ProviderSetPropertyFn set, ProviderInvokeMethodFn invoke, bool baseInstances) {
+// The record of the two indexed classes: a validator, the property and
+// method slots, and for the CSR data the base provider's instance slots over
+// the names of its map (its accessors take the index, so the record holds
+// the names alone); the rest empty.
+CIM_STATUS RegisterIndexed(const char *className, const PropertyMapRow *names, ProviderPropertyValidateFn validate,
+                           ProviderGetPropertyFn get, ProviderSetPropertyFn set, ProviderInvokeMethodFn invoke,
+                           bool baseInstances) {
     ProviderRecord record{};
-    record.map = nullptr;
+    record.map = names;
     if (baseInstances) {
         record.GetInstance = MeGetInstance;
         record.ModifyInstance = MeModifyInstance;
@@ -173,7 +187,7 @@ const PropertyMapRow oemCsrPropertyTable[] = {
     {nullptr, nullptr, nullptr},
 };
 
-const IndexedPropertyMapRow oemCsrDataPropertyTable[] = {
+constexpr IndexedPropertyMapRow oemCsrDataPropertyTable[] = {
     {"cfgQelSecCsrIndex", CsrDataGetIndex, nullptr},
     {"cfgQelSecCsrKeySize", CsrDataGetKeySize, CsrDataSetKeySize},
     {"cfgQelSecCsrCommonName", CsrDataGetCommonName, CsrDataSetCommonName},
@@ -196,6 +210,7 @@ const IndexedPropertyMapRow oemKMSProfileTable[] = {
 };
 
 namespace {
+constexpr auto kCsrDataMapNames = MeNamesOnlyMap(oemCsrDataPropertyTable);
 const IndexedProviderDef kCsrDataDef = {
     kCsrDataClass, "cfgQelSecCsrIndex",    1, 2, "Invalid PSU Sensor ID specifiedin Object Path: %s",
     256,           oemCsrDataPropertyTable};
@@ -267,14 +282,18 @@ CIM_STATUS MeCsrDataPropertyValidate(ProviderRecord *, const char *className, co
     return ValidateCsr(kCsrDataClass, kCsrDataNames, false, className, propertyName, value);
 }
 
+CIM_STATUS MeCsrDataGetId(const char *objectPath, uint8_t *index) {
+    return MeIndexedGetKey(&kCsrDataDef, objectPath, index);
+}
+
 CIM_STATUS MeCSRDataGetProperty(ProviderRecord *record, const char *objectPath, const char *propertyName,
                                 uint16_t bufLen, char *buf) {
-    return IndexedGet(kCsrDataDef, record, objectPath, propertyName, bufLen, buf);
+    return IndexedGet(oemCsrDataPropertyTable, MeCsrDataGetId, record, objectPath, propertyName, bufLen, buf);
 }
 
 CIM_STATUS MeCSRDataSetProperty(ProviderRecord *record, const char *objectPath, const char *propertyName,
                                 const char *value) {
-    return IndexedSet(kCsrDataDef, record, objectPath, propertyName, value);
+    return IndexedSet(oemCsrDataPropertyTable, MeCsrDataGetId, record, objectPath, propertyName, value);
 }
 
 CIM_STATUS MeCsrDataInvokeMethod(ProviderRecord *record, const char *, const char *methodName, const char *inParams,
@@ -285,8 +304,8 @@ CIM_STATUS MeCsrDataInvokeMethod(ProviderRecord *record, const char *, const cha
 }
 
 CIM_STATUS MeCsrDataInit(void) {
-    return RegisterIndexed(kCsrDataClass, MeCsrDataPropertyValidate, MeCSRDataGetProperty, MeCSRDataSetProperty,
-                           MeCsrDataInvokeMethod, true);
+    return RegisterIndexed(kCsrDataClass, kCsrDataMapNames.data(), MeCsrDataPropertyValidate, MeCSRDataGetProperty,
+                           MeCSRDataSetProperty, MeCsrDataInvokeMethod, true);
 }
 
 CIM_STATUS MeCsrDataUninit(void) {
@@ -341,12 +360,12 @@ CIM_STATUS MeKmsProfilePropertyValidate(ProviderRecord *, const char *className,
 
 CIM_STATUS MeKmsProfileGetProperty(ProviderRecord *record, const char *objectPath, const char *propertyName,
                                    uint16_t bufLen, char *buf) {
-    return IndexedGet(kKmsDef, record, objectPath, propertyName, bufLen, buf);
+    return IndexedGet(oemKMSProfileTable, MeKmsProfileGetId, record, objectPath, propertyName, bufLen, buf);
 }
 
 CIM_STATUS MeKmsProfileSetProperty(ProviderRecord *record, const char *objectPath, const char *propertyName,
                                    const char *value) {
-    return IndexedSet(kKmsDef, record, objectPath, propertyName, value);
+    return IndexedSet(oemKMSProfileTable, MeKmsProfileGetId, record, objectPath, propertyName, value);
 }
 
 CIM_STATUS MeKmsProfileInvokeMethod(ProviderRecord *record, const char *, const char *methodName, const char *inParams,
@@ -355,8 +374,8 @@ CIM_STATUS MeKmsProfileInvokeMethod(ProviderRecord *record, const char *, const 
 }
 
 CIM_STATUS MeKmsProfileInit(void) {
-    return RegisterIndexed(kKmsClass, MeKmsProfilePropertyValidate, MeKmsProfileGetProperty, MeKmsProfileSetProperty,
-                           MeKmsProfileInvokeMethod, false);
+    return RegisterIndexed(kKmsClass, nullptr, MeKmsProfilePropertyValidate, MeKmsProfileGetProperty,
+                           MeKmsProfileSetProperty, MeKmsProfileInvokeMethod, false);
 }
 
 CIM_STATUS MeKmsProfileUninit(void) {

@@ -3,10 +3,12 @@
 // configuration command lines in the emulated firmware's command service.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "emulator_stack.h"
+#include "tracelog.h"
 
 namespace {
 
@@ -124,6 +126,66 @@ TEST_F(CertsEmulatorTest, CsrDataSetsAreKeptPerIndex) {
     CIM_STATUS status = 0;
     Get("OEM_ZORV_CSRData.cfgQelSecCsrIndex=3", "cfgQelSecCsrCommonName", &status);
     EXPECT_EQ(status, 4u);
+}
+
+// The data sets' record holds the names of its map, so the base provider's
+// instance operations reach the fields through the record's indexed slots.
+TEST_F(CertsEmulatorTest, CsrDataInstanceIsReadAndChangedWhole) {
+    EXPECT_EQ(om->ObjMgrModifyInstance(h, kCsrData2.c_str(), "cfgQelSecCsrCommonName=whole.lab,cfgQelSecCsrEmail=a@b"),
+              0u);
+    EXPECT_EQ(Value("pt.cfgQelSecurityData.2.cfgQelSecCsrCommonName"), "whole.lab");
+    EXPECT_EQ(Value("pt.cfgQelSecurityData.2.cfgQelSecCsrEmailAddr"), "a@b");
+    EXPECT_EQ(Value("pt.cfgQelSecurityData.1.cfgQelSecCsrCommonName"), "");
+
+    Reopen();
+    CIM_STATUS status = 1;
+    EXPECT_EQ(Instance(kCsrData2, "cfgQelSecCsrIndex,cfgQelSecCsrCommonName,cfgQelSecCsrEmail", &status),
+              "cfgQelSecCsrIndex=2;cfgQelSecCsrCommonName=whole.lab;cfgQelSecCsrEmail=a@b;");
+    EXPECT_EQ(status, 0u);
+    const std::string whole = Instance(kCsrData2, nullptr, &status);
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(whole.rfind("cfgQelSecCsrIndex=2;cfgQelSecCsrKeySize=", 0), 0u) << whole;
+    EXPECT_NE(whole.find(";cfgQelSecCsrCountryCode="), std::string::npos) << whole;
+    Instance("OEM_ZORV_CSRData.cfgQelSecCsrIndex=3", nullptr, &status);
+    EXPECT_EQ(status, 4u);
+}
+
+// The property calls of both indexed classes read the key with the class's
+// own key reader and trace a path that names no entry.
+TEST_F(CertsEmulatorTest, PropertyCallsTraceTheirKey) {
+    const std::string kms3 = "OEM_ZORV_KMS_Profile.KmsProfileIndex=3";
+    const std::string csr0 = "OEM_ZORV_CSRData.cfgQelSecCsrIndex=0";
+    const struct {
+        const std::string &path;
+        const char *property;
+        const char *value; // NULL: a get
+        CIM_STATUS want;
+        std::string traced;
+    } cases[] = {
+        {kProfile2, "KmsProfilePortNumber", nullptr, 0, " In MeKmsProfileGetId Index value = 2\n"},
+        {kProfile1, "KmsProfileTimeout", "30", 0, " In MeKmsProfileGetId Index value = 1\n"},
+        {kms3, "KmsProfilePortNumber", nullptr, 4, "ERROR: Invalid object path: " + kms3 + "\n"},
+        {kms3, "KmsProfileTimeout", "30", 4, "ERROR: Invalid object path: " + kms3 + "\n"},
+        {csr0, "cfgQelSecCsrCommonName", nullptr, 4, "ERROR: Invalid object path: " + csr0 + "\n"},
+        {csr0, "cfgQelSecCsrCommonName", "x", 4, "ERROR: Invalid object path: " + csr0 + "\n"},
+    };
+    for (const auto &c : cases) {
+        TraceLogSetLevel(TRACE_ALL);
+        TraceLogSetComponent(TRACE_ALL);
+        TraceLogSetTarget(TRACE_TARGET_STDOUT);
+        testing::internal::CaptureStdout();
+        CIM_STATUS status = 0;
+        if (c.value != nullptr) {
+            status = Set(c.path, c.property, c.value);
+        } else {
+            Get(c.path, c.property, &status);
+        }
+        std::fflush(stdout);
+        const std::string out = testing::internal::GetCapturedStdout();
+        TraceLogSetLevel(0);
+        EXPECT_EQ(status, c.want) << c.path << " " << c.property;
+        EXPECT_NE(out.find(c.traced), std::string::npos) << c.path << " " << c.property << "\n" << out;
+    }
 }
 
 TEST_F(CertsEmulatorTest, MethodNumbersAboveOneByteAreRefusedWhole) {

@@ -42,9 +42,6 @@ uint8_t ExportFlag() {
     return &file_flag_getconfig != nullptr ? file_flag_getconfig : 0;
 }
 
-bool MayRead(const ProviderRecord *record) {
-    return (record->rights->rights & AUTH_RIGHT_READ) != 0;
-}
 bool MayWrite(const ProviderRecord *record) {
     return (record->rights->rights & AUTH_RIGHT_WRITE) != 0;
 }
@@ -225,7 +222,7 @@ const char *MirrinErrorText(const MirrinErrorRow *table, uint32_t code) {
     return nullptr;
 }
 
-const MirrinSDPropertyMapRow oemMirrinSDPropertyTable[] = {
+constexpr MirrinSDPropertyMapRow oemMirrinSDPropertyTable[] = {
     {"MirrinSDSize", MirrinSDSize, nullptr},
     {"MirrinSDAvailableSize", MirrinSDGetAvailableSize, nullptr},
     {"MirrinSDHealth", MirrinSDGetHealth, nullptr},
@@ -321,8 +318,16 @@ CIM_STATUS MeMirrinSDInvokeMethod(ProviderRecord *record, const char *, const ch
     return CIM_STATUS_NOT_SUPPORTED;
 }
 
+namespace {
+// The names of the SD map: the record's map, which the base provider's
+// instance operations walk (every property is reached through this record's
+// own GetProperty and SetProperty slots, which hand the accessors the status word).
+constexpr auto kSDMapNames = MeNamesOnlyMap(oemMirrinSDPropertyTable);
+} // namespace
+
 CIM_STATUS MeMirrinSDInit(void) {
     ProviderRecord record{};
+    record.map = kSDMapNames.data();
     record.PropertyValidate = MeMirrinSDPropertyValidate;
     record.GetInstance = MeGetInstance;
     record.CreateInstance = MeCreateInstance;
@@ -403,43 +408,8 @@ CIM_STATUS MeMirrinPartitionSetProperty(ProviderRecord *record, const char *obje
 
 CIM_STATUS MeMirrinPartitionGetInstance(ProviderRecord *record, const char *objectPath, const char *propertyFilter,
                                         InstanceBuffer *inst) {
-    if (record == nullptr || record->rights == nullptr || objectPath == nullptr || inst == nullptr) {
-        TRACE_ASSERT(kModule);
-        return CIM_STATUS_INVALID_PARAMETER;
-    }
-    if (!MayRead(record)) {
-        return CIM_STATUS_ACCESS_DENIED;
-    }
-    ObjMgrProviderInterface *pi = ObjMgrGetProviderInterface();
-    if (pi == nullptr) {
-        TRACE_ASSERT(kModule);
-        return CIM_STATUS_INVALID_PARAMETER;
-    }
-    uint8_t index = 0;
-    CIM_STATUS s = MeMirrinPartitionGroupId(objectPath, &index);
-    if (s != CIM_STATUS_SUCCESS) {
-        return s;
-    }
-    char key[8];
-    std::snprintf(key, sizeof(key), "%d", static_cast<int>(index));
-    if ((s = pi->ObjMgrInstanceAddProperty(inst, "MirrinPartitionIndex", key)) != CIM_STATUS_SUCCESS) {
-        return s;
-    }
-    for (const MirrinPartitionPropertyMapRow *row = oemMirrinPartitionPropTable; row->name != nullptr; ++row) {
-        if (std::strcmp(row->name, "MirrinPartitionIndex") == 0 ||
-            (propertyFilter != nullptr && std::strstr(row->name, propertyFilter) == nullptr)) {
-            continue;
-        }
-        char value[kValueBuf] = {};
-        if ((s = record->GetProperty(record, objectPath, row->name, sizeof(value), value)) != CIM_STATUS_SUCCESS) {
-            return s;
-        }
-        value[sizeof(value) - 1] = '\0';
-        if ((s = pi->ObjMgrInstanceAddProperty(inst, row->name, value)) != CIM_STATUS_SUCCESS) {
-            return s;
-        }
-    }
-    return CIM_STATUS_SUCCESS;
+    return MeIndexedGetInstanceOver(&kPartitionKey, oemMirrinPartitionPropTable, record, objectPath, propertyFilter,
+                                    inst);
 }
 
 namespace {

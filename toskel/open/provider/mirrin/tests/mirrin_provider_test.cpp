@@ -201,4 +201,31 @@ TEST_F(MirrinProviderTest, ListFailingPartWayGivesNoRows) {
     EXPECT_STREQ(in, "ListStruct=0") << "no result list";
 }
 
+// A partition's whole instance reads each property into a 256-byte value
+// buffer through the record's own GetProperty slot, as every indexed
+// instance does, and lists the key before the map's rows.
+std::vector<uint16_t> g_lengths;
+CIM_STATUS LongValueGetProperty(ProviderRecord *, const char *, const char *, uint16_t bufLen, char *buf) {
+    g_lengths.push_back(bufLen);
+    std::memset(buf, 'v', bufLen - 1u); // the longest text the buffer holds
+    buf[bufLen - 1u] = '\0';
+    return CIM_STATUS_SUCCESS;
+}
+
+TEST_F(MirrinProviderTest, PartitionInstanceReadsIntoIndexedValueBuffers) {
+    g_lengths.clear();
+    record_.GetProperty = LongValueGetProperty;
+    std::vector<char> storage(8192);
+    ObjMgrProviderInterface *pi = ObjMgrGetProviderInterface();
+    InstanceBuffer *inst = pi->ObjMgrInitInstance(storage.data(), static_cast<uint32_t>(storage.size()));
+    ASSERT_NE(inst, nullptr);
+    ASSERT_EQ(MeMirrinPartitionGetInstance(&record_, "OEM_ZORV_MirrinPartition.MirrinPartitionIndex=5", "Size", inst),
+              CIM_STATUS_SUCCESS);
+    EXPECT_EQ(g_lengths, std::vector<uint16_t>({256}));
+    ASSERT_EQ(inst->count, 2u);
+    EXPECT_STREQ(inst->entries[0]->name, "MirrinPartitionIndex");
+    EXPECT_STREQ(inst->entries[0]->value, "5");
+    EXPECT_EQ(std::string(inst->entries[1]->value), std::string(255, 'v'));
+}
+
 } // namespace

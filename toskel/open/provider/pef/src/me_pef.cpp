@@ -304,6 +304,11 @@ CIM_STATUS MePefGetInstance(ProviderRecord *record, const char *objectPath, cons
         TRACE_ASSERT(kModule);
         return CIM_STATUS_INVALID_PARAMETER;
     }
+    // The read right first: the path's key is read against the filters the
+    // controller shows, which asks the controller.
+    if (!MeHasRight(record, AUTH_RIGHT_READ)) {
+        return CIM_STATUS_ACCESS_DENIED;
+    }
     uint8_t shown = 0;
     const CIM_STATUS s = MePefGetIndexFromObjectPath(objectPath, &shown);
     if (s != CIM_STATUS_SUCCESS) {

@@ -35,15 +35,11 @@ const IndexedPropertyMapRow mePetIpv6PropertyTable[] = {
 };
 
 namespace {
-const IndexedProviderDef kPetDef = {kPetClass,
-                                    "EventIndex",
-                                    1,
-                                    4,
-                                    "Invalid PET Event Index specified in Object Path: %s",
-                                    OBJECTPATH_BUFFER_SIZE,
-                                    mePetPropertyTable};
+const IndexedProviderDef kPetDef = {
+    kPetClass,         "EventIndex", 1, 4, "Invalid PET Index specified in Object Path: %s", OBJECTPATH_BUFFER_SIZE,
+    mePetPropertyTable};
 const IndexedProviderDef kPetIpv6Def = {
-    kPetIpv6Class,          "IPv6EventIndex",      1, 4, "Invalid PETIPV6 Event Index specified in Object Path: %s",
+    kPetIpv6Class,          "IPv6EventIndex",      1, 4, "Invalid PETIPV6 Index specified in Object Path: %s",
     OBJECTPATH_BUFFER_SIZE, mePetIpv6PropertyTable};
 
 // The validation of both classes: their destination as dotted IPv4 text or

@@ -18,6 +18,7 @@
 #include "oem_classes.h"
 #include "oem_serial_defs.h"
 #include "syscore_pef.h"
+#include "tracelog.h"
 
 const ClassRegistryEntry ClassRegistry[] = {
     {"OEM_ZORV_PEF", OemPefInit, OemPefUninit, MePefInit, MePefUninit},
@@ -205,6 +206,47 @@ TEST_F(PefProviderTest, TrapDestinations) {
                                     (longest + "a").c_str()),
               4u); // MaxLen 40
     EXPECT_EQ(g.calls.back(), "PetIpv6SetDestinationAddress 3=fd00::1");
+}
+
+// A trap destination outside 1..4 is traced with its class's own message.
+TEST_F(PefProviderTest, TrapIndexOutsideTheTableTracesItsClass) {
+    const struct {
+        const char *path;
+        const char *property;
+        const char *traced;
+    } cases[] = {
+        {"OEM_ZORV_PET.EventIndex=5", "Enabled",
+         "Invalid PET Index specified in Object Path: OEM_ZORV_PET.EventIndex=5"},
+        {"OEM_ZORV_PETIpv6.IPv6EventIndex=0", "IPv6Enabled",
+         "Invalid PETIPV6 Index specified in Object Path: OEM_ZORV_PETIpv6.IPv6EventIndex=0"},
+    };
+    for (const auto &c : cases) {
+        TraceLogSetLevel(TRACE_ALL);
+        TraceLogSetComponent(TRACE_ALL);
+        TraceLogSetTarget(TRACE_TARGET_STDOUT);
+        testing::internal::CaptureStdout();
+        CIM_STATUS s = 0;
+        Get(c.path, c.property, &s);
+        std::fflush(stdout);
+        const std::string out = testing::internal::GetCapturedStdout();
+        TraceLogSetLevel(0);
+        EXPECT_EQ(s, 4u) << c.path;
+        EXPECT_NE(out.find(c.traced), std::string::npos) << out;
+    }
+}
+
+// Reading a filter's instance needs the read right before its key is read
+// against the filters shown, which would ask the controller.
+TEST_F(PefProviderTest, FilterInstanceTestsTheReadRightFirst) {
+    AuthContext writeOnly{AUTH_RIGHT_WRITE, 0, 1};
+    ASSERT_EQ(om->ObjMgrSetAuthContext(h, &writeOnly), 0u);
+    alignas(InstanceBuffer) char storage[1024];
+    InstanceBuffer *inst = om->ObjMgrInitInstance(storage, sizeof(storage));
+    for (const std::string &path : {Pef(2), Pef(99), std::string("OEM_ZORV_PEF.Filter=1")}) {
+        EXPECT_EQ(om->ObjMgrGetInstance(h, path.c_str(), nullptr, inst), CIM_STATUS_ACCESS_DENIED) << path;
+    }
+    EXPECT_EQ(bPefMappingTableInitialized, 0) << "no filter was asked for";
+    EXPECT_EQ(inst->count, 0u);
 }
 
 } // namespace
