@@ -403,7 +403,7 @@ int PassThrough(XmlHttpSession *session, const char *line, char *output) {
         REMOTE_DEBUG("CMDRC = %u", returnCode);
     }
     if (output[0] != '\0') {
-        ToskelPrint("%s", output);
+        ToskelPrintReceived(output, 1);
     }
     return static_cast<int>(returnCode);
 }

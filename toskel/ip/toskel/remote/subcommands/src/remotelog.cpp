@@ -167,7 +167,7 @@ int Run(XmlHttpSession *session, const std::string &command, char *reply) {
     if (returnCode != 0) {
         LOG_DEBUG("log command refused: %08x\n", returnCode);
         if (reply[0] != '\0') {
-            ToskelPrint("%s", reply);
+            ToskelPrintReceived(reply, 1);
         }
         return kResultFailed;
     }
@@ -183,7 +183,7 @@ struct Pager {
     bool Line(const std::string &line) {
         size_t width = line.size();
         if (width > 0 && line[width - 1] == '\r') {
-            --width; // the carriage return of CR LF takes no column
+            --width; // a carriage return takes no column
         }
         units += width >= kWideLine ? 2 : 1;
         if (units > kScreenUnits) {
@@ -199,14 +199,16 @@ struct Pager {
         return true;
     }
 
-    // Prints a page line by line; text after its last line feed is printed
-    // as a line of its own.  False when the user asked to stop.
+    // Prints a page line by line (a line's CR LF as LF alone); text after its
+    // last line feed is printed as a line of its own.  False when the user
+    // asked to stop.
     bool Page(const char *text) {
         const char *at = text;
         while (*at != '\0') {
             const char *lf = std::strchr(at, '\n');
             const size_t length = lf != nullptr ? static_cast<size_t>(lf - at) : std::strlen(at);
-            if (!Line(std::string(at, length))) {
+            const size_t shown = lf != nullptr && length > 0 && at[length - 1] == '\r' ? length - 1 : length;
+            if (!Line(std::string(at, shown))) {
                 return false;
             }
             at += length + (lf != nullptr ? 1 : 0);
@@ -318,7 +320,7 @@ extern "C" int RemoteToskelGetlog(XmlHttpSession **ppSession, int argc, char **a
             return kResultFailed;
         }
         if ((bits & kOptMore) == 0) {
-            ToskelPrintNoNewline("%s", reply.get());
+            ToskelPrintReceived(reply.get(), 0);
         } else if (!pager.Page(reply.get())) {
             return 0;
         }

@@ -11,11 +11,11 @@ namespace {
 class RemoteSession : public RemoteTest {};
 
 // What the remote run prints into a pipe for a command whose controller
-// output is `localOut`: the poll dots, the output with the controller's CR LF
-// line ends and one line end of the client's own (the progress line is
-// cleared on a terminal only).
+// output is `localOut`: the poll dots, the output as the local run prints it
+// (the controller's CR LF line ends as LF alone) and one line end of the
+// client's own (the progress line is cleared on a terminal only).
 std::string ExpectedPassThrough(const std::string &localOut, int dots) {
-    return std::string(static_cast<size_t>(dots), '.') + CrLf(localOut) + "\n";
+    return std::string(static_cast<size_t>(dots), '.') + localOut + "\n";
 }
 
 TEST_F(RemoteSession, GetconfigPrintsWhatTheLocalRunPrintsAndLogsOut) {
@@ -79,6 +79,21 @@ TEST_F(RemoteSession, GetconfigPrintsWhatTheLocalRunPrintsAndLogsOut) {
         }
         StopServer();
     }
+}
+
+// A script gets the value alone: no carriage return of the controller's
+// line ends (ip=$(toskel -r ... -o cfgNicIpAddress) compares equal).
+TEST_F(RemoteSession, AValueComesWithoutTheControllersCarriageReturn) {
+    ASSERT_GT(StartServer({}), 0);
+    RunResult r = Remote({"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "192.168.0.120\n\n");
+    RunResult shell = RunChild({"/bin/sh", "-c",
+                                "ip=$(\"$0\" -r \"$1\" -u \"$2\" -p \"$3\" getconfig -g cfgLanNetworking -o "
+                                "cfgNicIpAddress) && [ \"$ip\" = 192.168.0.120 ]",
+                                Bin("toskel"), host_ + ":" + std::to_string(port_), kUser, kPassword},
+                               Env());
+    EXPECT_EQ(shell.exitCode, 0) << shell.out << shell.err;
 }
 
 TEST_F(RemoteSession, ExitStatusIsTheControllersReturnCode) {
