@@ -1,7 +1,8 @@
 // The XML transport's connection to the controller, in the test's process
 // against peers of the test's own on loopback: a peer that trickles its side
 // of the TLS handshake is given up at the deadline of the connect and the
-// handshake together.
+// handshake together, and the progress line of the login is shown on a
+// terminal only.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "libqel_transport.h"
 #include "os_common_hook.h"
 #include "os_common_svc.h"
+#include "qeltest/process.h"
 #include "qeltest/trickle.h"
 #include "xmltcp.h"
 
@@ -43,6 +45,14 @@ protected:
         OSCommonSetTimeOfDayHook(nullptr);
         xmlTcpUninit();
         libqelOutputEnable = 1;
+    }
+    // What xmlTcpInit writes to standard output, which is a file or a
+    // pseudo-terminal.
+    static std::string InitOutput(int port, bool terminal) {
+        int32_t rc = -1;
+        const std::string out = qeltest::CaptureOutput([&] { rc = Init(port); }, terminal);
+        EXPECT_EQ(rc, 520) << "the peer closes at once";
+        return out;
     }
     static int32_t Init(int port) {
         TIRN_TRANSPORT_INFO info = {};
@@ -77,6 +87,18 @@ TEST_F(XmlConnect, TricklingHandshakeEndsAtTheDeadline) {
     EXPECT_GT(connections[0].bytesSent, 5u) << "the peer did trickle";
     EXPECT_GE(took, 30000u);
     EXPECT_LT(took, 30000u + 30000u);
+}
+
+// "User authentication in progress. Please wait..." and its wipe (CR, 73
+// blanks, CR) are shown on a terminal; into a file or a pipe neither.
+TEST_F(XmlConnect, ProgressLineOnATerminalOnly) {
+    qeltest::TricklingPeer closesAtOnce("", 0, 0);
+    ASSERT_GT(closesAtOnce.Port(), 0);
+    EXPECT_EQ(InitOutput(closesAtOnce.Port(), true),
+              "User authentication in progress. Please wait...\r" + std::string(73, ' ') + "\r");
+    EXPECT_EQ(InitOutput(closesAtOnce.Port(), false), "");
+    libqelOutputEnable = 0;
+    EXPECT_EQ(InitOutput(closesAtOnce.Port(), true), "") << "progress output switched off";
 }
 
 } // namespace

@@ -292,19 +292,26 @@ TEST_F(RemoteEntry, CredentialChecksComeAfterDiscover) {
 
 // ---------------------------------------------------------------- login
 
-TEST_F(RemoteEntry, DirectoryAccountsGetANoticeBeforeTheLogin) {
+// On a terminal a directory account gets a notice before the login, and the
+// line is wiped after it; into a file neither is printed (the notice would
+// be glued to the first line of the output).
+TEST_F(RemoteEntry, DirectoryAccountsGetANoticeBeforeTheLoginOnATerminal) {
     struct Case {
         const char *user;
         bool notice;
     };
-    for (const Case &tc : std::vector<Case>{{"DOM\\bob", true}, {"bob/ou", true}, {"bob@dom", true}, {"bob", false}}) {
-        SCOPED_TRACE(tc.user);
-        SetUp();
-        EntryRun run = RunEntry({"-r", "10.0.0.1", "-u", tc.user, "-p", "pw", "getsysinfo"});
-        EXPECT_EQ(run.result, 0);
-        EXPECT_EQ(Fake().loginUser, tc.user);
-        const std::string notice = tc.notice ? "User authentication in progress.  Please wait..." : "";
-        EXPECT_EQ(run.output, notice); // piped: no terminal wipe
+    const std::string wipe = "\r" + std::string(77, ' ') + "\r";
+    for (const bool terminal : {true, false}) {
+        for (const Case &tc :
+             std::vector<Case>{{"DOM\\bob", true}, {"bob/ou", true}, {"bob@dom", true}, {"bob", false}}) {
+            SCOPED_TRACE(std::string(tc.user) + (terminal ? " on a terminal" : " into a file"));
+            SetUp();
+            EntryRun run = RunEntry({"-r", "10.0.0.1", "-u", tc.user, "-p", "pw", "getsysinfo"}, terminal);
+            EXPECT_EQ(run.result, 0);
+            EXPECT_EQ(Fake().loginUser, tc.user);
+            const std::string notice = tc.notice ? "User authentication in progress.  Please wait..." : "";
+            EXPECT_EQ(run.output, terminal ? notice + wipe : "");
+        }
     }
 }
 

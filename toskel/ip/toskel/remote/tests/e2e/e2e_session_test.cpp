@@ -220,25 +220,26 @@ TEST_F(RemoteSession, OutputIsDecodedOnceAndLongCommandsAreRefused) {
     EXPECT_EQ(Requests("exec").size(), 1u) << "only the first command";
 }
 
+const std::string kNotice = "User authentication in progress.  Please wait...";
+
 TEST_F(RemoteSession, CredentialsTravelAsTyped) {
-    const std::string notice = "User authentication in progress.  Please wait...";
     struct Case {
         const char *name;
         std::string user, password;
-        bool notice; // the directory-service notice before the login
     };
     const std::vector<Case> cases = {
         // a controller takes the values as they stand, without entities
-        {"special characters", "op", "a&b<c>'d\"e&amp;", false},
-        {"directory account", "lab\\op", "pw1", true},
-        {"directory account with @", "op@lab", "pw2", true},
+        {"special characters", "op", "a&b<c>'d\"e&amp;"},
+        {"directory account", "lab\\op", "pw1"},
+        {"directory account with @", "op@lab", "pw2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_GT(StartServer({"--account", c.user + ":" + c.password}), 0);
         RunResult r = RemoteAs({"-u", c.user, "-p", c.password}, {"getconfig", "-g", "cfgLanNetworking"});
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-        EXPECT_EQ(r.out.rfind(notice, 0) == 0, c.notice) << r.out;
+        // into a pipe the output comes alone: no directory-account notice
+        EXPECT_EQ(r.out.rfind("cfgNicEnable=", 0), 0u) << r.out;
         std::vector<JournalRecord> login = Requests("login");
         ASSERT_EQ(login.size(), 1u);
         EXPECT_EQ(login[0]["user"], c.user);
@@ -256,7 +257,8 @@ TEST_F(RemoteSession, CredentialsTravelAsTyped) {
 }
 
 // The progress line is wiped (CR, 77 blanks, CR) only on a terminal; into a
-// pipe the same run prints the plain text, as the tests above expect.
+// pipe the same run prints the plain text, as the tests above expect.  The
+// directory-account notice before the login is shown on a terminal only.
 TEST_F(RemoteSession, ProgressLineIsWipedOnATerminalOnly) {
     ASSERT_GT(StartServer({}), 0);
     RunOptions onTerminal;
@@ -266,6 +268,15 @@ TEST_F(RemoteSession, ProgressLineIsWipedOnATerminalOnly) {
     const size_t wipe = r.out.find(kClearLine);
     ASSERT_NE(wipe, std::string::npos) << r.out;
     EXPECT_LT(wipe, r.out.find("cfgNicIpAddress=")) << r.out;
+    EXPECT_EQ(r.out.find(kNotice), std::string::npos) << r.out;
+
+    ASSERT_GT(StartServer({"--account", "op@lab:pw2"}), 0);
+    r = RemoteAs({"-u", "op@lab", "-p", "pw2"}, {"getconfig", "-g", "cfgLanNetworking"}, onTerminal);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(kNotice + kClearLine + "cfgNicEnable="), std::string::npos) << r.out;
+    r = RemoteAs({"-u", "op@lab", "-p", "pw2"}, {"getconfig", "-g", "cfgLanNetworking"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("cfgNicEnable=", 0), 0u) << r.out;
 
     // the local export's progress lines, which share the wipe with fwupdate
     const std::vector<std::string> exportRun = {Bin("toskel"), "getconfig", "-f", Path("export.ini")};
