@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -349,6 +350,58 @@ std::vector<std::string> WithSanitizerOptions(std::vector<std::string> env) {
 
 int StatusToExit(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string CaptureOutput(const std::function<void()> &body, bool terminal) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int master = -1;
+    int target = -1;
+    FILE *file = nullptr;
+    if (terminal) {
+        struct termios raw {};
+        cfmakeraw(&raw);
+        if (openpty(&master, &target, nullptr, &raw, nullptr) != 0) {
+            return "(no pseudo-terminal)";
+        }
+    } else {
+        file = std::tmpfile();
+        if (file == nullptr) {
+            return "(no file)";
+        }
+        target = fileno(file);
+    }
+    const int savedOut = dup(1);
+    const int savedErr = dup(2);
+    dup2(target, 1);
+    dup2(target, 2);
+    body();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedOut, 1);
+    dup2(savedErr, 2);
+    close(savedOut);
+    close(savedErr);
+    std::string out;
+    char buffer[4096];
+    if (terminal) {
+        // What the terminal holds, until it stays quiet for a moment.
+        struct pollfd entry = {master, POLLIN, 0};
+        ssize_t got;
+        while (poll(&entry, 1, 100) > 0 && (got = read(master, buffer, sizeof(buffer))) > 0) {
+            out.append(buffer, static_cast<size_t>(got));
+        }
+        close(target);
+        close(master);
+        return out;
+    }
+    std::rewind(file);
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        out.append(buffer, n);
+    }
+    std::fclose(file);
+    return out;
 }
 
 } // namespace qeltest

@@ -221,7 +221,7 @@ int spadm_cmd_coredump(int, char **) {
             return spadm_cmd_exit_msg(status, answer.get());
         }
         *marker = '\0';
-        spadm_msg(SPADM_MSG_OUTPUT, "%s", answer.get());
+        spadm_msg_text(SPADM_MSG_OUTPUT, answer.get());
         part = static_cast<unsigned>(std::strtoul(marker + std::strlen("NEXTRECORD="), nullptr, 16));
         if (part == 0) {
             return status;
@@ -256,7 +256,7 @@ int spadm_cmd_kvoldump(int, char **) {
             spadm_msg(SPADM_MSG_ERROR, "\n");
             result = code;
         } else {
-            spadm_msg(SPADM_MSG_OUTPUT, "%s", answer.get());
+            spadm_msg_text(SPADM_MSG_OUTPUT, answer.get());
             result = status;
         }
     }

@@ -166,7 +166,7 @@ int spadm_cmd_gettracelog(int argc, char **argv) {
         }
         total += lines;
         if (!countOnly) {
-            spadm_msg(SPADM_MSG_OUTPUT, "%s", body);
+            spadm_msg_text(SPADM_MSG_OUTPUT, body);
         }
         if (next == 0 || next == position) {
             break;

@@ -2,6 +2,10 @@
 #include "spadm.h"
 
 #include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "toskelout.h"
 
 int g_verbo = 0;
 int g_log = 0;
@@ -24,6 +28,21 @@ int spadm_msg(int level, const char *format, ...) {
         va_start(args, format);
         vfprintf(g_fp, format, args);
         va_end(args);
+    }
+    return 0;
+}
+
+int spadm_msg_text(int level, const char *text) {
+    if (text == nullptr) {
+        return 0;
+    }
+    if ((level & g_verbo) != 0) {
+        std::string shown(text);
+        fputs(ToskelCrLfToLf(shown.data()), stdout);
+        fflush(stdout);
+    }
+    if ((level & g_log) != 0 && g_fp != nullptr) {
+        fputs(text, g_fp);
     }
     return 0;
 }

@@ -109,10 +109,10 @@ int spadm_cmdcat(int argc, char **argv, char *text) {
 
 int spadm_cmd_exit_msg(int status, const char *answer) {
     if (status == 0) {
-        spadm_msg(SPADM_MSG_OUTPUT, "%s", answer);
+        spadm_msg_text(SPADM_MSG_OUTPUT, answer);
     } else {
         spadm_msg(SPADM_MSG_ERROR, "%s Firmware: ", g_hdr);
-        spadm_msg(SPADM_MSG_ERROR, "%s", answer);
+        spadm_msg_text(SPADM_MSG_ERROR, answer);
     }
     return status;
 }

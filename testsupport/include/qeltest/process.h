@@ -80,6 +80,11 @@ private:
     std::string logFile_;
 };
 
+// Runs `body` in this process with its standard output and standard error
+// going to a file, or with `terminal` to a pseudo-terminal in raw mode (the
+// bytes as written), and returns what they got, in the order written.
+std::string CaptureOutput(const std::function<void()> &body, bool terminal = false);
+
 // Polls `ready` every 20 ms until it returns true or the time is over.
 bool WaitFor(const std::function<bool()> &ready, int timeoutMs);
 

@@ -45,6 +45,10 @@ extern const libqelInterface *pLibqel;
  * with g_verbo (flushed at once) and to the log file when it shares a bit with
  * g_log and the log file is open. Returns 0. */
 int spadm_msg(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
+/* The controller's text at a message level, as spadm_msg writes "%s": on
+ * standard output every CR LF pair of it is LF alone (a lone CR stays), the
+ * log file gets it as it came. Returns 0. */
+int spadm_msg_text(int level, const char *text);
 
 /* Program word of the messages, and the firmware answer buffer's size. */
 #define SPADM_PROGRAM "toskel"

@@ -52,6 +52,11 @@ public:
     static uint32_t ConnectWaitMs(uint32_t timeoutMs);
 
 protected:
+    /* Waits for the events on the descriptor for at most waitMs, waiting
+     * again with the rest of the time when a signal interrupts the wait.
+     * Returns the poll result (0 on time-out, -1 on error). */
+    static int WaitFor(int fd, short events, uint32_t waitMs, short *revents);
+
     int m_socket = -1;
     uint32_t m_port = CSOCKET_DEFAULT_PORT;
 };
@@ -99,6 +104,7 @@ namespace qellegacy {
 #define CSSL_WRITE_BUFFER_SIZE 16384
 #define CSSL_HEADER_BYTE_TIMEOUT_MS 5000u
 #define CSSL_HANDSHAKE_TIMEOUT_MS 5000u /* longest silence of the peer within the handshake */
+#define CSSL_CONNECT_DEADLINE_MS 30000u /* longest TCP connect and handshake together */
 #define CSSL_RECONNECT_TIMEOUT_MS 3000u
 #define CSSL_VERIFY_DEPTH 10
 #define CSSL_LIBRARY_NAME_COUNT 9
@@ -195,7 +201,10 @@ public:
     /* Initializes the TLS library and makes the context; 0, or 548. */
     int Initialize();
     /* 0 when the TLS session is up and the certificate verified and names the
-     * host; 542 for a TLS failure; -1 when the TCP connect failed. */
+     * host; 542 for a TLS failure (also a handshake in which the peer stays
+     * silent for CSSL_HANDSHAKE_TIMEOUT_MS, or one not done
+     * CSSL_CONNECT_DEADLINE_MS after the TCP connect began, by
+     * OSCommonGetTickCount); -1 when the TCP connect failed. */
     int Connect(const char *host, uint32_t port, uint32_t timeoutMs) override;
     /* Fills the buffer from the TLS session; the byte count. Waits at most
      * timeoutMs for each part of the data. */
@@ -220,6 +229,7 @@ public:
 
 private:
     void Reconnect();
+    bool Handshake(uint32_t started);
     bool HostMatchesCertificate();
 
     ssl_st *m_ssl = nullptr;

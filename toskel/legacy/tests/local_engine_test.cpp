@@ -217,4 +217,23 @@ TEST_F(LocalEngine, Failures) {
     EXPECT_EQ(Journal().find("service frame"), std::string::npos);
 }
 
+// The controller ends its lines with CR LF: on standard output they are LF
+// alone, after the engine has read the answer (a lone CR stays); the
+// engine's own texts are as they are.
+TEST_F(LocalEngine, ControllerLinesEndWithLineFeedsAlone) {
+    StartPeer("cmd\tgetsysinfo\t0\tSystem Information:\\r\\nHost Name = qelhost\\r\\n\\rdone\\r\\n\n"
+              "cmd\tgetssninfo\t5\tno sessions\\r\\n\n"
+              "cmd\treadsyslog\t0\ttrace one\\r\\ntrace two\\r\\nNEXTRECORD=0x0\\r\\n\n");
+    qeltest::RunResult r = Run({"getsysinfo"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "System Information:\nHost Name = qelhost\n\rdone\n");
+    r = Run({"getssninfo"});
+    EXPECT_EQ(r.exitCode, 5) << r.out << r.err;
+    EXPECT_NE(r.out.find("Firmware: no sessions\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\r'), std::string::npos) << r.out;
+    r = Run({"gettracelog"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "trace one\ntrace two\n");
+}
+
 } // namespace

@@ -141,8 +141,9 @@ TEST_F(XmlEngine, GetQelTimeOverOneTlsConnection) {
     ASSERT_NO_FATAL_FAILURE(StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n"));
     qeltest::RunResult r = Run({"getqeltime"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_EQ(r.out.rfind(kProgress, 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("\r" + std::string(73, ' ') + "\r"), std::string::npos);
+    // into a pipe: neither the progress line nor its wipe
+    EXPECT_EQ(r.out.find(kProgress), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\r" + std::string(73, ' ') + "\r"), std::string::npos);
     EXPECT_NE(r.out.find(std::string(kTime) + "\n"), std::string::npos) << r.out;
     const std::string j = Journal();
     EXPECT_EQ(Count("connection "), 1) << j;
@@ -196,7 +197,7 @@ TEST_F(XmlEngine, LoginRefusalsAndPendingLogin) {
     ASSERT_NO_FATAL_FAILURE(StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n", {"--fault", "pending=3"}));
     r = Run({"getqeltime"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find(std::string(kProgress) + "..."), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind("...", 0), 0u) << r.out; // one dot per poll
     EXPECT_EQ(Count("GET /cgi/postlogin_rr"), 3);
     EXPECT_NE(r.out.find(kTime), std::string::npos);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <strings.h>
+#include <unistd.h>
 
 #include "libqel_transport.h"
 #include "os_common_svc.h"
@@ -46,8 +47,14 @@ bool OutputOn() {
     return libqelOutputEnable != 0;
 }
 
+// The progress line and its wipe are for a terminal: into a pipe or a file
+// they would only add bytes a script has to strip.
+bool ProgressShown() {
+    return OutputOn() && isatty(STDOUT_FILENO) == 1;
+}
+
 void EraseProgressLine() {
-    if (OutputOn()) {
+    if (ProgressShown()) {
         std::printf("\r%73s\r", "");
         std::fflush(stdout);
     }
@@ -579,7 +586,7 @@ int32_t xmlTcpInit(void) {
     if (bSidValid == 0) {
         std::memset(szLocalSid, 0, sizeof(szLocalSid));
     }
-    if (OutputOn()) {
+    if (ProgressShown()) {
         std::printf("User authentication in progress. Please wait...");
         std::fflush(stdout);
     }

@@ -30,6 +30,16 @@ int ToskelError(const char *format, ...) __attribute__((format(printf, 1, 2)));
  * printed). */
 void ToskelPrintClearLine(int terminalOnly);
 
+/* The controller's text as it is shown on standard output: a controller
+ * ends its lines with CR LF, a script reading the output wants LF alone.
+ * ToskelCrLfToLf turns every CR LF pair of the text into LF, in place (a lone
+ * CR stays), and returns the text.  ToskelPrintReceived prints a copy so
+ * turned, with one line end added (as ToskelPrint) when lineEnd is non-zero,
+ * else none (as ToskelPrintNoNewline); the text itself is left as it came,
+ * for parsers and files. */
+char *ToskelCrLfToLf(char *text);
+int ToskelPrintReceived(const char *text, int lineEnd);
+
 /* Sets (or, with NULL, unsets) the output buffer and fills it with zeros. */
 void ToskelSetOutputBuffer(char *buffer, int capacity);
 /* Writes the buffer to standard output and clears it (not in context 2). */

@@ -116,6 +116,33 @@ extern "C" void ToskelPrintClearLine(int terminalOnly) {
     ToskelPrintNoNewline("\r%77s\r", "");
 }
 
+extern "C" char *ToskelCrLfToLf(char *text) {
+    if (text == nullptr) {
+        return text;
+    }
+    char *to = text;
+    for (const char *from = text; *from != '\0'; ++from) {
+        if (from[0] == '\r' && from[1] == '\n') {
+            continue; // the LF that follows is kept
+        }
+        *to++ = *from;
+    }
+    *to = '\0';
+    return text;
+}
+
+extern "C" int ToskelPrintReceived(const char *text, int lineEnd) {
+    if (text == nullptr) {
+        return 1;
+    }
+    Scratch shown(strdup(text));
+    if (!shown) {
+        return 1;
+    }
+    ToskelCrLfToLf(shown.get());
+    return lineEnd != 0 ? ToskelPrint("%s", shown.get()) : ToskelPrintNoNewline("%s", shown.get());
+}
+
 extern "C" void ToskelSetOutputBuffer(char *buffer, int capacity) {
     if (buffer == nullptr || capacity <= 0) {
         g_outputBuffer = nullptr;

@@ -14,7 +14,7 @@ constexpr size_t kWideLine = 80;
 bool ToskelPager::Line(const std::string &line) {
     size_t width = line.size();
     if (width > 0 && line[width - 1] == '\r') {
-        --width; // the carriage return of CR LF takes no column
+        --width; // a carriage return takes no column
     }
     units_ += width >= kWideLine ? 2 : 1;
     if (units_ > kScreenUnits) {
@@ -35,7 +35,8 @@ bool ToskelPager::Page(const char *text) {
     while (*at != '\0') {
         const char *lf = std::strchr(at, '\n');
         const size_t length = lf != nullptr ? static_cast<size_t>(lf - at) : std::strlen(at);
-        if (!Line(std::string(at, length))) {
+        const size_t shown = lf != nullptr && length > 0 && at[length - 1] == '\r' ? length - 1 : length;
+        if (!Line(std::string(at, shown))) {
             return false;
         }
         at += length + (lf != nullptr ? 1 : 0);

@@ -274,6 +274,28 @@ TEST_F(CsOutput, MessageThatDoesNotFitIsDroppedWhole) {
     EXPECT_STREQ(buffer, "1234\nabc\n");
 }
 
+TEST_F(CsOutput, ReceivedTextIsShownWithLineFeedsAlone) {
+    const struct {
+        const char *text, *shown;
+    } cases[] = {
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"\r\n\r\n", "\n\n"},
+        {"lone\rcarriage return\r", "lone\rcarriage return\r"}, // a CR without LF stays
+        {"\r\r\n\n\r", "\r\n\n\r"},
+        {"plain\n", "plain\n"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(std::string(ToskelCrLfToLf(text.data())), c.shown) << c.text;
+        testing::internal::CaptureStdout();
+        ToskelPrintReceived(c.text, 0);
+        ToskelPrintReceived(c.text, 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(c.shown) + c.shown + "\n") << c.text;
+    }
+    EXPECT_EQ(ToskelCrLfToLf(nullptr), nullptr);
+}
+
 TEST_F(CsOutput, CimStatusMessages) {
     struct Case {
         int status;

@@ -283,9 +283,11 @@ int ToskelCloseSsn(ExecutionContext *ctx, int argc, char **argv) {
     int sessionId = 0;
     const char *user = nullptr;
     if (closessn_i->count > 0) {
-        // A session id is a number of 1 to 65535; anything else names no session.
+        // A session id is a number of 1 to 65534; anything else names no
+        // session.  65535 (0xFFFF) is the request's mark for all sessions:
+        // closing them all is the -a form.
         unsigned long long id = 0;
-        if (!DecimalValue(closessn_i->sval[0], &id) || id == 0 || id > 0xFFFF) {
+        if (!DecimalValue(closessn_i->sval[0], &id) || id == 0 || id >= 0xFFFF) {
             ToskelError("Invalid Session ID.");
             return 1;
         }

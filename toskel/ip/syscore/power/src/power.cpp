@@ -97,15 +97,38 @@ template <typename Slot> SyscoreStatus Switch(Slot slot, const char *value) {
     return Call(slot, &flag);
 }
 
-// The leading decimal number of a value; false when it does not begin with
-// a digit.  Saturates far above any 32-bit number.
-bool LeadingNumber(const char *value, uint64_t *number) {
-    if (value == nullptr || value[0] < '0' || value[0] > '9') {
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// A cap text: a whole decimal number, or the number followed by `unit` as
+// the getter shows it (" AC W", so that an exported value applies again),
+// with blanks allowed around it; false for anything else (a sign, a
+// hexadecimal or exponent form, other words), so that no text is read by its
+// leading digits.  Saturates far above any 32-bit number.
+bool CapNumber(const char *value, const char *unit, uint64_t *number) {
+    if (value == nullptr) {
+        return false;
+    }
+    const char *p = value;
+    while (IsBlank(*p)) {
+        ++p;
+    }
+    if (*p < '0' || *p > '9') {
         return false;
     }
     uint64_t n = 0;
-    for (const char *p = value; *p >= '0' && *p <= '9'; ++p) {
+    for (; *p >= '0' && *p <= '9'; ++p) {
         n = n < 100000000000ULL ? n * 10 + static_cast<uint64_t>(*p - '0') : n;
+    }
+    if (unit != nullptr && std::strncmp(p, unit, std::strlen(unit)) == 0) {
+        p += std::strlen(unit);
+    }
+    while (IsBlank(*p)) {
+        ++p;
+    }
+    if (*p != '\0') {
+        return false;
     }
     *number = n;
     return true;
@@ -271,7 +294,7 @@ SyscoreStatus PowerSetCapWatts(const char *value) {
     }
     TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Power Capacity to be set = %s\n", __FILE_NAME__, __LINE__, value);
     uint64_t watts = 0;
-    if (!LeadingNumber(value, &watts)) {
+    if (!CapNumber(value, " AC W", &watts)) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
     return SendCap(watts > 0xFFFF ? -1 : static_cast<int64_t>(watts));
@@ -279,7 +302,7 @@ SyscoreStatus PowerSetCapWatts(const char *value) {
 
 SyscoreStatus PowerSetCapBtu(const char *value) {
     uint64_t btu = 0;
-    if (!LeadingNumber(value, &btu) || btu > UINT32_MAX) {
+    if (!CapNumber(value, " Btu/hr", &btu) || btu > UINT32_MAX) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
     return SendCap(Btu2Watt(static_cast<float>(static_cast<uint32_t>(btu))));
@@ -287,7 +310,7 @@ SyscoreStatus PowerSetCapBtu(const char *value) {
 
 SyscoreStatus PowerSetCapPercent(const char *value) {
     uint64_t percent = 0;
-    if (!LeadingNumber(value, &percent) || percent > UINT32_MAX) {
+    if (!CapNumber(value, nullptr, &percent) || percent > UINT32_MAX) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
     uint16_t min = 0;

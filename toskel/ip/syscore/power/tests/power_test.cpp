@@ -298,6 +298,21 @@ TEST_F(PowerAccessors, CapViewsAndTheirSetters) {
         {PowerSetCapBtu, "300000", 2, "65535"},
         {PowerSetCapPercent, "x50", 2, "65535"},
         {PowerSetCapPercent, "99999999", 2, "65535"},
+        {PowerSetCapWatts, " 350\t", 0, "350"}, // blanks around the number
+        {PowerSetCapBtu, " 1024 Btu/hr ", 0, "300"},
+        {PowerSetCapPercent, " 50 ", 0, "500"},
+        // a cap is a whole decimal number, never its leading digits
+        {PowerSetCapWatts, "1e3", 2, "500"},
+        {PowerSetCapWatts, "0x190", 2, "500"},
+        {PowerSetCapWatts, "+300", 2, "500"},
+        {PowerSetCapWatts, "300 W", 2, "500"},
+        {PowerSetCapWatts, "300 Btu/hr", 2, "500"}, // the unit of another view
+        {PowerSetCapWatts, "300 AC W x", 2, "500"},
+        {PowerSetCapBtu, "1e3", 2, "500"},
+        {PowerSetCapBtu, "1024 AC W", 2, "500"},
+        {PowerSetCapPercent, "0x190", 2, "500"}, // not the minimum by its leading 0
+        {PowerSetCapPercent, "50%", 2, "500"},
+        {PowerSetCapPercent, "5 0", 2, "500"},
     };
     for (const auto &w : writes) {
         EXPECT_EQ(w.setter(w.value), w.status) << w.value;
@@ -306,10 +321,19 @@ TEST_F(PowerAccessors, CapViewsAndTheirSetters) {
         EXPECT_EQ(std::string(cap), std::string(w.cap) + " AC W") << w.value;
     }
     ClearJournal();
-    for (const char *refused : {"abc", "0", "70000"}) {
-        EXPECT_EQ(PowerSetCapWatts(refused), 2u);
+    const struct {
+        SyscoreSetFn setter;
+        const char *value;
+    } refused[] = {
+        {PowerSetCapWatts, "abc"},   {PowerSetCapWatts, "0"},       {PowerSetCapWatts, "70000"},
+        {PowerSetCapWatts, "1e3"},   {PowerSetCapBtu, "12.5"},      {PowerSetCapPercent, "0x190"},
+        {PowerSetCapPercent, "1e2"}, {PowerSetCapPercent, nullptr},
+    };
+    for (const auto &r : refused) {
+        EXPECT_EQ(r.setter(r.value), 2u) << (r.value != nullptr ? r.value : "(null)");
     }
     EXPECT_TRUE(Requests("1858").empty()) << "a refused cap sends nothing";
+    EXPECT_TRUE(Requests("185900ea").empty()) << "a refused percentage does not ask for the range";
 
     EXPECT_EQ(PowerSetCapEnable("1"), 0u);
     EXPECT_EQ(Read(PowerGetCapEnabled), "1");

@@ -362,7 +362,9 @@ bool IsDirectoryAccount(const char *userName) {
 
 // Returns 0, or 1 after the message.
 int LoginToController(XmlHttpSession *session, const RemoteOptions &opts, PromptBuffers &prompt) {
-    if (IsDirectoryAccount(opts.userName)) {
+    // The notice, like its wipe below, is for a terminal: into a pipe or a
+    // file it would only be glued to the first line of the output.
+    if (IsDirectoryAccount(opts.userName) && isatty(STDOUT_FILENO) == 1) {
         ToskelPrintNoNewline("User authentication in progress.  Please wait...");
     }
     REMOTE_DEBUG("logging in");
@@ -403,7 +405,7 @@ int PassThrough(XmlHttpSession *session, const char *line, char *output) {
         REMOTE_DEBUG("CMDRC = %u", returnCode);
     }
     if (output[0] != '\0') {
-        ToskelPrint("%s", output);
+        ToskelPrintReceived(output, 1);
     }
     return static_cast<int>(returnCode);
 }

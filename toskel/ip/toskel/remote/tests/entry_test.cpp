@@ -292,19 +292,26 @@ TEST_F(RemoteEntry, CredentialChecksComeAfterDiscover) {
 
 // ---------------------------------------------------------------- login
 
-TEST_F(RemoteEntry, DirectoryAccountsGetANoticeBeforeTheLogin) {
+// On a terminal a directory account gets a notice before the login, and the
+// line is wiped after it; into a file neither is printed (the notice would
+// be glued to the first line of the output).
+TEST_F(RemoteEntry, DirectoryAccountsGetANoticeBeforeTheLoginOnATerminal) {
     struct Case {
         const char *user;
         bool notice;
     };
-    for (const Case &tc : std::vector<Case>{{"DOM\\bob", true}, {"bob/ou", true}, {"bob@dom", true}, {"bob", false}}) {
-        SCOPED_TRACE(tc.user);
-        SetUp();
-        EntryRun run = RunEntry({"-r", "10.0.0.1", "-u", tc.user, "-p", "pw", "getsysinfo"});
-        EXPECT_EQ(run.result, 0);
-        EXPECT_EQ(Fake().loginUser, tc.user);
-        const std::string notice = tc.notice ? "User authentication in progress.  Please wait..." : "";
-        EXPECT_EQ(run.output, notice); // piped: no terminal wipe
+    const std::string wipe = "\r" + std::string(77, ' ') + "\r";
+    for (const bool terminal : {true, false}) {
+        for (const Case &tc :
+             std::vector<Case>{{"DOM\\bob", true}, {"bob/ou", true}, {"bob@dom", true}, {"bob", false}}) {
+            SCOPED_TRACE(std::string(tc.user) + (terminal ? " on a terminal" : " into a file"));
+            SetUp();
+            EntryRun run = RunEntry({"-r", "10.0.0.1", "-u", tc.user, "-p", "pw", "getsysinfo"}, terminal);
+            EXPECT_EQ(run.result, 0);
+            EXPECT_EQ(Fake().loginUser, tc.user);
+            const std::string notice = tc.notice ? "User authentication in progress.  Please wait..." : "";
+            EXPECT_EQ(run.output, terminal ? notice + wipe : "");
+        }
     }
 }
 
@@ -341,7 +348,7 @@ TEST_F(RemoteEntry, EveryHandlerIsAskedInOrderBeforeThePassThrough) {
     Fake().sendOutput = "line one\r\nline two";
     EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo", "-c"})));
     EXPECT_EQ(run.result, 5);
-    EXPECT_EQ(run.output, "line one\r\nline two\n");
+    EXPECT_EQ(run.output, "line one\nline two\n"); // the controller's CR LF as LF alone
     EXPECT_EQ(Fake().command, "toskel getsysinfo -c");
 
     std::vector<std::string> expected = {"login"};
@@ -385,6 +392,8 @@ TEST_F(RemoteEntry, PassThroughResults) {
         {"success without output", 0, 0, "", 0, ""},
         {"success with output", 0, 0, "cfgNicEnable=1", 0, "cfgNicEnable=1\n"},
         {"controller code and output", 0, 5, "ERROR: bad group", 5, "ERROR: bad group\n"},
+        // CR LF line ends as LF alone; a carriage return of its own stays
+        {"controller line ends", 0, 0, "a=1\r\nb=2\r\n\rc\r", 0, "a=1\nb=2\n\rc\r\n"},
         {"controller code without output", 0, 0x14000C, "", 0x14000C, ""},
         {"send failure is silent", 1, 0, "", 1, ""},
         {"send refused for its size is silent", 2, 0, "", 1, ""},

@@ -29,10 +29,7 @@ static int PollMs(uint32_t ms) {
     return ms > static_cast<uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(ms);
 }
 
-// Waits for the events on the descriptor for at most waitMs, waiting again
-// with the rest of the time when a signal interrupts the wait. Returns the
-// poll result (0 on time-out, -1 on error).
-static int WaitFor(int fd, short events, uint32_t waitMs, short *revents) {
+int CSocket::WaitFor(int fd, short events, uint32_t waitMs, short *revents) {
     uint32_t start = OSCommonGetTickCount();
     uint32_t left = waitMs;
     for (;;) {

@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <new>
+#include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -336,6 +338,8 @@ int CSSLSocket::Connect(const char *host, uint32_t port, uint32_t timeoutMs) {
     }
     char connectHost[sizeof(m_connectHost)];
     std::snprintf(connectHost, sizeof(connectHost), "%s", host);
+    // The TCP connect and the handshake together have one deadline.
+    const uint32_t started = OSCommonGetTickCount();
     int rc = CSocket::Connect(connectHost, port, timeoutMs);
     if (rc != 0) {
         return rc;
@@ -362,9 +366,8 @@ int CSSLSocket::Connect(const char *host, uint32_t port, uint32_t timeoutMs) {
         return CSSL_STATUS_CONNECT_FAILED;
     }
     pSSL->SSL_set_bio(m_ssl, m_bio, m_bio);
-    // A peer that stops within the handshake ends it.
     SetReceiveTimeout(m_socket, CSSL_HANDSHAKE_TIMEOUT_MS);
-    if (pSSL->SSL_connect(m_ssl) <= 0) {
+    if (!Handshake(started)) {
         SSL_ERROR_TRACE("Failed SSL connect operation");
         Close();
         return CSSL_STATUS_CONNECT_FAILED;
@@ -380,6 +383,47 @@ int CSSLSocket::Connect(const char *host, uint32_t port, uint32_t timeoutMs) {
         std::memcpy(m_host, connectHost, hostLength + 1);
     }
     return 0;
+}
+
+// The client side of the handshake on the connected descriptor, which is
+// non-blocking meanwhile: a peer that stays silent for
+// CSSL_HANDSHAKE_TIMEOUT_MS ends it, and so does the deadline of the connect
+// begun at `started` (a peer that trickles its bytes cannot hold it). True
+// when the handshake is done; the descriptor is blocking again afterwards.
+bool CSSLSocket::Handshake(uint32_t started) {
+    const int flags = fcntl(m_socket, F_GETFL, 0);
+    if (flags < 0 || fcntl(m_socket, F_SETFL, flags | O_NONBLOCK) < 0) {
+        return false;
+    }
+    bool done = false;
+    for (;;) {
+        const int rc = pSSL->SSL_connect(m_ssl);
+        if (rc == 1) {
+            done = true;
+            break;
+        }
+        const int error = pSSL->SSL_get_error(m_ssl, rc);
+        const short events = error == SSL_ERROR_WANT_READ ? POLLIN : (error == SSL_ERROR_WANT_WRITE ? POLLOUT : 0);
+        if (events == 0) {
+            break;
+        }
+        const uint32_t elapsed = OSCommonGetTickCount() - started;
+        if (elapsed >= CSSL_CONNECT_DEADLINE_MS) {
+            SSL_ERROR_TRACE("Handshake not done within %u ms", CSSL_CONNECT_DEADLINE_MS);
+            break;
+        }
+        const uint32_t left = CSSL_CONNECT_DEADLINE_MS - elapsed;
+        short revents = 0;
+        if (WaitFor(m_socket, events, left < CSSL_HANDSHAKE_TIMEOUT_MS ? left : CSSL_HANDSHAKE_TIMEOUT_MS, &revents) <=
+            0) {
+            SSL_ERROR_TRACE("Handshake timed out");
+            break;
+        }
+    }
+    if (fcntl(m_socket, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        return false;
+    }
+    return done;
 }
 
 void CSSLSocket::Reconnect() {

@@ -172,9 +172,20 @@ TEST_F(PowerProcess, MonolithicCapsAndSwitches) {
     EXPECT_NE(r.out.find("The specified object value is not valid."), std::string::npos) << r.out;
 
     emu.Journal(true);
-    for (const char *refused : {"abc", "70000", "0"}) {
-        r = Set("cfgServerPowerCapWatts", refused);
-        EXPECT_EQ(r.rc, 1) << refused << ": " << r.out;
+    const struct {
+        const char *object, *value;
+    } refused[] = {
+        {"cfgServerPowerCapWatts", "abc"},
+        {"cfgServerPowerCapWatts", "70000"},
+        {"cfgServerPowerCapWatts", "0"},
+        // never read by its leading digits (1 W, or the minimum)
+        {"cfgServerPowerCapWatts", "1e3"},
+        {"cfgServerPowerCapBtuhr", "1e3"},
+        {"cfgServerPowerCapPercent", "0x190"},
+    };
+    for (const auto &c : refused) {
+        r = Set(c.object, c.value);
+        EXPECT_EQ(r.rc, 1) << c.object << "=" << c.value << ": " << r.out;
         EXPECT_NE(r.out.find(kSetFailed), std::string::npos) << r.out;
     }
     EXPECT_EQ(Sent("1858ea"), 0u) << "a refused cap sends nothing";

@@ -111,6 +111,7 @@ TEST_F(SessionProcess, RefusedCloseRequestsCloseNothing) {
         {{"closessn", "-i", "5", "-a"}, "ERROR: More than one option is not allowed with this command.\n"},
         {{"closessn", "-i", "65537"}, "ERROR: Invalid Session ID.\n"}, // not session 1
         {{"closessn", "-i", "65536"}, "ERROR: Invalid Session ID.\n"},
+        {{"closessn", "-i", "65535"}, "ERROR: Invalid Session ID.\n"}, // the request's mark for all sessions
         {{"closessn", "-i", "0"}, "ERROR: Invalid Session ID.\n"},
         {{"closessn", "-i", "x"}, "ERROR: Invalid Session ID.\n"},
         {{"closessn", "-u", std::string(27, 'u')}, "ERROR: Specified user name is too long.\n"},

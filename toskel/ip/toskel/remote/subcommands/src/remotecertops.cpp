@@ -48,7 +48,7 @@ constexpr int kResultCannotCreate = 21;
 
 void PrintIfAny(const char *output) {
     if (output[0] != '\0') {
-        ToskelPrint("%s", output);
+        ToskelPrintReceived(output, 1);
     }
 }
 

@@ -47,7 +47,7 @@ extern "C" void RemoteToskelClearLine(void) {
 
 extern "C" void RemoteToskelReportCommandFailure(const char *output, uint32_t returnCode) {
     if (output != nullptr && output[0] != '\0') {
-        ToskelPrint("%s", output);
+        ToskelPrintReceived(output, 1);
     } else {
         ToskelError("Firmware failed request rc = %08x", returnCode);
     }

@@ -165,7 +165,7 @@ int Run(XmlHttpSession *session, const std::string &command, char *reply) {
     if (returnCode != 0) {
         LOG_DEBUG("log command refused: %08x\n", returnCode);
         if (reply[0] != '\0') {
-            ToskelPrint("%s", reply);
+            ToskelPrintReceived(reply, 1);
         }
         return kResultFailed;
     }
@@ -275,7 +275,7 @@ extern "C" int RemoteToskelGetlog(XmlHttpSession **ppSession, int argc, char **a
             return kResultFailed;
         }
         if ((bits & kOptMore) == 0) {
-            ToskelPrintNoNewline("%s", reply.get());
+            ToskelPrintReceived(reply.get(), 0);
         } else if (!pager.Page(reply.get())) {
             return 0;
         }

@@ -138,13 +138,13 @@ int RunShortCommand(XmlHttpSession *session, const char *command, bool printEmpt
     output[sizeof output - 1] = '\0';
     if (sent == XMLHTTP_SUCCESS && returnCode == 0) {
         if (printEmpty || output[0] != '\0') {
-            ToskelPrint("%s", output);
+            ToskelPrintReceived(output, 1);
         }
         return 0;
     }
     UPLOADS_DEBUG("command result %d, CMDRC = %u\n", sent, returnCode);
     if (output[0] != '\0') {
-        ToskelPrint("%s", output);
+        ToskelPrintReceived(output, 1);
     } else {
         ToskelError("%s", failure);
     }

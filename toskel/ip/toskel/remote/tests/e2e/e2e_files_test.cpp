@@ -243,14 +243,14 @@ TEST_F(RemoteFiles, UploadsTravelInChunksBeforeTheCommand) {
          {"edid", "update", "-f", "$edid"},
          {{"edid", 256, "QELEDID", {{0, 256}}}},
          {"toskel edid update"},
-         "EDID update completed successfully.\r\n\n"},
+         "EDID update completed successfully.\n\n"},
         // two full chunks: the second is marked as the last
         {"boot block of two full chunks",
          {},
          {"bootblock", "-u", "$boot"},
          {{"boot", 98304, "QELBOOTBLOCK", {{1, 49152}, {3, 49152}}}},
          {"toskel bootblock -u"},
-         "Bootblock update completed successfully.\r\n\n"},
+         "Bootblock update completed successfully.\n\n"},
     };
     auto expand = [&](std::string s) {
         for (const char *name : {"cert", "key", "tab", "ssh", "edid", "boot"}) {
@@ -383,10 +383,11 @@ TEST_F(RemoteFiles, RefusedUploadsSendNoCommand) {
 
 // ---- log paging ----
 
+// Records as they are printed (the controller's CR LF as LF alone).
 std::string Records(const std::string &log, int first, int last) {
     std::string out;
     for (int i = first; i <= last; ++i) {
-        out += "Record " + std::to_string(i) + ": " + log + " test record " + std::to_string(i) + "\r\n";
+        out += "Record " + std::to_string(i) + ": " + log + " test record " + std::to_string(i) + "\n";
     }
     return out;
 }
@@ -439,13 +440,7 @@ TEST_F(RemoteFiles, LogsArePagedTenRecordsAtATime) {
          "",
          "ERROR: There are no records available to display.\n"},
         // the count alone is the controller's own answer
-        {"count only",
-         {},
-         {"getsel", "-i"},
-         {"toskel getsel -i", "toskel getsel -i"},
-         0,
-         "Total Records: 25\r\n\n",
-         ""},
+        {"count only", {}, {"getsel", "-i"}, {"toskel getsel -i", "toskel getsel -i"}, 0, "Total Records: 25\n\n", ""},
         // with --more, text after the page's last line end is still shown
         {"page without a final line end",
          {"--cmd-answer", "toskel getsel -i=0:Total Records: 3", "--cmd-answer",
@@ -453,7 +448,7 @@ TEST_F(RemoteFiles, LogsArePagedTenRecordsAtATime) {
          {"getsel", "--more"},
          {"toskel getsel -i", "toskel getsel -c 3 -s 1"},
          0,
-         "Record 1\r\nRecord 2\r\nRecord 3\n",
+         "Record 1\nRecord 2\nRecord 3\n",
          ""},
     };
     for (const Case &c : cases) {

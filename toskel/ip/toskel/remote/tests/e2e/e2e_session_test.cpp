@@ -11,11 +11,11 @@ namespace {
 class RemoteSession : public RemoteTest {};
 
 // What the remote run prints into a pipe for a command whose controller
-// output is `localOut`: the poll dots, the output with the controller's CR LF
-// line ends and one line end of the client's own (the progress line is
-// cleared on a terminal only).
+// output is `localOut`: the poll dots, the output as the local run prints it
+// (the controller's CR LF line ends as LF alone) and one line end of the
+// client's own (the progress line is cleared on a terminal only).
 std::string ExpectedPassThrough(const std::string &localOut, int dots) {
-    return std::string(static_cast<size_t>(dots), '.') + CrLf(localOut) + "\n";
+    return std::string(static_cast<size_t>(dots), '.') + localOut + "\n";
 }
 
 TEST_F(RemoteSession, GetconfigPrintsWhatTheLocalRunPrintsAndLogsOut) {
@@ -79,6 +79,21 @@ TEST_F(RemoteSession, GetconfigPrintsWhatTheLocalRunPrintsAndLogsOut) {
         }
         StopServer();
     }
+}
+
+// A script gets the value alone: no carriage return of the controller's
+// line ends (ip=$(toskel -r ... -o cfgNicIpAddress) compares equal).
+TEST_F(RemoteSession, AValueComesWithoutTheControllersCarriageReturn) {
+    ASSERT_GT(StartServer({}), 0);
+    RunResult r = Remote({"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "192.168.0.120\n\n");
+    RunResult shell = RunChild({"/bin/sh", "-c",
+                                "ip=$(\"$0\" -r \"$1\" -u \"$2\" -p \"$3\" getconfig -g cfgLanNetworking -o "
+                                "cfgNicIpAddress) && [ \"$ip\" = 192.168.0.120 ]",
+                                Bin("toskel"), host_ + ":" + std::to_string(port_), kUser, kPassword},
+                               Env());
+    EXPECT_EQ(shell.exitCode, 0) << shell.out << shell.err;
 }
 
 TEST_F(RemoteSession, ExitStatusIsTheControllersReturnCode) {
@@ -205,25 +220,26 @@ TEST_F(RemoteSession, OutputIsDecodedOnceAndLongCommandsAreRefused) {
     EXPECT_EQ(Requests("exec").size(), 1u) << "only the first command";
 }
 
+const std::string kNotice = "User authentication in progress.  Please wait...";
+
 TEST_F(RemoteSession, CredentialsTravelAsTyped) {
-    const std::string notice = "User authentication in progress.  Please wait...";
     struct Case {
         const char *name;
         std::string user, password;
-        bool notice; // the directory-service notice before the login
     };
     const std::vector<Case> cases = {
         // a controller takes the values as they stand, without entities
-        {"special characters", "op", "a&b<c>'d\"e&amp;", false},
-        {"directory account", "lab\\op", "pw1", true},
-        {"directory account with @", "op@lab", "pw2", true},
+        {"special characters", "op", "a&b<c>'d\"e&amp;"},
+        {"directory account", "lab\\op", "pw1"},
+        {"directory account with @", "op@lab", "pw2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_GT(StartServer({"--account", c.user + ":" + c.password}), 0);
         RunResult r = RemoteAs({"-u", c.user, "-p", c.password}, {"getconfig", "-g", "cfgLanNetworking"});
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-        EXPECT_EQ(r.out.rfind(notice, 0) == 0, c.notice) << r.out;
+        // into a pipe the output comes alone: no directory-account notice
+        EXPECT_EQ(r.out.rfind("cfgNicEnable=", 0), 0u) << r.out;
         std::vector<JournalRecord> login = Requests("login");
         ASSERT_EQ(login.size(), 1u);
         EXPECT_EQ(login[0]["user"], c.user);
@@ -241,7 +257,8 @@ TEST_F(RemoteSession, CredentialsTravelAsTyped) {
 }
 
 // The progress line is wiped (CR, 77 blanks, CR) only on a terminal; into a
-// pipe the same run prints the plain text, as the tests above expect.
+// pipe the same run prints the plain text, as the tests above expect.  The
+// directory-account notice before the login is shown on a terminal only.
 TEST_F(RemoteSession, ProgressLineIsWipedOnATerminalOnly) {
     ASSERT_GT(StartServer({}), 0);
     RunOptions onTerminal;
@@ -251,6 +268,15 @@ TEST_F(RemoteSession, ProgressLineIsWipedOnATerminalOnly) {
     const size_t wipe = r.out.find(kClearLine);
     ASSERT_NE(wipe, std::string::npos) << r.out;
     EXPECT_LT(wipe, r.out.find("cfgNicIpAddress=")) << r.out;
+    EXPECT_EQ(r.out.find(kNotice), std::string::npos) << r.out;
+
+    ASSERT_GT(StartServer({"--account", "op@lab:pw2"}), 0);
+    r = RemoteAs({"-u", "op@lab", "-p", "pw2"}, {"getconfig", "-g", "cfgLanNetworking"}, onTerminal);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(kNotice + kClearLine + "cfgNicEnable="), std::string::npos) << r.out;
+    r = RemoteAs({"-u", "op@lab", "-p", "pw2"}, {"getconfig", "-g", "cfgLanNetworking"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("cfgNicEnable=", 0), 0u) << r.out;
 
     // the local export's progress lines, which share the wipe with fwupdate
     const std::vector<std::string> exportRun = {Bin("toskel"), "getconfig", "-f", Path("export.ini")};

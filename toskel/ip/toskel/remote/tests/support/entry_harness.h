@@ -1,14 +1,14 @@
 // Runs RemoteToskelMain in the test process with its standard output and
 // standard error captured together (in the order written: every output call
 // flushes), so tests can check the order of messages.  Error messages carry
-// their "ERROR: " prefix.
+// their "ERROR: " prefix.  They go to a file, or with `terminal` to a
+// pseudo-terminal in raw mode (the bytes as written).
 #pragma once
 
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "qeltest/process.h"
 #include "remotetoskel.h"
 
 // An argument vector that owns its words (argv[0] is the program name).
@@ -32,32 +32,9 @@ struct EntryRun {
     std::string output; // standard output and standard error, interleaved
 };
 
-inline EntryRun RunEntry(const std::vector<std::string> &words) {
+inline EntryRun RunEntry(const std::vector<std::string> &words, bool terminal = false) {
     Argv av(words);
     EntryRun run;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    FILE *capture = std::tmpfile();
-    if (capture == nullptr) {
-        return run;
-    }
-    int savedOut = dup(1);
-    int savedErr = dup(2);
-    dup2(fileno(capture), 1);
-    dup2(fileno(capture), 2);
-    run.result = RemoteToskelMain(av.argc(), av.argv());
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(savedOut, 1);
-    dup2(savedErr, 2);
-    close(savedOut);
-    close(savedErr);
-    std::rewind(capture);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), capture)) > 0) {
-        run.output.append(buffer, n);
-    }
-    std::fclose(capture);
+    run.output = qeltest::CaptureOutput([&] { run.result = RemoteToskelMain(av.argc(), av.argv()); }, terminal);
     return run;
 }

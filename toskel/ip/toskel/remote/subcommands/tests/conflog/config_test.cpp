@@ -103,7 +103,7 @@ TEST_F(RemoteGetconfigTest, FailuresEndWithOneAndLeaveTheOldFile) {
         {"list refused with output",
          {{kList, Refused(2, "ERROR: not allowed\r\n")}},
          {kList},
-         "ERROR: not allowed\r\n\n",
+         "ERROR: not allowed\n\n",
          ""},
         {"list refused without output",
          {{kList, Refused(5)}},
@@ -317,7 +317,7 @@ TEST_F(RemoteConfigTest, ASectionTheControllerRejectsDoesNotStopTheRun) {
     EXPECT_EQ(run.rc, 0);
     EXPECT_EQ(Sent().size(), 5u);
     EXPECT_EQ(run.out, "Verifying: [cfgA]"
-                       "ERROR: a is read-only\r\n\n"
+                       "ERROR: a is read-only\n\n"
                        "Verifying: [cfgB]"
                        "Configuring: [cfgA]"
                        "Configuring: [cfgB]"
@@ -398,7 +398,7 @@ TEST_F(RemoteConfigTest, FileAndControllerInformationFailures) {
         {"no sections", "a=1\n# [cfgA]\n", Ok(Info("2.0")), 17, "",
          "ERROR: The specified configuration file does not seem to contain valid data\n"},
         {"information not sent", "[cfgA]\na=1\n", NotSent(), 1, "", ""},
-        {"information refused", "[cfgA]\na=1\n", Refused(7, "ERROR: busy\r\n"), 1, "ERROR: busy\r\n\n", ""},
+        {"information refused", "[cfgA]\na=1\n", Refused(7, "ERROR: busy\r\n"), 1, "ERROR: busy\n\n", ""},
         {"information refused silently", "[cfgA]\na=1\n", Refused(7), 1, "",
          "ERROR: Firmware failed request rc = 00000007\n"},
     };

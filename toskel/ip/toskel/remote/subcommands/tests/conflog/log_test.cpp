@@ -34,12 +34,18 @@ struct LogController {
     }
 };
 
-std::string Records(int first, int last) {
+// The records as the controller sends them (CR LF), or as they are printed
+// (LF alone).
+std::string Records(int first, int last, const char *lineEnd = "\r\n") {
     std::string text;
     for (int i = first; i <= last; ++i) {
-        text += "record " + std::to_string(i) + "\r\n";
+        text += "record " + std::to_string(i) + lineEnd;
     }
     return text;
+}
+
+std::string Printed(int first, int last) {
+    return Records(first, last, "\n");
 }
 
 using RemoteLogTest = ConflogTest;
@@ -57,33 +63,33 @@ TEST_F(RemoteLogTest, PagesOfTenFromTheFirstRecordToTheLast) {
          {"getsel"},
          25,
          {"toskel getsel -i", "toskel getsel -c 10 -s 1", "toskel getsel -c 10 -s 11", "toskel getsel -c 5 -s 21"},
-         Records(1, 25)},
+         Printed(1, 25)},
         {"count and start inside the log",
          {"getqellog", "-c", "5", "-s", "8"},
          10,
          {"toskel getqellog -i", "toskel getqellog -c 3 -s 8"},
-         Records(8, 10)},
+         Printed(8, 10)},
         {"long options",
          {"gettracelog", "--count=12", "--start", "2"},
          30,
          {"toskel gettracelog -i", "toskel gettracelog -c 10 -s 2", "toskel gettracelog -c 2 -s 12"},
-         Records(2, 13)},
+         Printed(2, 13)},
         {"start at the last record",
          {"getsel", "-s", "25"},
          25,
          {"toskel getsel -i", "toskel getsel -c 1 -s 25"},
-         Records(25, 25)},
+         Printed(25, 25)},
         {"server module on every request",
          {"gettracelog", "-m", "server-2"},
          12,
          {"toskel gettracelog -i -m server-2", "toskel gettracelog -c 10 -s 1 -m server-2",
           "toskel gettracelog -c 2 -s 11 -m server-2"},
-         Records(1, 12)},
+         Printed(1, 12)},
         {"options passed on in their order",
          {"getsel", "-o", "-R", "-m", "server-1", "-E", "-d", "5", "-A", "-c", "3"},
          25,
          {"toskel getsel -i -m server-1", "toskel getsel -c 3 -s 1 -A -d 5 -E -R -o -m server-1"},
-         Records(1, 3)},
+         Printed(1, 3)},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -200,17 +206,16 @@ TEST_F(RemoteLogTest, ControllerFailuresEndWithOne) {
     const LogController log{25, "", nullptr};
     const std::vector<Row> rows = {
         {"count not sent", [](const std::string &) { return NotSent(); }, 1, ""},
-        {"count refused", [](const std::string &) { return Refused(3, "ERROR: no log\r\n"); }, 1,
-         "ERROR: no log\r\n\n"},
+        {"count refused", [](const std::string &) { return Refused(3, "ERROR: no log\r\n"); }, 1, "ERROR: no log\n\n"},
         {"count refused without output", [](const std::string &) { return Refused(3); }, 1, ""},
         {"second page not sent",
          [log](const std::string &c) { return c.find("-s 11") != std::string::npos ? NotSent() : log(c); }, 3,
-         Records(1, 10)},
+         Printed(1, 10)},
         {"second page refused",
          [log](const std::string &c) {
              return c.find("-s 11") != std::string::npos ? Refused(9, "ERROR: page lost\r\n") : log(c);
          },
-         3, Records(1, 10) + "ERROR: page lost\r\n\n"},
+         3, Printed(1, 10) + "ERROR: page lost\n\n"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -272,13 +277,18 @@ LogController OnePage(const std::string &text, int records = 3) {
     return LogController{records, "", [text](int, int) { return text; }};
 }
 
-// Printed lines are the reply's lines, each with the line end of ToskelPrint.
+// Printed lines are the reply's lines (without the CR of their CR LF), each
+// with the line end of ToskelPrint.
 std::string Shown(const std::string &text) {
     std::string out;
     size_t at = 0;
     while (at < text.size()) {
         size_t lf = text.find('\n', at);
-        out += text.substr(at, lf == std::string::npos ? std::string::npos : lf - at) + "\n";
+        std::string line = text.substr(at, lf == std::string::npos ? std::string::npos : lf - at);
+        if (lf != std::string::npos && !line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        out += line + "\n";
         at = lf == std::string::npos ? text.size() : lf + 1;
     }
     return out;
@@ -326,7 +336,8 @@ TEST_F(RemoteLogTest, MoreCountsWideLinesTwiceAndRunsOnAcrossPages) {
          Shown(Lines(1, 23)) + kMore + Clear() + Shown(Lines(24, 30))},
         {"two prompts, end of input answers the second", OnePage(Lines(1, 50)), "x",
          Shown(Lines(1, 23)) + kMore + Clear() + Shown(Lines(24, 47)) + kMore + Clear() + Shown(Lines(48, 50))},
-        {"text after the last line feed", OnePage("a\r\nb\r\ntail"), "", "a\r\nb\r\ntail\n"},
+        {"text after the last line feed", OnePage("a\r\nb\r\ntail"), "", "a\nb\ntail\n"},
+        {"a carriage return of its own stays", OnePage("a\rb\r\n"), "", "a\rb\n"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -339,11 +350,12 @@ TEST_F(RemoteLogTest, MoreCountsWideLinesTwiceAndRunsOnAcrossPages) {
     }
 }
 
+// Without --more the pages are printed as they came, their CR LF as LF alone.
 TEST_F(RemoteLogTest, WithoutMorePagesArePrintedAsTheyCame) {
-    Answer(OnePage("a\r\nb\r\ntail", 12));
+    Answer(OnePage("a\r\nb\rc\r\ntail", 12));
     const Outcome run = Call(RemoteToskelGetsel, {"getsel"});
     EXPECT_EQ(run.rc, 0);
-    EXPECT_EQ(run.out, "a\r\nb\r\ntaila\r\nb\r\ntail");
+    EXPECT_EQ(run.out, "a\nb\rc\ntaila\nb\rc\ntail");
 }
 
 } // namespace

@@ -52,6 +52,7 @@ typedef int (*SslVerifyCallback)(int preverifyOk, X509_STORE_CTX *context);
 #define SSLSOCKET_HEADER_BYTE_TIMEOUT_MS 5000
 #define SSLSOCKET_RECONNECT_TIMEOUT_MS 3000
 #define SSLSOCKET_HANDSHAKE_TIMEOUT_MS 5000 /* longest wait for the peer within the TLS handshake */
+#define SSLSOCKET_CONNECT_DEADLINE_MS 30000 /* longest TCP connect and TLS handshake together */
 #define SSL_LIBRARY_NAME_COUNT 8
 
 typedef struct Socket {
@@ -138,7 +139,8 @@ int SocketWrite(Socket *socket, const char *data, int length);
 /* Checks the peer's certificate against the trust file (SSL_CERT_FILE, else
  * the library's default) and the host text as name or address.  A peer that
  * does not go on with the handshake for SSLSOCKET_HANDSHAKE_TIMEOUT_MS ends
- * it: no connection. */
+ * it, and so does a handshake not done SSLSOCKET_CONNECT_DEADLINE_MS after
+ * the TCP connect began (by OSGetTickCount): no connection. */
 SSLSocket *SSLSocketConnect(const char *host, uint16_t port, uint32_t timeoutMs);
 /* Frees the TLS connection, the context, the TCP socket and the record. */
 int SSLSocketClose(SSLSocket *socket);

@@ -59,18 +59,22 @@ int Poll(struct pollfd *fds, nfds_t count, int timeoutMs) {
     return g_pollHook ? g_pollHook(fds, count, timeoutMs) : poll(fds, count, timeoutMs);
 }
 
-// Waits up to the time-out's whole seconds for `events` on the descriptor,
-// waiting again after a signal.  1 ready, 0 time-out, -1 error.
-int WaitForDescriptor(int descriptor, short events, uint32_t timeoutMs) {
-    const int seconds = static_cast<int>(timeoutMs / 1000u);
+// Waits up to `waitMs` for `events` on the descriptor, waiting again after a
+// signal.  1 ready, 0 time-out, -1 error.
+int WaitMs(int descriptor, short events, int waitMs) {
     for (;;) {
         struct pollfd entry = {descriptor, events, 0};
-        int ready = Poll(&entry, 1, seconds * 1000);
+        int ready = Poll(&entry, 1, waitMs);
         if (ready < 0 && errno == EINTR) {
             continue;
         }
         return ready < 0 ? -1 : (ready > 0 ? 1 : 0);
     }
+}
+
+// Waits up to the time-out's whole seconds for `events` on the descriptor.
+int WaitForDescriptor(int descriptor, short events, uint32_t timeoutMs) {
+    return WaitMs(descriptor, events, static_cast<int>(timeoutMs / 1000u) * 1000);
 }
 
 // A peer that closed its end must not end the process by SIGPIPE while the
@@ -154,8 +158,11 @@ void ReleaseConnection(SSLSocket *record) {
 // The client side of the TLS handshake on a connected descriptor.  The
 // descriptor is non-blocking meanwhile, so that each wait for the peer lasts
 // at most SSLSOCKET_HANDSHAKE_TIMEOUT_MS (a peer that accepts and stays
-// silent cannot hold the program); it is blocking again afterwards.
-bool Handshake(SSL *connection, int descriptor) {
+// silent cannot hold the program), and the handshake ends once the connect
+// begun at `started` (a tick count) has taken SSLSOCKET_CONNECT_DEADLINE_MS
+// (a peer that trickles its bytes cannot hold it either); it is blocking
+// again afterwards.
+bool Handshake(SSL *connection, int descriptor, uint32_t started) {
     const int flags = fcntl(descriptor, F_GETFL, 0);
     if (flags < 0 || fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) < 0) {
         return false;
@@ -177,7 +184,14 @@ bool Handshake(SSL *connection, int descriptor) {
         if (events == 0) {
             break;
         }
-        if (WaitForDescriptor(descriptor, events, SSLSOCKET_HANDSHAKE_TIMEOUT_MS) <= 0) {
+        const uint32_t elapsed = OSGetTimeDiff(started);
+        if (elapsed >= SSLSOCKET_CONNECT_DEADLINE_MS) {
+            SSLSOCK_ERROR("TLS handshake not done within %u ms", static_cast<unsigned>(SSLSOCKET_CONNECT_DEADLINE_MS));
+            break;
+        }
+        const uint32_t left = SSLSOCKET_CONNECT_DEADLINE_MS - elapsed;
+        const uint32_t wait = left < SSLSOCKET_HANDSHAKE_TIMEOUT_MS ? left : SSLSOCKET_HANDSHAKE_TIMEOUT_MS;
+        if (WaitMs(descriptor, events, static_cast<int>(wait)) <= 0) {
             SSLSOCK_ERROR("TLS handshake timed out");
             break;
         }
@@ -480,6 +494,8 @@ extern "C" SSLSocket *SSLSocketConnect(const char *host, uint16_t port, uint32_t
     }
 
     pSsl->SSL_library_init();
+    // The TCP connect and the handshake together have one deadline.
+    const uint32_t started = OSGetTickCount();
     Socket *tcp = SocketConnect(host, port, timeoutMs);
     if (!tcp) {
         SSLSOCK_ERROR("TCP connection failed");
@@ -546,7 +562,7 @@ extern "C" SSLSocket *SSLSocketConnect(const char *host, uint16_t port, uint32_t
     }
     pSsl->SSL_set_bio(draft.connection, draft.bio, draft.bio);
 
-    if (!Handshake(draft.connection, tcp->descriptor)) {
+    if (!Handshake(draft.connection, tcp->descriptor, started)) {
         return fail("SslSocket.c : Failed SSL connect operation");
     }
 
