@@ -158,4 +158,39 @@ TEST(PondraPreLogin, SilentOrTricklingServerEndsIt) {
     }
 }
 
+// A web server whose accept queue is full never lets the connect complete: the same deadline ends
+// it as a connection that cannot be opened, long before the system would give up.
+TEST(PondraPreLogin, UnacceptedConnectEndsIt) {
+    TempDir dir;
+    writeFile(dir.Sub("cd.iso"), Bytes(4096, 0));
+    const std::string iso = dir.Sub("cd.iso");
+    int port = 0;
+    int lfd = listenOn(port, 0);
+    ASSERT_GE(lfd, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    int filler = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr *>(&a), sizeof a), 0) << "fills the accept queue";
+    const std::string web = "127.0.0.1:" + std::to_string(port);
+    const char *argv[] = {"pondra", "-r", web.c_str(), "-u", "root", "-p", "pw", "-c", iso.c_str()};
+    PondraAPP app(9, argv);
+    app.setPreLoginTimeout(300);
+    std::string error;
+    const long long start = monotonicMs();
+    testing::internal::CaptureStdout();
+    try {
+        app.getCredentials();
+    } catch (const char *e) {
+        error = e;
+    }
+    testing::internal::GetCapturedStdout();
+    const long long took = monotonicMs() - start;
+    close(filler);
+    close(lfd);
+    EXPECT_EQ(error, "Unable to connect");
+    EXPECT_LT(took, 10000) << "the connect waited past its deadline";
+}
+
 } // namespace

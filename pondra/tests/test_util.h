@@ -112,12 +112,12 @@ private:
 };
 
 // A listening socket on 127.0.0.1 on a free port, or -1.
-inline int listenOn(int &port) {
+inline int listenOn(int &port, int backlog = 2) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 2) != 0) {
+    if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, backlog) != 0) {
         close(fd);
         return -1;
     }
