@@ -53,7 +53,7 @@ struct Options {
     int minHeartbeats = 0;
     int timeoutMs = 30000;
     int unknownPacket = 0;
-    bool badPacket = false, wespShort = false;
+    bool badPacket = false, wespShort = false, wespSilent = false;
 };
 
 Options opt;
@@ -764,6 +764,8 @@ std::string joined(const std::vector<int> &v) {
             "  --new-port                   move the client to a third port (default: off)\n"
             "  --random-len R               bytes of controller random data (default: %d)\n"
             "  --wesp-short                 send a malformed Wesp reply (default: off)\n"
+            "  --wesp-silent                take the Wesp request and answer nothing: the client must\n"
+            "                               give up by itself (default: off)\n"
             "Session:\n"
             "  --login-status N             status of the login response (default: %d)\n"
             "  --disks T,T..                disk types offered: 1 block, 2 CD/DVD, 4 floppy (default: %s)\n"
@@ -834,6 +836,7 @@ int main(int argc, char **argv) {
         O_UNKNOWN,
         O_BADPKT,
         O_WESPSHORT,
+        O_WESPSILENT,
         O_HELP
     };
     static const struct option longOpts[] = {{"cert", 1, nullptr, O_CERT},
@@ -876,6 +879,7 @@ int main(int argc, char **argv) {
                                              {"unknown-packet", 0, nullptr, O_UNKNOWN},
                                              {"bad-packet", 0, nullptr, O_BADPKT},
                                              {"wesp-short", 0, nullptr, O_WESPSHORT},
+                                             {"wesp-silent", 0, nullptr, O_WESPSILENT},
                                              {"help", 0, nullptr, O_HELP},
                                              {nullptr, 0, nullptr, 0}};
     int c;
@@ -1007,6 +1011,9 @@ int main(int argc, char **argv) {
         case O_WESPSHORT:
             opt.wespShort = true;
             break;
+        case O_WESPSILENT:
+            opt.wespSilent = true;
+            break;
         case O_HELP:
             usage(stdout, 0);
         default:
@@ -1044,6 +1051,14 @@ int main(int argc, char **argv) {
         }
         Conn conn;
         conn.fd = acceptWithin(wespFd);
+        if (opt.wespSilent) {
+            uint8_t req[53];
+            if (!conn.readFull(req, 53))
+                throw Failed("Wesp request cut short");
+            Packet eof = readPacket(conn, true);
+            check(eof.type == 0xFFFF, "client gives up on a silent Wesp port");
+            finish();
+        }
         Buf ctrlRandom;
         WespResult w = wespExchange(conn, 4, opt.grant, opt.newPort ? newPortNo : 0, ctrlRandom);
         if (opt.wespShort) {

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -58,6 +59,11 @@ ASocket::ASocket(const std::string &host, int port, bool silent) : silent_(silen
     connectTo(host, port);
 }
 
+ASocket::ASocket(const std::string &host, int port, bool silent, long long deadline)
+    : silent_(silent), deadline_(deadline) {
+    connectTo(host, port);
+}
+
 ASocket::ASocket(int fd, const struct sockaddr_storage *address, const std::string &host) : host_(host) {
     fd_ = fd;
     if (address)
@@ -94,7 +100,7 @@ void ASocket::connectTo(const std::string &host, int port) {
         fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0)
             continue;
-        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) == 0)
+        if (connectWithin(fd, ai->ai_addr, ai->ai_addrlen))
             break;
         ::close(fd);
         fd = -1;
@@ -116,6 +122,36 @@ void ASocket::connectTo(const std::string &host, int port) {
     state_ = STATE_CONNECTED;
 }
 
+bool ASocket::connectWithin(int fd, const struct sockaddr *address, socklen_t length) {
+    if (deadline_ == 0)
+        return ::connect(fd, address, length) == 0;
+    int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
+        return false;
+    bool connected = ::connect(fd, address, length) == 0;
+    if (!connected && errno == EINPROGRESS) {
+        for (;;) {
+            long long left = deadline_ - nowMillis();
+            if (left <= 0)
+                break;
+            struct pollfd p {
+                fd, POLLOUT, 0
+            };
+            int r = poll(&p, 1, static_cast<int>(std::min<long long>(left, 60000)));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r == 0)
+                continue;
+            int error = 0;
+            socklen_t size = sizeof error;
+            connected = r > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+            break;
+        }
+    }
+    fcntl(fd, F_SETFL, flags);
+    return connected;
+}
+
 void ASocket::fail(const char *what) {
     int e = errno;
     state_ = STATE_FAILED;
@@ -127,20 +163,27 @@ void ASocket::fail(const char *what) {
 }
 
 bool ASocket::waitFd(short events) {
-    int fd = fd_;
-    if (fd < 0)
-        return false;
-    struct pollfd p {
-        fd, events, 0
-    };
-    int r = poll(&p, 1, readTimeoutMs_ > 0 ? readTimeoutMs_ : 1000);
-    if (r < 0 && errno != EINTR)
-        return false;
-    if (r == 0 && readTimeoutMs_ > 0) {
-        errno = ETIMEDOUT;
-        return false;
+    for (;;) {
+        int fd = fd_;
+        if (fd < 0)
+            return false;
+        long long deadline = deadline_;
+        long long left = deadline != 0 ? deadline - nowMillis() : 1000;
+        if (left <= 0) {
+            errno = ETIMEDOUT;
+            return false;
+        }
+        struct pollfd p {
+            fd, events, 0
+        };
+        int r = poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        if (r < 0 && errno != EINTR)
+            return false;
+        // Without a deadline a wait that saw nothing lets the caller look again; with one, the
+        // wait goes on until the descriptor is ready or the deadline has passed.
+        if (r > 0 || deadline == 0)
+            return fd_ >= 0;
     }
-    return fd_ >= 0;
 }
 
 void ASocket::setSSLConnection(bool on) {
@@ -333,6 +376,10 @@ int ASocket::read(void *buffer, int offset, int count) {
         }
     }
     for (;;) {
+        if (deadline_ != 0 && !waitFd(POLLIN)) {
+            fail("Socket recv failed");
+            return -1;
+        }
         ssize_t r = ::recv(fd_, p, count, 0);
         if (r < 0 && errno == EINTR)
             continue;
@@ -360,7 +407,14 @@ int ASocket::readFully(void *buffer, int offset, int count) {
             if (r <= 0)
                 return -1;
         } else {
-            ssize_t n = ::recv(fd_, p + done, count - done, MSG_WAITALL);
+            // Under a deadline each receive takes what has come, so a peer that trickles bytes
+            // cannot stretch the wait.
+            bool bounded = deadline_ != 0;
+            if (bounded && !waitFd(POLLIN)) {
+                fail("Socket recv failed");
+                return -1;
+            }
+            ssize_t n = ::recv(fd_, p + done, count - done, bounded ? 0 : MSG_WAITALL);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
@@ -431,16 +485,6 @@ SSL_CTX *ASocket::SSLSetup(bool verify) {
     return ctx;
 }
 
-void ASocket::setHandshakeTimeout(int ms) {
-    if (fd_ < 0 || readTimeoutMs_ <= 0)
-        return;
-    struct timeval tv {
-        ms / 1000, (ms % 1000) * 1000
-    };
-    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-}
-
 int ASocket::sslConnect(bool verify) {
     if (ssl_) {
         SSL_free(ssl_);
@@ -476,9 +520,20 @@ int ASocket::sslConnect(bool verify) {
             printf("SSL Start handshake\n");
         ERR_clear_error();
         errno = 0;
-        setHandshakeTimeout(readTimeoutMs_);
-        int r = SSL_connect(ssl_);
-        setHandshakeTimeout(0);
+        // Under a deadline the handshake runs without blocking and waits only until then.
+        int flags = deadline_ != 0 ? fcntl(fd_, F_GETFL, 0) : -1;
+        if (flags >= 0)
+            fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+        int r;
+        for (;;) {
+            r = SSL_connect(ssl_);
+            int e = r == 1 ? SSL_ERROR_NONE : SSL_get_error(ssl_, r);
+            if (flags < 0 || (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) ||
+                !waitFd(e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT))
+                break;
+        }
+        if (flags >= 0)
+            fcntl(fd_, F_SETFL, flags);
         if (r == 1) {
             sslEstablished_ = true;
             result = 1;
@@ -493,7 +548,7 @@ int ASocket::sslConnect(bool verify) {
                 ssl_ = nullptr;
             } else if (err == SSL_ERROR_ZERO_RETURN || (err == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) ||
                        err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
-                // Closed, or (on this blocking socket) silent past the time-out: no connection.
+                // Closed, or silent past the deadline: no connection.
                 if (!silent_)
                     printf("SSL connection error, TCP Socket closed.\n");
                 ERR_clear_error();

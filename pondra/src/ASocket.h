@@ -43,6 +43,8 @@ public:
     ASocket();
     ASocket(const std::string &host, int port);
     ASocket(const std::string &host, int port, bool silent);
+    // Connects within the deadline (a time of nowMillis), which then bounds every wait for the peer.
+    ASocket(const std::string &host, int port, bool silent, long long deadline);
     // Wraps an already connected descriptor; host names the peer for certificate checks.
     ASocket(int fd, const struct sockaddr_storage *address, const std::string &host = std::string());
     ASocket(const ASocket &) = delete;
@@ -81,8 +83,9 @@ public:
     void setClosing();
     // Sends the TLS close notification once (nothing on a plain connection); close does it too.
     void sendCloseNotify();
-    // Bounds each wait for the peer, the TLS handshake included, to ms milliseconds; 0 waits for ever.
-    void setReadTimeout(int ms) { readTimeoutMs_ = ms; }
+    // One deadline (a time of nowMillis) for every wait for the peer from now on, the TLS handshake
+    // included: once it has passed, a read fails as on a receive error. 0 waits for ever.
+    void setDeadline(long long deadline) { deadline_ = deadline; }
     const std::string &getHost() const { return host_; }
 
     int sslConnect(bool verify);
@@ -92,8 +95,8 @@ private:
     void connectTo(const std::string &host, int port);
     SSL_CTX *SSLSetup(bool verify);
     bool waitFd(short events);
-    // Receive and send time-outs of the blocking handshake; only with a read time-out set.
-    void setHandshakeTimeout(int ms);
+    // The connect of one resolved address, within the deadline when one is set.
+    bool connectWithin(int fd, const struct sockaddr *address, socklen_t length);
     void fail(const char *what);
 
     std::atomic<int> fd_{-1};
@@ -110,7 +113,7 @@ private:
     std::mutex sslLock_;
     std::atomic<bool> closing_{false};
     bool closeNotifySent_ = false;
-    int readTimeoutMs_ = 0;
+    std::atomic<long long> deadline_{0};
 };
 
 int GetLastError();

@@ -19,6 +19,12 @@ struct timespec readClock() {
 }
 } // namespace
 
+long long nowMillis() {
+    struct timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 void setSleepHook(SleepHook hook) {
     std::lock_guard<std::mutex> g(gSleepLock);
     gSleepHook = std::move(hook);

@@ -14,6 +14,8 @@ namespace pondra {
 
 // Every sleep of the program goes through here, so tests can shorten waits.
 void sleepMillis(long ms);
+// The program's clock for deadlines: milliseconds of the system's monotonic clock.
+long long nowMillis();
 using SleepHook = std::function<void(long)>;
 void setSleepHook(SleepHook hook);
 

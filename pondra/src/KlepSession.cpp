@@ -188,14 +188,19 @@ void KlepSession::connect(const std::string &host, int port) {
     if (!silent_)
         printf("  Connecting to %s\n", host.c_str());
     fflush(stdout);
+    // One deadline for the set-up and the login, until the login is answered: a controller that
+    // stays silent, or trickles its replies, fails the step it is in when it passes.
+    const long long deadline = nowMillis() + connectTimeoutMs_;
     // Only TLS is offered; plain TCP is asked for only when the controller grants nothing else.
     std::unique_ptr<ProtocolWesp> wesp(new ProtocolWesp(host, port));
     wesp->setSilent(true);
+    wesp->setDeadline(deadline);
     wesp->setConnectionCapabilities(ProtocolWesp::CAP_TLS);
     ASocket *sock = wesp->getSocket(2);
     if (!sock && wesp->getGrantedCapabilities() == 0) {
         wesp.reset(new ProtocolWesp(host, port));
         wesp->setSilent(true);
+        wesp->setDeadline(deadline);
         wesp->setConnectionCapabilities(ProtocolWesp::CAP_PLAIN);
         sock = wesp->getSocket(2);
     }
@@ -216,6 +221,11 @@ void KlepSession::connect(const std::string &host, int port) {
     } catch (...) {
         printf("??? Error");
     }
+}
+
+void KlepSession::loginAnswered() {
+    if (connection_)
+        connection_->setDeadline(0);
 }
 
 void KlepSession::checkLoginName(const std::string &user) const {

@@ -99,6 +99,11 @@ public:
     SendThread &getSendThread() { return sendThread_; }
     std::atomic<int> &mappedCount() { return mapped_; }
     const std::vector<unsigned char> &getRandomData() const { return random_; }
+    // Longest the Wesp set-up and the login may take together, up to the login answer.
+    static constexpr int CONNECT_TIMEOUT_MS = 30000;
+    void setConnectTimeout(int ms) { connectTimeoutMs_ = ms; }
+    // The login was answered: from now on a silent controller is normal.
+    void loginAnswered();
 
 private:
     void stopThreads();
@@ -111,6 +116,7 @@ private:
     std::atomic<bool> shuttingDown_{false};
     std::atomic<bool> stopping_{false};
     std::atomic<int> mapped_{0};
+    int connectTimeoutMs_ = CONNECT_TIMEOUT_MS;
     std::unique_ptr<ASocket> connection_;
     std::vector<unsigned char> random_;
     DeviceManager deviceManager_;

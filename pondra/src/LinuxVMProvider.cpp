@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +64,10 @@ int64_t LinuxVMProvider::seekDrive(long handle, int64_t offset) {
 int LinuxVMProvider::writeDrive(LocalDevice &device, long block, int blocks, const unsigned char *data) {
     long long want = static_cast<long long>(blocks) * device.getBlockSize();
     off_t at = static_cast<off_t>(block) * device.getBlockSize();
+    // An image file is never extended: a write that would reach past its end writes nothing.
+    struct stat st {};
+    if (fstat(static_cast<int>(device.getFileHandle()), &st) == 0 && S_ISREG(st.st_mode) && at + want > st.st_size)
+        return 0;
     long long done = 0;
     while (done < want) {
         ssize_t r = ::pwrite(static_cast<int>(device.getFileHandle()), data + done, static_cast<size_t>(want - done),
@@ -270,6 +275,14 @@ void LinuxVMProvider::initializeFloppy(LocalDevice &device, bool drive) {
     } catch (...) {
         closeDrive(fd);
         throw;
+    }
+    // The exposed window ends where the medium ends: a partition that claims more blocks than the
+    // file or drive holds is cut there, so no request can reach (or grow) anything past it.
+    off_t end = lseek(static_cast<int>(fd), 0, SEEK_END);
+    if (end >= 0) {
+        long start = drive ? chs[3] : 0;
+        long held = static_cast<long>(end / 512);
+        blocks = std::clamp(held - start, 0L, std::max(blocks, 0L));
     }
     device.setPartitionBlks(blocks);
     device.setBlockSize(512);

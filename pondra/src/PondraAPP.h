@@ -82,7 +82,7 @@ public:
     // Scans a pre-login body into its outcome (0, -1, -2 or the controller's status).
     PreLoginResult scanCredentials(const char *body, int length);
     static std::string percentEncode(const std::string &text);
-    // Longest wait for the web server at each step of the pre-login: the TLS handshake and each read.
+    // Longest the whole pre-login may take: connect, TLS handshake, request and reply.
     static constexpr int PRELOGIN_TIMEOUT_MS = 30000;
     void setPreLoginTimeout(int ms) { preLoginTimeoutMs_ = ms; }
 

@@ -189,9 +189,9 @@ int PondraAPP::getCredentials() {
             session_.fireLoginResponse(outcome);
         return outcome;
     };
-    std::unique_ptr<ASocket> s(new ASocket(serverName_, webPort_, true));
-    // A server that accepts and then stays silent ends the pre-login as a failed read.
-    s->setReadTimeout(preLoginTimeoutMs_);
+    // One deadline for the whole exchange (connect, handshake, request and reply): a server that
+    // stays silent, or trickles its reply, ends the pre-login as a failed read when it passes.
+    std::unique_ptr<ASocket> s(new ASocket(serverName_, webPort_, true, nowMillis() + preLoginTimeoutMs_));
     if (!s->sslConnect(true)) {
         if (const char *err = ASocket::sslGetCertErr()) {
             printf("Security Alert: Certificate is invalid - %s\n", err);

@@ -54,7 +54,7 @@ void ProtocolWesp::sendSessionRequest(int kind, const unsigned char *random, int
 ASocket *ProtocolWesp::getSocket(int kind, int) {
     unsigned char fresh[32];
     generateRandomBytes(fresh, 32);
-    socket_ = new ASocket(host_, port_, silent_);
+    socket_ = new ASocket(host_, port_, silent_, deadline_);
     try {
         sendSessionRequest(kind, fresh, 32);
         return receiveSessionSetup();
@@ -117,7 +117,7 @@ ASocket *ProtocolWesp::receiveSessionSetup() {
         return nullptr;
     }
     if (newPort != 0) {
-        ASocket *next = new ASocket(host_, newPort);
+        ASocket *next = new ASocket(host_, newPort, false, deadline_);
         closeConnection();
         delete socket_;
         socket_ = next;

@@ -24,6 +24,8 @@ public:
 
     ASocket *getSocket(int kind, int unused = 0);
     void setSilent(bool s) { silent_ = s; }
+    // Deadline (a time of nowMillis, 0 for none) of the connections the exchange opens; they keep it.
+    void setDeadline(long long deadline) { deadline_ = deadline; }
     int getRandomDataLength() const { return randomLength_; }
     const unsigned char *getRandomData() const { return random_; }
     // Capabilities the controller granted, limited to those offered.
@@ -44,6 +46,7 @@ private:
     int randomLength_ = 0;
     ASocket *socket_ = nullptr;
     bool silent_ = false;
+    long long deadline_ = 0;
 };
 
 } // namespace pondra

@@ -69,6 +69,7 @@ void RequestProcessor::process(KlepPacket &packet) {
 }
 
 void RequestProcessor::processLogin(LoginResponse &p) {
+    session_.loginAnswered();
     session_.fireLoginResponse(p.getLoginStatus());
 }
 

@@ -288,6 +288,16 @@ TEST_F(PondraE2E, MalformedControllerPackets) {
     EXPECT_EQ(r.emuRc, 0) << r.emu;
 }
 
+// After a good pre-login, a Wesp port that takes the request and never answers: the set-up's
+// deadline of 30 s (run twenty times faster by the time library) ends the run as a failed read of
+// the reply.
+TEST_F(PondraE2E, SilentWespPortEndsTheRun) {
+    Outcome r = run({{"--wesp-silent"}, with(login(), {"-c", dir.Sub("cd.iso")}), false, "x20"});
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_HAS(r.out, "Error: Protocol error, bad packet signature.\n");
+    EXPECT_EQ(r.emuRc, 0) << r.emu;
+}
+
 TEST_F(PondraE2E, InterruptEndsCleanly) {
     Outcome r = run({{"--cd-image", dir.Sub("cd.iso"), "--hold"}, with(login(), {"-c", dir.Sub("cd.iso")}), true});
     EXPECT_EQ(r.rc, 0) << r.out;

@@ -181,6 +181,32 @@ TEST(PondraProvider, SizesAndInitialize) {
     EXPECT_THROW(dm.addLocalDevice(missing), std::string);
 }
 
+// A floppy or USB medium exposes at most the blocks it holds, whatever its partition entry claims.
+TEST(PondraProvider, PartitionWindowEndsWithTheMedium) {
+    const struct {
+        const char *what;
+        Bytes img;
+        int type;
+        long blocks, lba;
+    } cases[] = {
+        {"image claiming 4,000,000 blocks", mbrImage(2880, {{0, 63, 4000000, 254, 63}}), TYPE_FLOPPY_IMAGE, 2880, 0},
+        {"drive claiming 4,000,000 blocks", mbrImage(2880, {{0, 63, 4000000, 254, 63}}), TYPE_FLOPPY, 2817, 63},
+        {"drive whose partition starts past its end", mbrImage(2880, {{0, 5000, 100, 254, 63}}), TYPE_FLOPPY, 0, 5000},
+        {"partition within the image", mbrImage(2880, {{0, 63, 1000, 254, 63}}), TYPE_FLOPPY_IMAGE, 1000, 0},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        writeFile(dir.Sub("m.img"), c.img);
+        KlepSession session;
+        DeviceManager &dm = session.getDeviceManager();
+        LocalDevice d(dm, 0, c.type, dir.Sub("m.img"));
+        dm.addLocalDevice(d);
+        d.setFloppyMode(true);
+        EXPECT_EQ(d.getCapacity(), c.blocks) << c.what;
+        EXPECT_EQ(d.getLBAStart(), c.lba) << c.what;
+    }
+}
+
 struct RecordingListener : DeviceManagerListener {
     void localDeviceListChanged(DeviceManager &) override {}
     void localDeviceAdded(DeviceManager &, std::list<LocalDevice> &) override {}

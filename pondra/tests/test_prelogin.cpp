@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <thread>
 
 #include "PondraAPP.h"
@@ -97,59 +98,99 @@ TEST(PondraPreLogin, QueryValuesAreEncoded) {
     EXPECT_EQ(PondraAPP::percentEncode("\xC3\xA9"), "%C3%A9");
 }
 
-// A web server that accepts and then says nothing, before or after the TLS handshake: the
-// pre-login gives up as on a failed read (-1) instead of waiting for ever.
-TEST(PondraPreLogin, SilentServerEndsIt) {
+// A web server that accepts and then says nothing, before or after the TLS handshake, or that
+// trickles its reply a byte at a time: one deadline bounds the whole pre-login, which then gives up
+// as on a failed read (-1) instead of waiting for ever.
+TEST(PondraPreLogin, SilentOrTricklingServerEndsIt) {
+    signal(SIGPIPE, SIG_IGN);
     Certs certs;
     setenv("SSL_CERT_FILE", certs.ca().c_str(), 1);
     TempDir dir;
     writeFile(dir.Sub("cd.iso"), Bytes(4096, 0));
     const std::string iso = dir.Sub("cd.iso");
-    for (bool handshake : {false, true}) {
+    auto text = [](const std::string &t) { return Bytes(t.begin(), t.end()); };
+    const struct {
+        const char *what;
+        bool handshake;
+        Bytes reply; // trickled; none: silent
+    } cases[] = {
+        {"silent before the handshake", false, {}},
+        {"silent after the handshake", true, {}},
+        {"header trickled", true, text("HTTP/1.0 200 OK\r\nX-Pad: " + std::string(4000, 'a'))},
+        {"body trickled", true, text("HTTP/1.0 200 OK\r\nContent-length: 1000\r\n\r\n" + std::string(1000, 'b'))},
+    };
+    for (const auto &c : cases) {
         int port = 0;
         int lfd = listenOn(port);
         ASSERT_GE(lfd, 0);
         std::atomic<bool> shook{false}, clientLeft{false};
-        // The server waits at most 10 s for the client to give up.
+        // The server keeps going for at most 10 s, far past the client's deadline.
         std::thread peer([&] {
             int fd = acceptWithin(lfd);
             if (fd < 0)
                 return;
-            if (handshake) {
-                TlsServer tls(fd, certs);
-                shook = tls.handshake();
-                clientLeft = shook && tls.clientEnding() != Ending::StillOpen;
+            if (!c.handshake) {
+                clientLeft = trickle(fd, {}, 0);
+                close(fd);
                 return;
             }
-            char b[512];
-            pollfd p{fd, POLLIN, 0};
-            while (poll(&p, 1, 10000) > 0) {
-                ssize_t r = ::read(fd, b, sizeof b);
-                if (r <= 0) {
-                    clientLeft = true;
-                    break;
-                }
-            }
-            close(fd);
+            TlsServer tls(fd, certs);
+            shook = tls.handshake();
+            clientLeft = shook && tls.trickle(c.reply, 20);
         });
         const std::string web = "127.0.0.1:" + std::to_string(port);
         const char *argv[] = {"pondra", "-r", web.c_str(), "-u", "root", "-p", "pw", "-c", iso.c_str()};
         PondraAPP app(9, argv);
-        app.setPreLoginTimeout(200);
+        app.setPreLoginTimeout(300);
         int r = 0;
         testing::internal::CaptureStdout();
         try {
             r = app.getCredentials();
         } catch (const char *e) {
-            ADD_FAILURE() << "handshake " << handshake << ": " << e;
+            ADD_FAILURE() << c.what << ": " << e;
         }
         testing::internal::GetCapturedStdout();
         peer.join();
         close(lfd);
-        EXPECT_EQ(r, -1) << "handshake " << handshake;
-        EXPECT_EQ(shook, handshake);
-        EXPECT_TRUE(clientLeft) << "handshake " << handshake << ": the client gave up first";
+        EXPECT_EQ(r, -1) << c.what;
+        EXPECT_EQ(shook, c.handshake) << c.what;
+        EXPECT_TRUE(clientLeft) << c.what << ": the client gave up first";
     }
+}
+
+// A web server whose accept queue is full never lets the connect complete: the same deadline ends
+// it as a connection that cannot be opened, long before the system would give up.
+TEST(PondraPreLogin, UnacceptedConnectEndsIt) {
+    TempDir dir;
+    writeFile(dir.Sub("cd.iso"), Bytes(4096, 0));
+    const std::string iso = dir.Sub("cd.iso");
+    int port = 0;
+    int lfd = listenOn(port, 0);
+    ASSERT_GE(lfd, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    int filler = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr *>(&a), sizeof a), 0) << "fills the accept queue";
+    const std::string web = "127.0.0.1:" + std::to_string(port);
+    const char *argv[] = {"pondra", "-r", web.c_str(), "-u", "root", "-p", "pw", "-c", iso.c_str()};
+    PondraAPP app(9, argv);
+    app.setPreLoginTimeout(300);
+    std::string error;
+    const long long start = monotonicMs();
+    testing::internal::CaptureStdout();
+    try {
+        app.getCredentials();
+    } catch (const char *e) {
+        error = e;
+    }
+    testing::internal::GetCapturedStdout();
+    const long long took = monotonicMs() - start;
+    close(filler);
+    close(lfd);
+    EXPECT_EQ(error, "Unable to connect");
+    EXPECT_LT(took, 10000) << "the connect waited past its deadline";
 }
 
 } // namespace

@@ -231,6 +231,54 @@ TEST_F(PondraSessionTest, WritesLandInTheImage) {
     EXPECT_EQ(now, expect) << "only count x block size bytes are written";
 }
 
+// An image whose partition entry claims 4,000,000 blocks is served as the 2880 blocks it holds:
+// reads past its end answer 2, writes 3, and the file never grows.
+TEST_F(PondraSessionTest, AClaimedPartitionEndsWithTheImage) {
+    floppy[0] = 0xFA; // no BPB: an MBR whose first entry starts at 63 and claims 4,000,000 blocks
+    const unsigned char entry[16] = {0, 0, 0, 0, 0, 254, 63, 0, 63, 0, 0, 0, 0x00, 0x09, 0x3D, 0x00};
+    std::copy(entry, entry + 16, floppy.begin() + 446);
+    writeFile(dir.Sub("fd.img"), floppy);
+    mapFloppy();
+    auto sent = drain(session);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Bytes(sent[0].payload.begin() + 4, sent[0].payload.begin() + 8), be32(2880)) << "capacity announced";
+
+    Bytes last = pattern(512, 8);
+    const struct {
+        const char *what;
+        Bytes packet;
+        size_t answers; // packets before the client status
+        int status;
+    } cases[] = {
+        {"write just past the end", writeRequest(1, 2880, 1, Bytes(512, 1)), 0, 3},
+        {"write far past the end", writeRequest(1, 100000, 1, Bytes(512, 1)), 0, 3},
+        {"write at the claimed partition's end", writeRequest(1, 3999999, 1, Bytes(512, 1)), 0, 3},
+        {"write across the end", writeRequest(1, 2879, 2, Bytes(1024, 1)), 0, 3},
+        {"read across the end", readRequest(1, 2879, 2, 16), 0, 2},
+        {"read past the end", readRequest(1, 2880, 1, 16), 0, 2},
+        {"write of the last block", writeRequest(1, 2879, 1, last), 0, 0},
+        {"read of the last block", readRequest(1, 2879, 1, 16), 1, 0},
+    };
+    for (const auto &c : cases) {
+        feed(session, c.packet);
+        sent = drain(session);
+        ASSERT_EQ(sent.size(), c.answers + 1) << c.what;
+        EXPECT_EQ(sent.back().type, 0x0410) << c.what;
+        EXPECT_EQ(statusOf(sent.back()), c.status) << c.what;
+    }
+    EXPECT_EQ(Bytes(sent[0].payload.begin() + 8, sent[0].payload.end()), last);
+    std::copy(last.begin(), last.end(), floppy.end() - 512);
+    EXPECT_EQ(readFile(dir.Sub("fd.img")), floppy);
+
+    // A file cut short while mapped is not grown back by a write past its new end.
+    ASSERT_EQ(truncate(dir.Sub("fd.img").c_str(), 2000 * 512), 0);
+    feed(session, writeRequest(1, 2500, 1, Bytes(512, 1)));
+    sent = drain(session);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(statusOf(sent[0]), 3);
+    EXPECT_EQ(readFile(dir.Sub("fd.img")).size(), 2000u * 512);
+}
+
 TEST(PondraProcessor, FloppyModeWindowStartsAtThePartition) {
     TempDir dir;
     writeFile(dir.Sub("usb.bin"), Bytes(2000 * 512, 0));

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -111,12 +112,12 @@ private:
 };
 
 // A listening socket on 127.0.0.1 on a free port, or -1.
-inline int listenOn(int &port) {
+inline int listenOn(int &port, int backlog = 2) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 2) != 0) {
+    if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, backlog) != 0) {
         close(fd);
         return -1;
     }
@@ -147,6 +148,40 @@ inline bool readAll(int fd, unsigned char *b, size_t n) {
     return true;
 }
 
+// Milliseconds of the monotonic clock, for the peers' own bounds.
+inline long long monotonicMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Sends bytes one at a time, gapMs apart, through send (a byte out, false when it failed), for at most
+// limitMs; stops early when the client ends the connection (read gives 0 or less). True when the client
+// left before everything was sent; with nothing to send, waits up to limitMs for the client to leave.
+template <typename Send, typename Read>
+bool trickleUntilClientLeaves(int fd, const Bytes &bytes, int gapMs, int limitMs, Send send, Read read) {
+    const long long end = monotonicMs() + limitMs;
+    size_t sent = 0;
+    while (monotonicMs() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, sent < bytes.size() ? gapMs : 100) > 0 && read() <= 0)
+            return true;
+        if (sent < bytes.size() && !send(bytes[sent++]))
+            return true;
+    }
+    return false;
+}
+
+// The same on a plain connection.
+inline bool trickle(int fd, const Bytes &bytes, int gapMs, int limitMs = 10000) {
+    return trickleUntilClientLeaves(
+        fd, bytes, gapMs, limitMs, [fd](unsigned char c) { return ::send(fd, &c, 1, MSG_NOSIGNAL) == 1; },
+        [fd] {
+            char b[512];
+            return ::read(fd, b, sizeof b);
+        });
+}
+
 // How a client left a connection, as its peer saw it.
 enum class Ending { CloseNotify, BareEnd, StillOpen };
 
@@ -173,6 +208,15 @@ public:
         close(fd_);
     }
     bool handshake() { return SSL_accept(ssl_) == 1; }
+    // Sends bytes one at a time, gapMs apart, for at most limitMs; true when the client left first.
+    bool trickle(const Bytes &bytes, int gapMs, int limitMs = 10000) {
+        return trickleUntilClientLeaves(
+            fd_, bytes, gapMs, limitMs, [this](unsigned char c) { return SSL_write(ssl_, &c, 1) == 1; },
+            [this] {
+                char b[512];
+                return SSL_read(ssl_, b, sizeof b);
+            });
+    }
     // Reads (and drops) what the client sends until it ends the connection.
     Ending clientEnding() {
         char b[512];

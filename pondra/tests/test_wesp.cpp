@@ -7,7 +7,9 @@
 #include <random>
 #include <thread>
 
+#include "KlepSession.h"
 #include "ProtocolWesp.h"
+#include "qeltest/process.h"
 #include "test_util.h"
 
 using namespace pondra;
@@ -206,6 +208,84 @@ TEST(PondraWesp, SurvivesDamagedReplies) {
             r[18] = r[19] = 0;
         WespPeer peer(r);
         Outcome o = runExchange(peer, 1);
+    }
+}
+
+// One deadline bounds the Wesp set-up and the login up to the login answer: a controller that
+// stays silent or trickles its reply fails the step it is in, and after the login answer a silent
+// controller is normal.
+TEST(PondraWesp, SetUpAndLoginEndByOneDeadline) {
+    const Bytes plainGrant = wespReply(ProtocolWesp::CAP_PLAIN, 0, {});
+    const Bytes loginAnswer = klep(0x8100, 0, {0, 0});
+    const struct {
+        const char *what;
+        Bytes reply;   // the Wesp reply
+        int gapMs;     // between its bytes
+        Bytes answer;  // sent once the login came; none: silent
+        bool connects; // the set-up succeeds
+        bool stops;    // the session then ends by itself
+    } cases[] = {
+        {"silent after the request", {}, 0, {}, false, false},
+        {"reply trickled", wespReply(ProtocolWesp::CAP_PLAIN, 0, Bytes(255, 7)), 50, {}, false, false},
+        {"login never answered", plainGrant, 0, {}, true, true},
+        {"login answered, then silent", plainGrant, 0, loginAnswer, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int port = 0;
+        int lfd = listenOn(port);
+        ASSERT_GE(lfd, 0);
+        std::atomic<bool> clientLeft{false};
+        std::thread peer([&] {
+            Bytes request(53), header(12);
+            int fd = acceptWithin(lfd);
+            if (c.connects && fd >= 0) {
+                // The TLS offer is granted nothing, so the client asks again, offering plain TCP.
+                const Bytes none = wespReply(0, 0, {});
+                if (readAll(fd, request.data(), 53))
+                    ::send(fd, none.data(), none.size(), MSG_NOSIGNAL);
+                ::close(fd);
+                fd = acceptWithin(lfd);
+            }
+            if (fd < 0)
+                return;
+            if (readAll(fd, request.data(), 53)) {
+                if (c.reply.empty() || c.gapMs > 0) {
+                    clientLeft = trickle(fd, c.reply, c.gapMs);
+                } else if (::send(fd, c.reply.data(), c.reply.size(), MSG_NOSIGNAL) == ssize_t(c.reply.size()) &&
+                           readAll(fd, header.data(), 12)) {
+                    Bytes login(size_t((header[6] << 8) | header[7]) - 12);
+                    if (readAll(fd, login.data(), login.size()))
+                        clientLeft = trickle(fd, c.answer, 0, c.answer.empty() ? 10000 : 1500);
+                }
+            }
+            ::close(fd);
+        });
+        KlepSession session;
+        session.setSilent(true);
+        session.setConnectTimeout(300);
+        std::string error;
+        testing::internal::CaptureStdout();
+        try {
+            session.connect("127.0.0.1", port);
+            session.sendLogin("user");
+        } catch (const char *e) {
+            error = e;
+        }
+        // Three times the deadline shows a session that does not end.
+        bool stopped =
+            error.empty() && qeltest::WaitFor([&] { return session.isSessionStopped(); }, c.stops ? 10000 : 900);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(error.empty(), c.connects) << error;
+        EXPECT_EQ(stopped, c.stops);
+        if (!c.connects || c.stops) {
+            peer.join();
+            EXPECT_TRUE(clientLeft) << "the client gave up first";
+        } else {
+            session.stopSession();
+            peer.join();
+        }
+        ::close(lfd);
     }
 }
 

@@ -151,7 +151,7 @@ void showParents(ViewState *v, u32 oid, LevelFlags flags, u32 depth) {
         return;
     u32 count = QGetLE32(list, 0);
     v->path.push_back(oid);
-    for (u32 i = 0; i < count; ++i) {
+    for (u32 i = 0; i < count && !VnCmdIsModuleExiting(); ++i) {
         u32 parent = QGetLE32(list, 4 + 4 * static_cast<size_t>(i));
         bool hasNext = i + 1 < count;
         DisplayTreeConnectors(v->pControl, flags, depth, hasNext);
@@ -239,7 +239,9 @@ s32 walkSubtree(CmdControl *c, ViewState *v, const WalkState *w) {
     u32 count = QGetLE32(list, 0);
     s32 st = 0;
     v->path.push_back(w->oid);
-    for (u32 i = 0; i < count; ++i) {
+    // An exit signal ends the walk at the next node: a tree whose objects share children can
+    // have more paths than anyone would wait for.
+    for (u32 i = 0; i < count && !VnCmdIsModuleExiting(); ++i) {
         if (!DTModIsDataManagerReady(0, 0)) {
             st = -1;
             break;
@@ -269,7 +271,7 @@ s32 walkChildren(CmdControl *c, ViewState *v, const WalkState *w) {
     std::vector<void *> shown;
     u32 matches = 0;
     s32 st = 0;
-    for (u32 i = 0; i < count; ++i) {
+    for (u32 i = 0; i < count && !VnCmdIsModuleExiting(); ++i) {
         if (!DTModIsDataManagerReady(0, 0)) {
             st = -1;
             break;
@@ -292,7 +294,8 @@ s32 walkChildren(CmdControl *c, ViewState *v, const WalkState *w) {
     for (size_t i = 0; i < shown.size(); ++i) {
         WalkState child = {QGetLE32(shown[i], 4), LevelFlagsLevelOn(w->flags, 0), w->depth + 1,
                            static_cast<u16>(i + 1 < shown.size())};
-        DisplayNodeData(c, v, &child, shown[i], 0, false);
+        if (!VnCmdIsModuleExiting())
+            DisplayNodeData(c, v, &child, shown[i], 0, false);
         SMILFreeGeneric(shown[i]);
     }
     SMILFreeGeneric(list);
@@ -306,7 +309,7 @@ s32 walkByType(CmdControl *c, ViewState *v, const WalkState *w) {
     if (list == nullptr)
         return SM_STATUS_DATA_NOT_FOUND;
     u32 count = QGetLE32(list, 0);
-    for (u32 i = 0; i < count; ++i) {
+    for (u32 i = 0; i < count && !VnCmdIsModuleExiting(); ++i) {
         if (!DTModIsDataManagerReady(0, 0)) {
             SMILFreeGeneric(list);
             return -1;

@@ -618,6 +618,45 @@ TEST_F(DataManagerCommands, AnIncludedFileIsLoadedOnceWhateverItsName) {
     EXPECT_EQ(std::string::npos, r.err.find(missing, at + 1)) << r.err;
 }
 
+// Two objects on each of 24 levels, each a child of both objects above it: some 2^25 paths from ROOT
+// to draw. Either exit signal ends the walk at the next node, and the command ends as it always does.
+TEST_F(DataManagerCommands, EitherSignalEndsALongWalk) {
+    std::string fixture = "obj 1 1 0 2 -\n";
+    auto oid = [](int level, int k) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%X", 0x100 + 2 * level + k);
+        return std::string(text);
+    };
+    for (int level = 0; level < 24; ++level)
+        for (int k = 0; k < 2; ++k)
+            fixture += "obj " + oid(level, k) + " 0x30 " +
+                       (level == 0 ? std::string("1") : oid(level - 1, 0) + "," + oid(level - 1, 1)) + " 2 -\n";
+    qeltest::WriteFile(dir.Sub("shared.txt"), fixture);
+    ASSERT_EQ(0, tool({"load", dir.Sub("shared.txt")}));
+    const struct {
+        std::vector<std::string> args;
+        const char *deep; // a line of the first path's far end
+    } walks[] = {
+        {{"command=oidview"}, "0x0000012E, 0x0030, OK\n"},                        // down the tree from ROOT
+        {{"command=oidview", "oid=0x12E", "showparents=true"}, "(0x00000001)\n"}, // up the parent chains
+    };
+    for (const auto &w : walks)
+        for (int sig : {SIGINT, SIGTERM}) {
+            const std::string log = "walk" + std::to_string(sig) + w.args.back();
+            SCOPED_TRACE(log);
+            qeltest::Background walk;
+            ASSERT_TRUE(start(walk, w.args, log));
+            ASSERT_TRUE(walk.WaitForOutput(w.deep, 30000)) << qeltest::ReadFile(dir.Sub(log));
+            ASSERT_TRUE(walk.Signal(sig));
+            EXPECT_EQ(0, walk.Wait(10000));
+            const std::string out = qeltest::ReadFile(dir.Sub(log));
+            const size_t end = out.rfind("\nNode Count is ");
+            ASSERT_NE(std::string::npos, end);
+            EXPECT_EQ('\n', out.back());
+            EXPECT_LT(std::stoul(out.substr(end + 15)), 1u << 20);
+        }
+}
+
 TEST_F(DataManagerCommands, WalksStopAtALoopInTheAnswers) {
     ASSERT_EQ(0, tool({"fault", "loop", "on", "0x13"})); // 0x13 lists ROOT as its child
     qeltest::RunResult r = run({"command=oidview"});

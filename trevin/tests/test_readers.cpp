@@ -119,7 +119,7 @@ TEST_F(FloppyImage, ReadsWritesAndRefusesBadTransfers) {
     EXPECT_EQ(0, memcmp(e.data(), image.data() + 100 * 512, e.len));
     EXPECT_EQ(SenseOf(*Exe(reader, Cdb10(0x28, 0, 257)).res), (Sense{1, 5, 0x26, 0}));
     EXPECT_EQ(Exe(reader, Cdb10(0x28, 5000, 1)).rc, -1) << "beyond the end";
-    EXPECT_EQ(Exe(reader, Cdb10(0x28, 2879, 2)).rc, -4) << "partly beyond the end";
+    EXPECT_EQ(Exe(reader, Cdb10(0x28, 2879, 2)).rc, -1) << "partly beyond the end";
 
     auto data = Pattern(1024, 9);
     e = Exe(reader, Cdb10(0x2A, 10, 2), data);
@@ -136,6 +136,55 @@ TEST_F(FloppyImage, ReadsWritesAndRefusesBadTransfers) {
     for (uint8_t op : {0x04, 0x1B, 0x1E})
         EXPECT_EQ(Exe(reader, {op}).rc, 0) << int(op);
     EXPECT_EQ(SenseOf(*Exe(reader, {0x12}).res), (Sense{1, 5, 0x20, 0})) << "INQUIRY is not served";
+}
+
+// Reads and writes stay within the smaller of the boot sector's block count and the blocks the
+// file holds: beyond it the answer is LBA out of range, nothing is written and the file keeps its size.
+TEST(FloppyImageBounds, TransfersStayWithinTheImage) {
+    struct Case {
+        const char *what;
+        uint16_t count16;  // boot sector's 16-bit block count
+        uint32_t count32;  // its 32-bit block count, used when the 16-bit one is 0
+        uint32_t lastGood; // last block served
+    } images[] = {
+        {"block count of 2^32 - 1 on a 1.44 MB file", 0, 0xFFFFFFFFu, 2879},
+        {"block count below the file's size", 1000, 0, 999},
+    };
+    for (const Case &c : images) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir / "crafted.img";
+        auto image = MakeFloppy(31);
+        image[19] = uint8_t(c.count16), image[20] = uint8_t(c.count16 >> 8);
+        iusb_put_le32(image.data() + 32, c.count32);
+        WriteFile(path, image);
+        CFloppyImgFileReader reader;
+        ASSERT_EQ(reader.OpenDevice(path.c_str(), 0), 0);
+        ASSERT_EQ(Exe(reader, {0x00}).rc, -3);
+
+        const struct {
+            uint8_t op;
+            uint32_t lba;
+            uint16_t count;
+            int rc;
+        } transfers[] = {
+            {0x2A, 100000000, 1, -1},     {0x2A, c.lastGood + 1, 1, -1}, {0x2A, c.lastGood, 2, -1},
+            {0x2A, 0xFFFFFFFFu, 256, -1}, {0x28, 100000000, 1, -1},      {0x28, c.lastGood + 1, 1, -1},
+            {0x28, c.lastGood, 2, -1},    {0x28, 0xFFFFFFFFu, 256, -1},  {0x28, c.lastGood, 1, 0},
+            {0x2A, c.lastGood - 1, 2, 0},
+        };
+        auto data = Pattern(2 * 512, 5);
+        for (const auto &t : transfers) {
+            Exec e = Exe(reader, Cdb10(t.op, t.lba, t.count), t.op == 0x2A ? Pattern(t.count * 512u, 5) : data);
+            EXPECT_EQ(e.rc, t.rc) << std::hex << int(t.op) << " at " << std::dec << t.lba << " x" << t.count;
+            if (t.rc == -1) {
+                EXPECT_EQ(SenseOf(*e.res), (Sense{1, 5, 0x21, 0}));
+                EXPECT_EQ(e.len, 0u);
+            }
+        }
+        std::copy(data.begin(), data.end(), image.begin() + (c.lastGood - 1) * 512);
+        EXPECT_EQ(ReadFile(path), image) << "only the last in-range write reached the file, which kept its size";
+    }
 }
 
 TEST_F(FloppyImage, MissingFileIsNotReadyAndReopenFails) {

@@ -344,6 +344,9 @@ bool UploadImage() {
 } // namespace
 
 int ExecuteFlashUpdate() {
+    // The version the controller reported before this update, for the check after the restart.
+    const uint8_t beforeMajor = gFlashMajorFirmwareRevision, beforeMinor = gFlashMinorFirmwareRevision,
+                  beforeBuild = gFlashBuildNum;
     if (!Retry3(AttachVirtualMedia_HAPI))
         return -5;
     FlasherSleepMs(20000);
@@ -494,6 +497,14 @@ int ExecuteFlashUpdate() {
         return majorDiffers && minorDiffers ? -4 : 0;
     }
     if (rc != 0)
+        return -2;
+    // No poll saw the update complete, and the controller still runs exactly the version it ran
+    // before while the image holds another one: nothing was updated.
+    bool unchanged = gFlashMajorFirmwareRevision == beforeMajor && gFlashMinorFirmwareRevision == beforeMinor &&
+                     gFlashBuildNum == beforeBuild;
+    bool imageDiffers =
+        gImageMajorFirmwareRevision != beforeMajor || imageMinor != beforeMinor || gImageBuildNum != beforeBuild;
+    if (unchanged && imageDiffers)
         return -2;
     return majorDiffers && minorDiffers && gFlashBuildNum != gImageBuildNum ? -2 : 0;
 }

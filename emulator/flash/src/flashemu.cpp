@@ -11,6 +11,7 @@
 //   status_fail [0]       first k status requests answer cc 0xC3
 //   status_busy [0]       then n answers "in progress" before state 2 (-1: never complete)
 //   new_major / new_minor / new_build [-1]  firmware reported once the update completed
+//   update_on_start [0]   1: the update completes when it starts, whatever the status requests answer
 #include "flashemu.h"
 
 #include <cstdio>
@@ -265,6 +266,8 @@ uint16_t ExitFlash(uint8_t &cc, uint32_t envStart) {
 uint16_t StartUpdate(uint8_t &cc) {
     Journal("start");
     cc = static_cast<uint8_t>(Setting("start_cc", 0));
+    if (cc == 0 && Setting("update_on_start", 0) != 0)
+        SetCounter("updated", 1);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "floppyimagereader.h"
 #include "idbg.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -30,6 +31,15 @@ static uint16_t le16(const uint8_t *p) {
     return uint16_t(p[0] | (p[1] << 8));
 }
 
+// Bytes of the open image: a regular file's length, or where a device node's end lies; -1 when unknown.
+static off_t ImageBytes(FILE *stream) {
+    struct stat st;
+    int fd = fileno(stream);
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_size;
+    return lseek(fd, 0, SEEK_END);
+}
+
 int ReadFloppyImageGeometry(FloppyImageState *rec) {
     uint8_t sector[512];
     if (fseeko(rec->stream, 0, SEEK_SET) != 0)
@@ -43,13 +53,7 @@ int ReadFloppyImageGeometry(FloppyImageState *rec) {
             rec->blockCount = iusb_get_le32(sector + 32);
     } else {
         rec->blockLength = 512;
-        struct stat st;
-        int fd = fileno(rec->stream);
-        off_t size = -1;
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-            size = st.st_size;
-        else
-            size = lseek(fd, 0, SEEK_END); // device node: its size is where its end lies
+        off_t size = ImageBytes(rec->stream);
         rec->blockCount = size >= 0 ? uint32_t(uint64_t(size) / 512) : 2880;
     }
     return 0;
@@ -124,6 +128,17 @@ static int TransferRange(const uint8_t *cdb, int byteOrder, uint32_t blockLen, u
     return 0;
 }
 
+// -1 (block address out of range) when the transfer reaches past the blocks the image serves: the
+// smaller of its block count, which the boot sector may set to anything, and the blocks the file
+// holds. Nothing beyond the file is read, and a write never extends it.
+static int CheckRange(FloppyImageState *rec, uint32_t lba, uint32_t count) {
+    uint64_t served = rec->blockCount;
+    off_t size = ImageBytes(rec->stream);
+    if (size >= 0)
+        served = std::min<uint64_t>(served, rec->blockLength ? uint64_t(size) / rec->blockLength : 0);
+    return uint64_t(lba) + count > served ? -1 : 0;
+}
+
 static int ReadFloppyImageBlocks(FloppyImageState *rec, uint32_t lba, uint32_t count, uint8_t *data,
                                  uint32_t *dataLen) {
     if (fseeko(rec->stream, off_t(uint64_t(lba) * rec->blockLength), SEEK_SET) != 0)
@@ -156,6 +171,8 @@ static int WriteImage(const uint8_t *req, FloppyImageState *rec) {
     rec->stream = w;
     uint32_t lba, count;
     int rc = TransferRange(req + IUSB_CDB_OFF, rec->byteOrder, rec->blockLength, &lba, &count);
+    if (rc == 0)
+        rc = CheckRange(rec, lba, count);
     if (rc != 0)
         return rc;
     size_t want = size_t(count) * rec->blockLength;
@@ -206,6 +223,8 @@ int ExecuteFloppyImageSCSICmd(const uint8_t *req, uint8_t *res, uint32_t *dataLe
         case 0x28: {
             uint32_t lba, count;
             rc = TransferRange(cdb, rec->byteOrder, rec->blockLength, &lba, &count);
+            if (rc == 0)
+                rc = CheckRange(rec, lba, count);
             if (rc == 0)
                 rc = ReadFloppyImageBlocks(rec, lba, count, data, dataLen);
             if (rc == 0 && lba == 0)
