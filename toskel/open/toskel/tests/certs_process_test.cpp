@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 #include "qeltest/files.h"
 #include "support/bounded_run.h"
 
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kBinDir = QEL_BIN_DIR;
-const std::string kLibDir = QEL_LIB_DIR;
 const std::string kInvalidValue = "The specified object value is not valid.";
 
 using qeltest::ReadFile;
@@ -73,9 +73,7 @@ protected:
     fs::path dir_ = emu_.Root();
 
     void SetUp() override {
-        if (!fs::exists(fs::path(kLibDir) / "libqzhipm.so.8") || !fs::exists(fs::path(kBinDir) / "qel-emulator")) {
-            GTEST_SKIP() << "stand-in library or emulator tool not built";
-        }
+        QELTEST_REQUIRE_STAND_IN();
         if (!HaveTool("openssl")) {
             GTEST_SKIP() << "openssl not installed";
         }

@@ -36,7 +36,7 @@ protected:
         for (const Row &r : rows) {
             EXPECT_EQ(r.set(r.value.c_str()), 0u) << r.value;
         }
-        Restart();
+        ASSERT_NO_FATAL_FAILURE(Restart());
         for (const Row &r : rows) {
             EXPECT_EQ(Get(r.get), r.value);
         }
@@ -57,7 +57,7 @@ TEST_F(NetSettingsStandIn, Teaming) {
     });
     // A shorter target moves the later fields in the packed image: they must stay.
     EXPECT_EQ(NicSetTeamingArpIpTarget("10.9.9.9"), 0u);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(Get(NicGetTeamingArpIpTarget), "10.9.9.9");
     EXPECT_EQ(Get(NicGetTeamingLacpRate), "1");
     EXPECT_EQ(Get(NicGetTeamingMiiMon), "65535");
@@ -77,7 +77,7 @@ TEST_F(NetSettingsStandIn, Ipv6AndItsWebAddress) {
         {IPv6URLSet, IPv6URLGet, "https://[2001:db8::10]:443/"},
     });
     EXPECT_EQ(IPv6SetIPAddress("::1"), 0u);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(Get(IPv6GetIPAddress), "::1");
     EXPECT_EQ(Get(IPv6GetDnsSr2Address), std::string(39, 'e'));
     EXPECT_EQ(Get(IPv6GetPrefixLen), "64");
@@ -104,7 +104,7 @@ TEST_F(NetSettingsStandIn, Services) {
         {ToskelSetIdleTimeout, ToskelGetIdleTimeout, "1920"},
     });
     EXPECT_EQ(WebserverSetHttpPortNumber("81"), 0u);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(Get(WebserverGetHttpPortNumber), "81");
     EXPECT_EQ(Get(WebserverGetHttpsPortNumber), "8443");
     EXPECT_EQ(Get(WebserverGetIdleTimeout), "1800");

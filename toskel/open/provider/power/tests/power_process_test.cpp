@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ protected:
     qeltest::EmulatedController emu{"power-proc"};
 
     void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(qeltest::LibDir()) / "libqzhipm.so.8")) {
-            GTEST_SKIP() << "no stand-in host library in this build";
-        }
+        QELTEST_REQUIRE_STAND_IN();
         if (geteuid() != 0) {
             GTEST_SKIP() << "needs the super-user";
         }
