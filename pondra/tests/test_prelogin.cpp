@@ -101,6 +101,7 @@ TEST(PondraPreLogin, QueryValuesAreEncoded) {
 // pre-login gives up as on a failed read (-1) instead of waiting for ever.
 TEST(PondraPreLogin, SilentServerEndsIt) {
     Certs certs;
+    ASSERT_TRUE(certs.ok) << certs.error;
     setenv("SSL_CERT_FILE", certs.ca().c_str(), 1);
     TempDir dir;
     writeFile(dir.Sub("cd.iso"), Bytes(4096, 0));

@@ -92,6 +92,7 @@ TEST(PondraWesp, RequestIsFiftyThreeFixedBytesAndFreshRandom) {
     Bytes firstRandom;
     for (int round = 0; round < 2; ++round) {
         WespPeer peer(wespReply(1, 0, {}));
+        ASSERT_GE(peer.lfd, 0);
         Outcome o = runExchange(peer, ProtocolWesp::CAP_TLS);
         peer.thread.join();
         peer.thread = std::thread([] {});
@@ -121,6 +122,7 @@ TEST(PondraWesp, GrantDecides) {
     };
     for (const auto &c : cases) {
         WespPeer peer(wespReply(c.grant, 0, {}));
+        ASSERT_GE(peer.lfd, 0);
         Outcome o = runExchange(peer, c.offer);
         EXPECT_EQ(o.socket != nullptr, c.connected) << c.offer << "/" << c.grant << " " << o.error;
         EXPECT_EQ(o.granted, c.granted);
@@ -136,6 +138,7 @@ TEST(PondraWesp, ControllerRandomReplacesClientRandom) {
     for (size_t len : {16u, 32u}) {
         Bytes rnd = pattern(len, unsigned(len));
         WespPeer peer(wespReply(1, 0, rnd));
+        ASSERT_GE(peer.lfd, 0);
         Outcome o = runExchange(peer, 5);
         ASSERT_TRUE(o.socket) << o.error;
         EXPECT_EQ(o.random, rnd);
@@ -145,6 +148,7 @@ TEST(PondraWesp, ControllerRandomReplacesClientRandom) {
 TEST(PondraWesp, NewPortReconnectsAndClosesTheFirst) {
     int port2 = 0;
     int lfd2 = listenOn(port2);
+    ASSERT_GE(lfd2, 0);
     std::atomic<bool> secondSeen{false};
     std::thread second([&] {
         int fd = acceptWithin(lfd2);
@@ -158,6 +162,7 @@ TEST(PondraWesp, NewPortReconnectsAndClosesTheFirst) {
         }
     });
     WespPeer peer(wespReply(1, port2, {}));
+    ASSERT_GE(peer.lfd, 0);
     Outcome o = runExchange(peer, 5);
     ASSERT_TRUE(o.socket) << o.error;
     second.join();
@@ -188,6 +193,7 @@ TEST(PondraWesp, RefusesMalformedReplies) {
     };
     for (const auto &c : cases) {
         WespPeer peer(c.reply);
+        ASSERT_GE(peer.lfd, 0);
         Outcome o = runExchange(peer, 5);
         EXPECT_EQ(o.error, c.error) << c.what;
         EXPECT_FALSE(o.socket);
@@ -205,6 +211,7 @@ TEST(PondraWesp, SurvivesDamagedReplies) {
         if (r.size() >= 20)
             r[18] = r[19] = 0;
         WespPeer peer(r);
+        ASSERT_GE(peer.lfd, 0);
         Outcome o = runExchange(peer, 1);
     }
 }
@@ -212,6 +219,7 @@ TEST(PondraWesp, SurvivesDamagedReplies) {
 // A TLS grant: the connection the exchange hands over ends with the close notification.
 TEST(PondraWesp, TlsConnectionEndsWithCloseNotification) {
     Certs certs;
+    ASSERT_TRUE(certs.ok) << certs.error;
     setenv("SSL_CERT_FILE", certs.ca().c_str(), 1);
     int port = 0;
     int lfd = listenOn(port);

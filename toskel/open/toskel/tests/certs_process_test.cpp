@@ -130,7 +130,7 @@ protected:
 };
 
 TEST_F(CertsProcess, CsrSubjectIsSetReadBackAndChecked) {
-    ConfigureSubject();
+    ASSERT_NO_FATAL_FAILURE(ConfigureSubject());
     const RunResult shown = Toskel({"getconfig", "-g", "cfgQelSecurity"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_EQ(shown.out, "cfgQelSecCsrKeySize=1024\n"
@@ -157,7 +157,7 @@ TEST_F(CertsProcess, CsrSubjectIsSetReadBackAndChecked) {
 }
 
 TEST_F(CertsProcess, SigningRequestIsGeneratedSignedUploadedViewedAndDownloaded) {
-    ConfigureSubject();
+    ASSERT_NO_FATAL_FAILURE(ConfigureSubject());
     RunResult r = Toskel({"sslcsrgen", "-g", "-f", Path("req.pem")});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("CSR generated and downloaded from QEL successfully"), std::string::npos) << r.out;
@@ -294,7 +294,7 @@ TEST_F(CertsProcess, SigningRequestFailuresGenerateNothing) {
     EXPECT_FALSE(fs::exists(Path("req.pem")));
 
     // A generation the controller ends in error: no download follows.
-    ConfigureSubject();
+    ASSERT_NO_FATAL_FAILURE(ConfigureSubject());
     Emu({"set", "csr.fail", "1"});
     ClearJournal();
     r = Toskel({"sslcsrgen", "-g", "-f", Path("req.pem")});

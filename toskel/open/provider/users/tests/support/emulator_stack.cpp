@@ -21,7 +21,7 @@ void EmulatorStack::SetUp() {
     emu_->Export();
     emu_->Tool({"reset"});
     OSSetSleepHook([](unsigned) {});
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
 }
 
 void EmulatorStack::Open() {
@@ -33,7 +33,7 @@ void EmulatorStack::Open() {
 
 void EmulatorStack::Reopen() {
     Close();
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
 }
 
 void EmulatorStack::Close() {
