@@ -19,6 +19,9 @@ struct TrevinState {
     TrevinSettings settings;                   // written by the options or the dialogue
     std::atomic<int> m_stopfd{0}, m_stopcd{0}; // stop-menu numbers of the media
     std::atomic<int> ejectWatcherRunning{0};
+    // Set by the stop menu from just before it stops a medium; cleared again when that stop left
+    // the other medium on.  While it is set, the end of the run is the menu's.
+    std::atomic<int> menuStopping{0};
     MediaRedirect *pFdRedir = nullptr;
     MediaRedirect *pCdRedir = nullptr;
     // Private folder of the login's reply files; removed on every exit path.
@@ -47,6 +50,8 @@ void WebLogin(TrevinSettings &s);
 
 // The stop menu (with the eject watcher), and the end of the program.
 int StopMenu();
+// The eject watcher's thread body; the stop menu starts it while an image is served.
+void *HandleEjectCommand(void *);
 [[noreturn]] void EndProgram(int status);
 
 } // namespace trevin

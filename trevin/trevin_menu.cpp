@@ -42,10 +42,18 @@ void PrintMenu(const char *floppyFormat) {
     fflush(stdout);
 }
 
-void *HandleEjectCommand(void *) {
+bool BothMediaOff() {
+    return floppykiller && cdromkiller;
+}
+
+} // namespace
+
+// When it finds both media off, the watcher ends the run with 1, unless the stop menu is stopping a
+// medium or has stopped the last one: a medium the menu ended is the menu's to finish, with 0.
+void *trevin::HandleEjectCommand(void *) {
     for (;;) {
         if (!floppyimage && !cdromimage) {
-            if (floppykiller && cdromkiller)
+            if (BothMediaOff() && !g_trevin.menuStopping)
                 EndProgram(1);
             break;
         }
@@ -60,19 +68,20 @@ void *HandleEjectCommand(void *) {
             g_trevin.pCdRedir->StopRedirection();
             cdromimage = 0;
         }
-        if (floppykiller && cdromkiller)
-            EndProgram(1);
+        if (BothMediaOff()) {
+            if (!g_trevin.menuStopping)
+                EndProgram(1);
+            break;
+        }
         PrintMenu("%d.Floppy/USB \n");
     }
     g_trevin.ejectWatcherRunning = 0;
     return nullptr;
 }
 
-} // namespace
-
 int trevin::StopMenu() {
     for (;;) {
-        if (floppykiller && cdromkiller) {
+        if (BothMediaOff()) {
             printf("No media is redirected...Quiting... \n");
             return 1;
         }
@@ -85,13 +94,21 @@ int trevin::StopMenu() {
                 g_trevin.ejectWatcherRunning = 0;
         }
         int c = get_choice();
+        MediaRedirect *stop = nullptr;
         if (c == g_trevin.m_stopfd && !floppykiller)
-            g_trevin.pFdRedir->StopRedirection();
+            stop = g_trevin.pFdRedir;
         else if (c == g_trevin.m_stopcd && !cdromkiller)
-            g_trevin.pCdRedir->StopRedirection();
+            stop = g_trevin.pCdRedir;
         else
             printf("Invalid choice\n");
-        if (floppykiller && cdromkiller)
+        if (stop != nullptr) {
+            // Marked before the stop, so that an eject watcher that finds both media off from now
+            // on leaves the end of the run to the menu.
+            g_trevin.menuStopping = 1;
+            stop->StopRedirection();
+        }
+        if (BothMediaOff())
             return 0;
+        g_trevin.menuStopping = 0;
     }
 }

@@ -84,7 +84,7 @@ TEST_F(NvmeInterfaceTest, RequestResultRules) {
         {"fault=1:*:ret:3\n", NVME_ZORV_GENERAL_FAILURE},    // call failed, completion clear
     };
     for (const Case &c : cases) {
-        Open(c.fault);
+        ASSERT_NO_FATAL_FAILURE(Open(c.fault));
         uint8_t data[4096];
         EXPECT_EQ(dev_.ExecuteNVMeIDRequest(1, data, 0), c.result) << c.fault;
         dev_.DeInit();
@@ -135,7 +135,7 @@ TEST_F(NvmeInterfaceTest, HandleFailsWhenSignatureIsNotPublished) {
 }
 
 TEST_F(NvmeInterfaceTest, CommandCodesOutsideTheHandledSet) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     for (uint32_t code : {0u, 3u, 5u, 7u, 13u, 99u}) {
         _OSV_NVME_COMMAND_SMART_VEC cmd{};
         cmd.commandCode = code;
@@ -153,7 +153,7 @@ TEST_F(NvmeInterfaceTest, DiscoveryDataAndVersion) {
         uint16_t major, minor;
     } cases[] = {{"1.2.1", 1, 21}, {"1.3.0", 1, 3}, {"1.12.34", 1, 123}, {"2.0.0", 2, 0}};
     for (const Case &c : cases) {
-        Open(std::string("vid=0x144d\nssvid=0x1028\nserial=S1\nmodel=M1\nvs=") + c.vs + "\n");
+        ASSERT_NO_FATAL_FAILURE(Open(std::string("vid=0x144d\nssvid=0x1028\nserial=S1\nmodel=M1\nvs=") + c.vs + "\n"));
         _NVME_ZORV_DEVICE_DISCOVERY_DATA d{};
         ASSERT_EQ(dev_.ExecuteGetDevDiscoveryData(&d), 0u);
         EXPECT_EQ(d.versionMajor, c.major) << c.vs;
@@ -164,13 +164,13 @@ TEST_F(NvmeInterfaceTest, DiscoveryDataAndVersion) {
         EXPECT_EQ(std::string(d.modelNumber, 2), "M1");
         dev_.DeInit();
     }
-    Open("fault=8:*:drv:1\n");
+    ASSERT_NO_FATAL_FAILURE(Open("fault=8:*:drv:1\n"));
     _NVME_ZORV_DEVICE_DISCOVERY_DATA d{};
     EXPECT_EQ(dev_.ExecuteGetDevDiscoveryData(&d), NVME_ZORV_GENERAL_FAILURE);
 }
 
 TEST_F(NvmeInterfaceTest, InventorySumsNamespaceSizes) {
-    Open("fr=FW123456\nnn=3\nnssize=100,200,300\n");
+    ASSERT_NO_FATAL_FAILURE(Open("fr=FW123456\nnn=3\nnssize=100,200,300\n"));
     _NVME_ZORV_DEVICE_INVENTORY_DATA inv{};
     ASSERT_EQ(dev_.ExecuteGetDriveInfo(&inv), 0u);
     EXPECT_EQ(std::string(inv.firmwareRevision, 8), "FW123456");
@@ -182,14 +182,14 @@ TEST_F(NvmeInterfaceTest, InventorySumsNamespaceSizes) {
 // request: a corrupt count of up to 2^32 would otherwise keep the walk going for days.
 TEST_F(NvmeInterfaceTest, InventoryRefusesAnImpossibleNamespaceCount) {
     for (const char *count : {"1025", "4294967295"}) {
-        Open(std::string("nn=") + count + "\n");
+        ASSERT_NO_FATAL_FAILURE(Open(std::string("nn=") + count + "\n"));
         _NVME_ZORV_DEVICE_INVENTORY_DATA inv{};
         EXPECT_EQ(dev_.ExecuteGetDriveInfo(&inv), NVME_ZORV_NOT_POSSIBLE) << count;
         EXPECT_EQ(inv.totalSize, 0u) << count;
         EXPECT_TRUE(LogWith({"opc=0x06", "cdw10=0x00000000"}).empty()) << count;
         dev_.DeInit();
     }
-    Open("nn=1024\n");
+    ASSERT_NO_FATAL_FAILURE(Open("nn=1024\n"));
     _NVME_ZORV_DEVICE_INVENTORY_DATA inv{};
     ASSERT_EQ(dev_.ExecuteGetDriveInfo(&inv), 0u);
     EXPECT_EQ(inv.totalSize, 1024u * 0x100000u);
@@ -208,7 +208,7 @@ TEST_F(NvmeInterfaceTest, LogPageSizesAndNamespace) {
         {5, "", NVME_ZORV_NOT_POSSIBLE, 0, nullptr},
     };
     for (const Case &c : cases) {
-        Open(c.extra);
+        ASSERT_NO_FATAL_FAILURE(Open(c.extra));
         _OSV_NVME_COMMAND_SMART_VEC cmd{};
         cmd.commandCode = NVME_CMD_GET_LOG_PAGE;
         cmd.logPageId = c.lid;
@@ -239,7 +239,7 @@ TEST_F(NvmeInterfaceTest, FirmwareImageGoesInPieces) {
         {0, {}},
     };
     for (const Case &c : cases) {
-        Open();
+        ASSERT_NO_FATAL_FAILURE(Open());
         std::string image = dir_ + "/fw.bin";
         WriteFile(image, std::string(c.size, 'F'));
         EXPECT_EQ(dev_.ExecuteNVMeFWDownloadRequest(image.c_str()), 0u);
@@ -255,7 +255,7 @@ TEST_F(NvmeInterfaceTest, FirmwareImageGoesInPieces) {
 }
 
 TEST_F(NvmeInterfaceTest, FirmwareDownloadFailures) {
-    Open("fault=1:0x11:sc:0x114\n");
+    ASSERT_NO_FATAL_FAILURE(Open("fault=1:0x11:sc:0x114\n"));
     std::string image = dir_ + "/fw.bin";
     WriteFile(image, std::string(1002, 'F'));
     EXPECT_NE(dev_.ExecuteNVMeFWDownloadRequest(image.c_str()), 0u);
@@ -284,7 +284,7 @@ TEST_F(NvmeInterfaceTest, TargetFirmwareSlot) {
         {"one writable slot, filled", 0x02, {false, true, false, false}, 1, 0, 1},
     };
     for (const Case &c : cases) {
-        Open("frmw=" + std::to_string(c.frmw) + "\n");
+        ASSERT_NO_FATAL_FAILURE(Open("frmw=" + std::to_string(c.frmw) + "\n"));
         uint8_t page[512] = {};
         page[0] = c.active;
         for (int s = 1; s <= 3; s++)
@@ -295,7 +295,7 @@ TEST_F(NvmeInterfaceTest, TargetFirmwareSlot) {
         EXPECT_EQ(slot, c.slot) << c.name;
         dev_.DeInit();
     }
-    Open("oacs=0x02\n");
+    ASSERT_NO_FATAL_FAILURE(Open("oacs=0x02\n"));
     uint8_t page[512] = {};
     uint32_t slot = 0;
     EXPECT_EQ(dev_.GetTargetFWSlotNo(page, &slot), NVME_ZORV_NOT_POSSIBLE);
@@ -315,7 +315,7 @@ TEST_F(NvmeInterfaceTest, FirmwareUpdateCommitsToChosenSlot) {
         {"fault=1:0x10:sc:0x106\n", 0x106, true, "opc=0x10"},
     };
     for (const Case &c : cases) {
-        Open(c.extra);
+        ASSERT_NO_FATAL_FAILURE(Open(c.extra));
         std::string image = dir_ + "/fw.bin";
         WriteFile(image, "NEWREV01" + std::string(248, 'x'));
         _OSV_NVME_COMMAND_SMART_VEC cmd{};
@@ -351,7 +351,7 @@ class NvmeSecureEraseTest : public NvmeInterfaceTest, public ::testing::WithPara
 
 TEST_P(NvmeSecureEraseTest, ChecksAndFormats) {
     const EraseCase &c = GetParam();
-    Open(c.drive);
+    ASSERT_NO_FATAL_FAILURE(Open(c.drive));
     EXPECT_EQ(dev_.ExecuteSecureErase(c.ses), c.result);
     std::vector<std::string> sent = LogWith({"opc=0x80"});
     ASSERT_EQ(sent.size(), c.formats.size());
@@ -408,18 +408,18 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(NvmeInterfaceTest, NamespaceRequestsAfterFormat) {
-    Open("nn=2\n");
+    ASSERT_NO_FATAL_FAILURE(Open("nn=2\n"));
     ASSERT_EQ(dev_.ExecuteNVMeFormatCmd(2, 1, 0, 0, 0, 0), 0u);
     EXPECT_EQ(LogWith({"req=14", "ns80=2"}).size(), 1u);
     EXPECT_EQ(LogWith({"req=12", "ns80=2"}).size(), 1u);
     dev_.DeInit();
-    Open("fault=14:*:drv:22\n");
+    ASSERT_NO_FATAL_FAILURE(Open("fault=14:*:drv:22\n"));
     EXPECT_EQ(dev_.ExecuteNVMeFormatCmd(1, 1, 0, 0, 0, 0), NVME_ZORV_GENERAL_FAILURE);
     EXPECT_TRUE(LogWith({"req=12"}).empty());
 }
 
 TEST_F(NvmeInterfaceTest, ControllerStatusRequests) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(dev_.ExecuteChangeDeviceStatus(0), 0u);
     EXPECT_NE(Conf().find("status=0"), std::string::npos);
     EXPECT_EQ(dev_.ExecuteChangeDeviceStatus(1), 0u);

@@ -58,7 +58,8 @@ protected:
         if (!certs) {
             certDir = new qeltest::TempDir("pondra-certs");
             certs = new qeltest::TestCerts;
-            qeltest::MakeTestCerts(certDir->Path(), certs);
+            std::string error;
+            ASSERT_TRUE(qeltest::MakeTestCerts(certDir->Path(), certs, &error)) << error;
         }
     }
     static void TearDownTestSuite() {
@@ -104,7 +105,10 @@ protected:
         }
         int web = 0, wesp = 0;
         std::istringstream(line) >> web >> wesp;
-        EXPECT_GT(web, 0) << "emulator did not start: " << qeltest::ReadFile(dir.Sub("emu.log" + tag));
+        if (web <= 0) { // pondra is not run against a port nobody published
+            ADD_FAILURE() << "emulator did not start: " << qeltest::ReadFile(dir.Sub("emu.log" + tag));
+            return r;
+        }
         std::vector<std::string> args;
         if (!s.speedUp.empty())
             args = {"faketime", "-f", "+0 " + s.speedUp};

@@ -104,6 +104,7 @@ TEST(PondraPreLogin, QueryValuesAreEncoded) {
 TEST(PondraPreLogin, SilentOrTricklingServerEndsIt) {
     signal(SIGPIPE, SIG_IGN);
     Certs certs;
+    ASSERT_TRUE(certs.ok) << certs.error;
     setenv("SSL_CERT_FILE", certs.ca().c_str(), 1);
     TempDir dir;
     writeFile(dir.Sub("cd.iso"), Bytes(4096, 0));

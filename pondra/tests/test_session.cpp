@@ -59,7 +59,8 @@ protected:
         floppy[27] = 0;
         writeFile(dir.Sub("fd.img"), floppy);
         // disks: 0 CD/DVD, 1 floppy, 2 CD/DVD, 3 skipped, 4 generic block
-        feed(session, klep(0x8200, 0, {0, 5, 2, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0}));
+        ASSERT_NO_FATAL_FAILURE(
+            feed(session, klep(0x8200, 0, {0, 5, 2, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0})));
     }
     void mapIso(int remote = 0) {
         DeviceManager &dm = session.getDeviceManager();
@@ -132,7 +133,7 @@ TEST_F(PondraSessionTest, MapRequestsAnnounceAndQueue) {
 TEST_F(PondraSessionTest, ReadsServeTheImage) {
     mapIso();
     drain(session);
-    feed(session, readRequest(0, 8, 32, 16));
+    ASSERT_NO_FATAL_FAILURE(feed(session, readRequest(0, 8, 32, 16)));
     auto sent = drain(session);
     ASSERT_EQ(sent.size(), 3u);
     for (int i = 0; i < 2; ++i) {
@@ -145,7 +146,7 @@ TEST_F(PondraSessionTest, ReadsServeTheImage) {
     EXPECT_EQ(statusOf(sent[2]), 0);
 
     // M of 0 is served one block per packet.
-    feed(session, readRequest(0, 0, 3, 0));
+    ASSERT_NO_FATAL_FAILURE(feed(session, readRequest(0, 0, 3, 0)));
     sent = drain(session);
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(statusOf(sent[3]), 0);
@@ -167,7 +168,7 @@ TEST_F(PondraSessionTest, LongReadsKeepTheirAnswerSizes) {
         {2199, 1, 255, {1}},
     };
     for (const auto &c : cases) {
-        feed(session, readRequest(0, c.first, c.count, c.maxBlocks));
+        ASSERT_NO_FATAL_FAILURE(feed(session, readRequest(0, c.first, c.count, c.maxBlocks)));
         auto sent = drain(session);
         ASSERT_EQ(sent.size(), c.sizes.size() + 1) << c.count;
         int first = c.first;
@@ -206,7 +207,7 @@ TEST_F(PondraSessionTest, RequestsOutsideTheMediumOrForNoDisk) {
         {"release of unknown disk", klep(0x8240, 2, {}), 2, 7},
     };
     for (const auto &c : cases) {
-        feed(session, c.packet);
+        ASSERT_NO_FATAL_FAILURE(feed(session, c.packet));
         auto sent = drain(session);
         ASSERT_EQ(sent.size(), 1u) << c.what;
         EXPECT_EQ(sent[0].type, 0x0410) << c.what;
@@ -221,7 +222,7 @@ TEST_F(PondraSessionTest, WritesLandInTheImage) {
     mapFloppy();
     drain(session);
     Bytes data = pattern(2 * 512 + 100, 9);
-    feed(session, writeRequest(1, 5, 2, data));
+    ASSERT_NO_FATAL_FAILURE(feed(session, writeRequest(1, 5, 2, data)));
     auto sent = drain(session);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(statusOf(sent[0]), 0);
@@ -286,7 +287,7 @@ TEST(PondraProcessor, FloppyModeWindowStartsAtThePartition) {
     DeviceManager &dm = session.getDeviceManager();
     LinuxVMProvider provider;
     dm.setVMProvider(&provider);
-    feed(session, klep(0x8200, 0, {0, 1, 4, 0, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(feed(session, klep(0x8200, 0, {0, 1, 4, 0, 0, 0})));
     LocalDevice usb(dm, 0, TYPE_FLOPPY, dir.Sub("usb.bin"));
     usb.setBlockSize(512);
     usb.setCapacity(2000);
@@ -297,14 +298,14 @@ TEST(PondraProcessor, FloppyModeWindowStartsAtThePartition) {
     usb.setFloppyMode(true);
     dm.map(usb, *dm.getRemoteDeviceForId(0));
     Bytes data = pattern(4 * 512, 3);
-    feed(session, writeRequest(0, 10, 4, data));
+    ASSERT_NO_FATAL_FAILURE(feed(session, writeRequest(0, 10, 4, data)));
     auto sent = drain(session);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(statusOf(sent[0]), 0);
     Bytes now = readFile(dir.Sub("usb.bin"));
     EXPECT_EQ(Bytes(now.begin() + 37376, now.begin() + 37376 + 2048), data);
     EXPECT_EQ(now[37375], 0);
-    feed(session, readRequest(0, 998, 3, 16));
+    ASSERT_NO_FATAL_FAILURE(feed(session, readRequest(0, 998, 3, 16)));
     sent = drain(session);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(statusOf(sent[0]), 2) << "the window ends with the partition";
@@ -320,14 +321,14 @@ TEST(PondraProcessor, ReadFailureAnswersTwo) {
     KlepSession session;
     DeviceManager &dm = session.getDeviceManager();
     dm.setVMProvider(&provider);
-    feed(session, klep(0x8200, 0, {0, 1, 2, 0, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(feed(session, klep(0x8200, 0, {0, 1, 2, 0, 0, 0})));
     LocalDevice cd(dm, 0, TYPE_CD_DVD, "/dev/null");
     cd.setBlockSize(2048);
     cd.setCapacity(100);
     cd.setGeometryKnown(true);
     cd.setFileHandle(99);
     dm.map(cd, *dm.getRemoteDeviceForId(0));
-    feed(session, readRequest(0, 0, 4, 4));
+    ASSERT_NO_FATAL_FAILURE(feed(session, readRequest(0, 0, 4, 4)));
     auto sent = drain(session);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].type, 0x0410);
@@ -357,11 +358,11 @@ TEST_F(PondraSessionTest, DeviceStatusUnmapsOnlyForItsCodes) {
     mapFloppy();
     drain(session);
     testing::internal::CaptureStdout();
-    feed(session, klep(0x8410, 1, be32(5)));
+    ASSERT_NO_FATAL_FAILURE(feed(session, klep(0x8410, 1, be32(5))));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(fd->isMapped());
     testing::internal::CaptureStdout();
-    feed(session, klep(0x8410, 1, be32(8)));
+    ASSERT_NO_FATAL_FAILURE(feed(session, klep(0x8410, 1, be32(8))));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "  Attempting to unmap device due to errors.");
     EXPECT_FALSE(fd->isMapped());
     EXPECT_TRUE(fd->isFileHandleValid()) << "the device stays open";
@@ -377,9 +378,9 @@ TEST_F(PondraSessionTest, ReleasingTheLastDiskStopsTheSession) {
     mapFloppy();
     drain(session);
     testing::internal::CaptureStdout();
-    feed(session, klep(0x8240, 1, {}));
+    ASSERT_NO_FATAL_FAILURE(feed(session, klep(0x8240, 1, {})));
     EXPECT_FALSE(session.isSessionStopped());
-    feed(session, klep(0x8240, 0, {}));
+    ASSERT_NO_FATAL_FAILURE(feed(session, klep(0x8240, 0, {})));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "\n" + dir.Sub("fd.img") + " Released.\n" + dir.Sub("cd.iso") +
                        " Released.\nAll Virtual Media Released.\nTerminating.\n");
@@ -396,7 +397,7 @@ TEST_F(PondraSessionTest, ReleasingTheLastDiskStopsTheSession) {
 TEST(PondraProcessor, MissingProviderIsAnError) {
     KlepSession session;
     DeviceManager &dm = session.getDeviceManager();
-    feed(session, klep(0x8200, 0, {0, 1, 2, 0, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(feed(session, klep(0x8200, 0, {0, 1, 2, 0, 0, 0})));
     LocalDevice cd(dm, 0, TYPE_CD_DVD, "/dev/null");
     cd.setBlockSize(2048);
     cd.setCapacity(100);

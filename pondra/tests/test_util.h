@@ -105,7 +105,9 @@ inline Bytes cat(std::initializer_list<Bytes> parts) {
 // localhost; self is signed by nobody trusted; other is trusted but names another host.
 class Certs : public qeltest::TestCerts {
 public:
-    Certs() { qeltest::MakeTestCerts(dir_.Path(), this); }
+    Certs() { ok = qeltest::MakeTestCerts(dir_.Path(), this, &error); }
+    bool ok = false; // the case asserts it
+    std::string error;
 
 private:
     TempDir dir_{"pondra-certs"};

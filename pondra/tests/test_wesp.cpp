@@ -94,6 +94,7 @@ TEST(PondraWesp, RequestIsFiftyThreeFixedBytesAndFreshRandom) {
     Bytes firstRandom;
     for (int round = 0; round < 2; ++round) {
         WespPeer peer(wespReply(1, 0, {}));
+        ASSERT_GE(peer.lfd, 0);
         Outcome o = runExchange(peer, ProtocolWesp::CAP_TLS);
         peer.thread.join();
         peer.thread = std::thread([] {});
@@ -123,6 +124,7 @@ TEST(PondraWesp, GrantDecides) {
     };
     for (const auto &c : cases) {
         WespPeer peer(wespReply(c.grant, 0, {}));
+        ASSERT_GE(peer.lfd, 0);
         Outcome o = runExchange(peer, c.offer);
         EXPECT_EQ(o.socket != nullptr, c.connected) << c.offer << "/" << c.grant << " " << o.error;
         EXPECT_EQ(o.granted, c.granted);
@@ -138,6 +140,7 @@ TEST(PondraWesp, ControllerRandomReplacesClientRandom) {
     for (size_t len : {16u, 32u}) {
         Bytes rnd = pattern(len, unsigned(len));
         WespPeer peer(wespReply(1, 0, rnd));
+        ASSERT_GE(peer.lfd, 0);
         Outcome o = runExchange(peer, 5);
         ASSERT_TRUE(o.socket) << o.error;
         EXPECT_EQ(o.random, rnd);
@@ -147,6 +150,7 @@ TEST(PondraWesp, ControllerRandomReplacesClientRandom) {
 TEST(PondraWesp, NewPortReconnectsAndClosesTheFirst) {
     int port2 = 0;
     int lfd2 = listenOn(port2);
+    ASSERT_GE(lfd2, 0);
     std::atomic<bool> secondSeen{false};
     std::thread second([&] {
         int fd = acceptWithin(lfd2);
@@ -160,6 +164,7 @@ TEST(PondraWesp, NewPortReconnectsAndClosesTheFirst) {
         }
     });
     WespPeer peer(wespReply(1, port2, {}));
+    ASSERT_GE(peer.lfd, 0);
     Outcome o = runExchange(peer, 5);
     ASSERT_TRUE(o.socket) << o.error;
     second.join();
@@ -190,6 +195,7 @@ TEST(PondraWesp, RefusesMalformedReplies) {
     };
     for (const auto &c : cases) {
         WespPeer peer(c.reply);
+        ASSERT_GE(peer.lfd, 0);
         Outcome o = runExchange(peer, 5);
         EXPECT_EQ(o.error, c.error) << c.what;
         EXPECT_FALSE(o.socket);
@@ -207,6 +213,7 @@ TEST(PondraWesp, SurvivesDamagedReplies) {
         if (r.size() >= 20)
             r[18] = r[19] = 0;
         WespPeer peer(r);
+        ASSERT_GE(peer.lfd, 0);
         Outcome o = runExchange(peer, 1);
     }
 }
@@ -292,6 +299,7 @@ TEST(PondraWesp, SetUpAndLoginEndByOneDeadline) {
 // A TLS grant: the connection the exchange hands over ends with the close notification.
 TEST(PondraWesp, TlsConnectionEndsWithCloseNotification) {
     Certs certs;
+    ASSERT_TRUE(certs.ok) << certs.error;
     setenv("SSL_CERT_FILE", certs.ca().c_str(), 1);
     int port = 0;
     int lfd = listenOn(port);

@@ -1,6 +1,7 @@
 #include "qeltest/emulator.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -18,6 +19,42 @@ std::string LibDir() {
 
 std::string SourcePath(const std::string &relative) {
     return std::string(QEL_SOURCE_DIR) + "/" + relative;
+}
+
+bool BuildMakesStandIn() {
+    return QEL_BUILDS_STANDIN;
+}
+
+bool BuildMakesToskel() {
+    return QEL_BUILDS_TOSKEL;
+}
+
+std::string StandInLibrary() {
+    return LibDir() + "/libqzhipm.so.8";
+}
+
+std::string StandInMissing() {
+    std::string missing;
+    for (const std::string &path : {StandInLibrary(), BinPath("qel-emulator")}) {
+        if (access(path.c_str(), F_OK) != 0) {
+            missing += (missing.empty() ? "" : ", ") + path;
+        }
+    }
+    return missing;
+}
+
+StandInHold::StandInHold() {
+    handle_ = dlopen(StandInLibrary().c_str(), RTLD_NOW);
+    if (handle_ == nullptr) {
+        const char *why = dlerror();
+        error_ = why != nullptr ? why : StandInLibrary() + " does not load";
+    }
+}
+
+StandInHold::~StandInHold() {
+    if (handle_ != nullptr) {
+        dlclose(handle_);
+    }
 }
 
 bool RestartWithLibraryPath() {

@@ -9,9 +9,9 @@
 
 namespace qeltest {
 
-TempDir::TempDir(const std::string &prefix) {
-    const char *base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/" + prefix + "-XXXXXX";
+TempDir::TempDir(const std::string &prefix, Base base) {
+    const char *tmpdir = base == Base::Tmpdir ? std::getenv("TMPDIR") : nullptr;
+    std::string tmpl = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") + "/" + prefix + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data()) != nullptr) {

@@ -213,7 +213,7 @@ TEST_F(Controller, EmulatorPicksFreePortsAndPublishesThem) {
 }
 
 TEST_F(Controller, ServesIsoAndFloppyImagesUntilEjected) {
-    StartEmu({"--delay-ms", "4500"});
+    ASSERT_NO_FATAL_FAILURE(StartEmu({"--delay-ms", "4500"}));
     int rc = RunTrevin(Login({"-c", iso, "-f", floppy}));
     std::string out = Out();
     EXPECT_EQ(rc, 1) << out << ReadText(dir / "out.txt.err") << ReadText(dir / "emu.out.err");
@@ -238,7 +238,7 @@ TEST_F(Controller, ServesIsoAndFloppyImagesUntilEjected) {
 }
 
 TEST_F(Controller, RedirectsOverTlsWheneverOffered) {
-    StartEmu({"--exit-after", "1"}, true);
+    ASSERT_NO_FATAL_FAILURE(StartEmu({"--exit-after", "1"}, true));
     EXPECT_EQ(RunTrevin(Login({"-c", iso, "-e"})), 1) << Out();
     EXPECT_NE(Results().find("PASS cd"), std::string::npos) << Results() << Out();
     EXPECT_NE(Log().find("cd: authentication good (TLS"), std::string::npos) << Log();
@@ -246,7 +246,7 @@ TEST_F(Controller, RedirectsOverTlsWheneverOffered) {
     unlink((dir / "result.txt").c_str());
     unlink((dir / "log.txt").c_str());
     // without -e too, since the controller offers its secure port
-    StartEmu({"--exit-after", "1"}, true);
+    ASSERT_NO_FATAL_FAILURE(StartEmu({"--exit-after", "1"}, true));
     EXPECT_EQ(RunTrevin(Login({"-f", floppy})), 1) << Out();
     EXPECT_NE(Results().find("PASS floppy"), std::string::npos) << Results() << Out();
     EXPECT_NE(Log().find("floppy: authentication good (TLS"), std::string::npos) << Log();
@@ -254,7 +254,7 @@ TEST_F(Controller, RedirectsOverTlsWheneverOffered) {
 
 TEST_F(Controller, RedirectionTlsFollowsTheDefaultTrustStore) {
     // without -S the address is checked against the default trust store, here the test CA
-    StartEmu({"--exit-after", "1"}, true);
+    ASSERT_NO_FATAL_FAILURE(StartEmu({"--exit-after", "1"}, true));
     EXPECT_EQ(RunTrevin(Login({"-c", iso, "-e", "-u", "root"}, false), 60s, {"SSL_CERT_FILE=" + (certs->files.ca())}),
               1)
         << Out();
@@ -264,8 +264,8 @@ TEST_F(Controller, RedirectionTlsFollowsTheDefaultTrustStore) {
 
 TEST_F(Controller, UntrustedRedirectionCertificateEndsOnlyThatMedium) {
     // the web pages are trusted, the redirection service presents a self-signed certificate
-    StartEmu({"--media-cert", certs->files.selfCert(), "--media-key", certs->files.selfKey(), "--exit-after", "1"},
-             true);
+    ASSERT_NO_FATAL_FAILURE(StartEmu(
+        {"--media-cert", certs->files.selfCert(), "--media-key", certs->files.selfKey(), "--exit-after", "1"}, true));
     EXPECT_EQ(RunTrevin(Login({"-c", iso, "-f", floppy})), 1);
     std::string out = Out();
     EXPECT_NE(out.find("CDROM Redirection:Unable to connect to CDROM Server\n"), std::string::npos) << out;
@@ -279,7 +279,7 @@ class StopMenu : public Controller, public testing::WithParamInterface<bool> {};
 
 TEST_P(StopMenu, EndsTheRedirection) {
     const bool secure = GetParam();
-    StartEmu({"--no-eject"}, secure);
+    ASSERT_NO_FATAL_FAILURE(StartEmu({"--no-eject"}, secure));
     int in[2];
     ASSERT_EQ(pipe(in), 0);
     pid_t p = Spawn(Login({"-c", iso}), in[0], dir / "out.txt");
@@ -303,7 +303,7 @@ TEST_P(StopMenu, EndsTheRedirection) {
 INSTANTIATE_TEST_SUITE_P(PlainAndTls, StopMenu, testing::Bool());
 
 TEST_F(Controller, RefusedRedirectionsAndLoginFailures) {
-    StartEmu({"--auth-status", "2", "--auth-client", "10.9.8.7", "--exit-after", "1"});
+    ASSERT_NO_FATAL_FAILURE(StartEmu({"--auth-status", "2", "--auth-client", "10.9.8.7", "--exit-after", "1"}));
     EXPECT_EQ(RunTrevin(Login({"-c", iso})), 1);
     std::string out = Out();
     EXPECT_NE(out.find("CDROM Redirection is already in use."), std::string::npos) << out;
@@ -311,20 +311,20 @@ TEST_F(Controller, RefusedRedirectionsAndLoginFailures) {
     EXPECT_NE(out.find("No media is redirected...Quiting... \n"), std::string::npos);
     TearDown();
 
-    StartEmu({"--password", "other"});
+    ASSERT_NO_FATAL_FAILURE(StartEmu({"--password", "other"}));
     EXPECT_EQ(RunTrevin(Login({"-c", iso})), 111);
     EXPECT_NE(Out().find("Error (1): Unable to connect to the Server : 127.0.0.1\n"), std::string::npos) << Out();
     TearDown();
 
     // the controller offers no secure port but -e asks for TLS
-    StartEmu({}, false);
+    ASSERT_NO_FATAL_FAILURE(StartEmu({}, false));
     EXPECT_EQ(RunTrevin(Login({"-c", iso, "-e"})), 111);
     EXPECT_NE(Out().find("Unable to get the VMedia Configurations"), std::string::npos) << Out();
     TearDown();
 
     std::vector<uint8_t> big(1025, 'x');
     WriteFile(dir / "create.page", big);
-    StartEmu({"--create-page", dir / "create.page"});
+    ASSERT_NO_FATAL_FAILURE(StartEmu({"--create-page", dir / "create.page"}));
     EXPECT_EQ(RunTrevin(Login({"-c", iso})), 122);
     EXPECT_NE(Out().find("Error (5): Buffer over flow during create.asp file read\n"), std::string::npos);
     EXPECT_TRUE(NoLoginFilesLeft()) << "also after a failed login";
@@ -337,7 +337,7 @@ TEST_F(Controller, RefusedRedirectionsAndLoginFailures) {
 
 TEST_F(Controller, CredentialsTravelPercentEncodedAndNeverOnTheCommandLine) {
     const std::string password = "p&w=1+%x y";
-    StartEmu({"--password", password, "--user", "ad&min", "--exit-after", "1"});
+    ASSERT_NO_FATAL_FAILURE(StartEmu({"--password", password, "--user", "ad&min", "--exit-after", "1"}));
     std::vector<std::string> argv = {
         kTrevin, "-r", "127.0.0.1:" + std::to_string(webPort), "-u", "ad&min", "-p", password, "-S", certs->files.ca(),
         "-c",    iso};
@@ -347,7 +347,7 @@ TEST_F(Controller, CredentialsTravelPercentEncodedAndNeverOnTheCommandLine) {
 }
 
 TEST_F(Controller, UntrustedCertificateWithoutTerminalQuits) {
-    StartEmu({});
+    ASSERT_NO_FATAL_FAILURE(StartEmu({}));
     EXPECT_EQ(RunTrevin(Login({"-c", iso}, false)), 113);
     std::string out = Out();
     EXPECT_NE(out.find("Server Certificate Verification failed.\nEnter \"Yes\" to Continue or Any other key to quit."),
@@ -426,24 +426,24 @@ protected:
 };
 
 TEST_F(Terminal, InteractiveDialogueAcceptsTheCertificateAndPinsIt) {
-    StartEmu({"--exit-after", "1"}, true);
-    StartTerminal({kTrevin, "-i"});
+    ASSERT_NO_FATAL_FAILURE(StartEmu({"--exit-after", "1"}, true));
+    ASSERT_NO_FATAL_FAILURE(StartTerminal({kTrevin, "-i"}));
     ASSERT_TRUE(WaitScreen("Enter the choice :")) << Screen();
-    Keys("1");
+    ASSERT_NO_FATAL_FAILURE(Keys("1"));
     ASSERT_TRUE(WaitScreen("IP Address :"));
-    Keys("127.0.0.1");
+    ASSERT_NO_FATAL_FAILURE(Keys("127.0.0.1"));
     ASSERT_TRUE(WaitScreen("Port Num[Press enter for Default port]:"));
-    Keys(std::to_string(webPort));
+    ASSERT_NO_FATAL_FAILURE(Keys(std::to_string(webPort)));
     ASSERT_TRUE(WaitScreen("Username:"));
-    Keys("root");
+    ASSERT_NO_FATAL_FAILURE(Keys("root"));
     ASSERT_TRUE(WaitScreen("Password:"));
-    Keys("vmedia1");
+    ASSERT_NO_FATAL_FAILURE(Keys("vmedia1"));
     ASSERT_TRUE(WaitScreen("4.Quit"));
-    Keys("2");
+    ASSERT_NO_FATAL_FAILURE(Keys("2"));
     ASSERT_TRUE(WaitScreen("CD/DVD Path:"));
-    Keys(iso);
+    ASSERT_NO_FATAL_FAILURE(Keys(iso));
     ASSERT_TRUE(WaitScreen("Enter \"Yes\" to Continue or Any other key to quit.", 30s)) << Screen();
-    Keys("yes");
+    ASSERT_NO_FATAL_FAILURE(Keys("yes"));
     ASSERT_TRUE(WaitScreen("EXIT=", 60s)) << Screen();
     std::string screen = Screen();
     EXPECT_EQ(screen.find("vmedia1"), std::string::npos) << "the password is not echoed";
@@ -453,8 +453,8 @@ TEST_F(Terminal, InteractiveDialogueAcceptsTheCertificateAndPinsIt) {
 }
 
 TEST_F(Terminal, EndOfInputAtTheCertificatePromptQuits) {
-    StartEmu({});
-    StartTerminal(Login({"-c", iso}, false));
+    ASSERT_NO_FATAL_FAILURE(StartEmu({}));
+    ASSERT_NO_FATAL_FAILURE(StartTerminal(Login({"-c", iso}, false)));
     ASSERT_TRUE(WaitScreen("Enter \"Yes\" to Continue or Any other key to quit.")) << Screen();
     ASSERT_EQ(Tmux({"send-keys", "-t", session, "C-d"}), 0);
     ASSERT_TRUE(WaitScreen("EXIT=")) << Screen();

@@ -220,7 +220,7 @@ TEST_F(CommandService, HundredByteReplyIsServedFromTheOffsetsAsked) {
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<char>('a' + i % 26);
     text += "\r\n";
-    SetText("ptreply.getversion", text);
+    ASSERT_NO_FATAL_FAILURE(SetText("ptreply.getversion", text));
     uint8_t id = Start("toskel getversion");
     ASSERT_NE(id, 0);
     size_t len = Poll(id);
@@ -235,7 +235,7 @@ TEST_F(CommandService, HundredByteReplyIsServedFromTheOffsetsAsked) {
     EXPECT_EQ(Send(Text(1, 2, 100, id), 39).data.at(0), kRefused);
     EXPECT_EQ(Send(Text(1, 31, 0, id), 39).data.at(0), kRefused);
     // an empty reply has no terminator: length 0
-    SetText("ptreply.getled", "");
+    ASSERT_NO_FATAL_FAILURE(SetText("ptreply.getled", ""));
     id = Start("toskel getled");
     EXPECT_EQ(Poll(id), 0u);
 }
@@ -374,7 +374,7 @@ TEST_F(CommandService, KeysAndPinsAreNeverKeptOrJournaledInTheClear) {
 
 TEST_F(CommandService, SwitchedOffServiceAnswersOnlyTheAvailabilityCheck) {
     EXPECT_EQ(Send({3, 2}, 5).data, (Bytes{kOk, 1}));
-    Set("service.enabled", "0");
+    ASSERT_NO_FATAL_FAILURE(Set("service.enabled", "0"));
     EXPECT_EQ(Send({3, 2}, 5).data, (Bytes{kOk, 0}));
     Answer a = Send(Text(0, 17, 0, 0), 9);
     EXPECT_EQ(a.result, 1);

@@ -26,6 +26,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "qeltest/emulator.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -641,9 +643,11 @@ TEST_F(EmulatedWebServer, ArmedFaultsSpoilTheirAnswers) {
 
 TEST_F(EmulatedWebServer, CommandsRunWithTheLocalToskelAgainstTheEmulatedController) {
     const std::string toskel = std::string(QEL_BIN_DIR) + "/toskel";
-    if (!fs::exists(toskel) || !fs::exists(std::string(QEL_LIB_DIR) + "/libqzhipm.so.8")) {
-        GTEST_SKIP() << "toskel or the stand-in host library is not built in this tree";
+    if (!qeltest::BuildMakesToskel() || !qeltest::BuildMakesStandIn()) {
+        GTEST_SKIP() << "this build makes no toskel or no stand-in host library";
     }
+    ASSERT_TRUE(fs::exists(toskel)) << "missing from this build";
+    ASSERT_EQ(qeltest::StandInMissing(), "") << "missing from this build";
     const std::string state = Files().dir + "/emulator-state";
     setenv("QEL_EMULATOR_STATE", state.c_str(), 1);
     setenv("LD_LIBRARY_PATH", QEL_LIB_DIR, 1);

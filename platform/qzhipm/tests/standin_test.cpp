@@ -704,7 +704,7 @@ protected:
         return reply;
     }
     void SetUp() override {
-        StandIn::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StandIn::SetUp());
         ASSERT_EQ(Tool("service on"), 0);
     }
 };

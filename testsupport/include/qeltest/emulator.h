@@ -17,6 +17,34 @@ std::string BinPath(const std::string &name);
 std::string LibDir();
 std::string SourcePath(const std::string &relative);
 
+// Whether this build makes the stand-in host library with the emulated
+// controller's tool, and toskel (QEL_COMPONENTS may leave them out).  A test
+// that needs one the build makes fails without it.
+bool BuildMakesStandIn();
+bool BuildMakesToskel();
+// The stand-in host library of this build, by its full path.
+std::string StandInLibrary();
+// What of the stand-in host library and the emulator's tool is not in this
+// build's folders; empty when both are there.
+std::string StandInMissing();
+
+// Holds the stand-in host library, loaded by its full path.  While it is held,
+// a load by its name in this process finds this one, also in a sanitized
+// program, whose load by name does not see the run path.  Error() is empty
+// when it is loaded.
+class StandInHold {
+public:
+    StandInHold();
+    StandInHold(const StandInHold &) = delete;
+    StandInHold &operator=(const StandInHold &) = delete;
+    ~StandInHold();
+    const std::string &Error() const { return error_; }
+
+private:
+    void *handle_ = nullptr;
+    std::string error_;
+};
+
 // For a test that loads the stand-in host library by name in its own process:
 // a sanitized program's loader looks for it only on LD_LIBRARY_PATH, so the
 // test program restarts itself (same arguments) with LibDir() put first there.

@@ -13,7 +13,11 @@ namespace qeltest {
 // failure).
 class TempDir {
 public:
-    explicit TempDir(const std::string &prefix = "qeltest");
+    // Where the folder is made: under $TMPDIR (/tmp when it is not set), or
+    // under /tmp whatever $TMPDIR is, for a folder another user must reach
+    // ($TMPDIR may be a folder of mode 0700).
+    enum class Base { Tmpdir, Tmp };
+    explicit TempDir(const std::string &prefix = "qeltest", Base base = Base::Tmpdir);
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;
     ~TempDir();

@@ -66,8 +66,9 @@ TEST(TwoLoaders, EachWorksWhileTheOtherIsUnloaded) {
 
 TEST(TwoLoaders, ToskelKeepsTheLegacyNamesInTheirNamespace) {
     const std::string toskel = qeltest::BinPath("toskel");
-    if (access(toskel.c_str(), X_OK) != 0 || access("/usr/bin/nm", X_OK) != 0) {
-        GTEST_SKIP() << "toskel or nm is not there";
+    ASSERT_EQ(access(toskel.c_str(), X_OK), 0) << toskel << " is not built";
+    if (access("/usr/bin/nm", X_OK) != 0) {
+        GTEST_SKIP() << "nm is not installed";
     }
     qeltest::RunResult r = qeltest::RunProgram({"/usr/bin/nm", "-C", toskel}, {"PATH=/usr/bin:/bin"});
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -92,9 +92,7 @@ TEST(LibraryIncomplete, FirstMissingNameFailsTheLoad) {
     if (variant != "no-first" && variant != "no-last") {
         GTEST_SKIP() << "run by ctest with a variant library path";
     }
-    if (!LibraryBuilt()) {
-        GTEST_SKIP() << "no host library in " << LibDir();
-    }
+    ASSERT_TRUE(LibraryBuilt()) << "no host library in " << LibDir();
     HapiFunctionTable hapi;
     uint32_t rc = 0;
     const std::string out = Traced([&] { rc = loadHapi(&hapi); });
@@ -127,9 +125,7 @@ protected:
         if (Expect() != "full") {
             GTEST_SKIP() << "run by ctest with the stand-in's library path";
         }
-        if (!LibraryBuilt()) {
-            GTEST_SKIP() << "no host library in " << LibDir();
-        }
+        ASSERT_TRUE(LibraryBuilt()) << "no host library in " << LibDir();
         OSSetSleepHook(NoSleep);
     }
     void TearDown() override { OSSetSleepHook(nullptr); }
@@ -202,9 +198,7 @@ TEST(NoController, FailedDetectionUnbindsAndClears) {
     if (Expect() != "no-controller") {
         GTEST_SKIP() << "run by ctest with a library whose controller does not answer";
     }
-    if (!LibraryBuilt()) {
-        GTEST_SKIP() << "no host library in " << LibDir();
-    }
+    ASSERT_TRUE(LibraryBuilt()) << "no host library in " << LibDir();
     OSSetSleepHook(NoSleep);
     QelIpmiInterface table;
     const uint8_t settings[QEL_STARTUP_SETTINGS_SIZE] = {};
@@ -231,13 +225,11 @@ class EmulatedController : public LibraryPresent {
 protected:
     void SetUp() override {
         LibraryPresent::SetUp();
-        if (IsSkipped()) {
+        if (IsSkipped() || HasFatalFailure()) {
             return;
         }
         tool_ = std::string(QEL_BIN_DIR) + "/qel-emulator";
-        if (!std::filesystem::exists(tool_)) {
-            GTEST_SKIP() << "emulator tool not built";
-        }
+        ASSERT_TRUE(std::filesystem::exists(tool_)) << tool_ << " is not built";
     }
     // The emulator's tool with these words (separated by spaces); its exit status.
     int Tool(const std::string &args) {

@@ -14,6 +14,7 @@
 #include "qelipmi.h"
 #include "qelipmi_ops.h"
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 
 namespace {
 
@@ -28,15 +29,14 @@ protected:
     bool up_ = false;
 
     void SetUp() override {
+        QELTEST_REQUIRE_STAND_IN();
         ASSERT_TRUE(emu_.Dir().Valid());
         emu_.Export();
         OSSetSleepHook(NoSleep);
+        qeltest::StandInHold hold; // the layer loads the stand-in by name: this one, by its full path
+        ASSERT_EQ(hold.Error(), "");
         const uint8_t settings[QEL_STARTUP_SETTINGS_SIZE] = {};
-        const QelIpmiStatus st = QelIpmiInit(&table, settings);
-        if (st == QELIPMI_LOAD_FAILED) {
-            GTEST_SKIP() << "stand-in host library not built";
-        }
-        ASSERT_EQ(st, 0u);
+        ASSERT_EQ(QelIpmiInit(&table, settings), 0u);
         up_ = true;
     }
     void TearDown() override {

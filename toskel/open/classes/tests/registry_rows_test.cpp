@@ -72,16 +72,13 @@ TEST(RegistryRows, TheFiftyThreeClassesInRegistryOrder) {
     }
     constexpr size_t kRows = sizeof(kRegistryOrder) / sizeof(kRegistryOrder[0]);
     static_assert(kRows == 53, "the registry has 53 classes");
-    // Every row there is stands in registry order, whatever is still to come.
+    // Every row there is stands in registry order, and all 53 are there.
     size_t next = 0;
     for (const std::string &row : rows) {
         while (next < kRows && row != kRegistryOrder[next])
             ++next;
         ASSERT_LT(next, kRows) << row << " is out of registry order or not a registry class";
         ++next;
-    }
-    if (rows.size() < kRows) {
-        GTEST_SKIP() << rows.size() << " of the 53 registry rows are built";
     }
     ASSERT_EQ(rows.size(), kRows);
     for (size_t i = 0; i < kRows; ++i) {

@@ -132,7 +132,7 @@ protected:
         calls.clear();
         answers.clear();
         bManagedSystemInitialized = 0;
-        ObjectModelTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ObjectModelTest::SetUp());
         ASSERT_EQ(ObjMgrOpen(&h), 0u);
     }
     CIM_STATUS Get(const char *path) {

@@ -153,7 +153,7 @@ TEST(CsMemBlock, BumpAllocation) {
 class CsList : public CsMemMgr {
 protected:
     void SetUp() override {
-        CsMemMgr::SetUp();
+        ASSERT_NO_FATAL_FAILURE(CsMemMgr::SetUp());
         ASSERT_EQ(MemMgrAddPool(sizeof(ListLink), 8), 0u);
         ASSERT_EQ(MemMgrAddPool(4, 8), 0u);
     }

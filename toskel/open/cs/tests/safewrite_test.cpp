@@ -244,8 +244,11 @@ TEST_F(SafeWrite, FailuresLeaveTheOldFile) {
     EXPECT_EQ(Names(dir_), (std::set<std::string>{"kept.ini", "taken"}));
 
     // A folder the writer may not add to, though the file itself is
-    // writable: nothing changes (root is given up in a child for this).
-    const std::string folder = Path("readonly");
+    // writable: nothing changes (root is given up in a child for this; the
+    // folder is under /tmp, within the other user's reach whatever $TMPDIR is).
+    qeltest::TempDir reach{"cs_safewrite", qeltest::TempDir::Base::Tmp};
+    ASSERT_TRUE(reach.Valid());
+    const std::string folder = reach.Sub("readonly");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     const std::string inside = folder + "/file.ini";
     Put(inside, "old");
@@ -253,7 +256,7 @@ TEST_F(SafeWrite, FailuresLeaveTheOldFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (geteuid() == 0) {
-            if (chown(inside.c_str(), kOtherUser, kOtherUser) != 0 || chmod(dir_.c_str(), 0755) != 0 ||
+            if (chown(inside.c_str(), kOtherUser, kOtherUser) != 0 || chmod(reach.Path().c_str(), 0755) != 0 ||
                 setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) {
                 _exit(3);
             }
@@ -267,6 +270,7 @@ TEST_F(SafeWrite, FailuresLeaveTheOldFile) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(folder.c_str(), 0755); // so that the folder can be removed
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Get(inside), "old");

@@ -131,7 +131,7 @@ protected:
     ObjMgrHandle *h = nullptr;
 
     void SetUp() override {
-        ObjectModelTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ObjectModelTest::SetUp());
         rec = Recorder{};
         ASSERT_EQ(ObjMgrCreateClass(kClass, nullptr), 0u);
         ASSERT_EQ(ObjMgrDefineClass(kClass, kClassQualifiers, kProperties), 0u);

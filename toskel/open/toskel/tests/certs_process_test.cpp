@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 #include "qeltest/files.h"
 #include "support/bounded_run.h"
 
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kBinDir = QEL_BIN_DIR;
-const std::string kLibDir = QEL_LIB_DIR;
 const std::string kInvalidValue = "The specified object value is not valid.";
 
 using qeltest::ReadFile;
@@ -73,9 +73,7 @@ protected:
     fs::path dir_ = emu_.Root();
 
     void SetUp() override {
-        if (!fs::exists(fs::path(kLibDir) / "libqzhipm.so.8") || !fs::exists(fs::path(kBinDir) / "qel-emulator")) {
-            GTEST_SKIP() << "stand-in library or emulator tool not built";
-        }
+        QELTEST_REQUIRE_STAND_IN();
         if (!HaveTool("openssl")) {
             GTEST_SKIP() << "openssl not installed";
         }
@@ -132,7 +130,7 @@ protected:
 };
 
 TEST_F(CertsProcess, CsrSubjectIsSetReadBackAndChecked) {
-    ConfigureSubject();
+    ASSERT_NO_FATAL_FAILURE(ConfigureSubject());
     const RunResult shown = Toskel({"getconfig", "-g", "cfgQelSecurity"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_EQ(shown.out, "cfgQelSecCsrKeySize=1024\n"
@@ -159,7 +157,7 @@ TEST_F(CertsProcess, CsrSubjectIsSetReadBackAndChecked) {
 }
 
 TEST_F(CertsProcess, SigningRequestIsGeneratedSignedUploadedViewedAndDownloaded) {
-    ConfigureSubject();
+    ASSERT_NO_FATAL_FAILURE(ConfigureSubject());
     RunResult r = Toskel({"sslcsrgen", "-g", "-f", Path("req.pem")});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("CSR generated and downloaded from QEL successfully"), std::string::npos) << r.out;
@@ -296,7 +294,7 @@ TEST_F(CertsProcess, SigningRequestFailuresGenerateNothing) {
     EXPECT_FALSE(fs::exists(Path("req.pem")));
 
     // A generation the controller ends in error: no download follows.
-    ConfigureSubject();
+    ASSERT_NO_FATAL_FAILURE(ConfigureSubject());
     Emu({"set", "csr.fail", "1"});
     ClearJournal();
     r = Toskel({"sslcsrgen", "-g", "-f", Path("req.pem")});

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -15,16 +14,14 @@
 
 #include "oem_classes.h"
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 #include "qeltest/files.h"
 #include "support/bounded_run.h"
 #include "toskelconfig.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 const std::string kBinDir = QEL_BIN_DIR;
-const std::string kLibDir = QEL_LIB_DIR;
 
 using qeltest::RunResult;
 
@@ -74,17 +71,12 @@ protected:
     qeltest::EmulatedController emu_{"toskel-export"};
 
     void SetUp() override {
-        if (!fs::exists(fs::path(kLibDir) / "libqzhipm.so.8") || !fs::exists(fs::path(kBinDir) / "qel-emulator")) {
-            GTEST_SKIP() << "stand-in library or emulator tool not built";
+        QELTEST_REQUIRE_STAND_IN();
+        std::string missing;
+        for (const std::string &m : MissingClasses()) {
+            missing += " " + m;
         }
-        const std::set<std::string> missing = MissingClasses();
-        if (!missing.empty()) {
-            std::string names;
-            for (const std::string &m : missing) {
-                names += " " + m;
-            }
-            GTEST_SKIP() << "classes of the mapping table without a registry row:" << names;
-        }
+        ASSERT_EQ(missing, "") << "classes of the mapping table without a registry row";
         ASSERT_TRUE(emu_.Dir().Valid());
     }
     RunResult Toskel(const std::vector<std::string> &args) const {

@@ -71,7 +71,7 @@ class GetsensorsTest : public objmgr_test::ObjectModelTest {
 protected:
     void SetUp() override {
         g_sensors.clear();
-        ObjectModelTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ObjectModelTest::SetUp());
         ctx_.iface = ObjMgrGetInterface();
         ASSERT_EQ(ctx_.iface->ObjMgrOpen(&ctx_.handle), 0u);
         ASSERT_EQ(ctx_.iface->ObjMgrSetAuthContext(ctx_.handle, &auth_), 0u);

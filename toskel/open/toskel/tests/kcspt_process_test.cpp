@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 #include "qeltest/files.h"
 #include "support/bounded_run.h"
 
@@ -20,7 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kBinDir = QEL_BIN_DIR;
-const std::string kLibDir = QEL_LIB_DIR;
 
 using qeltest::ReadFile;
 using qeltest::RunResult;
@@ -32,9 +32,7 @@ protected:
     fs::path dir_ = emu_.Root();
 
     void SetUp() override {
-        if (!fs::exists(fs::path(kLibDir) / "libqzhipm.so.8") || !fs::exists(fs::path(kBinDir) / "qel-emulator")) {
-            GTEST_SKIP() << "stand-in library or emulator tool not built";
-        }
+        QELTEST_REQUIRE_STAND_IN();
         ASSERT_TRUE(emu_.Dir().Valid());
         Emu({"service", "on"});
         Emu({"type", "0x01"}); // a rack controller: every pass-through row is allowed

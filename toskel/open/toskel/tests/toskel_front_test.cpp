@@ -6,9 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <dlfcn.h>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <pthread.h>
 #include <string>
@@ -17,10 +15,9 @@
 #include <vector>
 
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 #include "toskel.h"
 #include "toskel_internal.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -242,12 +239,8 @@ protected:
     static void SetUpTestSuite() {
         emu_ = new qeltest::EmulatedController("toskel-front");
         emu_->Export();
-#if defined(__SANITIZE_ADDRESS__)
-        // Under AddressSanitizer a library loaded by name does not see the
-        // program's run path; load the build's stand-in first so that the
-        // binding finds it by its name.
-        dlopen(QEL_LIB_DIR "/libqzhipm.so.8", RTLD_NOW | RTLD_GLOBAL);
-#endif
+        // The binding loads the host library by name: this build's stand-in, held by its full path.
+        qeltest::StandInHold hold;
         testing::internal::CaptureStdout();
         mapUp_ = MapInit() == 0;
         testing::internal::GetCapturedStdout();
@@ -259,9 +252,8 @@ protected:
         delete emu_;
     }
     void SetUp() override {
-        if (!mapUp_) {
-            GTEST_SKIP() << "the object model does not come up (stand-in host library missing?)";
-        }
+        QELTEST_REQUIRE_STAND_IN();
+        ASSERT_TRUE(mapUp_) << "the object model does not come up";
         // Extra rows behind the shipped ones, in the local table and the hidden table.
         for (row_ = 0; toskelCommandTable[row_].name != nullptr; ++row_) {
         }
@@ -305,9 +297,7 @@ protected:
     }
 
     // The emulator's tool on this suite's controller state; its exit status.
-    static int EmulatorTool(const std::vector<std::string> &words) {
-        return emu_->Tool(words).exitCode;
-    }
+    static int EmulatorTool(const std::vector<std::string> &words) { return emu_->Tool(words).exitCode; }
 
     static qeltest::EmulatedController *emu_;
     static bool mapUp_;
@@ -388,9 +378,6 @@ TEST_F(ToskelDispatch, HiddenTableIsSearchedButNotListed) {
 namespace {
 
 TEST_F(ToskelDispatch, CommandServiceChoosesThePassThroughTable) {
-    if (!fs::exists(fs::path(QEL_BIN_DIR) / "qel-emulator")) {
-        GTEST_SKIP() << "emulator tool not built";
-    }
     ASSERT_EQ(EmulatorTool({"service", "on"}), 0);
     Outcome o = RunMain({"help"});
     EXPECT_EQ(o.result, 0);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 #include "qeltest/files.h"
 #include "qeltest/loopback.h"
 #include "support/bounded_run.h"
@@ -143,10 +144,6 @@ protected:
         return env;
     }
 
-    static bool HaveStandIn() {
-        return fs::exists(fs::path(kLibDir) / "libqzhipm.so.8");
-    }
-
     static std::string Toskel() {
         return kBinDir + "/toskel";
     }
@@ -196,9 +193,6 @@ protected:
 #define REQUIRE_ROOT()                                                                                                 \
     if (geteuid() != 0)                                                                                                \
     GTEST_SKIP() << "needs the super-user"
-#define REQUIRE_STAND_IN()                                                                                             \
-    if (!HaveStandIn())                                                                                                \
-    GTEST_SKIP() << "stand-in host library not built"
 
 TEST_F(ToskelProcess, VersionRunsForAnyUserWithoutTheController) {
     RunResult r = RunAsNobody({"version"});
@@ -269,7 +263,7 @@ TEST_F(ToskelProcess, WithoutLibraryBareCallShowsTheRemoteUsageOnly) {
 
 TEST_F(ToskelProcess, BareCallShowsBothUsages) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     RunResult r = RunToskel(Toskel(), {});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -294,7 +288,7 @@ struct DispatchCase {
 
 TEST_F(ToskelProcess, DispatcherPaths) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     const std::string invalid = "ERROR: Invalid subcommand specified.\n";
     const std::vector<DispatchCase> cases = {
         {"help lists the local commands", {"help"}, 0, " \n" + kListing + " \n", ""},
@@ -360,7 +354,7 @@ TEST_F(ToskelProcess, RemoteModeNeverFallsBackToTheLocalMode) {
 
 TEST_F(ToskelProcess, PidFileHoldsThePidWithoutLineEndAndStays) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     // A longer stale content must not leave a tail behind.
     WriteFile(pidFile_, "4194303999\n");
     for (int round = 0; round < 2; ++round) {
@@ -373,7 +367,7 @@ TEST_F(ToskelProcess, PidFileHoldsThePidWithoutLineEndAndStays) {
 
 TEST_F(ToskelProcess, HeldPidFileLockEndsWithTheOneInstanceText) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     WriteFile(pidFile_, "12345");
     int fd = open(pidFile_.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
@@ -395,7 +389,7 @@ TEST_F(ToskelProcess, HeldPidFileLockEndsWithTheOneInstanceText) {
 
 TEST_F(ToskelProcess, UnopenablePidFileGivesTwo) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     pidFile_ = dir_ / "missing" / "local_toskel.pid";
     RunResult r = RunToskel(Toskel(), {"help"});
     EXPECT_EQ(r.exitCode, 2);
@@ -409,7 +403,7 @@ namespace {
 
 TEST_F(ToskelProcess, PasswordOnTheCommandLineNeverShowsWithFullTrace) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     const std::string secret = "Zq7-pass-word";
     for (const auto &args : std::vector<std::vector<std::string>>{
              {"-d", "-u", "root", "-p", secret, "help"},
@@ -441,7 +435,7 @@ std::string ValueOf(const std::string &text, const std::string &object) {
 
 TEST_F(ToskelProcess, GetconfigShowsGroupsOfTheController) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     RunResult r = RunToskel(Toskel(), {"getconfig", "-g", "cfgLanNetworking"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "");
@@ -485,7 +479,7 @@ TEST_F(ToskelProcess, GetconfigShowsGroupsOfTheController) {
 
 TEST_F(ToskelProcess, ConfigChangesAValueSeenByTheNextRun) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     RunResult r = RunToskel(Toskel(), {"config", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress", "10.1.2.3"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Object value modified successfully\n");
@@ -505,7 +499,7 @@ TEST_F(ToskelProcess, ConfigChangesAValueSeenByTheNextRun) {
 
 TEST_F(ToskelProcess, ExportedFileReappliesAndEditsApply) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     const fs::path file = dir_ / "out.ini";
     RunResult r = RunToskel(Toskel(), {"getconfig", "-f", file.string()});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -558,11 +552,8 @@ TEST_F(ToskelProcess, ExportedFileReappliesAndEditsApply) {
 
 TEST_F(ToskelProcess, FailingCommandChecksTheControllerForReal) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     const std::string emulator = kBinDir + "/qel-emulator";
-    if (!fs::exists(emulator)) {
-        GTEST_SKIP() << "emulator tool not built";
-    }
     // A failing handler: the power state is read, the controller answers,
     // and nothing is added to the handler's own output.
     RunResult r = RunToskel(Toskel(), {"getconfig", "-g", "cfgNoSuchGroup"});
@@ -605,11 +596,8 @@ std::vector<std::string> DetectionTrail(const std::string &journal) {
 
 TEST_F(ToskelProcess, ControllerIsDetectedOncePerRunAndAgainAfterAFailedRequest) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     const std::string emulator = kBinDir + "/qel-emulator";
-    if (!fs::exists(emulator)) {
-        GTEST_SKIP() << "emulator tool not built";
-    }
     const std::string exported = (dir_ / "export.ini").string();
     const std::vector<std::vector<std::string>> commands = {
         {"getconfig", "-f", exported},
@@ -692,7 +680,7 @@ constexpr uid_t kOtherUser = 12345;
 
 TEST_F(ToskelFiles, ConfigFileOfManyKeysIsReadWhole) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     // One section of 200,000 keys: read in full (it used to take minutes),
     // then refused for its missing index key with the line of the section.
     std::string text = "[cfgUserAdmin]\n";
@@ -709,7 +697,7 @@ TEST_F(ToskelFiles, ConfigFileOfManyKeysIsReadWhole) {
 
 TEST_F(ToskelFiles, ConfigFileThatIsNoConfigurationIsRefused) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     const std::string notOpened = "ERROR: Unable to open file.\n";
     const std::string noData = "ERROR: The specified configuration file does not seem to contain valid data\n";
     // Bytes that hold no "[" (so no section by chance), from a fixed sequence.
@@ -770,7 +758,7 @@ TEST_F(ToskelFiles, ConfigFileThatIsNoConfigurationIsRefused) {
 
 TEST_F(ToskelFiles, PasswordRemovalThatCannotRewriteFails) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     const std::string withPassword = "[cfgUserAdmin]\n"
                                      "cfgUserAdminIndex=2\n"
                                      "cfgUserAdminUserName=bob\n"
@@ -827,7 +815,7 @@ TEST_F(ToskelFiles, PasswordRemovalThatCannotRewriteFails) {
 
 TEST_F(ToskelFiles, ExportIsWrittenWholeOrNotAtAll) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     const std::string previous = "[cfgLanNetworking]\ncfgNicIpAddress=10.1.1.1\n\n";
     const fs::path file = dir_ / "k.ini";
 
@@ -898,7 +886,7 @@ TEST_F(ToskelFiles, ExportIsWrittenWholeOrNotAtAll) {
 
 TEST_F(ToskelFiles, PidFileLinkIsNotFollowed) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     WriteFile(dir_ / "target", "precious");
     ASSERT_EQ(symlink((dir_ / "target").c_str(), pidFile_.c_str()), 0);
     RunResult r = Run({"help"});
@@ -951,7 +939,7 @@ TEST_F(ToskelFiles, ExportRefusesWhatAnotherUserPutInASharedFolder) {
 // The flasher installed beside toskel is started before one on the search path.
 TEST_F(ToskelProcess, FlasherBesideTheProgramComesBeforeTheSearchPath) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     const fs::path bin = dir_ / "inst" / "bin", path = dir_ / "path", images = dir_ / "images";
     for (const fs::path &p : {bin, path, images}) {
         fs::create_directories(p);
@@ -978,11 +966,8 @@ TEST_F(ToskelProcess, FlasherBesideTheProgramComesBeforeTheSearchPath) {
 
 TEST_F(ToskelProcess, UnreadableFirmwareUpdateStatusIsAFailure) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     const std::string emulator = kBinDir + "/qel-emulator";
-    if (!fs::exists(emulator)) {
-        GTEST_SKIP() << "emulator tool not built";
-    }
     RunResult r = RunToskel(Toskel(), {"fwupdate", "-s"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "Firmware update is not currently in progress\n");

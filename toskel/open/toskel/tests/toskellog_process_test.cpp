@@ -3,28 +3,23 @@
 // paging on a pseudo-terminal and with standard input at its end.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 #include "support/bounded_run.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kBinDir = QEL_BIN_DIR;
-const std::string kLibDir = QEL_LIB_DIR;
 
 using qeltest::RunResult;
 
 class LogProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(fs::path(kLibDir) / "libqzhipm.so.8")) {
-            GTEST_SKIP() << "no stand-in host library in this build";
-        }
+        QELTEST_REQUIRE_STAND_IN();
         ASSERT_TRUE(emu_.Dir().Valid());
         Emulator({"sel", "clear"});
     }

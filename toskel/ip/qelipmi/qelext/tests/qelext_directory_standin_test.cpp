@@ -63,7 +63,7 @@ TEST_F(DirectoryStandIn, MaskedWritesReachTheNextRun) {
     ASSERT_EQ(QelIpmiCall(&table, &QelIpmiInterface::setQelAdSrvLookUp, uint16_t{0x0C}, &srv), 0u);
     ASSERT_EQ(QelIpmiCall(&table, &QelIpmiInterface::setQelUserPriv, uint8_t{3}, uint32_t{0x80000011}), 0u);
 
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     auto adBack = std::make_unique<QelAdCfg>();
     ASSERT_EQ(QelIpmiCall(&table, &QelIpmiInterface::getQelAdCfg, adBack.get()), 0u);
     EXPECT_EQ(Text(adBack->QelDomain), "corp.example");

@@ -13,6 +13,7 @@
 #include "ostime_hook.h"
 #include "qelext.h"
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 
 class QelExtStandInTest : public ::testing::Test {
 protected:
@@ -20,11 +21,12 @@ protected:
     explicit QelExtStandInTest(const char *prefix) : prefix_(prefix) {}
 
     void SetUp() override {
+        QELTEST_REQUIRE_STAND_IN();
         emu_ = std::make_unique<qeltest::EmulatedController>(prefix_);
         ASSERT_TRUE(emu_->Dir().Valid());
         emu_->Export();
         OSSetSleepHook([](unsigned) {});
-        Start();
+        ASSERT_NO_FATAL_FAILURE(Start());
     }
     void TearDown() override {
         if (started_) {
@@ -33,20 +35,20 @@ protected:
         OSSetSleepHook(nullptr);
         emu_.reset();
     }
+    // Starts the layer over the stand-in host library, held by its full path while the layer loads it
+    // (call it under ASSERT_NO_FATAL_FAILURE, as Restart).
     void Start() {
+        qeltest::StandInHold hold;
+        ASSERT_EQ(hold.Error(), "");
         const uint8_t settings[QEL_STARTUP_SETTINGS_SIZE] = {};
-        const QelIpmiStatus st = QelIpmiInit(&table, settings);
-        if (st == QELIPMI_LOAD_FAILED) {
-            GTEST_SKIP() << "stand-in host library not found";
-        }
-        ASSERT_EQ(st, 0u);
+        ASSERT_EQ(QelIpmiInit(&table, settings), 0u);
         started_ = true;
     }
     // A new run: the layer closes and starts again with empty caches.
     void Restart() {
         QelIpmiUninit(&table);
         started_ = false;
-        Start();
+        ASSERT_NO_FATAL_FAILURE(Start());
     }
     // The emulated controller's journal of the requests so far.
     std::string Journal() const { return qeltest::ReadFile(emu_->State() + "/journal"); }

@@ -139,7 +139,7 @@ TEST_F(StandIn, MaskedWritesReachTheNextRun) {
     ike.Hash = 4;
     ASSERT_EQ(QelIpmiCall(&table, &QelIpmiInterface::setQelIkeGroup, uint8_t{3}, uint16_t{0x1FF}, &ike), 0u);
 
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     QelDnsDdnsGroup back{};
     ASSERT_EQ(QelIpmiCall(&table, &QelIpmiInterface::getQelDnsDdnsGroup, &back), 0u);
     EXPECT_EQ(Text(back.QelName), "renamed");
@@ -452,7 +452,7 @@ TEST_F(StandIn, EveryGroupRoundTripsThroughTheEmulatedController) {
     Zero(before);
     ASSERT_EQ(getQelIPSecGroup(&table, 15, &before), 0u);
 
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     for (const RoundTrip &c : cases) {
         c.check(&table);
     }

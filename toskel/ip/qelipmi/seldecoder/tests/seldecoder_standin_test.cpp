@@ -13,6 +13,7 @@
 #include "ostime_hook.h"
 #include "qelipmi.h"
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 #include "sel_fixture.h"
 
 using namespace selfix;
@@ -47,20 +48,18 @@ protected:
     int Tool(const std::vector<std::string> &args) const { return emu_.Tool(args).exitCode; }
 
     void SetUp() override {
-        if (access(qeltest::BinPath("qel-emulator").c_str(), X_OK) != 0) {
-            GTEST_SKIP() << "emulator tool not built";
-        }
+        QELTEST_REQUIRE_STAND_IN();
         ASSERT_TRUE(emu_.Dir().Valid());
         emu_.Export();
         OSSetSleepHook(NoSleep);
     }
+    // Starts the layer over the stand-in host library, held by its full path while the layer loads it
+    // (call it under ASSERT_NO_FATAL_FAILURE).
     void Start() {
+        qeltest::StandInHold hold;
+        ASSERT_EQ(hold.Error(), "");
         const uint8_t settings[QEL_STARTUP_SETTINGS_SIZE] = {};
-        const QelIpmiStatus st = QelIpmiInit(&table, settings);
-        if (st == QELIPMI_LOAD_FAILED) {
-            GTEST_SKIP() << "stand-in host library not built";
-        }
-        ASSERT_EQ(st, 0u);
+        ASSERT_EQ(QelIpmiInit(&table, settings), 0u);
         up_ = true;
     }
     void TearDown() override {
@@ -96,10 +95,7 @@ TEST_F(DecodeStandIn, SeededRecordsDecodeWithTheirSensorNames) {
     for (const auto &c : cases) {
         ASSERT_EQ(Tool({"sel", "add", Hex(c.sel)}), 0);
     }
-    Start();
-    if (!up_) {
-        return;
-    }
+    ASSERT_NO_FATAL_FAILURE(Start());
     uint16_t count = 0;
     ASSERT_EQ(QelIpmiCall(&table, &QelIpmiInterface::getNumbOfSelEntries, &count), 0u);
     ASSERT_EQ(count, 3u);

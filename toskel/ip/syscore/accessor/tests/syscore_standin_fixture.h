@@ -13,6 +13,7 @@
 #include "fwcore.h"
 #include "ostime_hook.h"
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 
 class SyscoreStandInTest : public ::testing::Test {
 protected:
@@ -20,16 +21,12 @@ protected:
     explicit SyscoreStandInTest(const char *prefix) : prefix_(prefix) {}
 
     void SetUp() override {
+        QELTEST_REQUIRE_STAND_IN();
         emu_ = std::make_unique<qeltest::EmulatedController>(prefix_);
         ASSERT_TRUE(emu_->Dir().Valid());
         emu_->Export();
         OSSetSleepHook([](unsigned) {});
-        const SyscoreStatus st = FwcoreInit();
-        if (st == SYSCORE_NO_LIBRARY) {
-            GTEST_SKIP() << "stand-in host library not built";
-        }
-        ASSERT_EQ(st, 0u);
-        up_ = true;
+        ASSERT_NO_FATAL_FAILURE(Start());
     }
     void TearDown() override {
         if (up_) {
@@ -38,10 +35,12 @@ protected:
         OSSetSleepHook(nullptr);
         emu_.reset();
     }
-    // Restarts the layer, so that nothing is served from this run's caches.
+    // Restarts the layer, so that nothing is served from this run's caches
+    // (call it under ASSERT_NO_FATAL_FAILURE).
     void Restart() {
+        up_ = false;
         ASSERT_EQ(FwcoreUninit(), 0u);
-        ASSERT_EQ(FwcoreInit(), 0u);
+        ASSERT_NO_FATAL_FAILURE(Start());
     }
     // The emulator's tool with these words on this test's state; its exit status.
     int Tool(const std::vector<std::string> &words) const { return emu_->Tool(words).exitCode; }
@@ -49,6 +48,14 @@ protected:
     std::vector<std::string> Journal(bool clear = false) const { return emu_->Journal(clear); }
 
 private:
+    // Starts the layer over the stand-in host library, held by its full path while the layer loads it.
+    void Start() {
+        qeltest::StandInHold hold;
+        ASSERT_EQ(hold.Error(), "");
+        ASSERT_EQ(FwcoreInit(), 0u);
+        up_ = true;
+    }
+
     const char *prefix_;
     std::unique_ptr<qeltest::EmulatedController> emu_;
     bool up_ = false;

@@ -54,7 +54,7 @@ TEST_F(StandIn, WritesReachTheControllerAndOnlyTheirField) {
     ASSERT_EQ(NicSetTcpMsl("120"), 0u);
     ASSERT_EQ(NicSetOperatingMode("2"), 0u);
     ASSERT_EQ(QelSetTimezoneOffset("-3600"), 0u);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(Get(NicGetIpAddress), "10.1.2.3");
     EXPECT_EQ(Get(DnsGetQelName), "bmc-7");
     EXPECT_EQ(Get(DnsGetDomainName), "lab.example.com") << "the other DNS fields are kept";

@@ -31,7 +31,7 @@ TEST_F(StandIn, SettingsReachTheNextRunOneFieldAtATime) {
     ASSERT_EQ(SecSetEnforcedIpBlockPenaltyTime("4000000000"), 0u);
     ASSERT_EQ(LocalCfgDisable("1"), 0u);
     EXPECT_EQ(SecSetEnforcedIpBlockFailcount("300"), SYSCORE_BAD_ARGUMENT);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(Get(SecEnforcedClientIpEnabled), "1");
     EXPECT_EQ(Get(SecGetEnforcedClientIp), "10.20.30.40");
     EXPECT_EQ(Get(SecGetEnforcedClientIpMask), "255.255.0.0");

@@ -33,7 +33,7 @@ TEST_F(StandIn, IpsecEntriesKeepTheirOwnFields) {
     ASSERT_EQ(IPSecSetTunnelAddr(16, "192.0.2.1"), 0u);
     ASSERT_EQ(IPSecSetTunnelTrnfmGrpSet(16, "20"), 0u);
     ASSERT_EQ(IPSecSetFrPlyName(1, "other"), 0u);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(Get(IPSecGetFrPlyName, 16), "vpn-west");
     EXPECT_EQ(Get(IPSecGetRemoteAddr, 16), "2001:db8::/32");
     EXPECT_EQ(Get(IPSecGetRemotePrefix, 16), "32");
@@ -56,7 +56,7 @@ TEST_F(StandIn, IkeReadImageCarriesNoPfsMode) {
     ASSERT_EQ(IkeSetAuth(4, "2"), 0u);
     ASSERT_EQ(IkeSetEncryption(4, "1"), 0u);
     ASSERT_EQ(IkeSetHash(4, "1"), 0u);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(Get(IkeGetFrPlyName, 4), "ike-4");
     EXPECT_EQ(Get(IkeGetSaLifetime, 4), "28800");
     EXPECT_EQ(Get(IkeGetPfsMode, 4), "0") << "the mode is sent but never read back";

@@ -63,7 +63,7 @@ TEST_F(LogsStandIn, EmailAlertsRoundTrip) {
     ASSERT_EQ(AlertSetCustomMessage(2, "rack 7"), 0u);
     ASSERT_EQ(AlertEnable(2, "1"), 0u);
     ASSERT_EQ(AlertSetEmailAddress(4, std::string(65, 'a').c_str()), 9u);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     char buf[80];
     ASSERT_EQ(AlertGetEmailAddress(2, buf, sizeof buf), 0u);
     EXPECT_STREQ(buf, "ops@example.com");
@@ -74,7 +74,7 @@ TEST_F(LogsStandIn, EmailAlertsRoundTrip) {
 
     // Setting one field leaves the others of the alert alone.
     ASSERT_EQ(AlertEnable(2, "0"), 0u);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     ASSERT_EQ(AlertGetEmailAddress(2, buf, sizeof buf), 0u);
     EXPECT_STREQ(buf, "ops@example.com");
     ASSERT_EQ(AlertEnabled(2, buf, sizeof buf), 0u);
@@ -85,7 +85,7 @@ TEST_F(LogsStandIn, SelEntriesAndClear) {
     ASSERT_EQ(Tool({"sel", "clear"}), 0);
     ASSERT_EQ(Tool({"sel", "add", "0000020000006020000410726f02ffff"}), 0);
     ASSERT_EQ(Tool({"sel", "add", "0000020000006120000401016f010203"}), 0);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     uint16_t n = 0;
     ASSERT_EQ(SelGetNumberOfEntries(&n), 0u);
     ASSERT_EQ(n, 2u);

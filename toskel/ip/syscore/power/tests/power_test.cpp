@@ -88,8 +88,8 @@ protected:
     void Emu(const std::vector<std::string> &words) const { ASSERT_EQ(Tool(words), 0); }
     // Faults every request that begins with the hex prefix, count times (0: always).
     void FailRequests(const std::string &prefix, int count, const char *cc = "0xCB") const {
-        Emu({"fault", "add", "QZHIPMCommand", "status", "--value", cc, "--match", prefix, "--count",
-             std::to_string(count)});
+        ASSERT_NO_FATAL_FAILURE(Emu({"fault", "add", "QZHIPMCommand", "status", "--value", cc, "--match", prefix,
+                                     "--count", std::to_string(count)}));
     }
     void ClearJournal() const { Journal(true); }
     // The raw requests sent since the journal was cleared that begin with the hex prefix.
@@ -120,44 +120,44 @@ protected:
 TEST_F(PowerAccessors, ReadingsInTheirForms) {
     EXPECT_EQ(Read(PowerConsumption), "100 AC W | 341 Btu/hr");
     EXPECT_EQ(Read(PowerGetActualAmperage), "12.30 Amps");
-    Emu({"set", "power.cap.min", "100"});
-    Emu({"set", "power.cap.max", "100"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"set", "power.cap.min", "100"}));
+    ASSERT_NO_FATAL_FAILURE(Emu({"set", "power.cap.max", "100"}));
     EXPECT_EQ(Read(PowerRemaining), "100 AC W | 340 Btu/hr");
     EXPECT_EQ(Read(PowerDrawMax), "100 AC W | 343 Btu/hr");
-    Emu({"set", "power.cap.min", "0"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"set", "power.cap.min", "0"}));
     EXPECT_EQ(Read(PowerRemaining), "0 AC W | 0 Btu/hr");
     // Time stamps: second 1 of the cumulative reading; 300 W of last hour's maximum.
-    Emu({"set", "power.stats.1",
-         "01000000"
-         "39300000"
-         "00000000"
-         "00000000"
-         "0000"
-         "00000000"
-         "0000"
-         "0000"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"set", "power.stats.1",
+                                 "01000000"
+                                 "39300000"
+                                 "00000000"
+                                 "00000000"
+                                 "0000"
+                                 "00000000"
+                                 "0000"
+                                 "0000"}));
     EXPECT_EQ(Read(PowerGetCumulativePowerTimeStamp), "Thu Jan  1 00:00:01 1970");
     EXPECT_EQ(Read(PowerGetCumulativePower), "12345 AC W | 42133 Btu/hr");
     EXPECT_EQ(Read(PowerConsumptionPeakTimestamp), "Thu Jan  1 00:00:00 1970");
-    Emu({"set", "power.maxima",
-         "0000"
-         "2C01"
-         "0000"
-         "0000"
-         "00000000"
-         "00000000"
-         "00000000"
-         "00000000"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"set", "power.maxima",
+                                 "0000"
+                                 "2C01"
+                                 "0000"
+                                 "0000"
+                                 "00000000"
+                                 "00000000"
+                                 "00000000"
+                                 "00000000"}));
     EXPECT_EQ(Read(PowerGetLastHourMaxPower), "300 AC W | 1024 Btu/hr");
     EXPECT_EQ(Read(PowerStatus), "1");
 }
 
 TEST_F(PowerAccessors, HeadroomTriesEightTimes) {
-    FailRequests("c0bb", 7);
+    ASSERT_NO_FATAL_FAILURE(FailRequests("c0bb", 7));
     ClearJournal();
     EXPECT_EQ(Read(PowerGetInstHeadroom), "120 AC W | 410 Btu/hr") << "the eighth attempt answers";
     EXPECT_EQ(Requests("c0bb").size(), 8u);
-    FailRequests("c0bb", 0);
+    ASSERT_NO_FATAL_FAILURE(FailRequests("c0bb", 0));
     ClearJournal();
     EXPECT_EQ(Read(PowerGetPeakHeadroom), "0 AC W | 0 Btu/hr");
     EXPECT_EQ(Requests("c0bb").size(), 8u);
@@ -165,64 +165,64 @@ TEST_F(PowerAccessors, HeadroomTriesEightTimes) {
 
 TEST_F(PowerAccessors, InstanceWalksStopAtTheFirstAnswer) {
     // Consumption: instances 0 to 8.
-    Emu({"set", "power.consumption.0", "3200"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"set", "power.consumption.0", "3200"}));
     ClearJournal();
     EXPECT_EQ(Read(PowerConsumption), "50 AC W | 171 Btu/hr");
     EXPECT_EQ(Requests("c0b30a").size(), 1u);
-    Emu({"unset", "power.consumption.0"});
-    Emu({"unset", "power.consumption.1"});
-    Emu({"set", "power.consumption.8", "00000500"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"unset", "power.consumption.0"}));
+    ASSERT_NO_FATAL_FAILURE(Emu({"unset", "power.consumption.1"}));
+    ASSERT_NO_FATAL_FAILURE(Emu({"set", "power.consumption.8", "00000500"}));
     ClearJournal();
     EXPECT_EQ(Read(PowerGetActualAmperage), "0.50 Amps");
     const std::vector<std::string> walk = Requests("c0b30a");
     ASSERT_EQ(walk.size(), 9u);
     EXPECT_EQ(walk.front(), "c0b30a00");
     EXPECT_EQ(walk.back(), "c0b30a08");
-    Emu({"unset", "power.consumption.8"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"unset", "power.consumption.8"}));
     ClearJournal();
     EXPECT_EQ(Read(PowerConsumption), "0 AC W | 0 Btu/hr");
     EXPECT_EQ(Requests("c0b30a").size(), 9u);
 
     // Statistics: instances 1 to 8.
-    Emu({"unset", "power.stats.1"});
-    Emu({"set", "power.stats.2",
-         "00000000"
-         "00000000"
-         "00000000"
-         "00000000"
-         "1E00"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"unset", "power.stats.1"}));
+    ASSERT_NO_FATAL_FAILURE(Emu({"set", "power.stats.2",
+                                 "00000000"
+                                 "00000000"
+                                 "00000000"
+                                 "00000000"
+                                 "1E00"}));
     ClearJournal();
     EXPECT_EQ(Read(PowerGetPeakAmperage), "3.00 Amps");
     EXPECT_EQ(Requests("c09c0a").size(), 2u);
-    Emu({"unset", "power.stats.2"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"unset", "power.stats.2"}));
     ClearJournal();
     EXPECT_EQ(Read(PowerGetPeakAmperage), "0.00 Amps");
     EXPECT_EQ(Read(PowerGetPeakAmperageTimeStamp), "Thu Jan  1 00:00:00 1970");
     EXPECT_EQ(Requests("c09c0a").size(), 16u);
 
     // Available power: the first supply that answers, 1 to 8.
-    Emu({"unset", "power.psu.1"});
-    Emu({"unset", "power.psu.2"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"unset", "power.psu.1"}));
+    ASSERT_NO_FATAL_FAILURE(Emu({"unset", "power.psu.2"}));
     ClearJournal();
     EXPECT_EQ(Read(PowerAvailable), "1100 AC W | 3754 Btu/hr");
     EXPECT_EQ(Requests("c0b00a").size(), 3u);
-    Emu({"unset", "power.psu.3"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"unset", "power.psu.3"}));
     ClearJournal();
     EXPECT_EQ(Read(PowerAvailable), "0 AC W | 0 Btu/hr") << "starts at 0 when no supply answers";
     EXPECT_EQ(Requests("c0b00a").size(), 8u);
 }
 
 TEST_F(PowerAccessors, ClearsTryInstancesOneToEight) {
-    Emu({"unset", "power.stats.1"});
-    Emu({"set", "power.stats.2",
-         "01000000"
-         "02000000"
-         "00000000"
-         "03000000"
-         "0400"
-         "05000000"
-         "0600"
-         "0000"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"unset", "power.stats.1"}));
+    ASSERT_NO_FATAL_FAILURE(Emu({"set", "power.stats.2",
+                                 "01000000"
+                                 "02000000"
+                                 "00000000"
+                                 "03000000"
+                                 "0400"
+                                 "05000000"
+                                 "0600"
+                                 "0000"}));
     ClearJournal();
     EXPECT_EQ(PowerSetPeakPowerClear("1"), 0u);
     EXPECT_EQ(Requests("c09d0a").size(), 2u);
@@ -238,22 +238,22 @@ TEST_F(PowerAccessors, ClearsTryInstancesOneToEight) {
     EXPECT_EQ(PowerConsumptionClear("0"), 0u);
     EXPECT_EQ(PowerConsumptionClear("yes"), 2u);
     EXPECT_TRUE(Requests("c09d").empty()) << "0 clears nothing";
-    Emu({"unset", "power.stats.2"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"unset", "power.stats.2"}));
     EXPECT_EQ(PowerSetPeakPowerClear("1"), 11u) << "no instance accepts";
     EXPECT_EQ(Requests("c09d0a").size(), 8u);
 }
 
 TEST_F(PowerAccessors, FailedReadingsShowAsZero) {
-    FailRequests("185900ec", 0, "0xC1");
-    FailRequests("185900eb", 0, "0xC1");
+    ASSERT_NO_FATAL_FAILURE(FailRequests("185900ec", 0, "0xC1"));
+    ASSERT_NO_FATAL_FAILURE(FailRequests("185900eb", 0, "0xC1"));
     ClearJournal();
     EXPECT_EQ(Read(PowerGetLastHourMaxPower), "0 AC W | 0 Btu/hr");
     EXPECT_EQ(Read(PowerGetLastHourMaxTime), "Thu Jan  1 00:00:00 1970");
     EXPECT_EQ(Read(PowerGetLastMinAvg), "0 AC W | 0 Btu/hr");
     EXPECT_EQ(Requests("185900ec").size(), 2u) << "one request per reading, none shared";
     // A failed cap or chassis read is a failure.
-    FailRequests("185900ea", 0, "0xC1");
-    FailRequests("0001", 0, "0xC1");
+    ASSERT_NO_FATAL_FAILURE(FailRequests("185900ea", 0, "0xC1"));
+    ASSERT_NO_FATAL_FAILURE(FailRequests("0001", 0, "0xC1"));
     EXPECT_EQ(Read(PowerGetCapWatts, 11), "");
     EXPECT_EQ(Read(PowerGetCapPercent, 11), "");
     EXPECT_EQ(Read(PowerStatus, 11), "");
@@ -263,11 +263,11 @@ TEST_F(PowerAccessors, CapViewsAndTheirSetters) {
     EXPECT_EQ(Read(PowerGetCapWatts), "400 AC W");
     EXPECT_EQ(Read(PowerGetCapBtu), "1365 Btu/hr");
     EXPECT_EQ(Read(PowerGetCapPercent), "30");
-    Emu({"set", "power.cap", "0"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"set", "power.cap", "0"}));
     ClearJournal();
     EXPECT_EQ(Read(PowerGetCapPercent), "0");
     EXPECT_EQ(Requests("185900ea").size(), 1u) << "cap 0 does not ask for the range";
-    Emu({"set", "power.cap", "0xFFFF"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"set", "power.cap", "0xFFFF"}));
     EXPECT_EQ(Read(PowerGetCapWatts), "65535 AC W");
     EXPECT_EQ(Read(PowerGetCapBtu, 1), "");
     EXPECT_EQ(Read(PowerGetCapPercent, 1), "");
@@ -361,7 +361,7 @@ TEST_F(PowerAccessors, PcieAllocationThroughTheCommandService) {
     EXPECT_EQ(PowerSetPCIeAllocation("75"), 7u) << "not dropped while success is reported";
     EXPECT_EQ(PowerSetPCIeAllocation(""), 2u);
     // With it: only the leading digits travel, and the firmware's answer is the value.
-    Emu({"service", "on"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"service", "on"}));
     EXPECT_EQ(PowerSetPCIeAllocation("75W"), 0u);
     EXPECT_EQ(Read(PowerGetPCIeAllocation), "75");
     EXPECT_EQ(PowerSetPCIeAllocation("W75"), 2u) << "an empty value, refused by the firmware";
@@ -388,11 +388,11 @@ TEST_F(PowerAccessors, PowerSupplies) {
                          "Input present but out-of-range|Configuration error|Low input voltage"},
                   {"00", "Absent"}};
     for (const auto &s : states) {
-        Emu({"set", "power.psu.4", std::string(42, '0') + s.state});
+        ASSERT_NO_FATAL_FAILURE(Emu({"set", "power.psu.4", std::string(42, '0') + s.state}));
         EXPECT_EQ(ReadUnit(PowerSupplyGetPowStatus, 4), s.text) << s.state;
     }
     // Eight characters of version come back whole; type 2 leaves the buffer alone.
-    Emu({"set", "power.psu.4", std::string(20, '0') + "3132333435363738" + "02"});
+    ASSERT_NO_FATAL_FAILURE(Emu({"set", "power.psu.4", std::string(20, '0') + "3132333435363738" + "02"}));
     EXPECT_EQ(ReadUnit(PowerSupplyGetFwVer, 4), "12345678");
     char text[16] = "as it was";
     EXPECT_EQ(PowerSupplyGetType(4, text, sizeof(text)), 0u);
@@ -400,7 +400,8 @@ TEST_F(PowerAccessors, PowerSupplies) {
     // An absent unit, or a failed exchange, reads as nothing there.
     for (uint32_t unit : {5u, 1u}) {
         if (unit == 1) {
-            Emu({"fault", "add", "QZHIPMCommand", "notdone", "--match", "c0b00a01", "--count", "0"});
+            ASSERT_NO_FATAL_FAILURE(
+                Emu({"fault", "add", "QZHIPMCommand", "notdone", "--match", "c0b00a01", "--count", "0"}));
         }
         EXPECT_EQ(ReadUnit(PowerSupplyGetPowStatus, unit), "Absent") << unit;
         EXPECT_EQ(ReadUnit(PowerSupplyGetMaxInPow, unit), "0 W");

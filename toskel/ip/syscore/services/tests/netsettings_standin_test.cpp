@@ -36,7 +36,7 @@ protected:
         for (const Row &r : rows) {
             EXPECT_EQ(r.set(r.value.c_str()), 0u) << r.value;
         }
-        Restart();
+        ASSERT_NO_FATAL_FAILURE(Restart());
         for (const Row &r : rows) {
             EXPECT_EQ(Get(r.get), r.value);
         }
@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(NetSettingsStandIn, Teaming) {
-    RoundTrip({
+    ASSERT_NO_FATAL_FAILURE(RoundTrip({
         {NicSetTeamingMode, NicGetTeamingMode, "4"},
         {NicSetTeamingPollMode, NicGetTeamingPollMode, "1"},
         {NicSetTeamingArpInterval, NicGetTeamingArpInterval, "1500"},
@@ -54,10 +54,10 @@ TEST_F(NetSettingsStandIn, Teaming) {
         {NicSetTeamingUpDelay, NicGetTeamingUpDelay, "300"},
         {NicSetTeamingMiiMon, NicGetTeamingMiiMon, "65535"},
         {NicSetTeamingPrimary, NicGetTeamingPrimary, "2"},
-    });
+    }));
     // A shorter target moves the later fields in the packed image: they must stay.
     EXPECT_EQ(NicSetTeamingArpIpTarget("10.9.9.9"), 0u);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(Get(NicGetTeamingArpIpTarget), "10.9.9.9");
     EXPECT_EQ(Get(NicGetTeamingLacpRate), "1");
     EXPECT_EQ(Get(NicGetTeamingMiiMon), "65535");
@@ -65,7 +65,7 @@ TEST_F(NetSettingsStandIn, Teaming) {
 }
 
 TEST_F(NetSettingsStandIn, Ipv6AndItsWebAddress) {
-    RoundTrip({
+    ASSERT_NO_FATAL_FAILURE(RoundTrip({
         {IPv6Enabled, IPv6Enable, "1"},
         {IPv6SetIPAddress, IPv6GetIPAddress, "2001:db8::10"},
         {IPv6SetIPGateway, IPv6GetIPGateway, "2001:db8::1"},
@@ -75,16 +75,16 @@ TEST_F(NetSettingsStandIn, Ipv6AndItsWebAddress) {
         {IPv6SetDnsSr1Address, IPv6GetDnsSr1Address, "2001:db8::53"},
         {IPv6SetDnsSr2Address, IPv6GetDnsSr2Address, std::string(39, 'e')},
         {IPv6URLSet, IPv6URLGet, "https://[2001:db8::10]:443/"},
-    });
+    }));
     EXPECT_EQ(IPv6SetIPAddress("::1"), 0u);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(Get(IPv6GetIPAddress), "::1");
     EXPECT_EQ(Get(IPv6GetDnsSr2Address), std::string(39, 'e'));
     EXPECT_EQ(Get(IPv6GetPrefixLen), "64");
 }
 
 TEST_F(NetSettingsStandIn, Services) {
-    RoundTrip({
+    ASSERT_NO_FATAL_FAILURE(RoundTrip({
         {WebserverEnable, WebserverEnabled, "1"},
         {WebserverSetMaxConnections, WebserverGetMaxConnections, "3"},
         {WebserverSetIdleTimeout, WebserverGetIdleTimeout, "1800"},
@@ -102,21 +102,21 @@ TEST_F(NetSettingsStandIn, Services) {
         {ToskelEnable, ToskelEnabled, "1"},
         {ToskelSetMaxConnections, ToskelGetMaxConnections, "4"},
         {ToskelSetIdleTimeout, ToskelGetIdleTimeout, "1920"},
-    });
+    }));
     EXPECT_EQ(WebserverSetHttpPortNumber("81"), 0u);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(Get(WebserverGetHttpPortNumber), "81");
     EXPECT_EQ(Get(WebserverGetHttpsPortNumber), "8443");
     EXPECT_EQ(Get(WebserverGetIdleTimeout), "1800");
 }
 
 TEST_F(NetSettingsStandIn, IpmiOverLan) {
-    RoundTrip({
+    ASSERT_NO_FATAL_FAILURE(RoundTrip({
         {IpmiLanEnable, IpmiLanEnabled, "1"},
         {IpmiLanSetPrivilege, IpmiLanGetPrivilege, "3"},
         {IpmiLanSetPetCommunityName, IpmiLanGetPetCommunityName, "trapcommunity18chr"},
         {IpmiLanAlertsEnable, IpmiLanAlertsEnabled, "1"},
-    });
+    }));
     EXPECT_EQ(IpmiLanEnable("0"), 0u);
     EXPECT_EQ(Get(IpmiLanEnabled), "0");
 

@@ -36,7 +36,7 @@ TEST_F(UsersStandIn, CreateEnableAndValidateAnAccount) {
     ASSERT_EQ(UserSetLanPrivilege(3, "4"), 0u);
     ASSERT_EQ(UserSetSerialPrivilege(3, "3"), 0u);
     ASSERT_EQ(UserSetQelPrivilege(3, "511"), 0u);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(Get(UserGetName, 3), "alice");
     EXPECT_EQ(Get(UserEnabled, 3), "1");
     EXPECT_EQ(Get(UserGetLanPrivilege, 3), "4");
@@ -70,7 +70,7 @@ TEST_F(UsersStandIn, DirectorySettingsRoundTrip) {
     ASSERT_EQ(UdSetDomainName(40, "users.corp.example"), 0u);
     ASSERT_EQ(SCLEnable("2"), 0u);
     ASSERT_EQ(CRLEnable("1"), 0u);
-    Restart();
+    ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(Get(AdEnabled), "1");
     EXPECT_EQ(Get(AdGetTimeout), "300");
     EXPECT_EQ(Get(AdGetQelDomain), "corp.example");

@@ -79,7 +79,7 @@ protected:
     AuthContext writeOnly = {AUTH_RIGHT_WRITE, 0, 1};
     AuthContext none = {0, 0, 1};
     void SetUp() override {
-        ObjectModelTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ObjectModelTest::SetUp());
         stored = {{"Name", "qel1"}, {"Enable", "1"},     {"EnableX", "0"},
                   {"Other", "ro"},  {"KeyEnabled", "0"}, {"Port", "80"}};
         failing.clear();

@@ -82,7 +82,7 @@ const ClassPropertyRow kProperties[] = {
 class IndexedProviderTest : public objmgr_test::ObjectModelTest {
 protected:
     void SetUp() override {
-        ObjectModelTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ObjectModelTest::SetUp());
         stored.clear();
         calls.clear();
         failWith = 0;

@@ -26,7 +26,7 @@ protected:
             return;
         }
         Tool({"service", "on"});
-        Reopen(); // the command service is looked for at start
+        ASSERT_NO_FATAL_FAILURE(Reopen()); // the command service is looked for at start
     }
     void Tool(const std::vector<std::string> &words) const { EXPECT_EQ(Emu().Tool(words).exitCode, 0); }
     std::string Value(const std::string &key) const {
@@ -62,7 +62,7 @@ TEST_F(CertsEmulatorTest, ProfilesAreSetAndReadBackThroughCommandLines) {
     EXPECT_EQ(Value("pt.cfgKMSProfile.2.cfgKMSProfilePortNumber"), "443");
     EXPECT_EQ(Value("pt.cfgKMSProfile.1.cfgKMSProfilePortNumber"), "5696");
 
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(Get(kProfile2, "KmsProfilePortNumber"), "443");
     EXPECT_EQ(Get(kProfile2, "KmsProfileTimeout"), "600");
     EXPECT_EQ(Get(kProfile2, "KmsProfileIPAddress"), "192.0.2.7");
@@ -98,10 +98,10 @@ TEST_F(CertsEmulatorTest, DeviceGroupFallsBackToTheOlderName) {
     Tool({"unset", "pt.cfgKMSProfile.1.cfgKMSProfileDeviceGroup"});
     Tool({"set", "pt.cfgKMSProfile.1.cfgDevGroup", "modular_grp"});
     Tool({"set", "pt.cfgKMSProfile.1.cfgKMSProfileDevGroup", "rack_grp"});
-    Reopen(); // the default type: modular
+    ASSERT_NO_FATAL_FAILURE(Reopen()); // the default type: modular
     EXPECT_EQ(Get(kProfile1, "KmsProfileDevGroup"), "modular_grp");
     Tool({"type", "0x07"});
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(Get(kProfile1, "KmsProfileDevGroup"), "rack_grp");
 }
 
@@ -111,7 +111,7 @@ TEST_F(CertsEmulatorTest, CsrDataSetsAreKeptPerIndex) {
     EXPECT_EQ(Set(kCsrData2, "cfgQelSecCsrEmail", "x@y"), 0u);
     EXPECT_EQ(Value("pt.cfgQelSecurityData.2.cfgQelSecCsrCommonName"), "second.lab");
     EXPECT_EQ(Value("pt.cfgQelSecurityData.1.cfgQelSecCsrCommonName"), "");
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(Get(kCsrData2, "cfgQelSecCsrCommonName"), "second.lab");
     EXPECT_EQ(Get(kCsrData2, "cfgQelSecCsrCountryCode"), "D");
     Ran();

@@ -29,13 +29,13 @@ TEST_F(ConsredStack, SwitchMethodsReachTheController) {
     CIM_STATUS s = 99;
     EXPECT_EQ(Invoke("OEM_ZORV_SMTP", "Local_vKVM_disable", "1", &s), 0u);
     EXPECT_EQ(s, 0u);
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(Get(cr, "Local_disable", &s), "1");
     EXPECT_EQ(Get(cr, "Post_Disable", &s), "0"); // the local switch's second byte is not the POST flag's field
 
     EXPECT_EQ(Invoke("OEM_ZORV_SMTP", "Post_vKVM_disable", "1", &s), 0u);
     EXPECT_EQ(Invoke(cr.c_str(), "Local_vKVM_disable", "0", &s), 0u);
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(Get(cr, "Post_Disable", &s), "1");
     EXPECT_EQ(Get(cr, "Local_disable", &s), "0");
 
@@ -53,7 +53,7 @@ TEST_F(ConsredStack, PropertiesRoundTrip) {
     EXPECT_EQ(Set(cr, "AccessPrivilege", "3"), 4u);
     EXPECT_EQ(Set(cr, "IEConsoleRedirectUsesJava", "2"), 4u);
     EXPECT_EQ(Set(cr, "ActiveSessions", "1"), 7u); // read-only, no setter
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     CIM_STATUS s = 99;
     EXPECT_EQ(Get(cr, "KMPortNumber", &s), "5910");
     EXPECT_EQ(s, 0u);

@@ -47,7 +47,7 @@ TEST_F(IpSecStack, IpSecEntryRoundTripsThroughTheController) {
     for (const Value &v : values) {
         EXPECT_EQ(Set(path, v.property, v.value), 0u) << v.property << "=" << v.value;
     }
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     for (const Value &v : values) {
         EXPECT_EQ(Get(path, v.property), v.value) << v.property;
     }
@@ -59,7 +59,7 @@ TEST_F(IpSecStack, IpSecEntryRoundTripsThroughTheController) {
 
     /* A change list reaches the controller too, entry 16 being the last. */
     EXPECT_EQ(om->ObjMgrModifyInstance(h, "OEM_ZORV_IPSec.IPSecurityId=16", "FilterPolicyName=last,LocalPort=22"), 0u);
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(Get("OEM_ZORV_IPSec.IPSecurityId=16", "FilterPolicyName"), "last");
     EXPECT_EQ(Get("OEM_ZORV_IPSec.IPSecurityId=16", "LocalPort"), "22");
 }
@@ -95,7 +95,7 @@ TEST_F(IpSecStack, IkeEntryRoundTripsThroughTheController) {
     }
     /* The PFS mode is written, but the controller's read image carries none: it reads 0. */
     EXPECT_EQ(Set(path, "PFSmode", "2"), 0u);
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     for (const Value &v : values) {
         EXPECT_EQ(Get(path, v.property), v.value) << v.property;
     }
@@ -114,7 +114,7 @@ TEST_F(IpSecStack, IkeEntryRoundTripsThroughTheController) {
     EXPECT_EQ(Set(path, "DHgroup", "2"), CIM_STATUS_INVALID_PARAMETER);
     EXPECT_EQ(Set(path, "SAlifetime", "0"), CIM_STATUS_INVALID_PARAMETER);
     EXPECT_EQ(om->ObjMgrModifyInstance(h, path.c_str(), "Encryption=0,Hash=0"), 0u);
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(Get(path, "Encryption"), "0");
     EXPECT_EQ(Get(path, "Hash"), "0");
     EXPECT_EQ(Get(path, "SAlifetime"), "3600") << "fields outside the change keep their values";

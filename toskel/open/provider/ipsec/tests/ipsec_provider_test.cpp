@@ -15,7 +15,7 @@ using settings_doubles::state;
 class IpSecTest : public NetSecTest {
 protected:
     void SetUp() override {
-        NetSecTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(NetSecTest::SetUp());
         for (int i = 1; i <= 16; ++i) {
             state.values["IPSecGetInstanceID[" + std::to_string(i) + "]"] = std::to_string(i);
         }

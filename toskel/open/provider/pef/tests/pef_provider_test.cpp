@@ -104,7 +104,7 @@ protected:
     void SetUp() override {
         g = Filters{};
         bPefMappingTableInitialized = 0; // the mapping is built once per run
-        ObjectModelTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ObjectModelTest::SetUp());
         om = ObjMgrGetInterface();
         ASSERT_EQ(om->ObjMgrOpen(&h), 0u);
         ASSERT_EQ(om->ObjMgrSetAuthContext(h, &auth), 0u);

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ protected:
     qeltest::EmulatedController emu{"power-proc"};
 
     void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(qeltest::LibDir()) / "libqzhipm.so.8")) {
-            GTEST_SKIP() << "no stand-in host library in this build";
-        }
+        QELTEST_REQUIRE_STAND_IN();
         if (geteuid() != 0) {
             GTEST_SKIP() << "needs the super-user";
         }
@@ -94,9 +92,9 @@ protected:
 
 TEST_F(PowerProcess, ModularGroupDisplayInTableOrder) {
     // Readings chosen for the known conversions: 100 W everywhere, 12.3 A, time 0.
-    Emu("set power.cap.min 100");
-    Emu("set power.cap.max 100");
-    Emu("set power.stats.1 " + std::string(44, '0') + "6400" + "0000");
+    ASSERT_NO_FATAL_FAILURE(Emu("set power.cap.min 100"));
+    ASSERT_NO_FATAL_FAILURE(Emu("set power.cap.max 100"));
+    ASSERT_NO_FATAL_FAILURE(Emu("set power.stats.1 " + std::string(44, '0') + "6400" + "0000"));
     const Outcome r = Toskel("getconfig -g cfgServerPower");
     EXPECT_EQ(r.rc, 0) << r.out;
     const std::string expected = "# cfgServerPowerStatus=1\n"
@@ -138,13 +136,13 @@ TEST_F(PowerProcess, ModularGroupDisplayInTableOrder) {
     // The caps are read only on this type.
     EXPECT_EQ(Set("cfgServerPowerCapWatts", "300").rc, 2);
     // With the firmware's command service, the allocation is the firmware's value.
-    Emu("service on");
-    Emu("set pt.cfgServerPower.cfgServerPowerPCIeAllocation 120");
+    ASSERT_NO_FATAL_FAILURE(Emu("service on"));
+    ASSERT_NO_FATAL_FAILURE(Emu("set pt.cfgServerPower.cfgServerPowerPCIeAllocation 120"));
     EXPECT_EQ(Get("cfgServerPowerPCIeAllocation"), "120\n");
 }
 
 TEST_F(PowerProcess, MonolithicCapsAndSwitches) {
-    Emu("type 0x07");
+    ASSERT_NO_FATAL_FAILURE(Emu("type 0x07"));
     Outcome r = Set("cfgServerPowerCapWatts", "300");
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find(kModified), std::string::npos) << r.out;
@@ -218,12 +216,12 @@ TEST_F(PowerProcess, PcieAllocationThroughTheFirmware) {
     EXPECT_EQ(r.rc, 1) << "not dropped while success is reported: " << r.out;
     EXPECT_EQ(Value(key), "0\n");
     // With it: the digits go unquoted, and the firmware's answer reads back.
-    Emu("service on");
+    ASSERT_NO_FATAL_FAILURE(Emu("service on"));
     r = Set("cfgServerPowerPCIeAllocation", "75W");
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_EQ(Value(key), "75\n");
     EXPECT_EQ(Get("cfgServerPowerPCIeAllocation"), "75\n");
-    Emu("set " + key + " ERROR:%20not%20available");
+    ASSERT_NO_FATAL_FAILURE(Emu("set " + key + " ERROR:%20not%20available"));
     EXPECT_EQ(Get("cfgServerPowerPCIeAllocation"), "ERROR: not available\n") << "the reply is the value";
 }
 
@@ -234,9 +232,9 @@ TEST_F(PowerProcess, PowerSuppliesOnTheMonolithicType) {
     EXPECT_EQ(r.out.find("cfgServerPowerSupply"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("NOTE: The specified subcommand is not supported"), std::string::npos) << r.out;
 
-    Emu("type 0x07");
+    ASSERT_NO_FATAL_FAILURE(Emu("type 0x07"));
     // Unit 2 fails its exchange, units 4-8 answer a completion code.
-    Emu("fault add QZHIPMCommand notdone --match c0b00a02 --count 0");
+    ASSERT_NO_FATAL_FAILURE(Emu("fault add QZHIPMCommand notdone --match c0b00a02 --count 0"));
     const std::string absent = "Absent|0 W|0 W||0.00 Amps|AC";
     const std::vector<std::string> units = {"",     "Present|750 W|700 W|01.02.03|2.40 Amps|AC",
                                             absent, "Present|PSU failure|1100 W|1000 W|00.09.12|0.00 Amps|DC",
@@ -281,15 +279,16 @@ TEST_F(PowerProcess, PowerSuppliesOnTheMonolithicType) {
 }
 
 TEST_F(PowerProcess, FaultedRequests) {
-    Emu("type 0x07");
-    Emu("fault add QZHIPMCommand status --value 0xC1 --match 185900ea --count 1");
+    ASSERT_NO_FATAL_FAILURE(Emu("type 0x07"));
+    ASSERT_NO_FATAL_FAILURE(Emu("fault add QZHIPMCommand status --value 0xC1 --match 185900ea --count 1"));
     Outcome r = Toskel("getconfig -g cfgServerPower -o cfgServerPowerCapWatts");
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.out, "ERROR: Failed to get object value.\n");
 
     // Statistics, headroom, history, averages and consumption read as 0.
     for (const char *prefix : {"c09c", "c0bb", "185900ec", "185900eb", "c0b3"}) {
-        Emu(std::string("fault add QZHIPMCommand status --value 0xC1 --match ") + prefix + " --count 0");
+        ASSERT_NO_FATAL_FAILURE(
+            Emu(std::string("fault add QZHIPMCommand status --value 0xC1 --match ") + prefix + " --count 0"));
     }
     const struct {
         const char *object, *value;
@@ -313,14 +312,14 @@ TEST_F(PowerProcess, FaultedRequests) {
 TEST_F(PowerProcess, ExportAndReapplyOnBothTypes) {
     for (const char *type : {"0x81", "0x07"}) {
         SCOPED_TRACE(type);
-        Emu(std::string("type ") + type);
+        ASSERT_NO_FATAL_FAILURE(Emu(std::string("type ") + type));
         const bool monolithic = std::string(type) == "0x07";
         if (monolithic) {
             // The exported VLAN ID of 0 is refused on this type (a NIC
             // matter), so the export gets a valid one.
-            Emu("set lan.1.20 0500");
+            ASSERT_NO_FATAL_FAILURE(Emu("set lan.1.20 0500"));
         }
-        Emu("set power.cap 301");
+        ASSERT_NO_FATAL_FAILURE(Emu("set power.cap 301"));
         const std::string file = Path("out.ini");
         Outcome r = Toskel("getconfig -f " + file);
         ASSERT_EQ(r.rc, 0) << r.out;
@@ -362,8 +361,8 @@ TEST_F(PowerProcess, ExportAndReapplyOnBothTypes) {
 TEST_F(PowerProcess, UnknownCapLeavesOutItsDerivedViews) {
     for (const char *type : {"0x81", "0x07"}) {
         SCOPED_TRACE(type);
-        Emu(std::string("type ") + type);
-        Emu("set power.cap 0xFFFF");
+        ASSERT_NO_FATAL_FAILURE(Emu(std::string("type ") + type));
+        ASSERT_NO_FATAL_FAILURE(Emu("set power.cap 0xFFFF"));
         Outcome r = Toskel("getconfig -g cfgServerPower");
         EXPECT_EQ(r.rc, 0) << r.out;
         EXPECT_NE(r.out.find("cfgServerPowerCapWatts=65535 AC W\n"), std::string::npos) << r.out;

@@ -135,7 +135,7 @@ protected:
         };
         saved_ = g_pQelIpmi;
         g_pQelIpmi = table_.get();
-        ObjectModelTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ObjectModelTest::SetUp());
         om = ObjMgrGetInterface();
         ASSERT_EQ(om->ObjMgrOpen(&h), 0u);
     }

@@ -6,18 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 
 class ConsoleProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(qeltest::LibDir()) / "libqzhipm.so.8")) {
-            GTEST_SKIP() << "no stand-in host library in this build";
-        }
+        QELTEST_REQUIRE_STAND_IN();
         ASSERT_TRUE(emu_.Dir().Valid());
         Emulator({"reset"});
     }

@@ -52,7 +52,7 @@ std::string SessionRows(const std::vector<SeedSession> &sessions) {
 class SessionProcess : public ConsoleProcess {
 protected:
     void SetUp() override {
-        ConsoleProcess::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ConsoleProcess::SetUp());
         if (IsSkipped()) {
             return;
         }

@@ -5,15 +5,13 @@
  */
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "qeltest/emulator.h"
-
-namespace fs = std::filesystem;
+#include "qeltest/standin.h"
 
 namespace {
 
@@ -22,9 +20,7 @@ using qeltest::RunResult;
 class NetSecProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(fs::path(qeltest::LibDir()) / "libqzhipm.so.8")) {
-            GTEST_SKIP() << "no stand-in host library in this build";
-        }
+        QELTEST_REQUIRE_STAND_IN();
         ASSERT_TRUE(emu_.Dir().Valid());
         Emulator({"reset"});
     }

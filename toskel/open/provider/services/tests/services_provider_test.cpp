@@ -14,7 +14,7 @@ using settings_doubles::state;
 class ServicesTest : public NetSecTest {
 protected:
     void SetUp() override {
-        NetSecTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(NetSecTest::SetUp());
         state.values["WebserverGetHttpPortNumber"] = "80";
         state.values["WebserverGetHttpsPortNumber"] = "443";
         state.values["TelnetGetPortNumber"] = "23";

@@ -69,7 +69,7 @@ TEST_F(AccountStack, AccountRulesOnTheWayToAnEnabledAccount) {
                         {User(3), "SerialPrivilege", "15", 0},
                         {User(4), "UserName", "user_01", 0},
                     });
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(Get(User(3), "UserName"), "alice");
     EXPECT_EQ(Get(User(3), "Enabled"), "1");
     EXPECT_EQ(Get(User(3), "QelPrivilege"), "0x000001ff");
@@ -105,13 +105,13 @@ TEST_F(AccountStack, LastAccountIsNeverDeletedByClearingItsName) {
     ASSERT_EQ(Set(User(5), "UserName", "eve"), 0u);
     ASSERT_EQ(Set(User(5), "LanPrivilege", "4"), 0u);
     EXPECT_EQ(Set(User(5), "UserName", ""), 0u);
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(Get(User(5), "UserName"), "");
     EXPECT_EQ(Get(User(5), "LanPrivilege"), "15") << "a deleted account loses its privileges";
     EXPECT_EQ(Get(User(2), "UserName"), "root");
     EXPECT_EQ(Set(User(5), "UserName", ""), 0u) << "an already blank account";
     EXPECT_EQ(Set(User(2), "UserName", ""), CIM_STATUS_NOT_SUPPORTED) << "root is the last account";
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(Get(User(2), "UserName"), "root");
 }
 
@@ -131,7 +131,7 @@ TEST_F(AccountStack, CreateModifyAndDeleteInstances) {
     for (const auto &c : creations) {
         EXPECT_EQ(om->ObjMgrCreateInstance(h, c.path), c.want) << c.path;
     }
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(Get(User(6), "UserName"), "carol");
     EXPECT_EQ(Get(User(6), "LanPrivilege"), "4");
     EXPECT_EQ(Get(User(6), "Enabled"), "0") << "a new account is not enabled";
@@ -140,13 +140,13 @@ TEST_F(AccountStack, CreateModifyAndDeleteInstances) {
     /* A change list sets exactly the properties it names: SOLEnabled does not name Enabled. */
     EXPECT_EQ(om->ObjMgrModifyInstance(h, User(2).c_str(), "SOLEnabled=0"), 0u);
     EXPECT_EQ(om->ObjMgrModifyInstance(h, User(2).c_str(), "UserID=2,SOLEnabled=1"), CIM_STATUS_INVALID_PARAMETER);
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(Get(User(2), "SOLEnabled"), "0");
     EXPECT_EQ(Get(User(2), "Enabled"), "1");
 
     EXPECT_EQ(om->ObjMgrDeleteInstance(h, "OEM_ZORV_User.UserID=6"), 0u);
     EXPECT_EQ(om->ObjMgrDeleteInstance(h, "OEM_ZORV_User.UserID=6"), CIM_STATUS_INVALID_PARAMETER);
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(Get(User(6), "UserName"), "");
 }
 
@@ -197,7 +197,7 @@ TEST_F(AccountStack, DirectoryServiceValuesAndLimits) {
         << "a long distinguished name passes a change list";
     EXPECT_EQ(om->ObjMgrModifyInstance(h, ssad2.c_str(), "RoleGroupPrivilge=4"), 0u);
     EXPECT_EQ(om->ObjMgrModifyInstance(h, ssad2.c_str(), "RoleGroupId=2,RoleGroupPrivilge=5"), CIM_STATUS_FAILED);
-    Reopen();
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     EXPECT_EQ(Get(ad, "DomainController1"), "10.0.0.5");
     EXPECT_EQ(Get(ad, "GlobalCatalog2"), "2001:db8::5");
     EXPECT_EQ(Get(ad, "DomainController3"), "dc3.example.com");

@@ -4,10 +4,10 @@
  */
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 
 namespace {
 
@@ -21,9 +21,7 @@ protected:
     qeltest::EmulatedController emu{"account-proc"};
 
     void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(qeltest::LibDir()) / "libqzhipm.so.8")) {
-            GTEST_SKIP() << "no stand-in host library in this build";
-        }
+        QELTEST_REQUIRE_STAND_IN();
         ASSERT_TRUE(emu.Dir().Valid());
         ASSERT_EQ(Shell(qeltest::BinPath("qel-emulator") + " reset").rc, 0);
     }

@@ -79,7 +79,7 @@ protected:
 } // namespace
 
 TEST_F(FwupdateStack, StatusAndRollback) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     std::string out;
     EXPECT_EQ(Run({"-s"}, &out), 0);
     EXPECT_EQ(out, "Firmware update is not currently in progress\n");
@@ -100,7 +100,7 @@ TEST_F(FwupdateStack, TftpUpdateThroughTheController) {
         {"0x4006000B", 1, "TFTP IP address is not reachable."},
     };
     Emulator("set ext.16.0.TftpEnabled 1");
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.state);
         Emulator(std::string("set fwupdate.state ") + c.state);
@@ -112,6 +112,6 @@ TEST_F(FwupdateStack, TftpUpdateThroughTheController) {
 }
 
 TEST_F(FwupdateStack, TftpDisabledInTheController) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(Run({"-g", "-u"}), 12);
 }

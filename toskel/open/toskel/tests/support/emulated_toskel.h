@@ -1,16 +1,16 @@
 // The fixture of the toskel process tests that run against one emulated
-// controller of their own: skipped when the build has no stand-in host
-// library; the emulator tool and toskel runs with its environment.
+// controller of their own: skipped only in a build that makes no stand-in
+// host library; the emulator tool and toskel runs with its environment.
 #ifndef TOSKEL_TEST_EMULATED_TOSKEL_H
 #define TOSKEL_TEST_EMULATED_TOSKEL_H
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 #include "bounded_run.h"
 
 namespace toskel_test {
@@ -20,9 +20,7 @@ protected:
     explicit EmulatedToskel(const std::string &prefix) : emu_(prefix) {}
 
     void SetUp() override {
-        if (!std::filesystem::exists(std::filesystem::path(QEL_LIB_DIR) / "libqzhipm.so.8")) {
-            GTEST_SKIP() << "no stand-in host library in this build";
-        }
+        QELTEST_REQUIRE_STAND_IN();
         ASSERT_TRUE(emu_.Dir().Valid());
     }
 

@@ -128,7 +128,7 @@ TEST_F(RemoteFaults, ServerFaultsGiveTheirMessageAndStatusInTime) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Restart(c.switches);
+        ASSERT_NO_FATAL_FAILURE(Restart(c.switches));
         RunResult r = Remote({"getconfig", "-g", "cfgLanNetworking"});
         EXPECT_FALSE(r.timedOut);
         // generous for a loaded machine: only proves that nothing hangs
@@ -163,7 +163,7 @@ TEST_F(RemoteFaults, RedirectionAndRefreshAreFollowed) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Restart(c.switches);
+        ASSERT_NO_FATAL_FAILURE(Restart(c.switches));
         RunResult r = Remote({"getconfig", "-g", "cfgLanNetworking"});
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -194,7 +194,7 @@ TEST_F(RemoteFaults, CredentialsGoOnlyToAHostTheCertificateNames) {
         SCOPED_TRACE(name);
         std::vector<std::string> all = {"--listen", "127.0.0.1", "--listen", "127.0.0.2"};
         all.insert(all.end(), switches.begin(), switches.end());
-        Restart(all);
+        ASSERT_NO_FATAL_FAILURE(Restart(all));
         RunResult r = Remote({"getconfig", "-g", "cfgLanNetworking"});
         EXPECT_FALSE(r.timedOut);
         EXPECT_LT(r.seconds, 60);

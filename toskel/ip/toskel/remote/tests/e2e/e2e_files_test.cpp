@@ -123,7 +123,7 @@ TEST_F(RemoteFiles, ConfigVerifiesEverySectionThenAppliesThem) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Restart(c.switches);
+        ASSERT_NO_FATAL_FAILURE(Restart(c.switches));
         std::vector<std::string> args = {"config", "-f", file};
         args.insert(args.end(), c.options.begin(), c.options.end());
         RunResult r = Remote(args);
@@ -158,7 +158,7 @@ TEST_F(RemoteFiles, ConfigVerifiesEverySectionThenAppliesThem) {
         lan += "cfgDNSDomainName=" + std::string(200, static_cast<char>('a' + i)) + "\n";
     }
     WriteFile(file, lan + "[cfgSerial]\ncfgSerialSshEnable=1\n");
-    Restart({});
+    ASSERT_NO_FATAL_FAILURE(Restart({}));
     RunResult r = Remote({"config", "-f", file});
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     EXPECT_FALSE(Has(r.out, "completed successfully")) << r.out;
@@ -264,7 +264,7 @@ TEST_F(RemoteFiles, UploadsTravelInChunksBeforeTheCommand) {
     unsigned seed = 1;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Restart(c.switches);
+        ASSERT_NO_FATAL_FAILURE(Restart(c.switches));
         std::map<std::string, std::string> contents;
         for (const Upload &u : c.uploads) {
             contents[u.tag] = Pattern(u.size, seed++);
@@ -357,7 +357,7 @@ TEST_F(RemoteFiles, RefusedUploadsSendNoCommand) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Restart(c.switches);
+        ASSERT_NO_FATAL_FAILURE(Restart(c.switches));
         const std::string file = Path("upload.bin");
         WriteFile(file, Pattern(c.size));
         std::vector<std::string> args = {c.subcommand};
@@ -374,7 +374,7 @@ TEST_F(RemoteFiles, RefusedUploadsSendNoCommand) {
         EXPECT_EQ(Requests("logout").size(), 1u);
     }
     // A file that does not exist.
-    Restart({});
+    ASSERT_NO_FATAL_FAILURE(Restart({}));
     RunResult r = Remote({"sslcertupload", "-f", Path("missing.pem"), "-t", "1"});
     EXPECT_EQ(r.exitCode, 21);
     EXPECT_EQ(r.err, "ERROR: Specified file " + Path("missing.pem") + " does not exist.\n");
@@ -453,7 +453,7 @@ TEST_F(RemoteFiles, LogsArePagedTenRecordsAtATime) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Restart(c.switches);
+        ASSERT_NO_FATAL_FAILURE(Restart(c.switches));
         RunResult r = Remote(c.args);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
@@ -472,7 +472,7 @@ TEST_F(RemoteFiles, MorePausesEveryScreenfulOnATerminal) {
     const std::vector<Case> cases = {{"any key goes on", " ", 30}, {"q ends", "q", 23}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Restart({"--log-records", "getsel=30"});
+        ASSERT_NO_FATAL_FAILURE(Restart({"--log-records", "getsel=30"}));
         RunOptions o;
         o.terminal = true;
         o.steps = {{"[more]", c.key, true}};
@@ -569,7 +569,7 @@ TEST_F(RemoteFiles, CertificateAndControllerOperations) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Restart(c.switches);
+        ASSERT_NO_FATAL_FAILURE(Restart(c.switches));
         RunResult r = Remote(c.args);
         EXPECT_FALSE(r.timedOut);
         EXPECT_LT(r.seconds, 60);

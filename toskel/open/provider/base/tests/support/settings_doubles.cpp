@@ -62,7 +62,7 @@ uint32_t Operation(const std::string &call, const char *name) {
 
 void ProviderTest::SetUp() {
     Reset();
-    ObjectModelTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ObjectModelTest::SetUp());
     om = ObjMgrGetInterface();
     ASSERT_EQ(om->ObjMgrOpen(&h), 0u);
 }

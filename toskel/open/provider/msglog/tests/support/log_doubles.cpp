@@ -34,7 +34,7 @@ LogTextRecord TextRecord(const char *stamp, const char *source, const char *seve
 
 void LogProviderTest::SetUp() {
     state = State{};
-    ObjectModelTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ObjectModelTest::SetUp());
     om = ObjMgrGetInterface();
     ASSERT_EQ(om->ObjMgrOpen(&h), 0u);
     ASSERT_EQ(om->ObjMgrSetAuthContext(h, &auth), 0u);

@@ -1,11 +1,11 @@
 #include "emulator_stack.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "map.h"
 #include "oem_classes.h"
 #include "ostime_hook.h"
+#include "qeltest/standin.h"
 
 namespace {
 
@@ -15,15 +15,13 @@ const bool g_libraryPathSet = qeltest::RestartWithLibraryPath();
 } // namespace
 
 void EmulatorStack::SetUp() {
-    if (!std::filesystem::exists(std::filesystem::path(qeltest::LibDir()) / "libqzhipm.so.8")) {
-        GTEST_SKIP() << "no stand-in host library in this build";
-    }
+    QELTEST_REQUIRE_STAND_IN();
     emu_ = std::make_unique<qeltest::EmulatedController>(prefix_);
     ASSERT_TRUE(emu_->Dir().Valid());
     emu_->Export();
     emu_->Tool({"reset"});
     OSSetSleepHook([](unsigned) {});
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
 }
 
 void EmulatorStack::Open() {
@@ -35,7 +33,7 @@ void EmulatorStack::Open() {
 
 void EmulatorStack::Reopen() {
     Close();
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
 }
 
 void EmulatorStack::Close() {

@@ -297,7 +297,7 @@ std::string Shown(const std::string &text) {
 const std::string kMore = "[more]";
 
 TEST_F(RemoteLogTest, MoreShowsAScreenfulThenWaitsForAKey) {
-    Keys(" ");
+    ASSERT_NO_FATAL_FAILURE(Keys(" "));
     Answer(OnePage(Lines(1, 30)));
     const Outcome run = Call(RemoteToskelGetsel, {"getsel", "--more"});
     EXPECT_EQ(run.rc, 0);
@@ -308,7 +308,7 @@ TEST_F(RemoteLogTest, QAtThePromptEndsWithZero) {
     for (const std::string key : {"q", "Q"}) {
         SCOPED_TRACE(key);
         FakeReset();
-        Keys(key);
+        ASSERT_NO_FATAL_FAILURE(Keys(key));
         // Two pages; the second is never asked for.
         Answer(LogController{13, "", [](int first, int) { return first == 1 ? Lines(1, 30) : Lines(31, 33); }});
         const Outcome run = Call(RemoteToskelGetsel, {"getsel", "--more"});
@@ -342,7 +342,7 @@ TEST_F(RemoteLogTest, MoreCountsWideLinesTwiceAndRunsOnAcrossPages) {
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         FakeReset();
-        Keys(row.keys);
+        ASSERT_NO_FATAL_FAILURE(Keys(row.keys));
         Answer(row.log);
         const Outcome run = Call(RemoteToskelGetqellog, {"getqellog", "--more"});
         EXPECT_EQ(run.rc, 0);
