@@ -900,7 +900,7 @@ TEST_F(ToskelFiles, PidFileLinkIsNotFollowed) {
 // and the -p rewrite leaves such a file alone, without a word.
 TEST_F(ToskelFiles, ExportRefusesWhatAnotherUserPutInASharedFolder) {
     REQUIRE_ROOT();
-    REQUIRE_STAND_IN();
+    QELTEST_REQUIRE_STAND_IN();
     const fs::path shared = dir_ / "shared";
     fs::create_directories(shared);
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
