@@ -12,15 +12,19 @@
 
 class ToskelPager {
 public:
+    // `lineFeedsAlone`: a line's CR LF is printed as LF alone (the remote
+    // roads, whose standard output a script reads); else as it came.
+    explicit ToskelPager(bool lineFeedsAlone = false) : lineFeedsAlone_(lineFeedsAlone) {}
+
     // Prints one line (the text before its line feed) with a line end; false
     // when the user asked to stop at the prompt.
     bool Line(const std::string &line);
-    // Prints a text line by line (a line's CR LF as LF alone); text after its
-    // last line feed is printed as a line of its own.  False when the user
-    // asked to stop.
+    // Prints a text line by line; text after its last line feed is printed
+    // as a line of its own.  False when the user asked to stop.
     bool Page(const char *text);
 
 private:
+    bool lineFeedsAlone_;
     unsigned units_ = 0;
 };
 

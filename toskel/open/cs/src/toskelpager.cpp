@@ -35,7 +35,8 @@ bool ToskelPager::Page(const char *text) {
     while (*at != '\0') {
         const char *lf = std::strchr(at, '\n');
         const size_t length = lf != nullptr ? static_cast<size_t>(lf - at) : std::strlen(at);
-        const size_t shown = lf != nullptr && length > 0 && at[length - 1] == '\r' ? length - 1 : length;
+        const bool crlf = lf != nullptr && length > 0 && at[length - 1] == '\r';
+        const size_t shown = lineFeedsAlone_ && crlf ? length - 1 : length;
         if (!Line(std::string(at, shown))) {
             return false;
         }

@@ -266,7 +266,7 @@ extern "C" int RemoteToskelGetlog(XmlHttpSession **ppSession, int argc, char **a
     }
     passOn += moduleOption;
 
-    ToskelPager pager;
+    ToskelPager pager(true);
     for (int64_t record = first; record <= last; record += kPageRecords) {
         const int64_t size = last - record + 1 < kPageRecords ? last - record + 1 : kPageRecords;
         const std::string command =
