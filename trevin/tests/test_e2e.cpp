@@ -95,14 +95,6 @@ protected:
     void SetUp() override {
         WriteFile(iso, MakeIso(700, 9));
         WriteFile(floppy, floppyData);
-        webPort = FreePortPair();
-        cdPort = FreePortPair();
-        while (cdPort == webPort || cdPort + 1 == webPort)
-            cdPort = FreePortPair();
-        securePort = FreePortPair();
-        while (securePort == webPort || securePort == cdPort || securePort + 1 == webPort || securePort == cdPort + 1 ||
-               securePort + 1 == cdPort)
-            securePort = FreePortPair();
     }
     void TearDown() override {
         if (emu > 0) {
@@ -111,15 +103,16 @@ protected:
         }
     }
     void StartEmu(std::vector<std::string> extra, bool secure = false) {
+        // every port is the emulator's pick (0), read back from its ready line
         std::vector<std::string> argv = {kEmu,
                                          "--web-port",
-                                         std::to_string(webPort),
+                                         "0",
                                          "--cert",
                                          certs->files.serverCert(),
                                          "--key",
                                          certs->files.serverKey(),
                                          "--cd-port",
-                                         std::to_string(cdPort),
+                                         "0",
                                          "--iso",
                                          iso,
                                          "--floppy",
@@ -130,12 +123,17 @@ protected:
                                          dir / "log.txt"};
         if (secure) {
             argv.push_back("--secure-port");
-            argv.push_back(std::to_string(securePort));
+            argv.push_back("0");
         }
         argv.insert(argv.end(), extra.begin(), extra.end());
+        unlink((dir / "emu.out.err").c_str()); // no ready line of an earlier emulator
         emu = Spawn(argv, -1, dir / "emu.out");
-        for (int i = 0; i < 100 && !PortOpen(webPort); ++i)
-            std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(WaitForText(dir / "emu.out.err", "emu: ready", 10s)) << ReadText(dir / "emu.out.err");
+        const std::string err = ReadText(dir / "emu.out.err");
+        ASSERT_EQ(sscanf(err.c_str() + err.find("emu: ready"), "emu: ready (web port %d, cd port %d, secure port %d)",
+                         &webPort, &cdPort, &securePort),
+                  3)
+            << err;
         ASSERT_TRUE(PortOpen(webPort));
     }
     std::vector<std::string> Login(std::vector<std::string> media, bool withCa = true) {

@@ -122,28 +122,4 @@ inline uint32_t Be32(const uint8_t *p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-// A free loopback TCP port p such that p + 1 is free too.
-inline int FreePortPair() {
-    for (int tries = 0; tries < 200; ++tries) {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-        int port = ntohs(a.sin_port);
-        close(fd);
-        if (port >= 65000)
-            continue;
-        int fd2 = socket(AF_INET, SOCK_STREAM, 0);
-        a.sin_port = htons(uint16_t(port + 1));
-        bool ok = bind(fd2, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-        close(fd2);
-        if (ok)
-            return port;
-    }
-    return 0;
-}
-
 } // namespace tt
