@@ -23,9 +23,21 @@ const VAliasDescriptor gEPIAliasDescriptor = {"qzemdy32.ini", "Event Plugin Impl
 
 namespace {
 
-// The platform keeps no event-log message-file registration.
+// The platform keeps no event-log message-file registration: none exists, and adding or removing one fails.
 s32 OSEvtLogRegKeyExist(const char *) {
     return 0;
+}
+s32 OSEvtLogMsgFileExist(const char *) {
+    return 0;
+}
+s32 OSEvtLogGetMsgFileValue(const char *, char *, u32) {
+    return 0;
+}
+s32 OSEvtLogMsgFileAdd(const char *, const char *) {
+    return 1;
+}
+s32 OSEvtLogMsgFileRemove(const char *) {
+    return 1;
 }
 
 const char kMsgPathKey[] = "message.pathfilename";
@@ -201,41 +213,41 @@ s32 listCommand(CmdControl *c, s32 n, char **p, const CmdHelpRecord *help, const
 
 } // namespace
 
-s32 AddPrecedingVAliasEntry(CmdControl *c, const VAliasDescriptor *d, const VAliasEntry *e, const char *path) {
-    std::vector<std::string> keys;
-    s32 st = readListKeys(c, d, path, keys);
-    if (st != 0)
-        return st;
-    std::vector<std::string> values(keys.size());
-    std::vector<bool> readable(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        readable[i] = readText(d->pListSection, keys[i].c_str(), path, values[i]);
-    // the first key that holds the load-before alias
-    size_t at = keys.size();
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (readable[i] && values[i] == e->pLoadBefore) {
-            at = i;
-            break;
-        }
-    if (at == keys.size() || values[at] == e->pAliasName)
-        return 0;
-    // Take the alias out of the list (its own key may stand before or after the load-before key), then put it
-    // back just before the load-before alias; the keys keep their order and every other alias its place
-    // relative to the others.
+namespace {
+
+// The list section's keys with their values; a key whose value cannot be read is not readable.
+struct AliasList {
+    std::vector<std::string> keys, values;
+    std::vector<bool> readable;
+};
+
+// The first readable key whose value is `name`, or the key count.
+size_t FindMatchingPopAlias(const AliasList &list, const char *name) {
+    for (size_t i = 0; i < list.keys.size(); ++i)
+        if (list.readable[i] && list.values[i] == name)
+            return i;
+    return list.keys.size();
+}
+
+// Takes the alias out of the list (its own key may stand before or after key `at`, the load-before alias's),
+// then puts it back just before the load-before alias; the keys keep their order and every other alias its place
+// relative to the others. 0, or the status of the first write that fails.
+s32 InsertPopAlias(const VAliasDescriptor *d, const AliasList &list, size_t at, const char *alias, const char *path) {
+    const std::vector<std::string> &keys = list.keys, &values = list.values;
     std::vector<std::string> order;
     std::vector<size_t> slots;
     size_t aliasSlot = keys.size();
     for (size_t i = 0; i < keys.size(); ++i) {
-        if (!readable[i])
+        if (!list.readable[i])
             continue;
-        if (values[i] == e->pAliasName && aliasSlot == keys.size()) {
+        if (values[i] == alias && aliasSlot == keys.size()) {
             aliasSlot = i;
             slots.push_back(i);
             continue;
         }
         slots.push_back(i);
         if (i == at)
-            order.emplace_back(e->pAliasName);
+            order.emplace_back(alias);
         order.push_back(values[i]);
     }
     if (aliasSlot == keys.size())
@@ -244,11 +256,28 @@ s32 AddPrecedingVAliasEntry(CmdControl *c, const VAliasDescriptor *d, const VAli
         size_t k = slots[j];
         if (values[k] == order[j])
             continue;
-        st = VnCmdWriteINIText(d->pListSection, keys[k].c_str(), order[j].c_str(), path);
+        s32 st = VnCmdWriteINIText(d->pListSection, keys[k].c_str(), order[j].c_str(), path);
         if (st != 0)
             return st;
     }
     return 0;
+}
+
+} // namespace
+
+s32 AddPrecedingVAliasEntry(CmdControl *c, const VAliasDescriptor *d, const VAliasEntry *e, const char *path) {
+    AliasList list;
+    s32 st = readListKeys(c, d, path, list.keys);
+    if (st != 0)
+        return st;
+    list.values.resize(list.keys.size());
+    list.readable.resize(list.keys.size());
+    for (size_t i = 0; i < list.keys.size(); ++i)
+        list.readable[i] = readText(d->pListSection, list.keys[i].c_str(), path, list.values[i]);
+    size_t at = FindMatchingPopAlias(list, e->pLoadBefore);
+    if (at == list.keys.size() || list.values[at] == e->pAliasName)
+        return 0;
+    return InsertPopAlias(d, list, at, e->pAliasName, path);
 }
 
 s32 AddVAliasEntry(CmdControl *c, const VAliasDescriptor *d, const VAliasEntry *e) {
@@ -395,8 +424,9 @@ s32 CMDAddEPIAlias(CmdControl *c, s32 n, char **p) {
         return -1;
     const char *alias = SMNVPGetUTF8ParamValueByUTF8Name(n, p, "aliasname", 1);
     st = VnCmdWriteINIText(alias, kMsgPathKey, msgPath, path);
-    // the platform's event log keeps no message-file registration to add
-    (void)OSEvtLogRegKeyExist(alias);
+    // the message file is also registered with the platform's event log, which keeps no such registration here
+    if (st == 0 && OSEvtLogRegKeyExist(alias) && !OSEvtLogMsgFileExist(msgPath))
+        (void)OSEvtLogMsgFileAdd(alias, msgPath);
     SMFreeGeneric(path);
     return st;
 }
@@ -424,6 +454,9 @@ s32 CMDRemoveEPIAlias(CmdControl *c, s32 n, char **p) {
     char *message = static_cast<char *>(SMAllocMem(VALIAS_VALUE_SIZE));
     s32 st = (image == nullptr || message == nullptr) ? SM_STATUS_VNCMD_NO_MEMORY
                                                       : RemoveVAliasEntry(c, &gEPIAliasDescriptor, name);
+    // and so is its registration with the platform's event log, which keeps none here
+    if (st == 0 && OSEvtLogRegKeyExist(name) && OSEvtLogGetMsgFileValue(name, message, VALIAS_VALUE_SIZE))
+        (void)OSEvtLogMsgFileRemove(name);
     SMFreeMem(image);
     SMFreeMem(message);
     return st;

@@ -118,6 +118,15 @@ s32 lockWholeFile(int fd, int op) {
     return ::lockf(fd, op, 0) == 0 ? 0 : -1;
 }
 
+// The exclusive lock on the whole file, waited for: 0, or -1.
+s32 OSSuptLockFileByFD(int fd) {
+    return lockWholeFile(fd, F_LOCK);
+}
+
+s32 OSSuptUnLockFileByFD(int fd) {
+    return lockWholeFile(fd, F_ULOCK);
+}
+
 bool isPrivLevel(const char *v) {
     return v != nullptr && (std::strcmp(v, "admin") == 0 || std::strcmp(v, "poweruser") == 0 ||
                             std::strcmp(v, "user") == 0 || std::strcmp(v, "default") == 0);
@@ -539,12 +548,12 @@ s32 CMDDeviceEvt(CmdControl *c, s32 n, char **p) {
     if (f == nullptr)
         return 9;
     int fd = fileno(f);
-    if (lockWholeFile(fd, F_LOCK) != 0) {
+    if (OSSuptLockFileByFD(fd) != 0) {
         std::fclose(f);
         return 8;
     }
     bool ok = std::fprintf(f, "%s\n", data) >= 0 && std::fflush(f) == 0;
-    lockWholeFile(fd, F_ULOCK);
+    OSSuptUnLockFileByFD(fd);
     std::fclose(f);
     return ok ? 0 : 9;
 }

@@ -17,6 +17,10 @@
 #define SM_STATUS_VNCMD_SCRIPT_ERROR 273
 #define SM_STATUS_VNCMD_FAILURE (-1)
 #define SM_STATUS_VNCMD_NOT_PRINTED (-2)
+// The status a handler or the framework returns: one of the above, or a library's own code passed on.
+typedef s32 SMStatus;
+// The value type of a parameter: a code of the support library's typed-value conversions (SM_VT_*).
+typedef u32 SMNativeVType;
 
 // Flags of the control record
 #define VNCMD_FLAG_LIST 0x01
@@ -46,7 +50,7 @@ struct CmdControl {
     char cmdName[VNCMD_CMDNAME_MAX];
 };
 
-typedef s32 (*CmdHandlerFn)(CmdControl *control, s32 count, char **params);
+typedef SMStatus (*CmdHandlerFn)(CmdControl *control, s32 count, char **params);
 
 struct CDTEntry {
     const char *pCmdName;
@@ -55,7 +59,7 @@ struct CDTEntry {
 
 struct CmdParamRecord {
     const char *pName;
-    u32 type;
+    SMNativeVType type;
     u32 reserved;
     const char *pHelp;
 };

@@ -63,27 +63,51 @@ s32 mutexTake(void *h, s32 ms) {
 const Ops kEventOps = {"EVTTestIteration", "event", eventTake, SMEventSet, SMEventOpen, SMEventDestroy, true};
 const Ops kMutexOps = {"MTXTestIteration", "lock", mutexTake, SMMutexUnLock, SMMutexOpen, SMMutexDestroy, false};
 
-struct TwinTestData {
+// Shared by the threads of suptevttest.
+struct EVTTestData {
     CmdControl *pControl;
     char **params;
-    void *hLocal;
-    void *hNamed;
+    void *hLocal; // the local event
+    void *hNamed; // the named event
     s32 count;
     std::atomic<s32> failure;
     u16 manualReset;
-    const Ops *ops;
 };
 
+// Shared by the threads of suptmtxtest.
+struct MTXTestData {
+    CmdControl *pControl;
+    char **params;
+    void *hLocal; // the local mutex
+    void *hNamed; // the named mutex
+    s32 count;
+    std::atomic<s32> failure;
+};
+
+// What tells the twins apart where their code is shared.
+const Ops &opsOf(const EVTTestData *) {
+    return kEventOps;
+}
+const Ops &opsOf(const MTXTestData *) {
+    return kMutexOps;
+}
+u16 manualResetOf(const EVTTestData *d) {
+    return d->manualReset;
+}
+u16 manualResetOf(const MTXTestData *) {
+    return 0;
+}
+
 struct TestThreadArg {
-    TwinTestData *shared;
+    void *shared; // the EVTTestData or MTXTestData of the command
     s32 index;
 };
 
 // Takes one object and checks that a second take by the same holder times out, then holds and gives it back.
 // Returns the failure text, or null after a pass. `label` names the handle in the lines.
-const char *exercise(TwinTestData *d, s32 k, void *h, const char *label, u32 t, bool obtainedAfterCheck) {
+template <class Data> const char *exercise(Data *d, s32 k, void *h, const char *label, u32 t, bool obtainedAfterCheck) {
     CmdControl *c = d->pControl;
-    const Ops &o = *d->ops;
+    const Ops &o = opsOf(d);
     static thread_local char text[128];
     if (!o.events)
         VnCmdOutf(c, "%s: threadIndex: %d waiting to obtain %s\n", o.iterTag, k, label);
@@ -93,7 +117,7 @@ const char *exercise(TwinTestData *d, s32 k, void *h, const char *label, u32 t, 
     }
     if (!o.events && !obtainedAfterCheck)
         VnCmdOutf(c, "%s: threadIndex: %d obtained %s\n", o.iterTag, k, label);
-    if (o.events && d->manualReset)
+    if (o.events && manualResetOf(d))
         SMEventReset(h);
     const char *what = o.events ? "wait on event" : "lock";
     if (o.take(h, 0) != SM_STATUS_TIMEOUT) {
@@ -114,47 +138,53 @@ const char *exercise(TwinTestData *d, s32 k, void *h, const char *label, u32 t, 
     return nullptr;
 }
 
-s32 TwinTestIteration(void *arg, s32 i, s32) {
-    auto *a = static_cast<TestThreadArg *>(arg);
-    TwinTestData *d = a->shared;
+// The local sequence of one iteration: the event's lines differ from the named ones, the mutex's do not.
+const char *localEvent(EVTTestData *d, s32 k, u32 t) {
     CmdControl *c = d->pControl;
-    const Ops &o = *d->ops;
+    const char *tag = kEventOps.iterTag;
+    if (SMEventWait(d->hLocal, -1) != 0)
+        return "failed pLclEvtC wait on event on create";
+    VnCmdOutf(c, "%s: threadIndex: %d obtained local event.\n", tag, k);
+    if (d->manualReset)
+        SMEventReset(d->hLocal);
+    if (SMEventWait(d->hLocal, 0) != SM_STATUS_TIMEOUT) {
+        SMEventSet(d->hLocal);
+        return "failed pLclEvtC wait on event on recursion without timeout";
+    }
+    if (SMEventWait(d->hLocal, 1) != SM_STATUS_TIMEOUT) {
+        SMEventSet(d->hLocal);
+        return "failed pLclEvtC wait on event on recursion with timeout";
+    }
+    VnCmdOutf(c, "%s: threadIndex: %d sleeping on pLclEvtC event for %u ms.\n", tag, k, t);
+    VnCmdModExitListenerPause(static_cast<s32>(t));
+    SMEventSet(d->hLocal);
+    return nullptr;
+}
+
+// The local and the named sequences of one iteration.
+const char *localAndNamed(EVTTestData *d, s32 k, u32 t) {
+    const char *failed = localEvent(d, k, t);
+    return failed != nullptr ? failed : exercise(d, k, d->hNamed, "pGlbEvtC", t, false);
+}
+const char *localAndNamed(MTXTestData *d, s32 k, u32 t) {
+    const char *failed = exercise(d, k, d->hLocal, "pLclMtxC", t, false);
+    return failed != nullptr ? failed : exercise(d, k, d->hNamed, "pGlbMtxC", t, true);
+}
+
+template <class Data> s32 twinIteration(void *arg, s32 i) {
+    auto *a = static_cast<TestThreadArg *>(arg);
+    auto *d = static_cast<Data *>(a->shared);
+    CmdControl *c = d->pControl;
+    const Ops &o = opsOf(d);
     const s32 k = a->index;
     const u32 t = holdTime(i);
     const bool ev = o.events;
     VnCmdOutf(c, "%s: Enter iteration: %d threadIndex: %d\n", o.iterTag, i, k);
     if (ev) {
-        VnCmdOutf(c, "%s: threadIndex: %d manualResetFlag: %u\n", o.iterTag, k, d->manualReset);
+        VnCmdOutf(c, "%s: threadIndex: %d manualResetFlag: %u\n", o.iterTag, k, manualResetOf(d));
         VnCmdOutf(c, "%s: threadIndex: %d waiting to obtain local event.\n", o.iterTag, k);
     }
-    const char *failed = nullptr;
-    if (ev) {
-        // the local event's lines differ from the named ones
-        if (SMEventWait(d->hLocal, -1) != 0) {
-            failed = "failed pLclEvtC wait on event on create";
-        } else {
-            VnCmdOutf(c, "%s: threadIndex: %d obtained local event.\n", o.iterTag, k);
-            if (d->manualReset)
-                SMEventReset(d->hLocal);
-            if (SMEventWait(d->hLocal, 0) != SM_STATUS_TIMEOUT) {
-                SMEventSet(d->hLocal);
-                failed = "failed pLclEvtC wait on event on recursion without timeout";
-            } else if (SMEventWait(d->hLocal, 1) != SM_STATUS_TIMEOUT) {
-                SMEventSet(d->hLocal);
-                failed = "failed pLclEvtC wait on event on recursion with timeout";
-            } else {
-                VnCmdOutf(c, "%s: threadIndex: %d sleeping on pLclEvtC event for %u ms.\n", o.iterTag, k, t);
-                VnCmdModExitListenerPause(static_cast<s32>(t));
-                SMEventSet(d->hLocal);
-            }
-        }
-        if (failed == nullptr)
-            failed = exercise(d, k, d->hNamed, "pGlbEvtC", t, false);
-    } else {
-        failed = exercise(d, k, d->hLocal, "pLclMtxC", t, false);
-        if (failed == nullptr)
-            failed = exercise(d, k, d->hNamed, "pGlbMtxC", t, true);
-    }
+    const char *failed = localAndNamed(d, k, t);
     if (failed != nullptr) {
         VnCmdErrf(c, "%s: threadIndex: %d %s\n", o.iterTag, k, failed);
         QTestFoldStatus(&d->failure, -1);
@@ -183,26 +213,41 @@ s32 TwinTestIteration(void *arg, s32 i, s32) {
     return st;
 }
 
-s32 TwinTestThread(void *data, s32 index, s32) {
-    auto *d = static_cast<TwinTestData *>(data);
-    const char *tag = d->ops->events ? "EVTTestThread" : "MTXTestThread";
+s32 EVTTestIteration(void *arg, s32 i, s32) {
+    return twinIteration<EVTTestData>(arg, i);
+}
+s32 MTXTestIteration(void *arg, s32 i, s32) {
+    return twinIteration<MTXTestData>(arg, i);
+}
+
+template <class Data> s32 twinThread(Data *d, s32 index, VnCmdThreadFn iteration) {
+    const char *tag = opsOf(d).events ? "EVTTestThread" : "MTXTestThread";
     TestThreadArg arg{d, index};
     VnCmdOutf(d->pControl, "%s: Enter threadIndex: %d\n", tag, index);
     s32 own = 0;
-    VnCmdFunctionIterator(d->pControl, d->count, d->params, TwinTestIteration, &arg, &own, 1, -1, 1);
+    VnCmdFunctionIterator(d->pControl, d->count, d->params, iteration, &arg, &own, 1, -1, 1);
     s32 word = QTestFoldStatus(&d->failure, own);
     VnCmdOutf(d->pControl, "%s: Exit threadIndex: %d status: %d\n", tag, index, word);
     return word;
 }
 
-s32 runTwin(CmdControl *c, s32 n, char **p, const Ops &ops, u16 manual) {
-    const bool ev = ops.events;
-    VnCmdOutf(c, ev ? "Start testing event\n" : "Start testing mutex\n");
+s32 EVTTestThread(void *data, s32 index, s32) {
+    return twinThread(static_cast<EVTTestData *>(data), index, EVTTestIteration);
+}
+s32 MTXTestThread(void *data, s32 index, s32) {
+    return twinThread(static_cast<MTXTestData *>(data), index, MTXTestIteration);
+}
+
+// The command after its start line: the two objects, the thread group over them, the done line. `d` is the
+// shared record (null when it could not be allocated), freed here.
+template <class Data> s32 runTwin(CmdControl *c, s32 n, char **p, Data *d, VnCmdThreadFn thread) {
     s32 status = -1;
-    auto *d = new (std::nothrow) TwinTestData{c, p, nullptr, nullptr, n, {0}, manual, &ops};
     if (d == nullptr) {
         status = SM_STATUS_VNCMD_NO_MEMORY;
     } else {
+        const Ops &ops = opsOf(d);
+        const bool ev = ops.events;
+        const u16 manual = manualResetOf(d);
         d->hLocal = ev ? SMEventCreate(nullptr, manual, 1) : SMMutexCreate(nullptr);
         if (d->hLocal == nullptr) {
             VnCmdErrf(c, ev ? "failed to create pLclEvtC\n" : "failed to create pLclMtxC\n");
@@ -211,7 +256,7 @@ s32 runTwin(CmdControl *c, s32 n, char **p, const Ops &ops, u16 manual) {
             if (d->hNamed == nullptr) {
                 VnCmdErrf(c, ev ? "failed to create pGlbEvtC\n" : "failed to create pGlbMtxC\n");
             } else {
-                NThreadCtrl *g = VnCmdNThreadCreate(c, n, p, TwinTestThread, d, &status, 1, 64, 1);
+                NThreadCtrl *g = VnCmdNThreadCreate(c, n, p, thread, d, &status, 1, 64, 1);
                 if (g != nullptr) {
                     if (status == 0) {
                         VnCmdNThreadJoin(g, -1);
@@ -280,7 +325,9 @@ s32 CMDSuptEVTTest(CmdControl *c, s32 n, char **p) {
     u16 manual = 0;
     if (SMNVPUTF8ToTypeValue(n, p, "manualreset", 1, &manual, sizeof manual, SM_VT_BOOLN) != 0)
         manual = 0;
-    return runTwin(c, n, p, kEventOps, manual ? 1 : 0);
+    VnCmdOutf(c, "Start testing event\n");
+    auto *d = new (std::nothrow) EVTTestData{c, p, nullptr, nullptr, n, {0}, static_cast<u16>(manual ? 1 : 0)};
+    return runTwin(c, n, p, d, EVTTestThread);
 }
 
 s32 CMDSuptMTXTest(CmdControl *c, s32 n, char **p) {
@@ -288,7 +335,9 @@ s32 CMDSuptMTXTest(CmdControl *c, s32 n, char **p) {
     s32 st = VnCmdPrologue(c, n, p, &kMtxHelp, &done);
     if (done)
         return st;
-    return runTwin(c, n, p, kMutexOps, 0);
+    VnCmdOutf(c, "Start testing mutex\n");
+    auto *d = new (std::nothrow) MTXTestData{c, p, nullptr, nullptr, n, {0}};
+    return runTwin(c, n, p, d, MTXTestThread);
 }
 
 s32 CMDSuptGlobalSMPTest(CmdControl *c, s32 n, char **p) {

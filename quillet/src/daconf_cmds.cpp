@@ -5,7 +5,9 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,14 +52,37 @@ struct DAConfEntry {
     u16 type = 0, ignoreCase = 0, failOk = 0, disable = 0, greaterOk = 0;
 };
 
+// The test list, in identifier order (byte order).
+using DAConfEntryList = std::multimap<std::string, DAConfEntry>;
+
+// One global of the files: its name and value.
+struct DAGlobal {
+    std::string name, value;
+};
+// The globals in name order (byte order), looked up by name alone.
+struct DAGlobalOrder {
+    using is_transparent = void;
+    bool operator()(const DAGlobal &a, const DAGlobal &b) const { return a.name < b.name; }
+    bool operator()(const DAGlobal &a, std::string_view b) const { return std::string_view(a.name) < b; }
+    bool operator()(std::string_view a, const DAGlobal &b) const { return a < std::string_view(b.name); }
+};
+using DAGlobalList = std::set<DAGlobal, DAGlobalOrder>;
+
+// The argument vector handed to the accessor: the two user pairs, then room for the entries of one request,
+// then nulls (and one null behind them all).
+struct DACmdArgObj {
+    char **ppArgv = nullptr;
+    u32 room = 0;
+};
+
 struct DAConfObj {
     CmdControl *pControl = nullptr;
     SafeWriteFile *pXMLOut = nullptr;
     std::string systemConfPath, masterPath;
-    std::multimap<std::string, DAConfEntry> tests; // identifier order (byte order)
-    std::map<std::string, std::string> globals;    // name order
+    DAConfEntryList tests;
+    DAGlobalList globals;
     FTestData lineOut{};
-    std::vector<std::string> args;  // entries 0 and 1: the user pairs
+    DACmdArgObj args;
     std::vector<std::string> chain; // the files being loaded, for includes of each other
     DAPluginImports imports{};
     u16 systemId = 0, verbose = 0, failOnly = 0, titleId = 0;
@@ -159,25 +184,34 @@ std::string locate(CmdControl *c, const std::string &folder, const std::string &
     return joinedOrNull(c, folder, name, found);
 }
 
+// ---- the test list and the globals ----
+
+// The test whose identifier is `id` byte for byte, or null.
+DAConfEntry *DAConfObjGet(DAConfEntryList &tests, const std::string &id) {
+    auto t = tests.find(id);
+    return t == tests.end() ? nullptr : &t->second;
+}
+
+// The global named `name` byte for byte, or null.
+const DAGlobal *DAGlobalsGet(const DAGlobalList &globals, const char *name) {
+    auto g = globals.find(std::string_view(name));
+    return g == globals.end() ? nullptr : &*g;
+}
+
+// Frees every global, then every test.
+void DAConfObjUnLoad(DAConfObj *ctx) {
+    ctx->globals.clear();
+    ctx->tests.clear();
+}
+
 // ---- ${NAME} substitution ----
 
-bool resolveName(const DAConfObj *ctx, const std::string &name, std::string &value) {
-    auto g = ctx->globals.find(name);
-    if (g != ctx->globals.end()) {
-        value = g->second;
-        return true;
-    }
-    char *env = SMEnvDup(name.c_str());
-    if (env == nullptr)
-        return false;
-    value = env;
-    SMFreeMem(env);
-    return true;
-}
+// A name's value, a new text the caller frees (its length in *length), or null when the name is not defined.
+typedef char *(*SubstStrResolveFn)(void *context, const char *name, u32 *length);
 
 // Each "${NAME}" replaced by its value; scanning goes on after an inserted value, which is never scanned again.
 // An undefined name ends the substitution there, the rest left as written.
-std::string SubstStrReplace(const DAConfObj *ctx, const std::string &text) {
+std::string SubstStrReplace(const std::string &text, SubstStrResolveFn resolve, void *context) {
     std::string out;
     size_t pos = 0;
     while (true) {
@@ -188,16 +222,54 @@ std::string SubstStrReplace(const DAConfObj *ctx, const std::string &text) {
         }
         size_t close = text.find('}', open + 2);
         std::string name = text.substr(open + 2, close == std::string::npos ? std::string::npos : close - open - 2);
-        std::string value;
-        if (!resolveName(ctx, name, value)) {
+        u32 length = 0;
+        char *value = resolve(context, name.c_str(), &length);
+        if (value == nullptr) {
             out += text.substr(pos);
             break;
         }
-        out += text.substr(pos, open - pos) + value;
+        out += text.substr(pos, open - pos);
+        out.append(value, length);
+        SMFreeMem(value);
         if (close == std::string::npos)
             break;
         pos = close + 1;
     }
+    return out;
+}
+
+// The substituted text, the input freed; the input itself when nothing was substituted (or when the new text
+// cannot be allocated).
+char *SubstStrReplaceFreeGeneric(char *text, SubstStrResolveFn resolve, void *context) {
+    if (text == nullptr || resolve == nullptr)
+        return text;
+    std::string out = SubstStrReplace(text, resolve, context);
+    if (out == text)
+        return text;
+    char *result = SMUTF8Strdup(out.c_str());
+    if (result == nullptr)
+        return text;
+    SMFreeMem(text);
+    return result;
+}
+
+// The resolver of the files: a copy of the global's value, else of the environment variable of that name, else
+// null.
+char *DAConfGlobalsResolve(void *context, const char *name, u32 *length) {
+    const DAGlobal *g = DAGlobalsGet(static_cast<DAConfObj *>(context)->globals, name);
+    char *value = g != nullptr ? SMUTF8Strdup(g->value.c_str()) : SMEnvDup(name);
+    if (length != nullptr)
+        *length = value != nullptr ? static_cast<u32>(std::strlen(value)) : 0;
+    return value;
+}
+
+// A value of the files with its ${NAME} references replaced.
+std::string substituted(DAConfObj *ctx, const std::string &value) {
+    char *text = SubstStrReplaceFreeGeneric(SMUTF8Strdup(value.c_str()), DAConfGlobalsResolve, ctx);
+    if (text == nullptr)
+        return value;
+    std::string out = text;
+    SMFreeMem(text);
     return out;
 }
 
@@ -267,8 +339,8 @@ void LoadGlobals(DAConfObj *ctx, const std::string &path, const std::string &sec
     iniList(path, section.c_str(), keys);
     for (const std::string &k : keys) {
         std::string v;
-        if (ctx->globals.count(k) == 0 && iniText(path, section, k, v))
-            ctx->globals.emplace(k, SubstStrReplace(ctx, v));
+        if (DAGlobalsGet(ctx->globals, k.c_str()) == nullptr && iniText(path, section, k, v))
+            ctx->globals.insert(DAGlobal{k, substituted(ctx, v)});
     }
 }
 
@@ -286,7 +358,7 @@ void LoadSystemMap(DAConfObj *ctx, const std::string &folder, const std::string 
         std::string v;
         if (iniText(path, section, k, v)) {
             bool found = false;
-            std::string file = locate(ctx->pControl, folder, SubstStrReplace(ctx, v), &found);
+            std::string file = locate(ctx->pControl, folder, substituted(ctx, v), &found);
             if (found)
                 ctx->systemConfPath = file;
         }
@@ -317,7 +389,10 @@ void LoadIncludes(DAConfObj *ctx, const std::string &folder, const std::string &
     }
 }
 
-void LoadFlagList(DAConfObj *ctx, const std::string &path, const std::string &section, bool failOkList) {
+// Calls apply(test, zero) for every test that a key of the list section names, `zero` telling a value that,
+// trimmed, begins with '0'. Keys that name no test are ignored.
+template <class Apply>
+void forListedTests(DAConfObj *ctx, const std::string &path, const std::string &section, Apply apply) {
     std::vector<std::string> keys;
     iniList(path, section.c_str(), keys);
     for (const std::string &k : keys) {
@@ -325,39 +400,36 @@ void LoadFlagList(DAConfObj *ctx, const std::string &path, const std::string &se
         std::string v;
         iniText(path, section, k, v);
         bool zero = !trimmed(v).empty() && trimmed(v)[0] == '0';
-        for (auto it = range.first; it != range.second; ++it) {
-            if (failOkList) {
-                it->second.failOk = zero ? 0 : 1;
-                it->second.disable = 0;
-            } else {
-                it->second.disable = zero ? 0 : 1;
-            }
-        }
+        for (auto it = range.first; it != range.second; ++it)
+            apply(it->second, zero);
     }
+}
+
+void LoadExclusionList(DAConfObj *ctx, const std::string &path, const std::string &section) {
+    forListedTests(ctx, path, section, [](DAConfEntry &t, bool zero) { t.disable = zero ? 0 : 1; });
+}
+
+void LoadFailOKList(DAConfObj *ctx, const std::string &path, const std::string &section) {
+    forListedTests(ctx, path, section, [](DAConfEntry &t, bool zero) {
+        t.failOk = zero ? 0 : 1;
+        t.disable = 0;
+    });
 }
 
 // One key of a test section: false when missing; `empty` tells a present but empty one.
-bool key(const DAConfObj *ctx, const std::string &path, const std::string &section, const char *name,
-         std::string &value, bool substitute) {
+bool key(DAConfObj *ctx, const std::string &path, const std::string &section, const char *name, std::string &value,
+         bool substitute) {
     if (!iniText(path, section, name, value))
         return false;
     if (substitute)
-        value = SubstStrReplace(ctx, value);
+        value = substituted(ctx, value);
     return true;
 }
 
-s32 DAConfProcessEntry(DAConfObj *ctx, const std::string &path, const std::string &section) {
+// Fills a new test `e` from the keys of its section, or overrides an existing one.
+s32 DAConfProcessEntry(DAConfObj *ctx, const std::string &path, const std::string &section, DAConfEntry *e,
+                       bool isNew) {
     CmdControl *c = ctx->pControl;
-    DAConfEntry *e = nullptr;
-    auto found = ctx->tests.find(section);
-    bool isNew = found == ctx->tests.end();
-    if (isNew) {
-        DAConfEntry fresh;
-        fresh.id = section.substr(0, 35);
-        e = &ctx->tests.emplace(fresh.id, fresh)->second;
-    } else {
-        e = &found->second;
-    }
     std::string v;
     auto required = [&](const char *name, bool substitute) -> s32 {
         if (!key(ctx, path, section, name, v, substitute)) {
@@ -462,6 +534,19 @@ s32 DAConfProcessEntry(DAConfObj *ctx, const std::string &path, const std::strin
     return 0;
 }
 
+// One test section: the test of the whole section name is overridden, or created (zero-filled, in identifier
+// order) and filled.
+s32 LoadTestCases(DAConfObj *ctx, const std::string &path, const std::string &section) {
+    DAConfEntry *e = DAConfObjGet(ctx->tests, section);
+    const bool isNew = e == nullptr;
+    if (isNew) {
+        DAConfEntry fresh;
+        fresh.id = section.substr(0, 35);
+        e = &ctx->tests.emplace(fresh.id, fresh)->second;
+    }
+    return DAConfProcessEntry(ctx, path, section, e, isNew);
+}
+
 s32 DAConfObjLoad(DAConfObj *ctx, const std::string &folder, const std::string &path, bool isMaster) {
     std::vector<std::string> sections;
     s32 st = iniList(path, nullptr, sections);
@@ -484,11 +569,11 @@ s32 DAConfObjLoad(DAConfObj *ctx, const std::string &folder, const std::string &
                 LoadIncludes(ctx, folder, path, s);
         } else if (strcasecmp(s.c_str(), "EXCLUSIONLIST") == 0) {
             if (!isMaster)
-                LoadFlagList(ctx, path, s, false);
+                LoadExclusionList(ctx, path, s);
         } else if (strcasecmp(s.c_str(), "FAILOKLIST") == 0) {
             if (!isMaster)
-                LoadFlagList(ctx, path, s, true);
-        } else if ((result = DAConfProcessEntry(ctx, path, s)) != 0) {
+                LoadFailOKList(ctx, path, s);
+        } else if ((result = LoadTestCases(ctx, path, s)) != 0) {
             break;
         }
     }
@@ -511,36 +596,70 @@ s32 LoadSystemConf(DAConfObj *ctx, const std::string &folder) {
     return DAConfObjLoad(ctx, folder, file, false);
 }
 
-// ---- XML value search ----
+// ---- XML value search (plain text, no parser) ----
 
-// The value of the occurrence of <tag> whose "</tag>" is searched from `from`; npos when none.
-size_t valueAt(const std::string &xml, const std::string &tag, size_t from, size_t *start, std::string *value) {
-    std::string close = "</" + tag + ">";
-    size_t end = xml.find(close, from);
-    if (end == std::string::npos)
-        return std::string::npos;
-    size_t gt = xml.rfind('>', end == 0 ? 0 : end - 1);
-    if (gt == std::string::npos || gt < from || end == 0)
-        return std::string::npos;
+// The first occurrence of the element whose end tag is `close`: its value between the nearest '>' before the end
+// tag and the end tag (that '>' inside `xml`), and where a search for the next one goes on. False when none.
+bool valueAt(std::string_view xml, std::string_view close, size_t *start, size_t *length, size_t *next) {
+    size_t end = xml.find(close);
+    if (end == std::string_view::npos || end == 0)
+        return false;
+    size_t gt = xml.rfind('>', end - 1);
+    if (gt == std::string_view::npos)
+        return false;
     *start = gt + 1;
-    *value = xml.substr(gt + 1, end - gt - 1);
-    return end + close.size();
+    *length = end - gt - 1;
+    *next = end + close.size();
+    return true;
 }
 
-bool XMLGetStrValue(const std::string &xml, const std::string &tag, s32 instance, std::string *value) {
-    size_t from = 0, start = 0;
-    std::string v;
-    bool any = false;
-    for (s32 n = 0;; ++n) {
-        size_t next = valueAt(xml, tag, from, &start, &v);
-        if (next == std::string::npos)
-            return instance < 0 && any;
-        any = true;
-        *value = v;
-        if (instance >= 0 && n == instance)
-            return true;
-        from = next;
+// A new text holding `length` bytes of `text`, or null.
+char *copyOf(const char *text, size_t length) {
+    char *out = static_cast<char *>(SMAllocMem(length + 1));
+    if (out != nullptr) {
+        std::memcpy(out, text, length);
+        out[length] = '\0';
     }
+    return out;
+}
+
+// The value of the (instance + 1)-th occurrence of the element `tag` (its first tagLength characters), or of
+// the last one for a negative instance: a new text (its start in the XML to *valueStart), or null when there are
+// too few occurrences.
+char *XMLGetStrValue(const char *xml, const char *tag, u32 tagLength, s32 instance, const char **valueStart) {
+    if (xml == nullptr || tag == nullptr)
+        return nullptr;
+    const std::string close = "</" + std::string(tag, tagLength) + ">";
+    std::string_view rest(xml);
+    const char *last = nullptr;
+    size_t lastLength = 0, start = 0, length = 0, next = 0;
+    bool reached = false;
+    for (s32 n = 0; !reached && valueAt(rest, close, &start, &length, &next); ++n) {
+        last = rest.data() + start;
+        lastLength = length;
+        reached = n == instance;
+        rest.remove_prefix(next);
+    }
+    if (last == nullptr || (instance >= 0 && !reached))
+        return nullptr;
+    if (valueStart != nullptr)
+        *valueStart = last;
+    return copyOf(last, lastLength);
+}
+
+// The last SMStatus of the XML, a new text, or null.
+char *GetXMLSMStatusStr(const char *xml) {
+    return XMLGetStrValue(xml, "SMStatus", 8, -1, nullptr);
+}
+
+// The value of an element as text; false when there is none.
+bool xmlText(const char *xml, const std::string &tag, s32 instance, std::string *value) {
+    char *text = XMLGetStrValue(xml, tag.c_str(), static_cast<u32>(tag.size()), instance, nullptr);
+    if (text == nullptr)
+        return false;
+    *value = text;
+    SMFreeMem(text);
+    return true;
 }
 
 bool readU32(const std::string &text, u32 *v) {
@@ -551,29 +670,88 @@ bool readU32(const std::string &text, u32 *v) {
     return SMXLTUTF8ToTypeValue(text.c_str(), v, &size, SM_VT_MOD_HEX | SM_VT_U32) == 0;
 }
 
-// Searches the occurrences of <tag> from `*cursor` for the expected text or number; the start of the last
-// examined value goes to *cursor and its text to *seen.
-bool XMLExist(const std::string &xml, const std::string &tag, const std::string &expected, const u32 *number,
-              bool ignoreCase, bool greaterOk, size_t *cursor, std::string *seen) {
-    size_t from = *cursor, start = 0;
-    std::string v;
-    for (size_t next; (next = valueAt(xml, tag, from, &start, &v)) != std::string::npos; from = next) {
-        *cursor = start;
-        *seen = v;
-        u32 got = 0;
-        bool match = number == nullptr ? (ignoreCase ? strcasecmp(v.c_str(), expected.c_str()) == 0 : v == expected)
-                                       : readU32(v, &got) && (got == *number || (greaterOk && got > *number));
-        if (match)
-            return true;
+// Examines the occurrences of the element `tag` in `xml` from the first on until match(value) holds: 1 then,
+// else 0. The start of the last examined value goes to *valueStart and a new copy of its text to *seen, both
+// left as they are when there is no occurrence.
+template <class Match>
+s32 xmlExist(const char *xml, const char *tag, Match match, const char **valueStart, char **seen) {
+    if (xml == nullptr || tag == nullptr)
+        return 0;
+    const std::string close = std::string("</") + tag + ">";
+    std::string_view rest(xml);
+    const char *last = nullptr;
+    size_t lastLength = 0, start = 0, length = 0, next = 0;
+    s32 found = 0;
+    while (found == 0 && valueAt(rest, close, &start, &length, &next)) {
+        last = rest.data() + start;
+        lastLength = length;
+        found = match(std::string(last, lastLength)) ? 1 : 0;
+        rest.remove_prefix(next);
     }
-    return false;
+    if (last != nullptr) {
+        *valueStart = last;
+        *seen = copyOf(last, lastLength);
+    }
+    return found;
+}
+
+// An occurrence whose text is `expected` (without regard to case when ignoreCase is 1).
+s32 XMLExistStrValue(const char *xml, const char *tag, const char *expected, s32 ignoreCase, const char **valueStart,
+                     char **seen) {
+    return xmlExist(
+        xml, tag,
+        [&](const std::string &v) { return ignoreCase ? strcasecmp(v.c_str(), expected) == 0 : v == expected; },
+        valueStart, seen);
+}
+
+// An occurrence whose value, read as an unsigned 32-bit number, is `expected` (or greater when greaterOk is 1).
+s32 XMLExistNumValue(const char *xml, const char *tag, u32 expected, s32 greaterOk, const char **valueStart,
+                     char **seen) {
+    return xmlExist(
+        xml, tag,
+        [&](const std::string &v) {
+            u32 got = 0;
+            return readU32(v, &got) && (got == expected || (greaterOk && got > expected));
+        },
+        valueStart, seen);
 }
 
 // ---- requests ----
 
+void DACmdArgObjDetach(DACmdArgObj *obj);
+
+// 0 with the argument vector allocated for `room` request entries and its user pairs in entries 0 and 1, else
+// 272 with nothing left allocated.
+s32 DACmdArgObjAttach(DACmdArgObj *obj, u32 room) {
+    const size_t entries = static_cast<size_t>(room) + 3;
+    obj->ppArgv = static_cast<char **>(SMAllocMem(entries * sizeof(char *)));
+    if (obj->ppArgv == nullptr)
+        return SM_STATUS_VNCMD_NO_MEMORY;
+    std::memset(obj->ppArgv, 0, entries * sizeof(char *));
+    obj->room = room;
+    obj->ppArgv[0] = SMUTF8Strdup("zqausrinfo=quillet_daconftest");
+    obj->ppArgv[1] = SMUTF8Strdup("zqausrmask=7");
+    if (obj->ppArgv[0] == nullptr || obj->ppArgv[1] == nullptr) {
+        DACmdArgObjDetach(obj);
+        return SM_STATUS_VNCMD_NO_MEMORY;
+    }
+    return 0;
+}
+
+// Clears and frees the argument vector (the request entries belong to the tests).
+void DACmdArgObjDetach(DACmdArgObj *obj) {
+    if (obj->ppArgv != nullptr) {
+        SMFreeMem(obj->ppArgv[0]);
+        SMFreeMem(obj->ppArgv[1]);
+        std::memset(obj->ppArgv, 0, (static_cast<size_t>(obj->room) + 3) * sizeof(char *));
+        SMFreeMem(obj->ppArgv);
+    }
+    obj->ppArgv = nullptr;
+    obj->room = 0;
+}
+
 struct Request {
     DAConfObj *ctx;
-    std::vector<char *> argv;
     char *xml = nullptr;
     ~Request() {
         if (xml != nullptr)
@@ -581,21 +759,22 @@ struct Request {
     }
 };
 
-// The argument vector of one request; false when the command has more entries than it holds.
+// One request: the user pairs, the command's entries from its entry 1 on, the set text, nulls up to the end;
+// false when the command has more entries than the vector has room for.
 bool send(DAConfObj *ctx, const std::vector<std::string> &command, const std::string *setText, Request &r) {
+    DACmdArgObj &args = ctx->args;
     size_t entries = command.empty() ? 0 : command.size() - 1;
-    if (entries + (setText != nullptr ? 1 : 0) > DACONF_ARGS)
+    if (args.ppArgv == nullptr || entries + (setText != nullptr ? 1 : 0) > args.room)
         return false;
     r.ctx = ctx;
-    for (std::string &a : ctx->args)
-        r.argv.push_back(a.data());
+    s32 argc = 2;
     for (size_t i = 1; i < command.size(); ++i)
-        r.argv.push_back(const_cast<char *>(command[i].c_str()));
+        args.ppArgv[argc++] = const_cast<char *>(command[i].c_str());
     if (setText != nullptr)
-        r.argv.push_back(const_cast<char *>(setText->c_str()));
-    s32 argc = static_cast<s32>(r.argv.size());
-    r.argv.push_back(nullptr);
-    r.xml = ctx->imports.sendCmd(argc, r.argv.data());
+        args.ppArgv[argc++] = const_cast<char *>(setText->c_str());
+    for (u32 i = static_cast<u32>(argc); i < args.room + 3; ++i)
+        args.ppArgv[i] = nullptr;
+    r.xml = ctx->imports.sendCmd(argc, args.ppArgv);
     return true;
 }
 
@@ -604,14 +783,14 @@ u16 GetSystemIDExt(DAConfObj *ctx) {
     Request r;
     std::string v;
     u16 id = 0xFFFF;
-    if (send(ctx, cmd, nullptr, r) && r.xml != nullptr && XMLGetStrValue(r.xml, "machineID", 0, &v)) {
+    if (send(ctx, cmd, nullptr, r) && r.xml != nullptr && xmlText(r.xml, "machineID", 0, &v)) {
         u16 machine = 0;
         u32 size = sizeof machine;
         if (SMXLTUTF8ToTypeValue(v.c_str(), &machine, &size, SM_VT_U16) == 0) {
             id = machine;
             size = sizeof machine;
             if (machine == 0xFE)
-                id = XMLGetStrValue(r.xml, "systemIDExt", 0, &v) &&
+                id = xmlText(r.xml, "systemIDExt", 0, &v) &&
                              SMXLTUTF8ToTypeValue(v.c_str(), &machine, &size, SM_VT_U16) == 0
                          ? machine
                          : 0xFFFF;
@@ -637,51 +816,75 @@ void successLine(DAConfObj *ctx, const DAConfEntry &t, const std::string &value)
     detail(ctx, text);
 }
 
-// The pair check: every name=value the test expects (formatted with `value`) is found in order from a moving cursor.
-bool checkPairs(DAConfObj *ctx, const DAConfEntry &t, const std::string &xml, u32 value, bool showSuccess) {
-    std::vector<char> buf(2 * t.resultSpec.size() + 1);
+// `text` formatted with one unsigned value (into twice its length; a longer result is cut) and split like a
+// command line: the argument block of CmdScriptParseLine (entry 0 the empty program name) with its count, which
+// the caller frees; null after a message when the text cannot be split.
+char **ResultNVPStrToStrArray(CmdControl *control, s32 *count, const char *text, u32 value) {
+    std::vector<char> buf(2 * std::strlen(text) + 1);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(buf.data(), buf.size(), t.resultSpec.c_str(), value); // checked at load: one integer at most
+    std::snprintf(buf.data(), buf.size(), text, value); // checked at load: one integer at most
 #pragma GCC diagnostic pop
-    s32 st = 0;
-    std::vector<std::string> pairs = split(buf.data(), &st);
-    if (st != 0) {
-        VnCmdErrf(ctx->pControl, "Error parsing nvp string: %s\n", buf.data());
-        return false;
+    char **argv = nullptr;
+    if (CmdScriptParseLine("", buf.data(), count, &argv) != 0) {
+        VnCmdErrf(control, "Error parsing nvp string: %s\n", buf.data());
+        return nullptr;
     }
-    size_t cursor = 0;
+    return argv;
+}
+
+// Takes the copy a search gave back, when it gave one.
+void takeSeen(char *text, std::string *seen) {
+    if (text != nullptr) {
+        *seen = text;
+        SMFreeMem(text);
+    }
+}
+
+// The pair check: every name=value the test expects (formatted with `value`) is found in order from a moving cursor.
+bool checkPairs(DAConfObj *ctx, const DAConfEntry &t, const char *xml, u32 value, bool showSuccess) {
+    s32 count = 0;
+    char **pairs = ResultNVPStrToStrArray(ctx->pControl, &count, t.resultSpec.c_str(), value);
+    if (pairs == nullptr)
+        return false;
+    const char *cursor = xml;
     std::string seen = "NULL";
-    for (size_t i = 1; i < pairs.size(); ++i) {
-        size_t eq = pairs[i].find('=');
-        std::string name = pairs[i].substr(0, eq), expected = eq == std::string::npos ? "" : pairs[i].substr(eq + 1);
-        size_t c = cursor;
-        if (XMLExist(xml, name, expected, nullptr, t.ignoreCase != 0, false, &c, &seen)) {
-            cursor = c;
-            continue;
-        }
+    bool pass = true;
+    for (s32 i = 1; pass && i < count; ++i) {
+        std::string pair = pairs[i] != nullptr ? pairs[i] : "";
+        size_t eq = pair.find('=');
+        std::string name = pair.substr(0, eq), expected = eq == std::string::npos ? "" : pair.substr(eq + 1);
+        const char *at = cursor;
+        char *text = nullptr;
+        s32 found = XMLExistStrValue(cursor, name.c_str(), expected.c_str(), t.ignoreCase != 0 ? 1 : 0, &at, &text);
+        takeSeen(text, &seen);
         u32 number = 0;
-        c = cursor;
-        if (readU32(expected, &number) && XMLExist(xml, name, expected, &number, false, t.greaterOk != 0, &c, &seen)) {
-            cursor = c;
-            continue;
+        if (found == 0 && readU32(expected, &number)) {
+            at = cursor;
+            text = nullptr;
+            found = XMLExistNumValue(cursor, name.c_str(), number, t.greaterOk != 0 ? 1 : 0, &at, &text);
+            takeSeen(text, &seen);
         }
-        detail(ctx, "found: " + seen + ", expected: " + t.resultSpec);
-        return false;
+        if (found == 0) {
+            detail(ctx, "found: " + seen + ", expected: " + t.resultSpec);
+            pass = false;
+        }
+        cursor = at;
     }
-    if (showSuccess)
+    SMFreeMem(pairs);
+    if (pass && showSuccess)
         successLine(ctx, t, seen);
-    return true;
+    return pass;
 }
 
 // The result check of a get test or of a set test's verification.
-bool checkResult(DAConfObj *ctx, const DAConfEntry &t, const std::string &xml, u32 value, bool quiet) {
+bool checkResult(DAConfObj *ctx, const DAConfEntry &t, const char *xml, u32 value, bool quiet) {
     if (t.resultSpec.empty())
         return true;
     if (t.resultSpec.find('=') != std::string::npos)
         return checkPairs(ctx, t, xml, value, !quiet);
     std::string v;
-    if (XMLGetStrValue(xml, t.resultSpec, t.resultInstance, &v)) {
+    if (xmlText(xml, t.resultSpec, t.resultInstance, &v)) {
         if (!quiet)
             successLine(ctx, t, v);
         return true;
@@ -717,7 +920,7 @@ s32 ProcessDACGet(DAConfObj *ctx, const DAConfEntry &t) {
     }
     std::string count;
     bool pass;
-    if (!XMLGetStrValue(r.xml, "ObjCount", 0, &count)) {
+    if (!xmlText(r.xml, "ObjCount", 0, &count)) {
         detail(ctx, "XML incomplete");
         pass = false;
     } else {
@@ -739,7 +942,7 @@ s32 ProcessDACSet(DAConfObj *ctx, const DAConfEntry &t) {
     std::snprintf(text, sizeof text, t.setFormat.c_str(), value); // checked at load: one integer at most
 #pragma GCC diagnostic pop
     std::string setText = text;
-    if (t.verify.size() > DACONF_ARGS + 1) {
+    if (t.verify.size() > ctx->args.room + 1) {
         detail(ctx, "too many name=value pairs");
         return -1;
     }
@@ -754,7 +957,13 @@ s32 ProcessDACSet(DAConfObj *ctx, const DAConfEntry &t) {
     }
     std::string st;
     bool pass = true;
-    if (!XMLGetStrValue(r.xml, "SMStatus", -1, &st)) {
+    char *status = GetXMLSMStatusStr(r.xml);
+    const bool hasStatus = status != nullptr;
+    if (hasStatus) {
+        st = status;
+        SMFreeMem(status);
+    }
+    if (!hasStatus) {
         detail(ctx, "no SMStatus in XML");
         pass = false;
     } else if (st != "0") {
@@ -871,7 +1080,8 @@ s32 runConfTest(CmdControl *c, s32 n, char **p, DAConfObj &ctx, DAConfRunState &
     VnCmdOutf(c, "\n");
     if (!bound)
         return -1;
-    ctx.args = {"zqausrinfo=quillet_daconftest", "zqausrmask=7"};
+    if (DACmdArgObjAttach(&ctx.args, DACONF_ARGS) != 0)
+        return -1;
     ctx.systemId = GetSystemIDExt(&ctx);
     if (ctx.systemId == 0xFFFF) {
         VnCmdErrf(c, "Failed to get system id\n");
@@ -953,8 +1163,8 @@ s32 CMDDAConfTest(CmdControl *c, s32 n, char **p) {
     s32 result = runConfTest(c, n, p, ctx, s);
     if (ctx.pXMLOut != nullptr)
         SafeWriteAbort(ctx.pXMLOut);
-    ctx.tests.clear();
-    ctx.globals.clear();
+    DAConfObjUnLoad(&ctx);
+    DACmdArgObjDetach(&ctx.args);
     DAPluginImportsFree(&ctx.imports);
     if (result != 0) {
         char text[64];

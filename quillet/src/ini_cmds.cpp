@@ -91,13 +91,14 @@ s32 SuptINITestIterator(void *data, s32 i, s32) {
             u32 value = 0, size = sizeof value, def = k;
             st = SMReadINIPathFileValue(section, key, SM_INI_TYPE_U32, &value, &size, &def, sizeof def, d->path, 1);
             if (st == 0) {
-                VnCmdOutf(c, "SMReadINIPathFileValue: Read Section:%s Key:%s Value:%u\n", section, key, value);
+                VnCmdOutf(c, "SMReadINIPathFileValue: Read Section:%s Key:%s Value:%d\n", section, key,
+                          static_cast<int>(value));
             } else {
                 VnCmdErrf(c, "SMReadINIPathFileValue: Read Section:%s Key:%s failed with status:%d\n", section, key,
                           st);
                 st = SMWriteINIPathFileValue(section, key, SM_INI_TYPE_U32, &k, sizeof k, d->path, 1);
-                VnCmdErrf(c, "SMWriteINIPathFileValue: Write Section:%s Key:%s Value:%u returned with status:%d\n",
-                          section, key, k, st);
+                VnCmdErrf(c, "SMWriteINIPathFileValue: Write Section:%s Key:%s Value:%d returned with status:%d\n",
+                          section, key, static_cast<int>(k), st);
             }
             SMThreadYield();
         }

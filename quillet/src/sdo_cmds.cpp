@@ -15,8 +15,15 @@ namespace {
 const CmdParamRecord kSDOTestParams[] = {{"tmpfilepfn", SM_VT_STRING, 0, "(req.) temp file to output result"}};
 const CmdHelpRecord kSDOTestHelp = {"Basal tests for Self-Describing Objects (SDO) API", nullptr, kSDOTestParams, 1};
 
+// The texts of the array entries and of the three objects of the array part.
 const char TEST_ASTR0[] = "Now is the time for the quick brown fox to (ASTR) jump over the lazy old dog.";
-const char TEST_USTR0_TEXT[] = "Now is the time for the quick brown fox to (USTR) jump over the lazy old dog.";
+const char16_t TEST_USTR0[] = u"Now is the time for the quick brown fox to (USTR) jump over the lazy old dog.";
+const char TEST_ASTR1[] = "41astr";
+const char TEST_ASTR2[] = "42astr";
+const char TEST_ASTR3[] = "43astr";
+const char16_t TEST_USTR1[] = u"41astr";
+const char16_t TEST_USTR2[] = u"42astr";
+const char16_t TEST_USTR3[] = u"43astr";
 const u32 kArrayElements = 256;
 const u32 kSDB4Size = 16384;
 const u32 kGetBuffer = 4096;
@@ -29,14 +36,6 @@ const s32 kCheckFailed = -1;
 
 u32 handleOf(SDOConfig *c) {
     return static_cast<u32>(reinterpret_cast<uintptr_t>(c));
-}
-
-// A UCS-2 text with its terminator from a plain ASCII one.
-std::u16string ucs2(const char *text) {
-    std::u16string s;
-    for (const char *p = text; *p != '\0'; ++p)
-        s += static_cast<char16_t>(*p);
-    return s;
 }
 
 struct BasicEntry {
@@ -120,7 +119,7 @@ std::vector<BasicEntry> arrayEntries() {
         {"s32[]", 129, 20, s32s, 0},
         {"s64[]", 130, 21, s64s, 0},
         {"astring[]", 131, 26, std::string(TEST_ASTR0, sizeof TEST_ASTR0), 0},
-        {"ustring[]", 132, 27, textBytes(ucs2(TEST_USTR0_TEXT)), 0},
+        {"ustring[]", 132, 27, textBytes(TEST_USTR0), 0},
     };
 }
 
@@ -401,6 +400,8 @@ s32 SDOScript::setData(const char *title, u16 field, u8 type, const std::string 
 s32 SDOScript::arrayPart() {
     SDOConfig **configs[3] = {&config41, &config42, &config43};
     const char *names[3] = {"41", "42", "43"};
+    const char *const astrs[3] = {TEST_ASTR1, TEST_ASTR2, TEST_ASTR3};
+    const char16_t *const ustrs[3] = {TEST_USTR1, TEST_USTR2, TEST_USTR3};
     for (int i = 0; i < 3; ++i) {
         FTestBeginOutf(&test, "SDBArray Test: allocating config%s", names[i]);
         if ((*configs[i] = SMSDOConfigAlloc()) == nullptr)
@@ -412,13 +413,13 @@ s32 SDOScript::arrayPart() {
         u16 field = static_cast<u16>(133 + 4 * i);
         s32 s32v = -(411 + 10 * i);
         s64 s64v = -(412 + 10 * i);
-        std::string astr = std::string(names[i]) + "astr";
-        std::string ustr = textBytes(ucs2(astr.c_str()));
+        const char *astr = astrs[i];
+        std::string ustr = textBytes(ustrs[i]);
         s32 st;
         if ((st = SMSDOConfigAddData(*configs[i], field, 4, &s32v, 4, 0)) != 0 ||
             (st = SMSDOConfigAddData(*configs[i], static_cast<u16>(field + 1), 5, &s64v, 8, 0)) != 0 ||
-            (st = SMSDOConfigAddData(*configs[i], static_cast<u16>(field + 2), 26, astr.c_str(),
-                                     static_cast<u32>(astr.size() + 1), 0)) != 0 ||
+            (st = SMSDOConfigAddData(*configs[i], static_cast<u16>(field + 2), 26, astr,
+                                     static_cast<u32>(std::strlen(astr) + 1), 0)) != 0 ||
             (st = SMSDOConfigAddData(*configs[i], static_cast<u16>(field + 3), 27, ustr.data(),
                                      static_cast<u32>(ustr.size()), 0)) != 0)
             return st;

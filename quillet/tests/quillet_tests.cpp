@@ -273,10 +273,13 @@ TEST_F(Quillet, IniGridIsRepairedThenRead) {
     text.replace(at, 15, "Key Number 1=50\n");
     at = text.find("Key Number 2=2\n");
     text.erase(at, 15);
+    at = text.find("Key Number 3=3\n");
+    text.replace(at, 15, "Key Number 3=4294967295\n");
     qeltest::WriteFile(ini, text);
     r = run({"command=suptinitest", "iniPFName=" + ini});
     EXPECT_EQ(0, r.status);
     EXPECT_TRUE(has(r.out, "Read Section:Section Header Number 1 Key:Key Number 1 Value:50\n"));
+    EXPECT_TRUE(has(r.out, "Read Section:Section Header Number 1 Key:Key Number 3 Value:-1\n")) << "shown signed";
     EXPECT_EQ(1u, count(r.err, "Key:Key Number 2 failed with status:261\n")) << r.err;
     EXPECT_EQ(100u, count(r.out, "Read Section:") + count(r.err, "Write Section:"));
 }

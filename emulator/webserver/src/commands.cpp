@@ -30,6 +30,8 @@ namespace websrv {
 namespace {
 
 constexpr size_t kMaxOutput = 1024 * 1024;
+// The file of a received configuration section in the folder of its local run (no upload's file word has a '.').
+const char kSectionFile[] = "section.cfg";
 
 const struct {
     const char *tag;
@@ -334,6 +336,16 @@ ExecResult CommandRunner::Config(const std::string &command) {
     }
     ExecResult r = Answer(0, "");
     r.note = (verify ? "verified=" : "applied=") + group + "\tkeys=" + std::to_string(keys);
+    if (!verify && !options_.toskel.empty()) {
+        // The section is also applied to the emulated controller, as a file of its own for the local
+        // `config -f`; the answer stays the table's, whatever that run says.
+        std::string file = "[" + group + "]\n" + lines;
+        if (!file.empty() && file.back() != '\n') {
+            file += '\n';
+        }
+        const ExecResult local = RunLocal({"config", "-f", kSectionFile}, {}, {{kSectionFile, file}});
+        r.note += "\tlocalrc=" + Hex(local.cmdrc);
+    }
     return r;
 }
 
@@ -443,7 +455,8 @@ ExecResult CommandRunner::Logs(const std::vector<std::string> &words) {
     return Answer(0, out);
 }
 
-ExecResult CommandRunner::RunLocal(const std::vector<std::string> &args, const std::string &readBack) {
+ExecResult CommandRunner::RunLocal(const std::vector<std::string> &args, const std::string &readBack,
+                                   const std::map<std::string, std::string> &files) {
     ExecResult r;
     r.source = "toskel";
     r.cmdrc = 1;
@@ -480,6 +493,10 @@ ExecResult CommandRunner::RunLocal(const std::vector<std::string> &args, const s
             std::ofstream out(folder + "/" + word, std::ios::binary);
             out.write(upload.data.data(), static_cast<std::streamsize>(upload.data.size()));
         }
+    }
+    for (const auto &[file, text] : files) {
+        std::ofstream out(folder + "/" + file, std::ios::binary);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
 
     // Everything the child needs is made before fork: only exec-safe calls follow it.

@@ -114,7 +114,10 @@ public:
     ExecResult Run(const std::string &command);
 
 private:
-    ExecResult RunLocal(const std::vector<std::string> &args, const std::string &readBack = {});
+    // Runs the local toskel in a private folder that holds the uploads and `files` (name -> contents); with
+    // `readBack` the answer is that file of the folder after the run.
+    ExecResult RunLocal(const std::vector<std::string> &args, const std::string &readBack = {},
+                        const std::map<std::string, std::string> &files = {});
     ExecResult Table(const std::string &command, const std::vector<std::string> &words, bool &handled);
     ExecResult Logs(const std::vector<std::string> &words);
     ExecResult GetConfig(const std::vector<std::string> &words);

@@ -581,8 +581,9 @@ TEST_F(EmulatedWebServer, ControllerFormsGetTableAnswers) {
         EXPECT_EQ(r.body.compare(at, t.output.size(), t.output), 0) << t.command << "\n" << r.body;
     }
     const std::string journal = server.Journal();
-    EXPECT_NE(journal.find("verified=cfgSerial\tkeys=2"), std::string::npos);
-    EXPECT_NE(journal.find("applied=cfgSerial\tkeys=1"), std::string::npos);
+    EXPECT_NE(journal.find("verified=cfgSerial\tkeys=2\thead="), std::string::npos) << "a verified section is not run";
+    // the accepted section ran the local config -f, whose failure (the stand-in exits 3) left the answer as it is
+    EXPECT_NE(journal.find("applied=cfgSerial\tkeys=1\tlocalrc=0x3"), std::string::npos);
     EXPECT_EQ(journal.find("applied=cfgBad"), std::string::npos);
 }
 

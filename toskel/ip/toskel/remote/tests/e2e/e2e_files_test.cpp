@@ -168,6 +168,65 @@ TEST_F(RemoteFiles, ConfigVerifiesEverySectionThenAppliesThem) {
     }
 }
 
+TEST_F(RemoteFiles, AppliedSectionsChangeTheController) {
+    const std::string file = Path("change.cfg");
+    WriteFile(file, "[cfgLanNetworking]\n"
+                    "cfgDNSQelName=changed-qel\n"
+                    "[cfgUserAdmin]\n"
+                    "# cfgUserAdminIndex=3\n"
+                    "cfgUserAdminUserName=op3\n");
+    // what the local toskel shows of the two values
+    auto values = [this] {
+        RunResult lan = Local({"getconfig", "-g", "cfgLanNetworking"});
+        RunResult user = Local({"getconfig", "-g", "cfgUserAdmin", "-i", "3"});
+        EXPECT_EQ(lan.exitCode, 0) << lan.err;
+        EXPECT_EQ(user.exitCode, 0) << user.err;
+        return std::make_pair(Has(lan.out, "\ncfgDNSQelName=changed-qel\n"),
+                              Has(user.out, "\ncfgUserAdminUserName=op3\n"));
+    };
+    struct Case {
+        const char *name;
+        std::vector<std::string> switches;
+        std::vector<std::string> options;
+        bool lanChanged, userChanged;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"applied", {}, {}, true, true, "QEL configuration from file completed successfully\n"},
+        {"verify only", {}, {"-c"}, false, false, "QEL configuration file is valid\n"},
+        {"one section refused",
+         {"--reject-section", "cfgLanNetworking"},
+         {},
+         false,
+         true,
+         "QEL configuration from file completed successfully\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // the emulated controller of every case starts from its defaults
+        std::error_code ec;
+        fs::remove_all(Path("emu"), ec);
+        fs::create_directories(Path("emu"));
+        ASSERT_EQ(values(), std::make_pair(false, false));
+        Restart(c.switches);
+        std::vector<std::string> args = {"config", "-f", file};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        RunResult r = Remote(args);
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_TRUE(Has(r.out, c.message)) << r.out;
+        EXPECT_EQ(values(), std::make_pair(c.lanChanged, c.userChanged));
+        // each section taken in the apply form ran the local config -f, which succeeded
+        unsigned applied = 0;
+        for (const auto &rec : Requests("exec")) {
+            if (rec.count("applied") != 0) {
+                ++applied;
+                EXPECT_EQ(rec.count("localrc") != 0 ? rec.at("localrc") : "(none)", "0x0") << rec.at("applied");
+            }
+        }
+        EXPECT_EQ(applied, (c.lanChanged ? 1u : 0u) + (c.userChanged ? 1u : 0u));
+    }
+}
+
 // ---- uploads ----
 
 struct Chunk {
