@@ -85,7 +85,10 @@ TEST_F(LegacyEngineTest, WrongPasswordFailsDetectionAfterThreeLogins) {
     EXPECT_EQ(JournalLines(), expected);
 }
 
-TEST_F(LegacyEngineTest, SilentControllerEndsAfterThreeAttempts) {
+// A reply that never comes, or trickles in too slowly for its header and
+// status to arrive within the read's time-out, is a failed read: three
+// attempts, then the read error (never an empty success).
+TEST_F(LegacyEngineTest, SilentOrTricklingControllerEndsAfterThreeAttempts) {
     struct SilentCase {
         const char *mode;
         const char *text;
@@ -96,6 +99,8 @@ TEST_F(LegacyEngineTest, SilentControllerEndsAfterThreeAttempts) {
         {"silent-frame-from", "Failed to perform read operation with QEL controller", 9,
          "type=5 cmd \"getgmt \", no reply"},
         {"silent-login-from", "Authentication failed - Invalid user name or password", 15, "silent at login"},
+        {"trickle-frame-from", "Failed to perform read operation with QEL controller", 9,
+         "type=5 cmd \"getgmt \", trickled"},
     };
     for (const SilentCase &c : cases) {
         ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3") + c.mode + "\t4\n"));
