@@ -10,6 +10,7 @@
 
 #include "libqel_transport.h"
 #include "os_common_svc.h"
+#include "osservices.h"
 #include "qelaccess.h"
 #include "tirn_fetch.h"
 #include "spcmptcp.h"
@@ -494,7 +495,7 @@ int32_t tirnSpcmpPutFile(int32_t, const char *localPath, const char *controllerF
         SERIAL_ERROR("Invalid parameters");
         return LIBQEL_STATUS_INVALID_PARAMETER;
     }
-    FILE *in = std::fopen(localPath, "rb");
+    FILE *in = OSOpenRegularStream(localPath);
     if (in == nullptr) {
         SERIAL_ERROR("tirnPutFile: open() returned error, errno = %d", errno);
         return kOpenFailed;

@@ -16,6 +16,7 @@
 #include "libqel.h"
 #include "libqel_transport.h"
 #include "os_common_svc.h"
+#include "osservices.h"
 #include "safewrite.h"
 #include "spcmp_md5.h"
 
@@ -187,7 +188,7 @@ static int ftpPrep(int32_t kvoType, const char *localPath, FtpSessionRecord *rec
         return -1;
     }
     if (localPath != nullptr) {
-        record->localFile = open(localPath, O_RDONLY | O_CLOEXEC);
+        record->localFile = OSOpenRegularFile(localPath);
         if (record->localFile < 0) {
             FTP_TRACE("%s: bad input file", "ftpPrep");
             return -1;
