@@ -287,11 +287,11 @@ int displayCommandExtensions(void) {
     const size_t length = strnlen(text, SPADM_ANSWER_SIZE);
     const char *p = text;
     while (length > 0 && static_cast<size_t>(p - text) < length - 1) {
-        char name[SPADM_FW_NAME_SIZE] = "";
-        char description[SPADM_FW_DESC_SIZE] = "";
-        p = cmdtableParseCommandAndDesc(p, name, description);
-        if (!cmdTableKnownCommand(name)) {
-            PrintNameColumn(name, description);
+        char szCommand[SPADM_FW_NAME_SIZE] = "";
+        char szDescription[SPADM_FW_DESC_SIZE] = "";
+        p = cmdtableParseCommandAndDesc(p, szCommand, szDescription);
+        if (!cmdTableKnownCommand(szCommand)) {
+            PrintNameColumn(szCommand, szDescription);
             spadm_msg(SPADM_MSG_OUTPUT, "\n");
         }
     }

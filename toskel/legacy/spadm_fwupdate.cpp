@@ -1,12 +1,12 @@
 // Legacy firmware update: the updater's command line, the image upload or
 // TFTP fetch, and the waits on the updater's state.
+#include "osservices.h"
 #include "spadm_cmdtable.h"
 #include "w3getopt.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <string>
@@ -324,7 +324,8 @@ int spadm_cmd_fwupdate(int argc, char **argv) {
             }
             path = file;
         }
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Only a regular file is sent (not a device, a FIFO or a folder).
+        int fd = OSOpenRegularFile(path.c_str());
         if (fd < 0) {
             spadm_msg(SPADM_MSG_ERROR, "%s ERROR: cannot open FW update image file \"%s\"\n", g_hdr, path.c_str());
             return 255;

@@ -18,7 +18,7 @@ namespace {
 
 const size_t kFileNameMax = 160;
 
-int DisplayGroupList() {
+int getconfigDisplayGroupList() {
     if (!configFirmwareMode()) {
         for (const ConfigGroupRow *g = groupTbl; g->groupId != 0; ++g) {
             spadm_msg(SPADM_MSG_OUTPUT, "%s\n", g->name);
@@ -230,7 +230,7 @@ int spadm_cmd_getconfig(int argc, char **argv) {
         case 'p':
             break;
         case 'h':
-            result = DisplayGroupList();
+            result = getconfigDisplayGroupList();
             listed = true;
             break;
         default:

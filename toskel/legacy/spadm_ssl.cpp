@@ -1,12 +1,12 @@
 // Legacy certificate and CSR commands: certificate download and upload, CSR
 // generation and download, each with the retries the controller may need.
+#include "osservices.h"
 #include "spadm_cmdtable.h"
 #include "w3getopt.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <string>
@@ -122,7 +122,9 @@ int spadm_cmd_sslcertupload(int argc, char **argv) {
     if (CertOptions(argc, argv, &text, &name) != 0) {
         return 255;
     }
-    int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is sent: a device such as /dev/zero would never
+    // end and a FIFO could block for ever.
+    int fd = OSOpenRegularFile(name.c_str());
     if (fd < 0) {
         spadm_msg(SPADM_MSG_ERROR, "%s ERROR: cannot open ssl certificate file \"%s\"\n", g_hdr, name.c_str());
         return 255;

@@ -17,6 +17,7 @@
 namespace {
 
 const int kWaitMs = 10000;
+const int kTrickleMs = 1000;
 
 std::string Unescape(const std::string &text) {
     std::string out;
@@ -109,6 +110,21 @@ bool ReadExact(int fd, unsigned char *buffer, size_t want, int waitMs) {
 
 bool SendBytes(int fd, const std::string &bytes) {
     return SendAll(fd, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+}
+
+// Sends one byte a second until all are out or the client has closed.
+void TrickleBytes(int fd, const std::string &bytes) {
+    for (size_t i = 0; i < bytes.size() && !g_stop; ++i) {
+        if (i > 0) {
+            struct pollfd p = {fd, POLLIN, 0};
+            if (poll(&p, 1, kTrickleMs) != 0) {
+                return; // the client closed (or sent more than it should)
+            }
+        }
+        if (!SendBytes(fd, bytes.substr(i, 1))) {
+            return;
+        }
+    }
 }
 
 // Waits until the client closes (or a while passes), dropping what comes.
@@ -263,6 +279,9 @@ bool ControllerState::Load(const std::string &file) {
             otherLines.push_back(line);
         } else if (f.size() >= 2 && f[0] == "silent-frame-from") {
             silentFrameFrom = std::atoi(f[1].c_str());
+            otherLines.push_back(line);
+        } else if (f.size() >= 2 && f[0] == "trickle-frame-from") {
+            trickleFrameFrom = std::atoi(f[1].c_str());
             otherLines.push_back(line);
         } else if (!line.empty()) {
             otherLines.push_back(line);
@@ -423,6 +442,12 @@ void ServeController(int fd, int connection, ControllerState &state, FILE *journ
     }
     if (state.silentFrameFrom > 0 && connection >= state.silentFrameFrom) {
         note(what + ", no reply");
+        WaitForClose(fd);
+        return;
+    }
+    if (state.trickleFrameFrom > 0 && connection >= state.trickleFrameFrom) {
+        note(what + ", trickled");
+        TrickleBytes(fd, reply);
         WaitForClose(fd);
         return;
     }

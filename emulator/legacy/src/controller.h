@@ -25,6 +25,7 @@ struct ControllerState {
     int missingStatus = 4;
     int silentLoginFrom = 0;             // from this connection on, no challenge is sent (0: never)
     int silentFrameFrom = 0;             // from this connection on, a frame gets no reply (0: never)
+    int trickleFrameFrom = 0;            // from this connection on, a reply goes out one byte a second (0: never)
     std::vector<std::string> otherLines; // kept as they were
 
     bool Load(const std::string &file);

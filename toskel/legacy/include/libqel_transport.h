@@ -66,10 +66,13 @@ typedef struct LibqelErrorRow {
     const char *text;
 } LibqelErrorRow;
 
+/* A row of the controller's command-shell codes. */
+typedef LibqelErrorRow CMD_SHELL_ERROR_TYPE;
+
 /* Library codes and their texts, then the controller's command-shell codes;
  * each ends with the row {-1, NULL}. */
 extern const LibqelErrorRow libqelErrorTable[];
-extern const LibqelErrorRow err_list[];
+extern const CMD_SHELL_ERROR_TYPE err_list[];
 
 /* Text of the first err_list row with the code, else "UNTRANSLATED ERROR\n". */
 const char *GetFirmwareErrorString(int32_t code);

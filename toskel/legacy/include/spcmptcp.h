@@ -61,8 +61,10 @@ int32_t spcmpTcpGetSupportedTransport(const char *host, uint32_t *transportType)
 int32_t spcmpTcpSendMessage(int32_t messageType, const unsigned char *payload, int32_t payloadLength, char *reply,
                             int32_t replyLength, int32_t *controllerStatus);
 
-/* The reply read: whole frames when the length field is usable (9 to the
- * capacity), within one deadline; the bytes read, 0 or less for none. */
+/* The reply read: at least the 9 bytes of header, status and checksum, and
+ * whole frames when the length field is usable (9 to the capacity), within
+ * one deadline; the bytes read (fewer than 9 when the deadline passed or the
+ * peer closed first), 0 or less for none. */
 int spcmpTcpReadReply(CSocket *socket, unsigned char *buffer, int capacity, uint32_t timeoutMs);
 
 /* The challenge login on a connected socket: 0, 514, 521, 522, 527, 528, 529. */

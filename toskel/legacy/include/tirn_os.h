@@ -19,8 +19,8 @@ int32_t tirnGetOsHostname(char *hostName);
 int32_t tirnGetOsName(char *osName);
 int32_t tirnGetOsType(int32_t *osType);
 
-/* 3 when the kernel's machine name is exactly "x86_64", else 2. */
-int32_t tirnOsTypeForMachine(const char *machine);
+/* 1 when the kernel's machine name is exactly "x86_64", else 0. */
+int32_t tirnOsIs64Bit(const char *machine);
 /* The OS name from the first release file that opens (tests pass their own). */
 int32_t tirnOsNameFromFiles(const char *const *paths, char *osName);
 

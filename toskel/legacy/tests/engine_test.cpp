@@ -4,6 +4,8 @@
 #include "legacy_peer.h"
 
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace legacytest {
 namespace {
@@ -85,7 +87,10 @@ TEST_F(LegacyEngineTest, WrongPasswordFailsDetectionAfterThreeLogins) {
     EXPECT_EQ(JournalLines(), expected);
 }
 
-TEST_F(LegacyEngineTest, SilentControllerEndsAfterThreeAttempts) {
+// A reply that never comes, or trickles in too slowly for its header and
+// status to arrive within the read's time-out, is a failed read: three
+// attempts, then the read error (never an empty success).
+TEST_F(LegacyEngineTest, SilentOrTricklingControllerEndsAfterThreeAttempts) {
     struct SilentCase {
         const char *mode;
         const char *text;
@@ -96,6 +101,8 @@ TEST_F(LegacyEngineTest, SilentControllerEndsAfterThreeAttempts) {
         {"silent-frame-from", "Failed to perform read operation with QEL controller", 9,
          "type=5 cmd \"getgmt \", no reply"},
         {"silent-login-from", "Authentication failed - Invalid user name or password", 15, "silent at login"},
+        {"trickle-frame-from", "Failed to perform read operation with QEL controller", 9,
+         "type=5 cmd \"getgmt \", trickled"},
     };
     for (const SilentCase &c : cases) {
         ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3") + c.mode + "\t4\n"));
@@ -147,6 +154,46 @@ TEST_F(LegacyEngineTest, RefusalsOfTheCommandsThemselves) {
         qeltest::RunResult r = Run(c.words);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.out;
         EXPECT_EQ(r.out, c.out);
+    }
+}
+
+// A file sent to the controller must be a regular file, judged on the opened
+// descriptor: a device (endless), a FIFO (an open that blocks) or a folder is
+// the command's file error before anything is sent.
+TEST_F(LegacyEngineTest, UploadsTakeOnlyRegularFiles) {
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("5") + "obj\t17/7/0\t5\ncmd\tsslcertdownload\t0\tdone\\n\n"));
+    const std::string fifo = dir_.Sub("fifo"), images = dir_.Mkdir("images"), fifos = dir_.Mkdir("fifos");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((fifos + "/firmimg.wm1").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (images + "/firmimg.wm1").c_str()), 0);
+    struct Case {
+        std::vector<std::string> words;
+        std::string out;
+    };
+    const std::string cert = "toskel sslcertupload: ERROR: cannot open ssl certificate file ";
+    const std::string image = "toskel fwupdate: ERROR: cannot open FW update image file ";
+    const std::vector<Case> cases = {
+        {{"sslcertupload", "-t", "1", "-f", "/dev/zero"}, cert + "\"/dev/zero\"\n"},
+        {{"sslcertupload", "-t", "1", "-f", fifo}, cert + "\"" + fifo + "\"\n"},
+        {{"sslcertupload", "-t", "1", "-f", images}, cert + "\"" + images + "\"\n"},
+        {{"fwupdate", "-p", "-d", images}, image + "\"" + images + "/firmimg.wm1\"\n"},
+        {{"fwupdate", "-p", "-u", "-f", fifos + "/firmimg.wm1"}, image + "\"" + fifos + "/firmimg.wm1\"\n"},
+    };
+    for (const Case &c : cases) {
+        qeltest::RunResult r = Run(c.words, [] {
+            qeltest::RunOptions o;
+            o.timeoutMs = 20000;
+            return o;
+        }());
+        EXPECT_EQ(r.exitCode, 255) << c.words[0] << r.out;
+        EXPECT_EQ(r.out, c.out);
+    }
+    // nothing went to the controller but the detection and the platform
+    // reads: no FTP objects, no file transfer, no command
+    for (const std::string &line : JournalLines()) {
+        EXPECT_TRUE(line == "probe" || line.find(" get 1/2/0") != std::string::npos ||
+                    line.find(" get 17/7/0") != std::string::npos)
+            << line;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "libqel.h"
+#include "os_common_hook.h"
 #include "qeltest/loopback.h"
 #include "spcmptcp.h"
 
@@ -67,9 +69,10 @@ public:
         }
         close(listener_);
     }
-    // The reply is made from the request's id by `make`.
-    void Serve(std::vector<std::string> (*make)(unsigned char id)) {
-        thread_ = std::thread([this, make] {
+    // The reply is made from the request's id by `make`; with `closeAfter`
+    // the peer closes once it is out.
+    void Serve(std::function<std::vector<std::string>(unsigned char id)> make, bool closeAfter = false) {
+        thread_ = std::thread([this, make, closeAfter] {
             const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
             struct pollfd p = {listener_, POLLIN, 0};
             if (poll(&p, 1, 10000) <= 0) {
@@ -104,7 +107,9 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
             std::string sink;
-            ReadN(fd, &sink, 1, deadline); // until the client closes
+            if (!closeAfter) {
+                ReadN(fd, &sink, 1, deadline); // until the client closes
+            }
             close(fd);
         });
     }
@@ -202,6 +207,25 @@ TEST_F(FrameTest, NineBytesGiveTheStatusAndNoData) {
     EXPECT_EQ(spcmpTcpObjectName(3, "getgmt", reply, sizeof(reply), &status), 0);
     EXPECT_EQ(status, 12);
     EXPECT_EQ(reply[0], '\0');
+}
+
+// Header and status are the reply's first nine bytes: a reply that ends
+// before they have all come is a failed read, not a status read from bytes
+// that never came.
+TEST_F(FrameTest, ReplyShorterThanNineBytesIsAReadFailure) {
+    // the pauses of a read on the closed connection pass at once
+    OSCommonSetSleepHook([](uint32_t) {});
+    for (size_t keep : {size_t{4}, size_t{5}, size_t{8}}) {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        peer->Serve([keep](unsigned char id) { return std::vector<std::string>{Reply(id, 0, "data").substr(0, keep)}; },
+                    true);
+        char reply[8] = {};
+        int32_t status = 77;
+        EXPECT_EQ(spcmpTcpObjectName(3, "getgmt", reply, sizeof(reply), &status), 521) << keep;
+        EXPECT_EQ(status, 77) << keep;
+        peer.reset();
+    }
+    OSCommonSetSleepHook(nullptr);
 }
 
 TEST_F(FrameTest, AnotherMessageIdIsRefused) {

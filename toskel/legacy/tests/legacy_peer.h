@@ -105,6 +105,17 @@ protected:
         }
         return lines;
     }
+    // The command texts the controller received, in order.
+    std::vector<std::string> JournalCommands() const {
+        std::vector<std::string> commands;
+        for (const std::string &line : JournalLines()) {
+            size_t at = line.find(" cmd \"");
+            if (at != std::string::npos) {
+                commands.push_back(line.substr(at + 6, line.size() - at - 7));
+            }
+        }
+        return commands;
+    }
     std::string State() const { return qeltest::ReadFile(dir_.Sub("state")); }
 
     qeltest::TempDir dir_{"legacy_engine"};

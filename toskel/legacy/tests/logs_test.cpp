@@ -7,18 +7,6 @@
 namespace legacytest {
 namespace {
 
-// The command texts the controller received, in order.
-std::vector<std::string> Commands(const std::vector<std::string> &journal) {
-    std::vector<std::string> commands;
-    for (const std::string &line : journal) {
-        size_t at = line.find(" cmd \"");
-        if (at != std::string::npos) {
-            commands.push_back(line.substr(at + 6, line.size() - at - 7));
-        }
-    }
-    return commands;
-}
-
 size_t Count(const std::string &text, const std::string &word) {
     size_t n = 0;
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
@@ -44,7 +32,7 @@ TEST_F(LegacyEngineTest, SelPagesOfTwelveWithExpandedOutput) {
     EXPECT_EQ(Count(r.out, "SEL record "), 30u);
     const std::vector<std::string> expected = {"getsel -i", "getsel  -E -s 0 -c 12 -v", "getsel  -E -s 12 -c 12 -v",
                                                "getsel  -E -s 24 -c 6 -v"};
-    EXPECT_EQ(Commands(JournalLines()), expected);
+    EXPECT_EQ(JournalCommands(), expected);
 }
 
 TEST_F(LegacyEngineTest, QelLogPagesOfTwentyFour) {
@@ -55,7 +43,7 @@ TEST_F(LegacyEngineTest, QelLogPagesOfTwentyFour) {
     EXPECT_EQ(Count(r.out, "QEL log record "), 30u);
     EXPECT_EQ(r.out.find("NEXTRECORD="), std::string::npos) << r.out; // the trailer is not shown
     const std::vector<std::string> expected = {"gettirnlog  -R -s 0x0 -c 24 -v", "gettirnlog  -R -s 0x18 -c 6 -v"};
-    EXPECT_EQ(Commands(JournalLines()), expected);
+    EXPECT_EQ(JournalCommands(), expected);
 }
 
 TEST_F(LegacyEngineTest, TraceLogPagesOfTwentyFourLines) {
@@ -68,7 +56,7 @@ TEST_F(LegacyEngineTest, TraceLogPagesOfTwentyFourLines) {
     EXPECT_LT(r.out.find("trace line 24\r\n"), r.out.find("[more]"));
     EXPECT_GT(r.out.find("trace line 25\r\n"), r.out.find("[more]"));
     // the second piece starts right after the 24th line
-    const std::vector<std::string> commands = Commands(JournalLines());
+    const std::vector<std::string> commands = JournalCommands();
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0], "readsyslog -R 0x0 4000");
     const size_t after24 = 9 * 13 + 15 * 14; // "trace line N\n" for 1-9 and 10-24
@@ -104,7 +92,7 @@ TEST_F(LegacyEngineTest, ClearingEmptiesTheLogs) {
     EXPECT_NE(State().find("qellog\t0\n"), std::string::npos) << State();
     r = Run({"getsel"});
     EXPECT_EQ(r.out, "No SEL records to display\n");
-    const std::vector<std::string> commands = Commands(JournalLines());
+    const std::vector<std::string> commands = JournalCommands();
     EXPECT_EQ(commands[0], "cleartirnlog  -R ");
     EXPECT_EQ(commands[1], "clrsel ");
 }

@@ -210,6 +210,17 @@ TEST(FtpClient, ReplyReader) {
         {"230 cut", 421}, // the stream ends before the line feed
         {"", 421},
         {std::string(5000, '9') + "\n226 next\n", 421}, // an overflowing line fails
+        // one reply takes at most 64 KiB, all its lines (skipped ones too) together
+        {"220-" + std::string(60000, 'g') + "\r\n" + std::string(8000, 'h') + "\r\n220 end\r\n", 421},
+        {[] {
+             std::string zeros;
+             for (int i = 0; i < 7000; ++i) {
+                 zeros += "000 again\r\n";
+             }
+             return zeros + "220 end\r\n";
+         }(),
+         421},
+        {"220-" + std::string(4000, 'g') + "\r\n220 end\r\n", 220},
     };
     for (const ReplyCase &c : cases) {
         int pair[2];

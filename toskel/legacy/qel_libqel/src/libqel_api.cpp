@@ -397,7 +397,7 @@ const LibqelErrorRow libqelErrorTable[] = {
     {-1, nullptr},
 };
 
-const LibqelErrorRow err_list[] = {
+const CMD_SHELL_ERROR_TYPE err_list[] = {
     {0, "\rOK\n"},
     {1, "UNKNOWN COMMAND\n"},
     {2, "OUTPUT ERROR\n"},

@@ -10,6 +10,7 @@
 
 #include "libqel_transport.h"
 #include "os_common_svc.h"
+#include "osservices.h"
 #include "qelaccess.h"
 #include "tirn_fetch.h"
 #include "spcmptcp.h"
@@ -73,7 +74,9 @@ bool ParsePacket(const unsigned char *packet, int32_t length, uint16_t *opcode, 
     return true;
 }
 
-int32_t Fetch(QelClientConnection *connection, FILE *out, const char *name, uint8_t id) {
+// The read request: data block 1 must answer it; its data go to the file and
+// its size to *size.
+int32_t tftpReadFileRequest(QelClientConnection *connection, FILE *out, const char *name, uint8_t id, size_t *size) {
     unsigned char packet[TFTP_SERIAL_PACKET_MAX];
     unsigned char reply[TFTP_SERIAL_PACKET_MAX];
     int32_t length = tftpSerialRequest(packet, sizeof(packet), kOpRead, name);
@@ -91,18 +94,27 @@ int32_t Fetch(QelClientConnection *connection, FILE *out, const char *name, uint
         SERIAL_ERROR("TFTP read file request error");
         return kReadTransfer;
     }
-    size_t size = static_cast<size_t>(got - 4);
-    if (size > 0 && std::fwrite(reply + 4, 1, size, out) != size) {
+    *size = static_cast<size_t>(got - 4);
+    if (*size > 0 && std::fwrite(reply + 4, 1, *size, out) != *size) {
         SERIAL_ERROR("Write local file failure");
         return kLocalWrite;
     }
+    return 0;
+}
+
+// The read loop after block 1 of `size` bytes: acknowledgements and data
+// blocks until a short block has been acknowledged.
+int32_t tftpReadTransfer(QelClientConnection *connection, FILE *out, uint8_t id, size_t size) {
+    unsigned char packet[TFTP_SERIAL_PACKET_MAX];
+    unsigned char reply[TFTP_SERIAL_PACKET_MAX];
+    uint16_t opcode = 0, block = 0;
     uint16_t current = 1;
     int duplicates = 0;
     for (;;) {
-        length = tftpSerialAck(packet, current);
-        got = sizeof(reply);
-        rc = tftpSpcmpSerialTransaction(connection, packet, length, reply, &got, id,
-                                        size == TFTP_SERIAL_BLOCK ? TFTP_SERIAL_RETRIES : 0);
+        int32_t length = tftpSerialAck(packet, current);
+        int32_t got = sizeof(reply);
+        int32_t rc = tftpSpcmpSerialTransaction(connection, packet, length, reply, &got, id,
+                                                size == TFTP_SERIAL_BLOCK ? TFTP_SERIAL_RETRIES : 0);
         if (rc != 0 && rc != kTimeout) {
             SERIAL_ERROR("Unable to complete read transfer");
             return rc;
@@ -145,7 +157,8 @@ int32_t Fetch(QelClientConnection *connection, FILE *out, const char *name, uint
     }
 }
 
-int32_t Send(QelClientConnection *connection, FILE *in, const char *name, uint8_t id) {
+// The write request: the acknowledgement of block 0 must answer it.
+int32_t tftpWriteFileRequest(QelClientConnection *connection, const char *name, uint8_t id) {
     unsigned char packet[TFTP_SERIAL_PACKET_MAX];
     unsigned char reply[TFTP_SERIAL_PACKET_MAX];
     int32_t length = tftpSerialRequest(packet, sizeof(packet), kOpWrite, name);
@@ -162,6 +175,15 @@ int32_t Send(QelClientConnection *connection, FILE *in, const char *name, uint8_
         SERIAL_ERROR("Unable to initiate write transfer");
         return kWriteRequest;
     }
+    return 0;
+}
+
+// The write loop: the file's blocks in turn, resent from the queue when an
+// acknowledgement lags, until a short block (or the end of the file).
+int32_t tftpWriteTransfer(QelClientConnection *connection, FILE *in, uint8_t id) {
+    unsigned char packet[TFTP_SERIAL_PACKET_MAX];
+    unsigned char reply[TFTP_SERIAL_PACKET_MAX];
+    uint16_t opcode = 0, block = 0;
     std::unique_ptr<ResendEntry[]> queue(new (std::nothrow) ResendEntry[TFTP_SERIAL_QUEUE_SIZE]);
     if (!queue) {
         return LIBQEL_STATUS_NO_MEMORY;
@@ -209,9 +231,9 @@ int32_t Send(QelClientConnection *connection, FILE *in, const char *name, uint8_
             resend = true;
             OSCommonSleep(TFTP_SERIAL_RESEND_WAIT_MS);
         }
-        length = tftpSerialData(packet, static_cast<uint16_t>(next), entry->data, entry->length);
-        got = sizeof(reply);
-        rc = tftpSpcmpSerialTransaction(connection, packet, length, reply, &got, id, TFTP_SERIAL_RETRIES);
+        int32_t length = tftpSerialData(packet, static_cast<uint16_t>(next), entry->data, entry->length);
+        int32_t got = sizeof(reply);
+        int32_t rc = tftpSpcmpSerialTransaction(connection, packet, length, reply, &got, id, TFTP_SERIAL_RETRIES);
         if (rc != 0) {
             SERIAL_ERROR("Unable to complete write transfer");
             return rc;
@@ -479,7 +501,9 @@ int32_t tirnSpcmpGetFile(int32_t, const char *localPath, const char *controllerF
             SERIAL_ERROR("Unable to connect to TIRN");
             return static_cast<int32_t>(LIBQEL_STATUS_CONNECT_FAILED);
         }
-        return Fetch(&link.connection, out, controllerFile, tftpSerialGetId);
+        size_t size = 0;
+        int32_t rc = tftpReadFileRequest(&link.connection, out, controllerFile, tftpSerialGetId, &size);
+        return rc != 0 ? rc : tftpReadTransfer(&link.connection, out, tftpSerialGetId, size);
     });
     if (rc == TIRN_FETCH_OPEN_FAILED) {
         SERIAL_ERROR("kvoGetFile: open() returned errno = %d", errno);
@@ -494,7 +518,7 @@ int32_t tirnSpcmpPutFile(int32_t, const char *localPath, const char *controllerF
         SERIAL_ERROR("Invalid parameters");
         return LIBQEL_STATUS_INVALID_PARAMETER;
     }
-    FILE *in = std::fopen(localPath, "rb");
+    FILE *in = OSOpenRegularStream(localPath);
     if (in == nullptr) {
         SERIAL_ERROR("tirnPutFile: open() returned error, errno = %d", errno);
         return kOpenFailed;
@@ -506,7 +530,10 @@ int32_t tirnSpcmpPutFile(int32_t, const char *localPath, const char *controllerF
             SERIAL_ERROR("Unable to connect to TIRN");
             rc = LIBQEL_STATUS_CONNECT_FAILED;
         } else {
-            rc = Send(&link.connection, in, controllerFile, tftpSerialPutId);
+            rc = tftpWriteFileRequest(&link.connection, controllerFile, tftpSerialPutId);
+            if (rc == 0) {
+                rc = tftpWriteTransfer(&link.connection, in, tftpSerialPutId);
+            }
         }
     }
     ++tftpSerialPutId;

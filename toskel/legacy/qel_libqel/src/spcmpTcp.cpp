@@ -69,8 +69,9 @@ int ReadFor(CSocket *sock, unsigned char *buffer, int want, uint32_t timeoutMs) 
 
 } // namespace
 
-// The reply read: the first read, then more until the length bytes have come
-// and, when they give a usable length, until that many bytes have come.
+// The reply read: the first read, then more until the nine bytes of header,
+// status and checksum have come and, when the length bytes give a usable
+// length, until that many bytes have come.
 int spcmpTcpReadReply(CSocket *sock, unsigned char *buffer, int capacity, uint32_t timeoutMs) {
     const uint32_t start = OSCommonGetTickCount();
     int got = sock->Read(buffer, capacity, timeoutMs);
@@ -90,7 +91,7 @@ int spcmpTcpReadReply(CSocket *sock, unsigned char *buffer, int capacity, uint32
             got += more;
         }
     };
-    readMore(capacity < 3 ? capacity : 3);
+    readMore(capacity < SPCMP_REPLY_OVERHEAD ? capacity : SPCMP_REPLY_OVERHEAD);
     if (got >= 3) {
         int length = buffer[1] | (buffer[2] << 8);
         if (length >= SPCMP_REPLY_OVERHEAD && length <= capacity) {
@@ -225,7 +226,9 @@ int32_t spcmpTcpSendMessage(int32_t messageType, const unsigned char *payload, i
     }
     const int got = spcmpTcpReadReply(sock.get(), received.get(), receiveLength, SPCMP_TCP_ANSWER_TIMEOUT_MS);
     sock->Close();
-    if (got <= 0) {
+    // A reply that ends, on the time-out or the peer's close, before its
+    // header and status have come is a failed read, never an empty success.
+    if (got < SPCMP_REPLY_OVERHEAD) {
         OSC_TRACE_ERROR(OSC_COMPONENT_UNKNOWN, OSC_TAG_UNKNOWN, "Unable to read from TIRN");
         return LIBQEL_STATUS_READ_FAILED;
     }
@@ -239,7 +242,7 @@ int32_t spcmpTcpSendMessage(int32_t messageType, const unsigned char *payload, i
         return LIBQEL_STATUS_INVALID_MESSAGE_TYPE;
     }
     if (reply != nullptr) {
-        const int dataLength = got > SPCMP_REPLY_OVERHEAD ? got - SPCMP_REPLY_OVERHEAD : 0;
+        const int dataLength = got - SPCMP_REPLY_OVERHEAD;
         const bool fits =
             dataLength < replyLength || (dataLength == replyLength && r[SPCMP_REPLY_HEADER + dataLength - 1] == 0);
         if (!fits) {

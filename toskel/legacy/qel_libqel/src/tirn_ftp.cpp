@@ -16,6 +16,7 @@
 #include "libqel.h"
 #include "libqel_transport.h"
 #include "os_common_svc.h"
+#include "osservices.h"
 #include "safewrite.h"
 #include "spcmp_md5.h"
 
@@ -25,8 +26,15 @@ const int kFtpPort = 21;
 const int kPiece = 4096;
 const int kLineSize = 4096;
 const int kConnectWaitMs = 10000;
-// Longest wait for a control reply, the data connection and each data piece.
-const int kWaitMs = 60000;
+// Longest wait for a whole control reply (all its lines), for the data
+// connection, for each piece of data (4096 bytes, or the end of the data) and
+// for each send.
+const uint32_t kWaitMs = 60000;
+// Most bytes of one control reply, all its lines together.
+const size_t kReplyLimit = 16 * kLineSize;
+// Most bytes of a fetched file: the files fetched, certificates and signing
+// requests, never need more.
+const size_t kFetchLimit = 1024 * 1024;
 const int kLingerSeconds = 120;
 const int kReplyNoNumber = 500;
 const int kReplyLost = 421;
@@ -48,10 +56,16 @@ int FtpPort() {
     return static_cast<int>(tirnOsPortSetting("TOSKEL_LEGACY_FTP_PORT", kFtpPort));
 }
 
-bool WaitReadable(int fd, int ms) {
+// Waits for the events until `limitMs` after `start` (a tick count); false
+// when that time has passed first or the wait fails.
+bool WaitWithin(int fd, short events, uint32_t start, uint32_t limitMs) {
     for (;;) {
-        struct pollfd p = {fd, POLLIN, 0};
-        int rc = poll(&p, 1, ms);
+        const uint32_t spent = OSCommonGetTickCount() - start;
+        if (spent >= limitMs) {
+            return false;
+        }
+        struct pollfd p = {fd, events, 0};
+        int rc = poll(&p, 1, static_cast<int>(limitMs - spent));
         if (rc < 0 && errno == EINTR) {
             continue;
         }
@@ -59,12 +73,17 @@ bool WaitReadable(int fd, int ms) {
     }
 }
 
-// Sends all `length` bytes; false when the peer stops taking them.
+// Sends all `length` bytes within one wait of 60 s; false when the peer
+// stops taking them or takes too long.
 bool SendAll(int fd, const char *data, size_t length) {
+    const uint32_t start = OSCommonGetTickCount();
     size_t done = 0;
     while (done < length) {
-        ssize_t n = send(fd, data + done, length - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
+        if (!WaitWithin(fd, POLLOUT, start, kWaitMs)) {
+            return false;
+        }
+        ssize_t n = send(fd, data + done, length - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
             continue;
         }
         if (n <= 0) {
@@ -87,15 +106,21 @@ void ShutClose(int *fd) {
     }
 }
 
-} // namespace
+// What one control reply may still take: its start (a tick count) and the
+// bytes read so far.
+struct ReplyBound {
+    uint32_t start;
+    size_t used;
+};
 
-// One line up to the line feed (replaced by a NUL); 1, or 0 when the stream
-// ends, fails or stays silent, or the line overflows the buffer.
-int sockReadln(int sock, char *buffer, int capacity) {
+// One line up to the line feed (replaced by a NUL) within the reply's bound;
+// 1, or 0 when the stream ends or fails, the bound is reached, or the line
+// overflows the buffer.
+int ReadLine(int sock, char *buffer, int capacity, ReplyBound *bound) {
     int used = 0;
     bool overflow = false;
     for (;;) {
-        if (!WaitReadable(sock, kWaitMs)) {
+        if (bound->used >= kReplyLimit || !WaitWithin(sock, POLLIN, bound->start, kWaitMs)) {
             return 0;
         }
         char c;
@@ -106,6 +131,7 @@ int sockReadln(int sock, char *buffer, int capacity) {
         if (n <= 0) {
             return 0;
         }
+        ++bound->used;
         if (c == '\n') {
             buffer[used < capacity ? used : capacity - 1] = '\0';
             if (overflow) {
@@ -122,11 +148,22 @@ int sockReadln(int sock, char *buffer, int capacity) {
     }
 }
 
-// One reply (several lines when the fourth character is '-'); its code.
+} // namespace
+
+// One line as one reply's worth: at most 60 s and 64 KiB.
+int sockReadln(int sock, char *buffer, int capacity) {
+    ReplyBound bound = {OSCommonGetTickCount(), 0};
+    return ReadLine(sock, buffer, capacity, &bound);
+}
+
+// One reply (several lines when the fourth character is '-'); its code. The
+// whole reply, skipped lines of code 0 included, must come within 60 s and
+// 64 KiB, else it counts as a failed line read (421).
 int sockGetReply(int sock) {
+    ReplyBound bound = {OSCommonGetTickCount(), 0};
     char line[kLineSize];
     for (;;) {
-        if (sockReadln(sock, line, sizeof(line)) == 0) {
+        if (ReadLine(sock, line, sizeof(line), &bound) == 0) {
             return kReplyLost;
         }
         if (line[0] < '0' || line[0] > '9') {
@@ -137,7 +174,7 @@ int sockGetReply(int sock) {
             char end[8];
             std::snprintf(end, sizeof(end), "%d ", code);
             do {
-                if (sockReadln(sock, line, sizeof(line)) == 0) {
+                if (ReadLine(sock, line, sizeof(line), &bound) == 0) {
                     return kReplyLost;
                 }
             } while (std::strncmp(line, end, std::strlen(end)) != 0);
@@ -187,7 +224,7 @@ static int ftpPrep(int32_t kvoType, const char *localPath, FtpSessionRecord *rec
         return -1;
     }
     if (localPath != nullptr) {
-        record->localFile = open(localPath, O_RDONLY | O_CLOEXEC);
+        record->localFile = OSOpenRegularFile(localPath);
         if (record->localFile < 0) {
             FTP_TRACE("%s: bad input file", "ftpPrep");
             return -1;
@@ -333,9 +370,7 @@ static int ftpAcceptData(FtpSessionRecord *record) {
     }
     const uint32_t start = OSCommonGetTickCount();
     for (;;) {
-        uint32_t spent = OSCommonGetTickCount() - start;
-        if (spent >= static_cast<uint32_t>(kWaitMs) ||
-            !WaitReadable(record->listenSocket, kWaitMs - static_cast<int>(spent))) {
+        if (!WaitWithin(record->listenSocket, POLLIN, start, kWaitMs)) {
             return -1;
         }
         struct sockaddr_in from = {};
@@ -434,6 +469,12 @@ int32_t tirnOsTcpPutFile(int32_t kvoType, const char *, const char *, const char
         }
         close(record.localFile);
         record.localFile = -1;
+        if (!ok) {
+            // A send that failed or stalled: the data connection is dropped
+            // at once, not lingered over data the server does not take.
+            struct linger drop = {1, 0};
+            setsockopt(record.dataSocket, SOL_SOCKET, SO_LINGER, &drop, sizeof(drop));
+        }
         result = (ok && ftpFinish(&record) == 0) ? 0 : -1;
     }
     ftpCleanup(&record);
@@ -453,14 +494,19 @@ int32_t tirnOsTcpGetFile(int32_t kvoType, const char *, const char *, const char
     int result = -1;
     if (file != nullptr && ftpStart(&record, "RETR", remoteName) == 0) {
         FILE *out = SafeWriteStream(file);
+        // Each piece of 4096 bytes, or the end of the data, must come within
+        // 60 s (a trickle of bytes does not keep the transfer alive), and the
+        // whole file within the fetch limit.
         char piece[kPiece];
+        size_t filled = 0, total = 0;
+        uint32_t pieceStart = OSCommonGetTickCount();
         bool ok = true;
         for (;;) {
-            if (!WaitReadable(record.dataSocket, kWaitMs)) {
+            if (!WaitWithin(record.dataSocket, POLLIN, pieceStart, kWaitMs)) {
                 ok = false;
                 break;
             }
-            ssize_t got = recv(record.dataSocket, piece, sizeof(piece), 0);
+            ssize_t got = recv(record.dataSocket, piece + filled, sizeof(piece) - filled, 0);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -471,10 +517,24 @@ int32_t tirnOsTcpGetFile(int32_t kvoType, const char *, const char *, const char
             if (got == 0) {
                 break;
             }
-            if (std::fwrite(piece, 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) {
+            filled += static_cast<size_t>(got);
+            total += static_cast<size_t>(got);
+            if (total > kFetchLimit) {
+                FTP_TRACE("%s: file larger than %zu bytes", "tirnOsTcpGetFile", kFetchLimit);
                 ok = false;
                 break;
             }
+            if (filled == sizeof(piece)) {
+                if (std::fwrite(piece, 1, filled, out) != filled) {
+                    ok = false;
+                    break;
+                }
+                filled = 0;
+                pieceStart = OSCommonGetTickCount();
+            }
+        }
+        if (ok && filled > 0 && std::fwrite(piece, 1, filled, out) != filled) {
+            ok = false;
         }
         result = (ok && ftpFinish(&record) == 0) ? 0 : -1;
     }

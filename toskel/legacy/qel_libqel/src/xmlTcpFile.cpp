@@ -9,6 +9,7 @@
 #include <string>
 
 #include "os_common_svc.h"
+#include "osservices.h"
 #include "tirn_fetch.h"
 #include "xmltcp.h"
 
@@ -280,7 +281,7 @@ int32_t xmlTcpPutFile(int32_t, const char *localPath, const char *remoteName) {
         XML_ERROR("Failed to allocate memory!");
         return kNoMemoryWrite;
     }
-    FILE *in = std::fopen(localPath, "rb");
+    FILE *in = OSOpenRegularStream(localPath);
     if (in == nullptr) {
         XML_ERROR("tirnPutFile: open() returned error, errno = %d", errno);
         return kOpenFailed;

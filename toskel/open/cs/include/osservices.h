@@ -10,6 +10,7 @@
 #define OSSERVICES_H
 
 #include <stdint.h>
+#include <stdio.h>
 #include <sys/sem.h>
 
 #ifdef __cplusplus
@@ -30,6 +31,14 @@ typedef struct OSLock {
 
 int OSIsAdmin(void);
 int OSFileExists(const char *path);
+/* Opens `path` for reading when it is a regular file, judged on the opened
+ * descriptor: the open does not block (a FIFO cannot hold it), and the
+ * descriptor blocks again afterwards. The descriptor (close-on-exec), or -1
+ * when the path does not open or names anything else (a directory, a device
+ * such as /dev/zero, a FIFO, a socket). */
+int OSOpenRegularFile(const char *path);
+/* The same as a stream for reading; none for what OSOpenRegularFile refuses. */
+FILE *OSOpenRegularStream(const char *path);
 
 void OSSleep(unsigned milliseconds);
 /* The factor every wait of the run is divided by: TOSKEL_SLEEP_DIVISOR (a

@@ -1,13 +1,11 @@
 // INI files: in-memory model, the three readers and the writer.
 #include "inifile.h"
+#include "osservices.h"
 #include "tracelog.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -204,20 +202,7 @@ FILE *OpenStream(const char *path, ReaderMode mode) {
     if (mode != ReaderMode::Config) {
         return fopen(path, "r");
     }
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return nullptr;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    FILE *stream = fdopen(fd, "r");
-    if (stream == nullptr) {
-        close(fd);
-    }
-    return stream;
+    return OSOpenRegularStream(path);
 }
 
 int OpenWith(const char *path, IniFile **out, ReaderMode mode) {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/sem.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -64,6 +65,35 @@ extern "C" int OSFileExists(const char *path) {
     }
     fclose(f);
     return 1;
+}
+
+extern "C" int OSOpenRegularFile(const char *path) {
+    if (path == nullptr) {
+        return -1;
+    }
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info;
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+extern "C" FILE *OSOpenRegularStream(const char *path) {
+    int fd = OSOpenRegularFile(path);
+    if (fd < 0) {
+        return nullptr;
+    }
+    FILE *stream = fdopen(fd, "r");
+    if (stream == nullptr) {
+        close(fd);
+    }
+    return stream;
 }
 
 extern "C" int OSGetDaylightOffset(void) {

@@ -95,8 +95,8 @@ int32_t tirnGetOsName(char *osName) {
     return tirnOsNameFromFiles(kReleaseFiles, osName);
 }
 
-int32_t tirnOsTypeForMachine(const char *machine) {
-    return (machine != nullptr && std::strcmp(machine, "x86_64") == 0) ? 3 : 2;
+int32_t tirnOsIs64Bit(const char *machine) {
+    return (machine != nullptr && std::strcmp(machine, "x86_64") == 0) ? 1 : 0;
 }
 
 int32_t tirnGetOsType(int32_t *osType) {
@@ -104,7 +104,7 @@ int32_t tirnGetOsType(int32_t *osType) {
         return LIBQEL_STATUS_UNKNOWN_FAILURE;
     }
     struct utsname names = {};
-    *osType = tirnOsTypeForMachine(uname(&names) == 0 ? names.machine : "");
+    *osType = 2 + tirnOsIs64Bit(uname(&names) == 0 ? names.machine : "");
     return 0;
 }
 
