@@ -66,8 +66,8 @@ FILE *spadm_open(const char *name, const char *mode) {
     if (std::strchr(mode, '+') != nullptr) {
         flags = (flags & ~O_ACCMODE) | O_RDWR;
     }
-    // A file the engine makes or writes is its own: private to the caller,
-    // and never written through a link someone else may have put there.
+    // A file the engine may make is its own: private to the caller, and
+    // never written through a link someone else may have put there.
     if ((flags & O_CREAT) != 0) {
         flags |= O_NOFOLLOW;
     }

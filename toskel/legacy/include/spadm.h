@@ -78,8 +78,9 @@ typedef int (*spadmCmdFn)(int argc, char **argv);
 /* The engine's own files. spadm_open opens the file with the mode text as
  * fopen reads it ("r", "w" or "a", with or without "+"); in the modes that
  * may make the file ("w", "a") it is made 0600 and is not reached through a
- * symbolic link. NULL with errno set on failure. spadm_close closes it: 0, or EOF (also for NULL).
- * spadm_write writes count bytes and returns the number written. */
+ * symbolic link. NULL with errno set on failure. spadm_close closes it: 0,
+ * or EOF (also for NULL). spadm_write writes count bytes and returns the
+ * number written. */
 FILE *spadm_open(const char *name, const char *mode);
 int spadm_close(FILE *fp);
 size_t spadm_write(FILE *fp, const void *data, size_t count);
