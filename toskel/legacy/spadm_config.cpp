@@ -304,14 +304,14 @@ int configRemovePasswordsFromFile(const char *path, const std::vector<int32_t> &
     if (path == nullptr || std::strlen(path) > kNameMax || lines.empty()) {
         return 255;
     }
-    FILE *in = std::fopen(path, "r");
+    FILE *in = spadm_open(path, "r");
     if (in == nullptr) {
         std::snprintf(cfgMsg, sizeof(cfgMsg), "Unable to open file for reading: %s", path);
         return 255;
     }
     SafeWriteFile *out = SafeWriteOpen(path, SAFEWRITE_REGULAR_ONLY);
     if (out == nullptr) {
-        std::fclose(in);
+        spadm_close(in);
         std::snprintf(cfgMsg, sizeof(cfgMsg), "Unable to open file for reading: %s", path);
         return 255;
     }
@@ -339,7 +339,7 @@ int configRemovePasswordsFromFile(const char *path, const std::vector<int32_t> &
             line.clear();
         }
     } while (c != EOF);
-    std::fclose(in);
+    spadm_close(in);
     if (!ok) {
         SafeWriteAbort(out);
         return 255;

@@ -42,7 +42,7 @@ int spadm_msg_text(int level, const char *text) {
         fflush(stdout);
     }
     if ((level & g_log) != 0 && g_fp != nullptr) {
-        fputs(text, g_fp);
+        spadm_write(g_fp, text, strlen(text));
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 // prompt and small text helpers.
 #include "spadm.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,24 +31,73 @@ void LogBanner(const char *what) {
     if (localtime_r(&now, &local) != nullptr) {
         strftime(when, sizeof(when), "%a %b %e %H:%M:%S %Y\n", &local);
     }
-    std::fprintf(g_fp,
-                 "%s*******************************************************\n* toskel log file %s at  "
-                 "%s*******************************************************\n",
-                 std::strcmp(what, "opened") == 0 ? "\n\n" : "\n", what, when);
+    char banner[256];
+    int length = std::snprintf(banner, sizeof(banner),
+                               "%s*******************************************************\n* toskel log file %s at  "
+                               "%s*******************************************************\n",
+                               std::strcmp(what, "opened") == 0 ? "\n\n" : "\n", what, when);
+    if (length > 0) {
+        spadm_write(g_fp, banner, std::min(static_cast<size_t>(length), sizeof(banner) - 1));
+    }
 }
 
 } // namespace
+
+FILE *spadm_open(const char *name, const char *mode) {
+    if (name == nullptr || mode == nullptr) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int flags = 0;
+    switch (mode[0]) {
+    case 'r':
+        flags = O_RDONLY;
+        break;
+    case 'w':
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+        break;
+    default:
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (std::strchr(mode, '+') != nullptr) {
+        flags = (flags & ~O_ACCMODE) | O_RDWR;
+    }
+    // A file the engine may make is its own: private to the caller, and
+    // never written through a link someone else may have put there.
+    if ((flags & O_CREAT) != 0) {
+        flags |= O_NOFOLLOW;
+    }
+    int fd = open(name, flags | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return nullptr;
+    }
+    FILE *fp = fdopen(fd, mode);
+    if (fp == nullptr) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return fp;
+}
+
+int spadm_close(FILE *fp) {
+    return fp != nullptr ? std::fclose(fp) : EOF;
+}
+
+size_t spadm_write(FILE *fp, const void *data, size_t count) {
+    return (fp != nullptr && data != nullptr) ? std::fwrite(data, 1, count, fp) : 0;
+}
 
 int spadm_start_log(void) {
     if (g_log == 0) {
         return 0;
     }
-    int fd = open(g_logfile, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    FILE *fp = fd >= 0 ? fdopen(fd, "a") : nullptr;
+    FILE *fp = spadm_open(g_logfile, "a");
     if (fp == nullptr) {
-        if (fd >= 0) {
-            close(fd);
-        }
         spadm_msg(SPADM_MSG_ERROR, "spadm: cannot open log file \"%s\"\n", g_logfile);
         return 255;
     }
@@ -59,7 +109,7 @@ int spadm_start_log(void) {
 int spadm_stop_log(void) {
     if (g_fp != nullptr) {
         LogBanner("closed");
-        std::fclose(g_fp);
+        spadm_close(g_fp);
         g_fp = nullptr;
     }
     return 0;

@@ -24,9 +24,21 @@
 #define QELACCESS_NAME_MAX 63
 #define QELACCESS_RETRY_WAIT_MS 1000u
 
-/* The 12 header bytes: signature, kind and length, each little-endian. */
+/* The header in front of every message in both directions. */
+struct QelAccessHeader {
+    uint32_t signature; /* QELACCESS_SIGNATURE */
+    uint32_t kind;      /* QELACCESS_KIND_CLOSE, _STATUS or _DATA */
+    uint32_t length;    /* the data bytes that follow (kind 2); 0 in a close notice */
+};
+
+/* The header as its 12 bytes on the socket: signature, kind and length, each
+ * little-endian. */
+void QelAccessEncodeHeader(const QelAccessHeader &header, unsigned char bytes[QELACCESS_HEADER_SIZE]);
+/* The header of 12 bytes from the socket. */
+QelAccessHeader QelAccessDecodeHeader(const unsigned char bytes[QELACCESS_HEADER_SIZE]);
+/* The same, field by field: the bytes of a header of the kind and length
+ * with the signature, and the three fields of 12 bytes. */
 void QelAccessEncodeHeader(unsigned char header[QELACCESS_HEADER_SIZE], uint32_t kind, uint32_t length);
-/* Signature, kind and length of 12 header bytes. */
 void QelAccessDecodeHeader(const unsigned char header[QELACCESS_HEADER_SIZE], uint32_t *signature, uint32_t *kind,
                            uint32_t *length);
 

@@ -75,6 +75,17 @@ extern int32_t g_kvoType;
 typedef int (*spadmCmdFn)(int argc, char **argv);
 
 /* --- engine utilities --- */
+/* The engine's own files. spadm_open opens the file with the mode text as
+ * fopen reads it ("r", "w" or "a", with or without "+"); in the modes that
+ * may make the file ("w", "a") it is made 0600 and is not reached through a
+ * symbolic link. NULL with errno set on failure. spadm_close closes it: 0,
+ * or EOF (also for NULL). spadm_write writes count bytes and returns the
+ * number written. */
+FILE *spadm_open(const char *name, const char *mode);
+int spadm_close(FILE *fp);
+size_t spadm_write(FILE *fp, const void *data, size_t count);
+/* The log file g_logfile, opened for appending when g_log is not 0, with its
+ * opening and closing banners: 0, or 255 after the message. */
 int spadm_start_log(void);
 int spadm_stop_log(void);
 int check_msg_level(const char *text, int *level);

@@ -23,6 +23,7 @@ namespace qellegacy {
 #define XMLTCP_GETOID_OUTPUT_SIZE 8192
 #define XMLTCP_CONNECT_TIMEOUT_MS 3000u
 #define XMLTCP_BODY_TIMEOUT_MS 5000u
+#define XMLTCP_HEADERS_TIMEOUT_MS 5000u /* handed to xmlReadHttpHeaders, which does not use it */
 #define XMLTCP_ATTEMPTS 3
 #define XMLTCP_PENDING_STATE 0x140008u
 #define XMLTCP_TFTP_BLOCK 2048
@@ -54,6 +55,16 @@ int32_t xmlTcpSendMessage(int32_t kvoType, const char *method, const char *path,
 int32_t xmlTcpLogin(uint32_t kvoType, const char *user, const char *password, char *sid, int32_t sidCapacity);
 int32_t xmlTcpLogout(uint32_t kvoType, const char *sid);
 
+class CSSLSocket;
+
+/* Reads the response header block from the socket into the buffer (capacity
+ * bytes: the block, up to and including its blank line, and a NUL after it)
+ * and parses it as xmlParseHttpHeaders does: the header length (text length
+ * + 1), or 0 when the block cannot be read or parsed; the HTTP status, and
+ * for status 200 the Content-Length (both 0 when nothing was read). The
+ * time-out is not used: the socket bounds its own reads of the block. */
+uint32_t xmlReadHttpHeaders(CSSLSocket *socket, char *buffer, uint32_t capacity, uint32_t *contentLength,
+                            uint32_t timeout, uint32_t *status);
 /* Parses a response header block: the HTTP status, and for status 200 the
  * Content-Length. The header length (text length + 1), or 0 when the block
  * or its Content-Length cannot be read. */

@@ -214,6 +214,19 @@ TEST(QelAccessHeader, Bytes) {
     EXPECT_EQ(l, 0x01020304u);
 }
 
+TEST(QelAccessHeader, RecordFieldsInOrderLittleEndian) {
+    // Fields of distinct bytes, the signature included: each lands in its
+    // own four bytes, lowest byte first, and comes back from them.
+    const QelAccessHeader header = {0x01020304u, 0x05060708u, 0x090A0B0Cu};
+    unsigned char bytes[12] = {};
+    QelAccessEncodeHeader(header, bytes);
+    EXPECT_EQ(Bytes(bytes, bytes + 12), (Bytes{4, 3, 2, 1, 8, 7, 6, 5, 0x0C, 0x0B, 0x0A, 9}));
+    const QelAccessHeader back = QelAccessDecodeHeader(bytes);
+    EXPECT_EQ(back.signature, header.signature);
+    EXPECT_EQ(back.kind, header.kind);
+    EXPECT_EQ(back.length, header.length);
+}
+
 TEST_F(LocalService, NoServiceTriesTwiceOneSecondApart) {
     setenv("TOSKEL_LEGACY_SERVICE_DIR", dir_.Path().c_str(), 1);
     QelClientConnection c;

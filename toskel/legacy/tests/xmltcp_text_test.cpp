@@ -1,12 +1,16 @@
 // The XML transport's text pieces: escaping, decoding, the login form, tag
-// extraction, the getoid value, the response header parse, and the file
-// packets' layout.
+// extraction, the getoid value, the response header parse (and the header
+// block read from a socket over a fake TLS table), and the file packets'
+// layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "buffer_text.h"
+#include "sslsocket.h"
 #include "xmltcp.h"
 
 using namespace qellegacy;
@@ -109,6 +113,78 @@ TEST(XmlTcpText, ExtractGetoidAndHeaders) {
             EXPECT_EQ(rc, std::string(h.text).size() + 1);
         }
     }
+}
+
+// The bytes the fake TLS connection serves, one read at a time.
+std::string g_served;
+
+int ServeRead(ssl_st *, void *buffer, int length) {
+    if (g_served.empty()) {
+        return -1;
+    }
+    const size_t n = std::min(static_cast<size_t>(length), g_served.size());
+    std::memcpy(buffer, g_served.data(), n);
+    g_served.erase(0, n);
+    return static_cast<int>(n);
+}
+
+int ServeError(const ssl_st *, int result) {
+    return result > 0 ? 0 : 2; // nothing more yet: as a time-out, the connection stays
+}
+
+TEST(XmlTcpHeaders, ReadFromTheSocket) {
+    sslInterface table = {};
+    table.SSL_read = ServeRead;
+    table.SSL_get_error = ServeError;
+    char connection = 0;
+    sslInterface *const saved = pSSL;
+    pSSL = &table;
+    CSSLSocket socket;
+
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n";
+    struct Case {
+        std::string served;
+        uint32_t capacity;
+        bool read; // the block read and parsed
+        uint32_t status, length;
+        std::string left; // what stays unread for the body
+    } cases[] = {
+        {ok + "body", 8193, true, 200, 12, "body"},
+        // the Content-Length of any other status is not taken
+        {"HTTP/1.1 404 Not Found\r\nContent-Length: 12\r\n\r\n", 8193, true, 404, 0, ""},
+        // a 200 must give it
+        {"HTTP/1.1 200 OK\r\n\r\n", 8193, false, 200, 0, ""},
+        // the block must end in its blank line, and fit with its NUL
+        {"HTTP/1.1 200 OK\r\nContent-Length: 12\r\n", 8193, false, 0, 0, ""},
+        {ok, static_cast<uint32_t>(ok.size()) + 1, true, 200, 12, ""},
+        {ok, static_cast<uint32_t>(ok.size()), false, 0, 0, "\n"},
+    };
+    for (const Case &c : cases) {
+        g_served = c.served;
+        socket.AttachForTest(reinterpret_cast<ssl_st *>(&connection));
+        std::vector<char> buffer(c.capacity, 'x');
+        uint32_t length = 99, status = 99;
+        const uint32_t rc = xmlReadHttpHeaders(&socket, buffer.data(), c.capacity, &length, 0, &status);
+        const std::string block = c.served.substr(0, c.served.size() - c.left.size());
+        EXPECT_EQ(rc, c.read ? block.size() + 1 : 0u) << c.served;
+        EXPECT_EQ(status, c.status) << c.served;
+        EXPECT_EQ(length, c.length) << c.served;
+        EXPECT_EQ(g_served, c.left) << c.served;
+        if (c.read) {
+            EXPECT_EQ(std::string(buffer.data(), block.size() + 1), block + '\0');
+        }
+    }
+
+    // Without a TLS connection nothing is read.
+    socket.AttachForTest(nullptr);
+    g_served = ok;
+    char buffer[128];
+    uint32_t length = 99, status = 99;
+    EXPECT_EQ(xmlReadHttpHeaders(&socket, buffer, sizeof(buffer), &length, 0, &status), 0u);
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(g_served, ok);
+    pSSL = saved;
 }
 
 std::vector<unsigned> Bytes(const unsigned char *p, int32_t n) {

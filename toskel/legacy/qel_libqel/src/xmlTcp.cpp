@@ -131,11 +131,8 @@ int32_t ExchangeOnce(const char *method, const char *path, const char *sid, cons
     }
     uint32_t contentLength = 0;
     uint32_t status = 0;
-    std::memset(headers.get(), 0, XMLTCP_RESPONSE_SIZE + 1);
-    uint32_t headerLength = 0;
-    if (sslSocket.ReadHttpHeaders(headers.get(), XMLTCP_RESPONSE_SIZE) == 1) {
-        headerLength = xmlParseHttpHeaders(headers.get(), &contentLength, &status);
-    }
+    const uint32_t headerLength = xmlReadHttpHeaders(&sslSocket, headers.get(), XMLTCP_RESPONSE_SIZE + 1,
+                                                     &contentLength, XMLTCP_HEADERS_TIMEOUT_MS, &status);
     if (status == 403 || status == 407) {
         return kProxy;
     }
@@ -247,6 +244,27 @@ TIRN_TRANSPORT_INFO xmlTcpSessionInfo;
 char szLocalSid[XMLTCP_SID_SIZE];
 uint32_t bSidValid = 0;
 uint32_t bLoggedOn = 0;
+
+uint32_t xmlReadHttpHeaders(CSSLSocket *socket, char *buffer, uint32_t capacity, uint32_t *contentLength,
+                            uint32_t timeout, uint32_t *status) {
+    (void)timeout;
+    if (contentLength != nullptr) {
+        *contentLength = 0;
+    }
+    if (status != nullptr) {
+        *status = 0;
+    }
+    if (socket == nullptr || buffer == nullptr || capacity < 2 || contentLength == nullptr || status == nullptr) {
+        return 0;
+    }
+    std::memset(buffer, 0, capacity);
+    // One byte is kept for the NUL after the block.
+    const uint32_t room = capacity - 1 < 0x7FFFFFFFu ? capacity - 1 : 0x7FFFFFFFu;
+    if (socket->ReadHttpHeaders(buffer, static_cast<int>(room)) != 1) {
+        return 0;
+    }
+    return xmlParseHttpHeaders(buffer, contentLength, status);
+}
 
 uint32_t xmlParseHttpHeaders(const char *headers, uint32_t *contentLength, uint32_t *status) {
     *contentLength = 0;

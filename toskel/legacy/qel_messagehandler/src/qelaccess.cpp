@@ -27,17 +27,30 @@ uint32_t GetU32(const unsigned char *at) {
 
 } // namespace
 
+void QelAccessEncodeHeader(const QelAccessHeader &header, unsigned char bytes[QELACCESS_HEADER_SIZE]) {
+    PutU32(bytes, header.signature);
+    PutU32(bytes + 4, header.kind);
+    PutU32(bytes + 8, header.length);
+}
+
+QelAccessHeader QelAccessDecodeHeader(const unsigned char bytes[QELACCESS_HEADER_SIZE]) {
+    QelAccessHeader header;
+    header.signature = GetU32(bytes);
+    header.kind = GetU32(bytes + 4);
+    header.length = GetU32(bytes + 8);
+    return header;
+}
+
 void QelAccessEncodeHeader(unsigned char header[QELACCESS_HEADER_SIZE], uint32_t kind, uint32_t length) {
-    PutU32(header, QELACCESS_SIGNATURE);
-    PutU32(header + 4, kind);
-    PutU32(header + 8, length);
+    QelAccessEncodeHeader(QelAccessHeader{QELACCESS_SIGNATURE, kind, length}, header);
 }
 
 void QelAccessDecodeHeader(const unsigned char header[QELACCESS_HEADER_SIZE], uint32_t *signature, uint32_t *kind,
                            uint32_t *length) {
-    *signature = GetU32(header);
-    *kind = GetU32(header + 4);
-    *length = GetU32(header + 8);
+    const QelAccessHeader fields = QelAccessDecodeHeader(header);
+    *signature = fields.signature;
+    *kind = fields.kind;
+    *length = fields.length;
 }
 
 QelClientConnection::~QelClientConnection() {
@@ -82,7 +95,8 @@ int QelClientConnection::Write(const void *data, int length) {
     if (!message) {
         return 0;
     }
-    QelAccessEncodeHeader(message.get(), QELACCESS_KIND_DATA, static_cast<uint32_t>(length));
+    const QelAccessHeader header = {QELACCESS_SIGNATURE, QELACCESS_KIND_DATA, static_cast<uint32_t>(length)};
+    QelAccessEncodeHeader(header, message.get());
     std::memcpy(message.get() + QELACCESS_HEADER_SIZE, data, static_cast<size_t>(length));
     int rc = m_pipe->Write(message.get(), total);
     return rc == total ? length : rc;
@@ -101,23 +115,22 @@ int QelClientConnection::Read(void *buffer, int capacity, uint32_t timeoutMs) {
         ACCESS_ERROR("Invalid qelaccess message from server!, numBytes = %d", rc);
         return 0;
     }
-    uint32_t signature = 0, kind = 0, length = 0;
-    QelAccessDecodeHeader(header, &signature, &kind, &length);
-    if (signature != QELACCESS_SIGNATURE) {
+    const QelAccessHeader received = QelAccessDecodeHeader(header);
+    if (received.signature != QELACCESS_SIGNATURE) {
         ACCESS_ERROR("Invalid qelacess message signature from server!");
         return 0;
     }
-    if (kind == QELACCESS_KIND_DATA) {
-        if (length > static_cast<uint32_t>(capacity)) {
+    if (received.kind == QELACCESS_KIND_DATA) {
+        if (received.length > static_cast<uint32_t>(capacity)) {
             ACCESS_ERROR("qelacess user buffer not large enough to hold message from server!");
             return 0;
         }
-        if (length == 0) {
+        if (received.length == 0) {
             return 0;
         }
-        return m_pipe->Read(buffer, static_cast<int>(length), timeoutMs);
+        return m_pipe->Read(buffer, static_cast<int>(received.length), timeoutMs);
     }
-    if (kind == QELACCESS_KIND_STATUS) {
+    if (received.kind == QELACCESS_KIND_STATUS) {
         unsigned char status[4];
         if (m_pipe->Read(status, 4, timeoutMs) != 4) {
             ACCESS_ERROR("Failed to read status from server!!");
@@ -132,8 +145,9 @@ int QelClientConnection::Close() {
     if (m_pipe == nullptr) {
         return -1;
     }
+    const QelAccessHeader header = {QELACCESS_SIGNATURE, QELACCESS_KIND_CLOSE, 0};
     unsigned char notice[QELACCESS_HEADER_SIZE];
-    QelAccessEncodeHeader(notice, QELACCESS_KIND_CLOSE, 0);
+    QelAccessEncodeHeader(header, notice);
     m_pipe->Write(notice, QELACCESS_HEADER_SIZE);
     delete m_pipe;
     m_pipe = nullptr;
