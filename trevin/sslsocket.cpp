@@ -75,8 +75,10 @@ std::vector<uint8_t> PublicKeySha256(X509 *cert) {
 }
 
 CSslSocket::CSslSocket() {
-    // OpenSSL 3 loads its error strings and algorithms on first use; make sure it is initialised.
-    OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
+    // The SSL and crypto error strings (the BIO strings among them: their own loader is deprecated
+    // on OpenSSL 3), and all ciphers and digests.
+    SSL_load_error_strings();
+    OPENSSL_add_all_algorithms_noconf();
 }
 
 CSslSocket::~CSslSocket() {
@@ -109,6 +111,14 @@ int CSslSocket::Create(int, int) {
     SSL_set_mode(m_ssl, SSL_MODE_AUTO_RETRY);
     m_connected = 1;
     return 1;
+}
+
+X509 *CSslSocket::getPeerCert(long *verifyResult) {
+    *verifyResult = SSL_get_verify_result(m_ssl);
+    X509 *cert = SSL_get1_peer_certificate(m_ssl);
+    if (!cert)
+        printf("The server didnot return the Certificate \n");
+    return cert;
 }
 
 int verifycert(X509 *cert, const char *expectedName) {
@@ -175,15 +185,15 @@ int CSslSocket::Connect(const char *host, int port) {
         }
     }
     if (ok) {
-        X509 *cert = SSL_get1_peer_certificate(m_ssl);
+        long verifyResult = X509_V_OK;
+        X509 *cert = getPeerCert(&verifyResult);
         if (!cert) {
-            printf("The server didnot return the Certificate \n");
             ok = false;
         } else {
             if (check.mode == TlsPeerCheck::PinnedKey) {
                 ok = !check.pinnedKeySha256.empty() && PublicKeySha256(cert) == check.pinnedKeySha256;
             } else {
-                ok = SSL_get_verify_result(m_ssl) == X509_V_OK;
+                ok = verifyResult == X509_V_OK;
                 if (ok && check.mode == TlsPeerCheck::CaFileName)
                     ok = verifycert(cert, check.expectedName.c_str()) == 1;
             }

@@ -46,6 +46,9 @@ public:
 
 private:
     void Release();
+    // After the handshake: the chain's verification result, and the peer's certificate (the caller frees it;
+    // null, with the line saying so, when the peer sent none).
+    X509 *getPeerCert(long *verifyResult);
 
     int m_connected = 0;
     BIO *m_bio = nullptr;

@@ -210,7 +210,7 @@ std::vector<RemoteDevice *> DeviceManager::getMatchingRemoteDevices(int localTyp
 
 void DeviceManager::map(LocalDevice &local, RemoteDevice &remote) {
     local.setRemoteDevice(&remote);
-    remote.setLocalDevice(&local);
+    remote.setConnectedLocalDevice(local);
     localMap_[local.getId()] = &local;
     remoteMap_[remote.getId()] = &remote;
     // List entries are found by id: ids need not equal positions.

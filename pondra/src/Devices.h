@@ -136,6 +136,7 @@ public:
         : AbstractIODevice(manager, id, type, name), status_(status) {}
     std::string getDisplayableType() const override { return displayableType_; }
     void setLocalDevice(LocalDevice *l) { local_ = l; }
+    void setConnectedLocalDevice(LocalDevice &l) { local_ = &l; }
     LocalDevice *getLocalDevice() const { return local_; }
     bool isMapped() const { return local_ != nullptr; }
     void setDeviceStatus(DeviceStatus s) { status_ = s; }

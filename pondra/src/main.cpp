@@ -15,31 +15,37 @@ extern std::atomic<bool> gEchoOff;
 using namespace pondra;
 
 namespace {
-// Signals are taken here, never in a handler: the first runs the application's terminate on a
-// thread of its own (the application thread may be blocked in the login exchange), a second one,
-// or one before the application exists, ends the process at once.
+// One signal: the first runs the application's terminate on a thread of its own (the application
+// thread may be blocked in the login exchange), a second one, or one before the application
+// exists, ends the process at once.
+void SignalHandler(int /*signal*/) {
+    PondraAPP *app = gApp.load();
+    if (signalOnce.load() > 0 || !app) {
+        if (gEchoOff && system("stty echo") != 0) {
+        }
+        fflush(nullptr);
+        _exit(0);
+    }
+    signalOnce = 1;
+    std::thread([app] {
+        app->terminate();
+        // Not yet in the wait loop (still logging in): nothing else will end the run.
+        if (!app->isWaiting()) {
+            printf("\n");
+            fflush(nullptr);
+            _exit(0);
+        }
+    }).detach();
+}
+
+// Signals are taken here, never in an asynchronous handler: each one is handed to SignalHandler
+// on this thread.
 void signalLoop(sigset_t set) {
     for (;;) {
         int sig = 0;
         if (sigwait(&set, &sig) != 0)
             continue;
-        PondraAPP *app = gApp.load();
-        if (signalOnce.load() > 0 || !app) {
-            if (gEchoOff && system("stty echo") != 0) {
-            }
-            fflush(nullptr);
-            _exit(0);
-        }
-        signalOnce = 1;
-        std::thread([app] {
-            app->terminate();
-            // Not yet in the wait loop (still logging in): nothing else will end the run.
-            if (!app->isWaiting()) {
-                printf("\n");
-                fflush(nullptr);
-                _exit(0);
-            }
-        }).detach();
+        SignalHandler(sig);
     }
 }
 } // namespace

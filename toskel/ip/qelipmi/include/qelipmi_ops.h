@@ -144,8 +144,9 @@ QelIpmiStatus getChassisAssignedMACAddress(QelIpmiInterface *table, uint8_t *mac
  * bytes) the 8-byte entries, copied in 16-byte blocks. */
 QelIpmiStatus getMacAddress(QelIpmiInterface *table, uint8_t *length, uint8_t *list256);
 /* System Boot Options parameter 5 (5 bytes), written and read unchanged. */
-QelIpmiStatus setBootFlags(QelIpmiInterface *table, const uint8_t *flags5);
-QelIpmiStatus getBootFlags(QelIpmiInterface *table, uint8_t *flags5);
+typedef uint8_t BootFlagsParam[QEL_BOOT_FLAGS_SIZE];
+QelIpmiStatus setBootFlags(QelIpmiInterface *table, const BootFlagsParam flags5);
+QelIpmiStatus getBootFlags(QelIpmiInterface *table, BootFlagsParam flags5);
 /* System Boot Options parameter 3 with one byte (the accessors pass 0 or 8). */
 QelIpmiStatus setBootFlagsClearOverride(QelIpmiInterface *table, uint8_t value);
 

@@ -116,10 +116,10 @@ extern const QelGroupLayout kQelAdSrvLookUpLayout;    // token 45
 struct QelActionRecord {
     uint8_t code;
 };
-struct QelInitStatusRecord {
+struct QelInitStatus {
     uint32_t status;
 };
-struct QelPostResultRecord {
+struct QelPostResult {
     uint8_t data[QEL_POSTRESULT_SIZE];
 };
 

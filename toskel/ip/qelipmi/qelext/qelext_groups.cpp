@@ -229,7 +229,7 @@ QelIpmiStatus getQelPostResult(QelIpmiInterface *table, uint8_t *result251) {
     if (status != QELIPMI_SUCCESS) {
         return qelext::Failed(kOp, status);
     }
-    QelPostResultRecord record{};
+    QelPostResult record{};
     status = qelext::ReadGroup(table, kQelPostResultLayout, 0, &record, sizeof(record));
     std::memcpy(result251, record.data, sizeof(record.data));
     return qelext::Failed(kOp, status);
@@ -241,7 +241,7 @@ QelIpmiStatus getQelInitStatus(QelIpmiInterface *table, uint32_t *status) {
     if (table == nullptr || status == nullptr) {
         return qelext::Failed(kOp, QELIPMI_INVALID_PARAM);
     }
-    QelInitStatusRecord record{};
+    QelInitStatus record{};
     const QelIpmiStatus result = qelext::ReadGroup(table, kQelInitStatusLayout, 0, &record, sizeof(record));
     if (result == QELIPMI_SUCCESS) {
         *status = record.status;

@@ -224,7 +224,7 @@ constexpr QelFieldDesc kTimeZone[] = {
 };
 
 // Token 26.
-constexpr QelFieldDesc kInitStatus[] = {QF_U8W(QelInitStatusRecord, status, 0)};
+constexpr QelFieldDesc kInitStatus[] = {QF_U8W(QelInitStatus, status, 0)};
 
 // Tokens 29 and 30: sent whole.
 constexpr QelFieldDesc kCfgDisable[] = {
@@ -349,7 +349,7 @@ constexpr QelFieldDesc kSessionClose[] = {
 };
 
 // Token 240.
-constexpr QelFieldDesc kPostResult[] = {QF_BYTES(QelPostResultRecord, data, 0)};
+constexpr QelFieldDesc kPostResult[] = {QF_BYTES(QelPostResult, data, 0)};
 
 // Token 241: the status record; a rollback is one byte under mask 1.
 constexpr QelFieldDesc kFwUpdateStatus[] = {
@@ -468,7 +468,7 @@ const QelGroupLayout kQelNicTeamingLayout =
     QF_LAYOUT(QelNicTeamingGroup, 24, QEL_LAYOUT_COMPACT, QEL_NICTEAMING_SIZE, 0xFFFF, kNicTeaming, kNicTeaming);
 const QelGroupLayout kQelTimeZoneLayout =
     QF_LAYOUT(QelTimeZoneGroup, 25, QEL_LAYOUT_WHOLE, QEL_TIMEZONE_SIZE, 0xFFFF, kTimeZone, kTimeZone);
-const QelGroupLayout kQelInitStatusLayout = QF_LAYOUT_RO(QelInitStatusRecord, 26, QEL_LAYOUT_WHOLE, 1, kInitStatus);
+const QelGroupLayout kQelInitStatusLayout = QF_LAYOUT_RO(QelInitStatus, 26, QEL_LAYOUT_WHOLE, 1, kInitStatus);
 const QelGroupLayout kQelCfgDisableLayout =
     QF_LAYOUT(QelCfgDisableGroup, 29, QEL_LAYOUT_WHOLE, QEL_CFGDISABLE_SIZE, 0xFFFF, kCfgDisable, kCfgDisable);
 const QelGroupLayout kQelConsredDisableLayout = QF_LAYOUT(
@@ -488,7 +488,7 @@ const QelGroupLayout kQelRemoteSysLogLayout = QF_LAYOUT(QelRemoteSysLogGroup, 40
 const QelGroupLayout kQelSessionCloseLayout =
     QF_LAYOUT_WO(QelSessionCloseRequest, 46, QEL_LAYOUT_COMPACT, 260, kSessionClose);
 const QelGroupLayout kQelPostResultLayout =
-    QF_LAYOUT_RO(QelPostResultRecord, 240, QEL_LAYOUT_WHOLE, QEL_POSTRESULT_SIZE, kPostResult);
+    QF_LAYOUT_RO(QelPostResult, 240, QEL_LAYOUT_WHOLE, QEL_POSTRESULT_SIZE, kPostResult);
 const QelGroupLayout kQelFwUpdateStatusLayout =
     QF_LAYOUT_RO(QelFwUpdateStatus, 241, QEL_LAYOUT_WHOLE, QEL_FWUPDATESTATUS_SIZE, kFwUpdateStatus);
 const QelGroupLayout kQelRollbackLayout = QF_LAYOUT_WO(QelActionRecord, 241, QEL_LAYOUT_COMPACT, 1, kRollback);

@@ -127,28 +127,31 @@ void TimeText(const uint8_t *record, char *out, size_t size) {
 
 // ------------------------------------------------------------ location texts
 
-std::string PciLocation(const SelFields &f) {
+// PCI location of an event from its event data bytes (the offset is the low nibble of ed1).
+std::string CSLFFormatPciLocation(uint8_t ed1, uint8_t ed2, uint8_t ed3) {
     if (!MakerRules()) {
         return {};
     }
-    if (!((f.ed1 & 0xF0) == 0xA0 || ((f.ed1 & 0x80) != 0 && f.offset == 4))) {
+    const unsigned offset = ed1 & 0x0Fu;
+    if (!((ed1 & 0xF0) == 0xA0 || ((ed1 & 0x80) != 0 && offset == 4))) {
         return {};
     }
-    if ((f.ed3 & 0x80) != 0) {
-        return "slot " + Num(f.ed3 & 0x7Fu);
+    if ((ed3 & 0x80) != 0) {
+        return "slot " + Num(ed3 & 0x7Fu);
     }
-    return "bus " + Num(f.ed3 & 0x7Fu) + " device " + Num(f.ed2 >> 3) + " function " + Num(f.ed2 & 7u);
+    return "bus " + Num(ed3 & 0x7Fu) + " device " + Num(ed2 >> 3) + " function " + Num(ed2 & 7u);
 }
 
-std::string MemoryLocation(const SelFields &f) {
+// Memory board and DIMM location of an event from its event data bytes.
+std::string CSLFFormatMemoryLocation(uint8_t ed1, uint8_t ed2, uint8_t ed3) {
     if (!MakerRules()) {
         return {};
     }
     std::string text;
     unsigned base = 0;
-    const unsigned card = f.ed2 >> 4;
-    const unsigned bank = f.ed2 & 0x0Fu;
-    if ((f.ed1 & 0xC0) == 0x80) {
+    const unsigned card = ed2 >> 4;
+    const unsigned bank = ed2 & 0x0Fu;
+    if ((ed1 & 0xC0) == 0x80) {
         if (card <= 7) {
             text = "Memory Board ";
             text += static_cast<char>('A' + card);
@@ -157,16 +160,16 @@ std::string MemoryLocation(const SelFields &f) {
             base = bank * 8;
         }
     }
-    if ((f.ed1 & 0x30) != 0x20) {
+    if ((ed1 & 0x30) != 0x20) {
         return text;
     }
     if (card <= 7 || card == 0x0F) {
-        if (f.ed3 != 0 && !text.empty()) {
+        if (ed3 != 0 && !text.empty()) {
             text += ' ';
         }
         bool first = true;
         for (unsigned i = 0; i < 8; ++i) {
-            if ((f.ed3 & (1u << i)) != 0) {
+            if ((ed3 & (1u << i)) != 0) {
                 text += first ? "" : ",";
                 text += "DIMM" + Num(base + i + 1);
                 first = false;
@@ -184,7 +187,7 @@ std::string MemoryLocation(const SelFields &f) {
     }
     bool first = true;
     for (unsigned i = 0; i < 8; ++i) {
-        if ((f.ed3 & (1u << i)) != 0) {
+        if ((ed3 & (1u << i)) != 0) {
             text += first ? "" : ",";
             text += "DIMM_";
             text += static_cast<char>('A' + (base + i) / count);
@@ -300,14 +303,14 @@ std::string LocationText(const SelFields &f, const char *probeName, uint8_t enti
     case 0x07:
         return ProcessorLocation(f, probeName);
     case 0x0C:
-        return MemoryLocation(f);
+        return CSLFFormatMemoryLocation(f.ed1, f.ed2, f.ed3);
     case 0x10:
-        return f.offset == 0 ? MemoryLocation(f) : std::string();
+        return f.offset == 0 ? CSLFFormatMemoryLocation(f.ed1, f.ed2, f.ed3) : std::string();
     case 0xC2:
-        return f.offset != 2 ? PciLocation(f) : std::string();
+        return f.offset != 2 ? CSLFFormatPciLocation(f.ed1, f.ed2, f.ed3) : std::string();
     case 0x13:
     case 0xC3:
-        return PciLocation(f);
+        return CSLFFormatPciLocation(f.ed1, f.ed2, f.ed3);
     case 0x2B:
         return VersionChangeLocation(f);
     case 0xC1:

@@ -525,7 +525,7 @@ private:
     uint64_t bits_[4];
 };
 
-int RemoveBadStrings(char *name, uint32_t size) {
+int CSSRemoveBadStrings(char *name, uint32_t size) {
     if (size >= 256) {
         return 2;
     }
@@ -547,7 +547,7 @@ int RemoveBadStrings(char *name, uint32_t size) {
     return 0;
 }
 
-int ReplaceProbeText(char *name, uint32_t size) {
+int CSSReplaceProbeText(char *name, uint32_t size) {
     if (size >= 256) {
         return 2;
     }
@@ -622,11 +622,11 @@ int CslfProbeNameOfCopy(const uint8_t *b, char *out, uint32_t size) {
     }
     std::memcpy(out, b + start, length);
     out[length] = '\0';
-    const int removed = RemoveBadStrings(out, size);
+    const int removed = CSSRemoveBadStrings(out, size);
     if (removed != 0) {
         return removed;
     }
-    return ReplaceProbeText(out, size);
+    return CSSReplaceProbeText(out, size);
 }
 
 int CSSGetProbeName(const uint8_t *sdr, uint32_t /*reserved*/, char *out, uint32_t size, CssSdrConvertFn convert) {

@@ -146,7 +146,7 @@ QelIpmiStatus getMacAddress(QelIpmiInterface *table, uint8_t *length, uint8_t *l
     return QELIPMI_SUCCESS;
 }
 
-QelIpmiStatus setBootFlags(QelIpmiInterface *table, const uint8_t *flags5) {
+QelIpmiStatus setBootFlags(QelIpmiInterface *table, const BootFlagsParam flags5) {
     QEL_TRACE_START("setBootFlags");
     HapiFunctionTable *hapi = HapiOfTable(table);
     if (hapi == nullptr || flags5 == nullptr) {
@@ -163,7 +163,7 @@ QelIpmiStatus setBootFlags(QelIpmiInterface *table, const uint8_t *flags5) {
     return status;
 }
 
-QelIpmiStatus getBootFlags(QelIpmiInterface *table, uint8_t *flags5) {
+QelIpmiStatus getBootFlags(QelIpmiInterface *table, BootFlagsParam flags5) {
     QEL_TRACE_START("getBootFlags");
     HapiFunctionTable *hapi = HapiOfTable(table);
     if (hapi == nullptr || flags5 == nullptr) {

@@ -18,15 +18,22 @@ constexpr size_t kBlockSize = 19;
 constexpr size_t kMaxChars = 39;
 constexpr size_t kScratchSize = 256;
 
+// The parameter data of parameter 0xF0 as sent (Set) and as read back after
+// the revision byte (Get). Block 0: set selector 0, destination, 0, text
+// length + 3, three zero bytes, then up to 11 characters from byte 7; block
+// k >= 1: set selector k, destination, then up to 16 characters from byte 2.
+// The text is not terminated on the wire.
+using Ipv6AlertDestBlock = uint8_t[kBlockSize];
+
 HapiFunctionTable *HapiOf(QelIpmiInterface *table) {
     QelIpmiPrivateData *priv = QelIpmiPrivate(table);
     return priv != nullptr ? priv->pHapi : nullptr;
 }
 
-// One block read of length answer bytes: the block after the revision byte
-// (length - 1 bytes) into out.
+// One block read of length answer bytes (the revision byte included, at most
+// the block's size): the block after the revision byte (length - 1 bytes) into out.
 QelIpmiStatus ReadBlock(HapiFunctionTable *hapi, uint8_t setSelector, uint8_t destination, uint8_t length,
-                        uint8_t *out) {
+                        Ipv6AlertDestBlock &out) {
     QEL_DEBUG("QZHIPMGetSystemInfoParameter\n Parameter: %02x\n Set selector: %02x\n Block selector: %02x\n"
               " Length: %02x\n",
               kParamIpv6Dest, setSelector, destination, length);
@@ -62,7 +69,7 @@ QelIpmiStatus setPetIpv6AlertDest(QelIpmiInterface *table, uint8_t destination, 
         return QELIPMI_CMD_FAILED;
     }
     const size_t n = std::strlen(address);
-    uint8_t block[kBlockSize] = {};
+    Ipv6AlertDestBlock block = {};
     block[1] = destination;
     block[3] = static_cast<uint8_t>(n + 3);
     size_t sent = 0;
@@ -110,7 +117,7 @@ QelIpmiStatus getPetIpv6AlertDest(QelIpmiInterface *table, uint8_t destination, 
         QEL_TRACE_RC(name, QELIPMI_CMD_FAILED);
         return QELIPMI_CMD_FAILED;
     }
-    uint8_t block[kBlockSize] = {};
+    Ipv6AlertDestBlock block = {};
     if (ReadBlock(hapi, 0, destination, kBlockSize, block) != QELIPMI_SUCCESS) {
         QEL_TRACE_RC(name, QELIPMI_CMD_FAILED);
         return QELIPMI_CMD_FAILED;

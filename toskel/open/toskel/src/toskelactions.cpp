@@ -51,11 +51,14 @@ constexpr unsigned kPowerWaitReads = 30;
 
 struct arg_str *serveraction_action = nullptr;
 struct arg_end *serveraction_end = nullptr;
+constexpr int serveraction_numopt = 2;
 struct arg_str *qelreset_type = nullptr;
 struct arg_lit *qelreset_force = nullptr;
 struct arg_end *qelreset_end = nullptr;
+constexpr int qelreset_numopt = 3;
 struct arg_lit *qelresetcfg_force = nullptr;
 struct arg_end *qelresetcfg_end = nullptr;
+constexpr int qelresetcfg_numopt = 2;
 
 // The power status text into a cleared 32-byte buffer.
 CIM_STATUS ReadPower(ExecutionContext *ctx, char *status) {

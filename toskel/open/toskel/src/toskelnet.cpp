@@ -41,6 +41,7 @@ struct arg_lit *setniccfg_o = nullptr;
 struct arg_lit *setniccfg_s = nullptr;
 struct arg_str *setniccfg_p = nullptr;
 struct arg_end *setniccfg_end = nullptr;
+constexpr int setniccfg_numopt = 6;
 
 bool IsModular() {
     return getQelType() == 1;

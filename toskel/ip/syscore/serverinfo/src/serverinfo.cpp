@@ -44,7 +44,7 @@ constexpr uint8_t kStatusNotAvailable = 0xE0;
 constexpr uint32_t kRedundancyGroup = 1;
 
 /* The process-wide copy of the boot flags, cleared and read anew by every call. */
-uint8_t g_bootFlags[QEL_BOOT_FLAGS_SIZE];
+BootFlagsParam g_bootFlags;
 
 SyscoreStatus ReadBootFlags() {
     std::memset(g_bootFlags, 0, sizeof(g_bootFlags));

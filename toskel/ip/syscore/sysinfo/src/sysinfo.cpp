@@ -22,6 +22,21 @@ constexpr uint16_t kMacMin = 18;
 constexpr uint8_t kMacEntrySize = 8;
 constexpr uint8_t kMacFlagIscsi = 0x10;
 
+// One 8-byte entry of the host MAC list.
+struct MacAddressEntry {
+    uint8_t flags; // 0x10 set: iSCSI port
+    uint8_t port;  // 0 to 3
+    uint8_t mac[QEL_MAC_SIZE];
+};
+
+MacAddressEntry MacEntryAt(const uint8_t *at) {
+    MacAddressEntry entry{};
+    entry.flags = at[0];
+    entry.port = at[1];
+    std::memcpy(entry.mac, at + 2, QEL_MAC_SIZE);
+    return entry;
+}
+
 SyscoreStatus ReadSysInfo(std::unique_ptr<SysInfoRecord> &rec) {
     rec = SyscoreNewRecord<SysInfoRecord>();
     if (!rec) {
@@ -71,15 +86,15 @@ SyscoreStatus GetPortMac(char *buffer, uint16_t length, uint8_t port, bool iscsi
         return SYSCORE_CONTROLLER_FAILED;
     }
     bool found = false;
-    const uint8_t *mac = nullptr;
+    MacAddressEntry candidate{};
     for (unsigned at = 0; at < listLength && at + kMacEntrySize <= sizeof(list); at += kMacEntrySize) {
-        const uint8_t *entry = list + at;
-        const bool entryIscsi = (entry[0] & kMacFlagIscsi) != 0;
-        if (entryIscsi == iscsi && entry[1] == port) {
-            mac = entry + 2;
+        const MacAddressEntry entry = MacEntryAt(list + at);
+        const bool entryIscsi = (entry.flags & kMacFlagIscsi) != 0;
+        if (entryIscsi == iscsi && entry.port == port) {
+            candidate = entry;
             found = false;
             for (unsigned i = 0; i < QEL_MAC_SIZE; ++i) {
-                found = found || mac[i] != 0;
+                found = found || candidate.mac[i] != 0;
             }
         }
     }
@@ -87,6 +102,7 @@ SyscoreStatus GetPortMac(char *buffer, uint16_t length, uint8_t port, bool iscsi
         std::strcpy(buffer, "N/A");
         return SYSCORE_SUCCESS;
     }
+    const uint8_t *mac = candidate.mac;
     std::snprintf(buffer, length, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
     StrToUpper(buffer);
     return SYSCORE_SUCCESS;
