@@ -9,10 +9,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "entry_harness.h"
 #include "ostime_hook.h"
+#include "qeltest/loopback.h"
 #include "qeltest/trickle.h"
 
 // The version lines of the front end, which this program does not hold.
@@ -46,6 +48,11 @@ TEST(RemoteRoad, TricklingHandshakeEndsAtTheDeadlineAndIsTriedOnceMore) {
     // connection after 10 s of real time, long after the client should have.
     qeltest::TricklingPeer peer(SlowRecord(), 40, 10000);
     ASSERT_GT(peer.Port(), 0);
+    // the legacy probe that goes first meets a port that refuses, whatever
+    // else on the machine listens on the protocol's own port
+    qeltest::RefusedPort noLegacy;
+    ASSERT_GT(noLegacy.Port(), 0);
+    setenv("TOSKEL_LEGACY_PORT", std::to_string(noLegacy.Port()).c_str(), 1);
     g_start = Clock::now();
     g_slept = 0;
     OSSetTickHook(FastTicks);
@@ -56,6 +63,7 @@ TEST(RemoteRoad, TricklingHandshakeEndsAtTheDeadlineAndIsTriedOnceMore) {
     const uint32_t took = FastTicks() - started;
     OSSetTickHook(nullptr);
     OSSetSleepHook(nullptr);
+    unsetenv("TOSKEL_LEGACY_PORT");
 
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(run.output, "ERROR: Unable to connect to QEL at specified IP address.\n");
