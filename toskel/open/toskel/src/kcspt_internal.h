@@ -52,34 +52,14 @@ struct Buffer {
     }
 };
 
-// true when the table is whole and the arguments parsed without an error.
-inline bool ParseTable(void **table, int argc, char **argv) {
-    return table != nullptr && arg_nullcheck(table) == 0 && arg_parse(argc, argv, table) == 0;
-}
-
 // Frees an argtable2 table of `count` entries on every way out.
 struct ArgTable {
     std::vector<void *> parts;
     ArgTable(std::initializer_list<void *> p) : parts(p) {}
     ~ArgTable() { arg_freetable(parts.data(), parts.size()); }
-    bool Parse(int argc, char **argv) { return ParseTable(parts.data(), argc, argv); }
-};
-
-// An option table built by a handler's Init function at the start of a call
-// and freed by its Uninit function on every way out.
-class InitTable {
-public:
-    InitTable(void **(*init)(void), void (*uninit)(void **)) : table_(init()), uninit_(uninit) {}
-    ~InitTable() { uninit_(table_); }
-    InitTable(const InitTable &) = delete;
-    InitTable &operator=(const InitTable &) = delete;
-    bool Parse(int argc, char **argv) { return ParseTable(table_, argc, argv); }
-    // false when the table or one of its entries could not be made.
-    bool Built() const { return table_ != nullptr && arg_nullcheck(table_) == 0; }
-
-private:
-    void **table_;
-    void (*uninit_)(void **);
+    bool Parse(int argc, char **argv) {
+        return arg_nullcheck(parts.data()) == 0 && arg_parse(argc, argv, parts.data()) == 0;
+    }
 };
 
 // Message of a failed request; the exit status is the request's code.

@@ -31,8 +31,8 @@ void KcsPtSslcertdownloadUninit(void **table) {
 
 int KcsPtSslcertdownload(ExecutionContext *ctx, int argc, char **argv) {
     KCSPT_DEBUG("KcsPtSslcertdownload\n");
-    InitTable table(KcsPtSslcertdownloadInit, KcsPtSslcertdownloadUninit);
-    if (ctx == nullptr || argv == nullptr || !table.Parse(argc, argv)) {
+    toskel_platform::OptionTable table(KcsPtSslcertdownloadInit, KcsPtSslcertdownloadUninit);
+    if (ctx == nullptr || argv == nullptr || !table.Parsed(argc, argv)) {
         ToskelError("%s", kSyntax);
         return 0;
     }

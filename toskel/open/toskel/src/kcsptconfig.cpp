@@ -145,8 +145,8 @@ int KcsPtConfig(ExecutionContext *ctx, int argc, char **argv) {
     for (auto &w : words) {
         args.push_back(w.data());
     }
-    InitTable table(KcsPtConfigInit, KcsPtConfigUninit);
-    if (!table.Parse(argc, args.data())) {
+    toskel_platform::OptionTable table(KcsPtConfigInit, KcsPtConfigUninit);
+    if (!table.Parsed(argc, args.data())) {
         KCSPT_DEBUG("Parsing Error\n");
         return 2;
     }
@@ -233,8 +233,8 @@ int KcsPtConfig(ExecutionContext *ctx, int argc, char **argv) {
 
 int KcsPtGetconfig(ExecutionContext * /*ctx*/, int argc, char **argv) {
     KCSPT_DEBUG("KcsPtGetconfig\n");
-    InitTable table(KcsPtGetconfigInit, KcsPtGetconfigUninit);
-    if (argv == nullptr || !table.Parse(argc, argv) || kcsptgetconfig_f->count == 0) {
+    toskel_platform::OptionTable table(KcsPtGetconfigInit, KcsPtGetconfigUninit);
+    if (argv == nullptr || !table.Parsed(argc, argv) || kcsptgetconfig_f->count == 0) {
         KCSPT_DEBUG("Parsing Error\n");
         return 2;
     }

@@ -50,8 +50,8 @@ void FormatCsrCommand(char *text, const char *what, bool withType, unsigned type
 
 int KcsPtSslcsrgen(ExecutionContext *ctx, int argc, char **argv) {
     KCSPT_DEBUG("KcsPtSslcsrgen\n");
-    InitTable table(KcsPtSslcsrgenInit, KcsPtSslcsrgenUninit);
-    if (ctx == nullptr || argv == nullptr || !table.Parse(argc, argv)) {
+    toskel_platform::OptionTable table(KcsPtSslcsrgenInit, KcsPtSslcsrgenUninit);
+    if (ctx == nullptr || argv == nullptr || !table.Parsed(argc, argv)) {
         ToskelError("%s", kSyntax);
         return 0;
     }

@@ -80,7 +80,7 @@ int RecordCount(const char *reply) {
 
 int KcsPtGetlog(ExecutionContext *ctx, int argc, char **argv, const char *subcommand) {
     KCSPT_DEBUG("KcsPtGetlog\n");
-    InitTable table(KcsPtGetlogInit, KcsPtGetlogUninit);
+    toskel_platform::OptionTable table(KcsPtGetlogInit, KcsPtGetlogUninit);
     if (ctx == nullptr || argv == nullptr || subcommand == nullptr) {
         TRACE_ASSERT(kModule);
         return 2;
@@ -89,7 +89,7 @@ int KcsPtGetlog(ExecutionContext *ctx, int argc, char **argv, const char *subcom
         return 2;
     }
     // Option errors end the command with 0.
-    if (!table.Parse(argc, argv)) {
+    if (!table.Parsed(argc, argv)) {
         ToskelError("%s", kSyntax);
         return 0;
     }

@@ -151,13 +151,13 @@ void KcsPtTestKmsConnectUninit(void **table) {
 
 int KcsPtTestKmsConnectivity(ExecutionContext *ctx, int argc, char **argv) {
     KCSPT_DEBUG("KcsPtTestKmsConnectivity\n");
-    InitTable table(KcsPtTestKmsConnectInit, KcsPtTestKmsConnectUninit);
+    toskel_platform::OptionTable table(KcsPtTestKmsConnectInit, KcsPtTestKmsConnectUninit);
     if (ctx == nullptr || argv == nullptr) {
         TRACE_ASSERT(kModule);
         ToskelError("%s", kSyntax);
         return 0;
     }
-    if (!table.Parse(argc, argv) || testkmsconnect_p->count == 0) {
+    if (!table.Parsed(argc, argv) || testkmsconnect_p->count == 0) {
         ToskelError("%s", kSyntax);
         return 0;
     }

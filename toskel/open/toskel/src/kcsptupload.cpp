@@ -44,13 +44,13 @@ void KcsPtSslUploadUninit(void **table) {
     kcsptupload_end = nullptr;
 }
 
-struct UploadTable : InitTable {
-    UploadTable() : InitTable(KcsPtSslUploadInit, KcsPtSslUploadUninit) {}
+struct UploadTable : toskel_platform::OptionTable {
+    UploadTable() : OptionTable(KcsPtSslUploadInit, KcsPtSslUploadUninit) {}
 };
 
 // Parses the shared upload options; false after the syntax message.
 bool ParseUpload(UploadTable &t, ExecutionContext *ctx, int argc, char **argv) {
-    if (ctx == nullptr || argv == nullptr || !t.Parse(argc, argv)) {
+    if (ctx == nullptr || argv == nullptr || !t.Parsed(argc, argv)) {
         ToskelError("%s", kSyntax);
         return false;
     }

@@ -60,10 +60,15 @@ public:
     OptionTable(const OptionTable &) = delete;
     OptionTable &operator=(const OptionTable &) = delete;
 
+    // false when the table or one of its entries could not be made.
+    bool Built() const { return table_ != nullptr && arg_nullcheck(table_) == 0; }
+    // true when the table is whole and the arguments parsed without an
+    // error; no message either way.
+    bool Parsed(int argc, char **argv) { return Built() && arg_parse(argc, argv, table_) == 0; }
     // 0 when the arguments parsed; else the exit code 2: a table with a
     // missing entry gives no message, a parse error the syntax message.
     int Parse(int argc, char **argv) {
-        if (table_ == nullptr || arg_nullcheck(table_) != 0) {
+        if (!Built()) {
             return 2;
         }
         if (arg_parse(argc, argv, table_) != 0) {
