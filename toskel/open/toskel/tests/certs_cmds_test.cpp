@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,11 +31,6 @@ CIM_STATUS FakeInvoke(ObjMgrHandle *, const char *path, const char *method, cons
     }
     *methodStatus = 0;
     return CIM_STATUS_SUCCESS;
-}
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class CertCommandTest : public ::testing::Test {
@@ -122,13 +115,13 @@ TEST_F(CertCommandTest, SigningRequestOfInterfaceTwoGoesToItsFixedFile) {
     toskel_test::Output o = Run(2, ToskelSslcsrgen, {"sslcsrgen", "-f", named});
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, "CSR file downloaded from QEL successfully\n");
-    EXPECT_EQ(ReadFile(fixed), kCsr);
+    EXPECT_EQ(qeltest::ReadFile(fixed), kCsr);
     EXPECT_FALSE(fs::exists(named)) << "the named file is not written on interface 2";
 
     fs::remove(fixed);
     o = Run(1, ToskelSslcsrgen, {"sslcsrgen", "-f", named});
     EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(ReadFile(named), kCsr);
+    EXPECT_EQ(qeltest::ReadFile(named), kCsr);
     EXPECT_FALSE(fs::exists(fixed));
 }
 
