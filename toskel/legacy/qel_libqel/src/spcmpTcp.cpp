@@ -44,6 +44,23 @@ uint32_t RequestPort(uint32_t sessionType) {
                : tirnOsPortSetting(SPCMP_TCP_OTHER_PORT_VARIABLE, SPCMP_TCP_OTHER_PORT);
 }
 
+// Reads on after the *got bytes already in the buffer until want bytes have
+// come, timeoutMs have passed since `start` (a tick count) or the socket
+// fails; *got counts what came.
+void ReadOn(CSocket *sock, unsigned char *buffer, int *got, int want, uint32_t start, uint32_t timeoutMs) {
+    while (*got < want) {
+        uint32_t spent = OSCommonGetTickCount() - start;
+        if (spent >= timeoutMs) {
+            return;
+        }
+        int more = sock->Read(buffer + *got, want - *got, timeoutMs - spent);
+        if (more <= 0) {
+            return;
+        }
+        *got += more;
+    }
+}
+
 // Reads until want bytes have come, the deadline of timeoutMs from now has
 // passed or the socket fails. The first read waits the whole time-out.
 // Returns the bytes read (0 or less when the first read brought nothing).
@@ -53,17 +70,7 @@ int ReadFor(CSocket *sock, unsigned char *buffer, int want, uint32_t timeoutMs) 
     if (got <= 0) {
         return got;
     }
-    while (got < want) {
-        uint32_t spent = OSCommonGetTickCount() - start;
-        if (spent >= timeoutMs) {
-            break;
-        }
-        int more = sock->Read(buffer + got, want - got, timeoutMs - spent);
-        if (more <= 0) {
-            break;
-        }
-        got += more;
-    }
+    ReadOn(sock, buffer, &got, want, start, timeoutMs);
     return got;
 }
 
@@ -78,24 +85,11 @@ int spcmpTcpReadReply(CSocket *sock, unsigned char *buffer, int capacity, uint32
     if (got <= 0) {
         return got;
     }
-    auto readMore = [&](int want) {
-        while (got < want) {
-            uint32_t spent = OSCommonGetTickCount() - start;
-            if (spent >= timeoutMs) {
-                return;
-            }
-            int more = sock->Read(buffer + got, want - got, timeoutMs - spent);
-            if (more <= 0) {
-                return;
-            }
-            got += more;
-        }
-    };
-    readMore(capacity < SPCMP_REPLY_OVERHEAD ? capacity : SPCMP_REPLY_OVERHEAD);
+    ReadOn(sock, buffer, &got, capacity < SPCMP_REPLY_OVERHEAD ? capacity : SPCMP_REPLY_OVERHEAD, start, timeoutMs);
     if (got >= 3) {
         int length = buffer[1] | (buffer[2] << 8);
         if (length >= SPCMP_REPLY_OVERHEAD && length <= capacity) {
-            readMore(length);
+            ReadOn(sock, buffer, &got, length, start, timeoutMs);
         }
     }
     return got;
