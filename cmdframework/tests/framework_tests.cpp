@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <atomic>
+#include <chrono>
 #include <vector>
 #include <fcntl.h>
 #include <poll.h>
@@ -156,14 +157,11 @@ std::string RunWithStdoutAPipe(const std::vector<std::string> &args) {
     }
     close(fds[1]);
     std::string got;
-    const int deadlineMs = 10000;
-    int waited = 0;
-    while (child > 0 && waited < deadlineMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (child > 0 && std::chrono::steady_clock::now() < deadline) {
         pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0) {
-            waited += 50;
+        if (poll(&p, 1, 50) <= 0)
             continue;
-        }
         char piece[512];
         ssize_t n = read(fds[0], piece, sizeof piece);
         if (n <= 0)
@@ -190,8 +188,6 @@ TEST(Redirection, StandardStreamsAndDevicesAreWrittenAsTheyAre) {
     EXPECT_EQ(0, r.status);
     EXPECT_EQ("", r.out);
 }
-
-namespace {} // namespace
 
 TEST(Redirection, WhatAnotherUserPutInASharedFolderIsRefused) {
     if (geteuid() != 0)

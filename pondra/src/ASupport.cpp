@@ -12,16 +12,16 @@ namespace {
 std::mutex gSleepLock;
 SleepHook gSleepHook;
 
-struct timespec readClock() {
+// The program's one clock read: the real-time clock for time stamps, the monotonic one for deadlines.
+struct timespec readClock(clockid_t clock = CLOCK_REALTIME) {
     struct timespec ts {};
-    clock_gettime(CLOCK_REALTIME, &ts);
+    clock_gettime(clock, &ts);
     return ts;
 }
 } // namespace
 
 long long nowMillis() {
-    struct timespec ts {};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    struct timespec ts = readClock(CLOCK_MONOTONIC);
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 

@@ -623,6 +623,22 @@ char *copyOf(const char *text, size_t length) {
     return out;
 }
 
+// Examines the values of the elements whose end tag is `close`, from the first on, until match(value) holds. The
+// last examined value goes to *last and *lastLength (*last stays null when there is none); true when match held.
+template <class Match>
+bool walkValues(const char *xml, std::string_view close, Match match, const char **last, size_t *lastLength) {
+    std::string_view rest(xml);
+    size_t start = 0, length = 0, next = 0;
+    bool found = false;
+    while (!found && valueAt(rest, close, &start, &length, &next)) {
+        *last = rest.data() + start;
+        *lastLength = length;
+        found = match(std::string_view(*last, length));
+        rest.remove_prefix(next);
+    }
+    return found;
+}
+
 // The value of the (instance + 1)-th occurrence of the element `tag` (its first tagLength characters), or of
 // the last one for a negative instance: a new text (its start in the XML to *valueStart), or null when there are
 // too few occurrences.
@@ -630,16 +646,11 @@ char *XMLGetStrValue(const char *xml, const char *tag, u32 tagLength, s32 instan
     if (xml == nullptr || tag == nullptr)
         return nullptr;
     const std::string close = "</" + std::string(tag, tagLength) + ">";
-    std::string_view rest(xml);
     const char *last = nullptr;
-    size_t lastLength = 0, start = 0, length = 0, next = 0;
-    bool reached = false;
-    for (s32 n = 0; !reached && valueAt(rest, close, &start, &length, &next); ++n) {
-        last = rest.data() + start;
-        lastLength = length;
-        reached = n == instance;
-        rest.remove_prefix(next);
-    }
+    size_t lastLength = 0;
+    s32 n = 0;
+    const bool reached = walkValues(
+        xml, close, [&](std::string_view) { return n++ == instance; }, &last, &lastLength);
     if (last == nullptr || (instance >= 0 && !reached))
         return nullptr;
     if (valueStart != nullptr)
@@ -678,21 +689,15 @@ s32 xmlExist(const char *xml, const char *tag, Match match, const char **valueSt
     if (xml == nullptr || tag == nullptr)
         return 0;
     const std::string close = std::string("</") + tag + ">";
-    std::string_view rest(xml);
     const char *last = nullptr;
-    size_t lastLength = 0, start = 0, length = 0, next = 0;
-    s32 found = 0;
-    while (found == 0 && valueAt(rest, close, &start, &length, &next)) {
-        last = rest.data() + start;
-        lastLength = length;
-        found = match(std::string(last, lastLength)) ? 1 : 0;
-        rest.remove_prefix(next);
-    }
+    size_t lastLength = 0;
+    const bool found = walkValues(
+        xml, close, [&](std::string_view value) { return match(std::string(value)); }, &last, &lastLength);
     if (last != nullptr) {
         *valueStart = last;
         *seen = copyOf(last, lastLength);
     }
-    return found;
+    return found ? 1 : 0;
 }
 
 // An occurrence whose text is `expected` (without regard to case when ignoreCase is 1).

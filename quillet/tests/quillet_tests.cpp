@@ -39,6 +39,7 @@ bool has(const std::string &text, const std::string &part) {
 
 class Quillet : public testing::Test {
 protected:
+    explicit Quillet(TempDir::Base base = TempDir::Base::Tmpdir) : dir("qeltest", base) {}
     TempDir dir;
     std::string root = dir.Sub("root");
     std::vector<std::string> extraEnv;
@@ -637,9 +638,11 @@ TEST_F(Quillet, XmlBufferAndXmlLog) {
 
 namespace {
 
-// The named objects of these runs live in a shared folder (1777, as /tmp is) that another user reaches too.
+// The named objects of these runs live in a shared folder (1777, as /tmp is) that another user reaches too,
+// under /tmp whatever $TMPDIR is.
 class QuilletAcrossUsers : public Quillet {
 protected:
+    QuilletAcrossUsers() : Quillet(TempDir::Base::Tmp) {}
     std::string shared;
     void SetUp() override {
         if (geteuid() != 0)

@@ -491,6 +491,7 @@ int ExecuteFlashUpdate() {
     uint8_t imageMinor = ToBcd(gImageMinorFirmwareRevision);
     bool majorDiffers = gFlashMajorFirmwareRevision != gImageMajorFirmwareRevision;
     bool minorDiffers = gFlashMinorFirmwareRevision != imageMinor;
+    bool buildDiffers = gFlashBuildNum != gImageBuildNum;
     if (complete) {
         if (rc != 0)
             return rc;
@@ -502,9 +503,7 @@ int ExecuteFlashUpdate() {
     // before while the image holds another one: nothing was updated.
     bool unchanged = gFlashMajorFirmwareRevision == beforeMajor && gFlashMinorFirmwareRevision == beforeMinor &&
                      gFlashBuildNum == beforeBuild;
-    bool imageDiffers =
-        gImageMajorFirmwareRevision != beforeMajor || imageMinor != beforeMinor || gImageBuildNum != beforeBuild;
-    if (unchanged && imageDiffers)
+    if (unchanged && (majorDiffers || minorDiffers || buildDiffers))
         return -2;
-    return majorDiffers && minorDiffers && gFlashBuildNum != gImageBuildNum ? -2 : 0;
+    return majorDiffers && minorDiffers && buildDiffers ? -2 : 0;
 }

@@ -25,6 +25,7 @@ namespace {
 // Each test gets an object folder of its own.
 class Named : public testing::Test {
 protected:
+    explicit Named(qeltest::TempDir::Base base = qeltest::TempDir::Base::Tmpdir) : dir("qeltest", base) {}
     qeltest::TempDir dir;
     std::string objects = dir.Sub("objects");
     void SetUp() override { setenv(SM_OBJECT_DIR_ENV, objects.c_str(), 1); }
@@ -39,9 +40,11 @@ protected:
     }
 };
 
-// The object folder lies in a shared folder (1777) that another user can reach, as /tmp is.
+// The object folder lies in a shared folder (1777) that another user can reach, as /tmp is (and under /tmp
+// whatever $TMPDIR is).
 class NamedAcrossUsers : public Named {
 protected:
+    NamedAcrossUsers() : Named(qeltest::TempDir::Base::Tmp) {}
     std::string shared;
     void SetUp() override {
         if (geteuid() != 0)

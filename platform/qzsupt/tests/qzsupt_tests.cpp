@@ -171,7 +171,7 @@ bool isLink(const std::string &path) {
 // A write through a link changes the file the link leads to and keeps the link; only the caller's and
 // root's links are followed, so another user's link cannot aim a write anywhere the caller may write.
 TEST(SupportIni, WritesGoThroughOnlyTheCallersOrRootsLinks) {
-    TempDir dir;
+    TempDir dir("qeltest", TempDir::Base::Tmp); // another user writes in it below, whatever $TMPDIR is
     const std::string target = dir.Sub("target.ini");
     WriteFile(target, "[S]\nk=1\n");
     ASSERT_EQ(0, symlink("target.ini", dir.Sub("own.ini").c_str()));

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "qeltest/process.h"
+
 namespace qzsupttest {
 
 const uid_t kOtherUser = 54321;
@@ -37,7 +39,7 @@ template <class F> int inChild(F body) {
         _exit(body());
     int st = 0;
     waitpid(pid, &st, 0);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return qeltest::StatusToExit(st);
 }
 
 inline bool becomeOtherUser() {

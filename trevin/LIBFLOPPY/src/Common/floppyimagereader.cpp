@@ -119,15 +119,6 @@ void SetImageReadOnly(FloppyImageState *rec, uint8_t readOnly) {
     rec->readOnly = readOnly;
 }
 
-// Block address and count of a 10-byte command; -6 when the transfer does not fit the data area.
-static int TransferRange(const uint8_t *cdb, int byteOrder, uint32_t blockLen, uint32_t *lba, uint32_t *count) {
-    *lba = get_ordered32(cdb + 2, byteOrder);
-    *count = get_ordered16(cdb + 7, byteOrder);
-    if (*count > 256 || uint64_t(*count) * blockLen > IUSB_DATA_AREA)
-        return -6;
-    return 0;
-}
-
 // -1 (block address out of range) when the transfer reaches past the blocks the image serves: the
 // smaller of its block count, which the boot sector may set to anything, and the blocks the file
 // holds. Nothing beyond the file is read, and a write never extends it.
@@ -137,6 +128,16 @@ static int CheckRange(FloppyImageState *rec, uint32_t lba, uint32_t count) {
     if (size >= 0)
         served = std::min<uint64_t>(served, rec->blockLength ? uint64_t(size) / rec->blockLength : 0);
     return uint64_t(lba) + count > served ? -1 : 0;
+}
+
+// Block address and count of a 10-byte command; -6 when the transfer does not fit the data area,
+// then -1 when it reaches past the image (CheckRange).
+static int TransferRange(const uint8_t *cdb, FloppyImageState *rec, uint32_t *lba, uint32_t *count) {
+    *lba = get_ordered32(cdb + 2, rec->byteOrder);
+    *count = get_ordered16(cdb + 7, rec->byteOrder);
+    if (*count > 256 || uint64_t(*count) * rec->blockLength > IUSB_DATA_AREA)
+        return -6;
+    return CheckRange(rec, *lba, *count);
 }
 
 static int ReadFloppyImageBlocks(FloppyImageState *rec, uint32_t lba, uint32_t count, uint8_t *data,
@@ -170,9 +171,7 @@ static int WriteImage(const uint8_t *req, FloppyImageState *rec) {
     }
     rec->stream = w;
     uint32_t lba, count;
-    int rc = TransferRange(req + IUSB_CDB_OFF, rec->byteOrder, rec->blockLength, &lba, &count);
-    if (rc == 0)
-        rc = CheckRange(rec, lba, count);
+    int rc = TransferRange(req + IUSB_CDB_OFF, rec, &lba, &count);
     if (rc != 0)
         return rc;
     size_t want = size_t(count) * rec->blockLength;
@@ -222,9 +221,7 @@ int ExecuteFloppyImageSCSICmd(const uint8_t *req, uint8_t *res, uint32_t *dataLe
             break;
         case 0x28: {
             uint32_t lba, count;
-            rc = TransferRange(cdb, rec->byteOrder, rec->blockLength, &lba, &count);
-            if (rc == 0)
-                rc = CheckRange(rec, lba, count);
+            rc = TransferRange(cdb, rec, &lba, &count);
             if (rc == 0)
                 rc = ReadFloppyImageBlocks(rec, lba, count, data, dataLen);
             if (rc == 0 && lba == 0)
