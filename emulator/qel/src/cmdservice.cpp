@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 
 namespace qelemu {
 
@@ -31,6 +32,14 @@ bool IsPasswordObject(const std::string &object) {
 
 bool IsDecimal(const std::string &t) {
     return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// An option's number: a decimal of at most six digits.
+bool SmallNumber(const std::string &t, long &value) {
+    if (!IsDecimal(t) || t.size() > 6)
+        return false;
+    value = std::stol(t);
+    return true;
 }
 
 // Words of one command line: blanks separate, double quotes group (and are dropped).
@@ -77,10 +86,7 @@ struct Words {
     }
     bool num(const char *name, long &value) const {
         std::string t;
-        if (!opt(name, t) || !IsDecimal(t) || t.size() > 6)
-            return false;
-        value = std::stol(t);
-        return true;
+        return opt(name, t) && SmallNumber(t, value);
     }
 };
 
@@ -374,18 +380,12 @@ std::vector<std::string> LogRecords(const Store &s, const std::string &sub) {
             records.push_back(Hex(s.bytes(k)));
         return records;
     }
-    std::string text = s.text(LogKey(sub == "getqellog" ? kControllerLog : kTraceLog));
-    size_t from = 0;
-    while (from < text.size()) {
-        size_t nl = text.find('\n', from);
-        std::string line = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+    std::istringstream text(s.text(LogKey(sub == "getqellog" ? kControllerLog : kTraceLog)));
+    for (std::string line; std::getline(text, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!line.empty())
             records.push_back(line);
-        if (nl == std::string::npos)
-            break;
-        from = nl + 1;
     }
     return records;
 }
@@ -396,7 +396,7 @@ std::vector<std::string> LogRecords(const Store &s, const std::string &sub) {
 // unless -A is given.
 std::string ListLog(Store &s, const Words &a, const std::string &sub) {
     bool info = false, bare = false, haveCount = false, haveStart = false;
-    long count = 0, start = 1;
+    long count = 0, start = 1, v = 0;
     for (size_t i = 0; i < a.w.size(); ++i) {
         const std::string &w = a.w[i];
         if (w == "-i") {
@@ -405,9 +405,8 @@ std::string ListLog(Store &s, const Words &a, const std::string &sub) {
             bare = true;
         } else if (w == "-E" || w == "-R" || w == "-o") {
             // the forms of a record; the service's lines have one form only
-        } else if ((w == "-c" || w == "-s" || w == "-d") && i + 1 < a.w.size() && IsDecimal(a.w[i + 1]) &&
-                   a.w[i + 1].size() <= 6) {
-            long v = std::stol(a.w[++i]);
+        } else if ((w == "-c" || w == "-s" || w == "-d") && i + 1 < a.w.size() && SmallNumber(a.w[i + 1], v)) {
+            ++i;
             if (w == "-c") {
                 count = v;
                 haveCount = true;

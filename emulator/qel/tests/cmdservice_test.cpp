@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(tmp_.Valid());
         setenv("QEL_EMULATOR_STATE", root_.c_str(), 1);
-        Set("service.enabled", "1");
+        ASSERT_NO_FATAL_FAILURE(Set("service.enabled", "1"));
     }
     void Set(const std::string &key, const std::string &value) {
         qelemu::Session ses;
@@ -382,8 +382,8 @@ TEST_F(CommandService, SwitchedOffServiceAnswersOnlyTheAvailabilityCheck) {
 }
 
 TEST_F(CommandService, LogListingsComeFromTheControllersOwnLogs) {
-    SetText("blob.21.3", "line one\nline two\nline three\n");
-    SetText("blob.21.1", "");
+    ASSERT_NO_FATAL_FAILURE(SetText("blob.21.3", "line one\nline two\nline three\n"));
+    ASSERT_NO_FATAL_FAILURE(SetText("blob.21.1", ""));
     struct Case {
         const char *line;
         const char *reply;
@@ -411,8 +411,8 @@ TEST_F(CommandService, LogListingsComeFromTheControllersOwnLogs) {
 // The switch of a failed listing: the one that starts at the named record is
 // run, but its reply is never handed out; the others are served.
 TEST_F(CommandService, ListingFromTheFailingStartLosesItsReply) {
-    SetText("blob.21.3", "line one\nline two\nline three\n");
-    Set("ptlog.failstart", "2");
+    ASSERT_NO_FATAL_FAILURE(SetText("blob.21.3", "line one\nline two\nline three\n"));
+    ASSERT_NO_FATAL_FAILURE(Set("ptlog.failstart", "2"));
     EXPECT_EQ(Run("toskel gettracelog -c 1 -s 1"), "Record 1: line one\r\n");
     uint8_t id = Start("toskel gettracelog -c 2 -s 2");
     ASSERT_NE(id, 0);
@@ -421,6 +421,6 @@ TEST_F(CommandService, ListingFromTheFailingStartLosesItsReply) {
     Answer a = Send(Text(1, std::min<size_t>(30, len), 0, id), 39);
     EXPECT_EQ(a.result, 0) << "no answer to a read of the lost reply";
     EXPECT_NE(StateFile("journal").find("(reply lost)"), std::string::npos);
-    Set("ptlog.failstart", "9");
+    ASSERT_NO_FATAL_FAILURE(Set("ptlog.failstart", "9"));
     EXPECT_EQ(Run("toskel gettracelog -c 2 -s 2"), "Record 2: line two\r\nRecord 3: line three\r\n");
 }

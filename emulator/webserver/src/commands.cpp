@@ -340,7 +340,7 @@ ExecResult CommandRunner::Config(const std::string &command) {
         // The section is also applied to the emulated controller, as a file of its own for the local
         // `config -f`; the answer stays the table's, whatever that run says.
         std::string file = "[" + group + "]\n" + lines;
-        if (!file.empty() && file.back() != '\n') {
+        if (file.back() != '\n') {
             file += '\n';
         }
         const ExecResult local = RunLocal({"config", "-f", kSectionFile}, {}, {{kSectionFile, file}});

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "qeltest/emulator.h"
+#include "qeltest/standin.h"
 
 namespace fs = std::filesystem;
 
@@ -644,11 +645,11 @@ TEST_F(EmulatedWebServer, ArmedFaultsSpoilTheirAnswers) {
 
 TEST_F(EmulatedWebServer, CommandsRunWithTheLocalToskelAgainstTheEmulatedController) {
     const std::string toskel = std::string(QEL_BIN_DIR) + "/toskel";
-    if (!qeltest::BuildMakesToskel() || !qeltest::BuildMakesStandIn()) {
-        GTEST_SKIP() << "this build makes no toskel or no stand-in host library";
+    if (!qeltest::BuildMakesToskel()) {
+        GTEST_SKIP() << "this build makes no toskel";
     }
+    QELTEST_REQUIRE_STAND_IN();
     ASSERT_TRUE(fs::exists(toskel)) << "missing from this build";
-    ASSERT_EQ(qeltest::StandInMissing(), "") << "missing from this build";
     const std::string state = Files().dir + "/emulator-state";
     setenv("QEL_EMULATOR_STATE", state.c_str(), 1);
     setenv("LD_LIBRARY_PATH", QEL_LIB_DIR, 1);

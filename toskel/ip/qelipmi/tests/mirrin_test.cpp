@@ -386,8 +386,6 @@ TEST_F(MirrinTest, CardAndPartitionAnswers) {
     EXPECT_EQ(e.index, 4) << "the index asked for";
 }
 
-// The status of all partitions: sixteen exchanges, the word from the last;
-// a failed fifth exchange leaves entries 4 on and the word as they were.
 // Every operation names itself once in the closing line of a failure: the
 // prefix of its part of the layer, then its trace name, right after the
 // line break (so a second prefix would show).
@@ -461,6 +459,8 @@ TEST_F(MirrinTest, FailureTraceNames) {
     EXPECT_TRUE(requests.empty());
 }
 
+// The status of all partitions: sixteen exchanges, the word from the last;
+// a failed fifth exchange leaves entries 4 on and the word as they were.
 TEST_F(MirrinTest, AllPartitionStatus) {
     MirrinOpStatusEntry e[16];
     std::memset(e, 0xEE, sizeof(e));

@@ -80,11 +80,12 @@ SyscoreStatus ViewInto(char *buffer, uint32_t length, BlobReadSlot slot, uint8_t
 // A subject getter: the buffer checked against the sample cell, then the
 // cell's text copied (or nothing written).
 SyscoreStatus SubjectSample(uint8_t type, char *buffer, uint16_t length, const char *sample, bool copy) {
-    if (buffer == nullptr || (type != kServerCert && type != kCaCert) || length < SyscoreSampleMin(sample)) {
+    const uint16_t need = SyscoreSampleMin(sample);
+    if (buffer == nullptr || (type != kServerCert && type != kCaCert) || length < need) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
     if (copy) {
-        std::memcpy(buffer, sample, SyscoreSampleMin(sample));
+        std::memcpy(buffer, sample, need);
     }
     return SYSCORE_SUCCESS;
 }

@@ -42,7 +42,7 @@ SyscoreStatus WriteOob(const QelOobSecurity &rec, uint16_t mask) {
 }
 
 // Reads the group and lets show() format one field.
-template <typename Show> SyscoreStatus GetOob(char *buffer, uint16_t length, size_t minimum, Show show) {
+template <typename Show> SyscoreStatus GetOob(char *buffer, uint16_t length, uint16_t minimum, Show show) {
     if (buffer == nullptr || length < minimum) {
         return SYSCORE_FAIL(SYSCORE_BAD_ARGUMENT);
     }
@@ -80,7 +80,7 @@ SyscoreStatus SetOobFlag(const char *value, uint8_t QelOobSecurity::*field, uint
     return SetOob(mask, [&](QelOobSecurity &rec) { rec.*field = on; });
 }
 
-SyscoreStatus GetOobAddress(char *buffer, uint16_t length, size_t minimum, uint8_t (QelOobSecurity::*field)[4]) {
+SyscoreStatus GetOobAddress(char *buffer, uint16_t length, uint16_t minimum, uint8_t (QelOobSecurity::*field)[4]) {
     return GetOob(buffer, length, minimum, [&](const QelOobSecurity &rec) {
         char text[16];
         const SyscoreStatus status = SprintfIPaddress(text, rec.*field);
