@@ -18,8 +18,10 @@
 #include "ostime_hook.h"
 #include "qelipmi.h"
 #include "qeltest/emulator.h"
-#include "traced.h"
+#include "qeltest/traced.h"
 #include "tracelog.h"
+
+using qeltest::Traced;
 
 namespace {
 

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "fake_hapi.h"
-#include "traced.h"
+#include "qeltest/traced.h"
 #include "ostime_hook.h"
 #include "qelipmi.h"
 #include "qelipmi_ops.h"
 #include "tracelog.h"
 #include "typed_fake.h"
+
+using qeltest::Traced;
 
 namespace {
 

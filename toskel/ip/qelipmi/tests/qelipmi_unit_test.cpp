@@ -7,10 +7,12 @@
 
 #include "cslf.h"
 #include "fake_hapi.h"
-#include "traced.h"
+#include "qeltest/traced.h"
 #include "ostime_hook.h"
 #include "qelipmi.h"
 #include "tracelog.h"
+
+using qeltest::Traced;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "base_provider.h"
 #include "me_accessors.h"
 #include "objmgr_test_support.h"
+#include "qeltest/traced.h"
 #include "tracelog.h"
 
 namespace {
@@ -373,18 +374,13 @@ TEST_F(BaseProviderTest, TraceNeverShowsAValueBeingSet) {
 
     const char *secret = "S3cr3tPassw0rd";
     const std::string tooLong = std::string(secret) + "-and-much-more-text";
-    TraceLogSetLevel(TRACE_ALL);
-    TraceLogSetComponent(TRACE_ALL);
-    TraceLogSetTarget(TRACE_TARGET_STDOUT);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(ObjMgrSetProperty(h, "OEM_TEST_Secret", "Name", secret), 0u);
-    EXPECT_EQ(ObjMgrSetProperty(h, "OEM_TEST_Secret", "Name", tooLong.c_str()), CIM_STATUS_INVALID_PARAMETER);
-    EXPECT_EQ(ObjMgrModifyInstance(h, "OEM_TEST_Secret", (std::string("Name=") + secret).c_str()), 0u);
-    failing["Name"] = 11;
-    EXPECT_EQ(ObjMgrSetProperty(h, "OEM_TEST_Secret", "Name", secret), CIM_STATUS_FAILED);
-    std::fflush(stdout);
-    std::string out = testing::internal::GetCapturedStdout();
-    TraceLogSetLevel(0);
+    std::string out = qeltest::Traced([&] {
+        EXPECT_EQ(ObjMgrSetProperty(h, "OEM_TEST_Secret", "Name", secret), 0u);
+        EXPECT_EQ(ObjMgrSetProperty(h, "OEM_TEST_Secret", "Name", tooLong.c_str()), CIM_STATUS_INVALID_PARAMETER);
+        EXPECT_EQ(ObjMgrModifyInstance(h, "OEM_TEST_Secret", (std::string("Name=") + secret).c_str()), 0u);
+        failing["Name"] = 11;
+        EXPECT_EQ(ObjMgrSetProperty(h, "OEM_TEST_Secret", "Name", secret), CIM_STATUS_FAILED);
+    });
     EXPECT_NE(out.find("base_provider"), std::string::npos) << "the trace was on";
     EXPECT_EQ(out.find("S3cr3t"), std::string::npos) << out;
 }

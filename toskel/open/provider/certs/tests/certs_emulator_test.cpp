@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "emulator_stack.h"
+#include "qeltest/traced.h"
 #include "tracelog.h"
 
 namespace {
@@ -170,19 +171,14 @@ TEST_F(CertsEmulatorTest, PropertyCallsTraceTheirKey) {
         {csr0, "cfgQelSecCsrCommonName", "x", 4, "ERROR: Invalid object path: " + csr0 + "\n"},
     };
     for (const auto &c : cases) {
-        TraceLogSetLevel(TRACE_ALL);
-        TraceLogSetComponent(TRACE_ALL);
-        TraceLogSetTarget(TRACE_TARGET_STDOUT);
-        testing::internal::CaptureStdout();
         CIM_STATUS status = 0;
-        if (c.value != nullptr) {
-            status = Set(c.path, c.property, c.value);
-        } else {
-            Get(c.path, c.property, &status);
-        }
-        std::fflush(stdout);
-        const std::string out = testing::internal::GetCapturedStdout();
-        TraceLogSetLevel(0);
+        const std::string out = qeltest::Traced([&] {
+            if (c.value != nullptr) {
+                status = Set(c.path, c.property, c.value);
+            } else {
+                Get(c.path, c.property, &status);
+            }
+        });
         EXPECT_EQ(status, c.want) << c.path << " " << c.property;
         EXPECT_NE(out.find(c.traced), std::string::npos) << c.path << " " << c.property << "\n" << out;
     }

@@ -18,6 +18,7 @@
 #include "oem_classes.h"
 #include "oem_serial_defs.h"
 #include "syscore_pef.h"
+#include "qeltest/traced.h"
 #include "tracelog.h"
 
 const ClassRegistryEntry ClassRegistry[] = {
@@ -221,15 +222,8 @@ TEST_F(PefProviderTest, TrapIndexOutsideTheTableTracesItsClass) {
          "Invalid PETIPV6 Index specified in Object Path: OEM_ZORV_PETIpv6.IPv6EventIndex=0"},
     };
     for (const auto &c : cases) {
-        TraceLogSetLevel(TRACE_ALL);
-        TraceLogSetComponent(TRACE_ALL);
-        TraceLogSetTarget(TRACE_TARGET_STDOUT);
-        testing::internal::CaptureStdout();
         CIM_STATUS s = 0;
-        Get(c.path, c.property, &s);
-        std::fflush(stdout);
-        const std::string out = testing::internal::GetCapturedStdout();
-        TraceLogSetLevel(0);
+        const std::string out = qeltest::Traced([&] { Get(c.path, c.property, &s); });
         EXPECT_EQ(s, 4u) << c.path;
         EXPECT_NE(out.find(c.traced), std::string::npos) << out;
     }

@@ -3,6 +3,7 @@
 // peer closed the connection.
 #include "fake_tls.h"
 #include "ostime_hook.h"
+#include "qeltest/loopback.h"
 #include "sslsocket.h"
 #include "tls_test_server.h"
 #include "xmlhttp.h"
@@ -150,13 +151,10 @@ struct Listener {
     ~Listener() { close(descriptor); }
 };
 
-uint16_t ClosedPort() {
-    Listener listener;
-    return listener.port; // nothing listens there once it is closed
-}
-
 TEST(SocketConnect, RefusedAddressIsNotConnected) {
-    EXPECT_EQ(SocketConnect("127.0.0.1", ClosedPort(), 1000), nullptr);
+    qeltest::RefusedPort refused;
+    ASSERT_NE(refused.Port(), 0);
+    EXPECT_EQ(SocketConnect("127.0.0.1", refused.Port(), 1000), nullptr);
 }
 
 TEST(SocketConnect, ConnectsAndCloses) {
@@ -467,7 +465,9 @@ TEST_F(TlsConnect, SilentPeerEndsTheHandshake) {
 TEST_F(TlsConnect, RefusesBeforeConnecting) {
     EXPECT_EQ(SSLSocketConnect(nullptr, 443, 1000), nullptr);
     EXPECT_EQ(SSLSocketConnect(std::string(257, 'h').c_str(), 443, 1000), nullptr);
-    EXPECT_EQ(SSLSocketConnect("127.0.0.1", ClosedPort(), 1000), nullptr);
+    qeltest::RefusedPort refused;
+    ASSERT_NE(refused.Port(), 0);
+    EXPECT_EQ(SSLSocketConnect("127.0.0.1", refused.Port(), 1000), nullptr);
     EXPECT_EQ(sslCertificateError(1, 0), 0); // not a certificate problem
     UnloadSSLLibrary();
     EXPECT_EQ(SSLSocketConnect("127.0.0.1", 443, 1000), nullptr);

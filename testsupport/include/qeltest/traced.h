@@ -1,8 +1,9 @@
-// The trace lines a test body writes: every trace line goes to stdout while
-// the body runs; tracing is off again afterwards. Header-only, as it needs
-// gtest's capture and the scripted host library is also built without gtest.
-#ifndef QELIPMI_TESTS_TRACED_H
-#define QELIPMI_TESTS_TRACED_H
+// The trace lines a test body writes, for the tests of code that traces
+// through toskel's trace log: every trace line goes to stdout while the body
+// runs; tracing is off again afterwards. Header-only, so that a test that
+// links no trace log of its own never needs it.
+#ifndef QELTEST_TRACED_H
+#define QELTEST_TRACED_H
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,11 @@
 
 #include "tracelog.h"
 
+namespace qeltest {
+
 inline std::string Traced(const std::function<void()> &body) {
     TraceLogSetLevel(TRACE_ALL);
-    TraceLogSetComponent(-1);
+    TraceLogSetComponent(TRACE_ALL);
     TraceLogSetTarget(TRACE_TARGET_STDOUT);
     testing::internal::CaptureStdout();
     body();
@@ -23,5 +26,7 @@ inline std::string Traced(const std::function<void()> &body) {
     TraceLogSetLevel(0);
     return out;
 }
+
+} // namespace qeltest
 
 #endif
