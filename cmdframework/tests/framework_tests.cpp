@@ -2,13 +2,16 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <atomic>
 #include <chrono>
 #include <vector>
 #include <fcntl.h>
 #include <poll.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,6 +190,22 @@ TEST(Redirection, StandardStreamsAndDevicesAreWrittenAsTheyAre) {
     ModRun r = runModule({"prog", "command=echo", "text=gone", "-outc", "/dev/null"});
     EXPECT_EQ(0, r.status);
     EXPECT_EQ("", r.out);
+
+    // The caller's own FIFO is waited on until its reader comes.
+    TempDir dir;
+    const std::string fifo = dir.Sub("fifo");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        usleep(200000);
+        _exit(ReadFile(fifo) == "echo later\n" ? 0 : 1);
+    }
+    r = runModule({"prog", "command=echo", "text=later", "-outc", fifo});
+    EXPECT_EQ(0, r.status);
+    int status = 0;
+    ASSERT_EQ(reader, waitpid(reader, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(Redirection, WhatAnotherUserPutInASharedFolderIsRefused) {
@@ -240,6 +259,97 @@ TEST(Redirection, WhatAnotherUserPutInASharedFolderIsRefused) {
     ModRun r = runModule({"prog", "command=echo", "text=mine", "-outc", shared + "/mine.txt"});
     EXPECT_EQ(0, r.status);
     EXPECT_EQ("echo mine\n", ReadFile(shared + "/mine.txt"));
+}
+
+namespace {
+
+// A child of the test that, as user and group 54321, makes and removes a FIFO
+// at `path` as fast as it can, for at most `seconds`; its pid, or -1.
+pid_t StartFifoFlipper(const std::string &path, int seconds) {
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    if (setgroups(0, nullptr) != 0 || setgid(54321) != 0 || setuid(54321) != 0)
+        _exit(3);
+    const time_t end = time(nullptr) + seconds;
+    while (time(nullptr) < end) {
+        for (int i = 0; i < 1000; ++i) {
+            mkfifo(path.c_str(), 0666);
+            unlink(path.c_str());
+        }
+    }
+    _exit(0);
+}
+
+// One run of the module in a child with `args`: its status (the module's, as
+// an exit code), or -1 when it had not ended after `timeoutMs` (then killed).
+int RunModuleBounded(const std::vector<std::string> &args, int timeoutMs) {
+    const pid_t child = fork();
+    if (child < 0)
+        return -2;
+    if (child == 0) {
+        const int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (devnull >= 0) {
+            dup2(devnull, STDOUT_FILENO);
+            dup2(devnull, STDERR_FILENO);
+        }
+        std::vector<std::string> words = args;
+        std::vector<char *> argv;
+        for (std::string &w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        const s32 st = ModuleMain(static_cast<s32>(words.size()), argv.data());
+        VnCmdModuleFinish();
+        _exit(st == 0 ? 0 : (st == 271 ? 15 : 1));
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            return -1;
+        }
+        usleep(2000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+// Another user who makes and removes a FIFO at the output name in a loop
+// must never catch a root run in an open that waits for a reader: each run
+// ends, the text written to a file of root's own or the name refused.
+TEST(Redirection, AFifoRacedInByAnotherUserNeverHoldsARun) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs the super-user to act as another user";
+    TempDir dir("fifo-race", TempDir::Base::Tmp);
+    ASSERT_TRUE(dir.Valid());
+    ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
+    const std::string shared = dir.Mkdir("shared");
+    ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+    const std::string out = shared + "/out.txt";
+    const pid_t flipper = StartFifoFlipper(out, 30);
+    ASSERT_GT(flipper, 0);
+    int written = 0, refused = 0, runs = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    const char *const options[] = {"-outc", "-outa", "-errc", "-erra"};
+    while (std::chrono::steady_clock::now() < end && runs < 400) {
+        // root's own file from the last run goes, so that the name is raced again
+        struct stat info;
+        if (lstat(out.c_str(), &info) == 0 && info.st_uid == 0)
+            unlink(out.c_str());
+        const char *opt = options[runs % 4];
+        const int code = RunModuleBounded({"prog", "command=echo", "text=secret", opt, out}, 5000);
+        ++runs;
+        ASSERT_NE(-1, code) << "run " << runs << " (" << opt << ") still waited after 5 s";
+        ASSERT_TRUE(code == 0 || code == 15) << "run " << runs << " (" << opt << ") ended with " << code;
+        (code == 0 ? written : refused) += 1;
+    }
+    kill(flipper, SIGKILL);
+    waitpid(flipper, nullptr, 0);
+    EXPECT_GT(runs, 10);
+    std::printf("%d runs: %d written, %d refused\n", runs, written, refused);
 }
 
 TEST(CommandLine, ParameterArrayAllocationFailureNeverRunsTheHandler) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <poll.h>
@@ -312,6 +313,49 @@ RunResult RunAsAnotherUser(const std::string &folder, const std::string &script,
     options.timeoutMs = timeoutMs;
     return RunProgram({"/usr/bin/setpriv", "--reuid=54321", "--regid=54321", "--clear-groups", "/bin/sh", "-c", script},
                       {"PATH=/usr/bin:/bin"}, options);
+}
+
+ProgramCopy::ProgramCopy(const std::string &program) : dir_("program", TempDir::Base::Tmp) {
+    namespace fs = std::filesystem;
+    if (!dir_.Valid()) {
+        return;
+    }
+    std::error_code ec;
+    const fs::path from(program);
+    const fs::path libraries = from.parent_path().parent_path() / "lib";
+    const fs::path bin = fs::path(dir_.Path()) / "bin";
+    const fs::path lib = fs::path(dir_.Path()) / "lib";
+    fs::create_directories(bin, ec);
+    fs::create_directories(lib, ec);
+    if (ec) {
+        return;
+    }
+    // The libraries as they lie: files and the version links between them.
+    for (const fs::directory_entry &entry : fs::directory_iterator(libraries, ec)) {
+        const fs::path to = lib / entry.path().filename();
+        if (entry.is_symlink(ec)) {
+            fs::copy_symlink(entry.path(), to, ec);
+        } else if (entry.is_regular_file(ec)) {
+            fs::copy_file(entry.path(), to, ec);
+        }
+        if (ec) {
+            return;
+        }
+    }
+    const fs::path copy = bin / from.filename();
+    fs::copy_file(from, copy, ec);
+    if (ec) {
+        return;
+    }
+    constexpr fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+    for (const fs::path &folder : {fs::path(dir_.Path()), bin, lib}) {
+        fs::permissions(folder, open, ec);
+        if (ec) {
+            return;
+        }
+    }
+    path_ = copy.string();
 }
 
 bool WaitFor(const std::function<bool()> &ready, int timeoutMs) {

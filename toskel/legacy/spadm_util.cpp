@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "os_common_svc.h"
+#include "safewrite.h"
 #include "spcmp_md5.h"
 
 namespace {
@@ -66,12 +67,16 @@ FILE *spadm_open(const char *name, const char *mode) {
     if (std::strchr(mode, '+') != nullptr) {
         flags = (flags & ~O_ACCMODE) | O_RDWR;
     }
-    // A file the engine may make is its own: private to the caller, and
-    // never written through a link someone else may have put there.
+    int fd = -1;
     if ((flags & O_CREAT) != 0) {
-        flags |= O_NOFOLLOW;
+        // A file the engine may make (its log) is its own: private to the
+        // caller, never written through a link, never another user's file or
+        // FIFO in a shared folder, and judged before any open may wait.
+        unsigned how = SAFEWRITE_NO_LINKS | ((flags & O_APPEND) != 0 ? SAFEWRITE_APPEND : 0u);
+        fd = SafeWriteOpenInPlaceFd(name, how, flags & O_ACCMODE, 0600);
+    } else {
+        fd = open(name, flags | O_CLOEXEC, 0600);
     }
-    int fd = open(name, flags | O_CLOEXEC, 0600);
     if (fd < 0) {
         return nullptr;
     }

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+
+#include "qeltest/files.h"
 #include <sys/types.h>
 #include <vector>
 
@@ -49,6 +51,24 @@ RunResult RunProgram(const std::vector<std::string> &command, const std::vector<
 // so the folders above it need not be open to that user.  For the "another
 // user" cases of tests run as root.
 RunResult RunAsAnotherUser(const std::string &folder, const std::string &script, int timeoutMs = 10000);
+
+// A copy of a built program, with the libraries it loads through its run
+// path ($ORIGIN/../lib), in a folder under /tmp that every user may enter
+// and read: another user can run the copy wherever the checkout lies, also
+// inside a folder of mode 0700.  Removed with the object.
+class ProgramCopy {
+public:
+    explicit ProgramCopy(const std::string &program);
+    ProgramCopy(const ProgramCopy &) = delete;
+    ProgramCopy &operator=(const ProgramCopy &) = delete;
+
+    // The copy's path; empty when the copy could not be made.
+    const std::string &Path() const { return path_; }
+
+private:
+    TempDir dir_;
+    std::string path_;
+};
 
 // A program that runs in the background until Stop (or destruction).  Its
 // standard output and error go to a file; it gets SIGTERM when the test

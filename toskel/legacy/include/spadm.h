@@ -77,8 +77,11 @@ typedef int (*spadmCmdFn)(int argc, char **argv);
 /* --- engine utilities --- */
 /* The engine's own files. spadm_open opens the file with the mode text as
  * fopen reads it ("r", "w" or "a", with or without "+"); in the modes that
- * may make the file ("w", "a") it is made 0600 and is not reached through a
- * symbolic link. NULL with errno set on failure. spadm_close closes it: 0,
+ * may make the file ("w", "a") it is made 0600, is not reached through a
+ * symbolic link, and is opened by the safe-write routine's rules for a file
+ * written in place (no file or FIFO of another user in a shared folder, no
+ * open that waits before the file is judged). NULL with errno set on
+ * failure. spadm_close closes it: 0,
  * or EOF (also for NULL). spadm_write writes count bytes and returns the
  * number written. */
 FILE *spadm_open(const char *name, const char *mode);

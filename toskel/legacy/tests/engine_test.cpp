@@ -76,6 +76,38 @@ TEST_F(LegacyEngineTest, CredentialRefusals) {
     }
 }
 
+// The log file named with -L, where another user put a file or a FIFO of
+// theirs first in a shared folder: refused before anything is written or
+// waited on, and the command is not run.
+TEST_F(LegacyEngineTest, ALogFileAnotherUserPlantedIsNeverOpened) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs the super-user to act as another user";
+    }
+    ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3") + "cmd\tgetgmt\t0\tThu Dec 27 08:00:00 2026\\n\n"));
+    qeltest::TempDir reach("legacy-log", qeltest::TempDir::Base::Tmp);
+    ASSERT_TRUE(reach.Valid());
+    ASSERT_EQ(chmod(reach.Path().c_str(), 0755), 0);
+    const std::string shared = reach.Mkdir("shared");
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(qeltest::RunAsAnotherUser(shared, "umask 0 && : > trace.log && mkfifo t2.log").exitCode, 0);
+    for (const char *name : {"trace.log", "t2.log"}) {
+        const std::string path = shared + "/" + name;
+        qeltest::RunOptions bounded;
+        bounded.timeoutMs = 30000;
+        qeltest::RunResult r = Run({"-l", "7", "-v", "7", "-L", path, "getqeltime"}, bounded);
+        EXPECT_FALSE(r.timedOut) << name;
+        EXPECT_EQ(r.exitCode, 255) << name << "\n" << r.out;
+        EXPECT_NE(r.out.find("spadm: cannot open log file \"" + path + "\""), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Thu Dec 27"), std::string::npos) << "the command ran: " << r.out;
+    }
+    EXPECT_EQ(qeltest::ReadFile(shared + "/trace.log"), "");
+    // the caller's own log file in the same folder is written
+    const std::string mine = shared + "/mine.log";
+    qeltest::RunResult r = Run({"-l", "7", "-v", "7", "-L", mine, "getqeltime"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(qeltest::ReadFile(mine).find("toskel log file opened"), std::string::npos);
+}
+
 TEST_F(LegacyEngineTest, WrongPasswordFailsDetectionAfterThreeLogins) {
     ASSERT_NO_FATAL_FAILURE(StartPeer(Generation("3")));
     std::vector<std::string> command = {kBin + "/toskel", "-r", address_, "-u", "root", "-p", "wrong", "getqeltime"};

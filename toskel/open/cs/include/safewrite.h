@@ -27,6 +27,14 @@
  * emptied (or appended to) only once what was opened has passed the checks;
  * a missing file is made as fopen makes it (0666 less the umask).
  *
+ * No open waits before what it opened is known to be what was looked at: a
+ * name that was missing is only made, never opened (O_EXCL); an existing
+ * name that is not a FIFO is opened without waiting (O_NONBLOCK), then
+ * compared (device and inode) with what was looked at; a FIFO that passed
+ * the rules is opened as it is, its open waiting for a reader, and compared
+ * after the open.  A name that changed in between (made, removed, replaced)
+ * is looked at again, a few times at most; then the open fails.
+ *
  * Self-contained (the C library only), so that any program can link it.
  */
 #ifndef SAFEWRITE_H
@@ -34,6 +42,7 @@
 
 #include <stddef.h>
 #include <stdio.h>
+#include <sys/types.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -41,8 +50,10 @@ extern "C" {
 
 /* Flags of SafeWriteOpen. */
 #define SAFEWRITE_REGULAR_ONLY 0x1u /* refuse a device or FIFO */
-/* Flag of SafeWriteOpenInPlace. */
+/* Flags of SafeWriteOpenInPlace and SafeWriteOpenInPlaceFd. */
 #define SAFEWRITE_APPEND 0x2u /* append instead of emptying the file */
+/* Flag of SafeWriteOpenInPlaceFd. */
+#define SAFEWRITE_NO_LINKS 0x4u /* refuse every symbolic link (ELOOP) */
 
 /* Results of SafeWriteWhole. */
 enum { SAFEWRITE_OK = 0, SAFEWRITE_ERR_OPEN = 1, SAFEWRITE_ERR_WRITE = 2 };
@@ -73,6 +84,11 @@ int SafeWriteWhole(const char *path, const void *data, size_t size, unsigned fla
  * the umask.  The stream is the caller's to close; NULL with errno set when
  * the path is refused or cannot be opened. */
 FILE *SafeWriteOpenInPlace(const char *path, unsigned flags);
+
+/* The same as a descriptor: opened with `access` (O_WRONLY or O_RDWR), a
+ * missing file made with `mode` less the umask; with SAFEWRITE_NO_LINKS a
+ * path whose last part is a link is refused.  -1 with errno set. */
+int SafeWriteOpenInPlaceFd(const char *path, unsigned flags, int access, mode_t mode);
 
 #ifdef __cplusplus
 }

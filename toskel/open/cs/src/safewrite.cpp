@@ -32,7 +32,14 @@ struct Resolved {
     Kind kind = Kind::Create;
     std::string target;
     struct stat info {};
+    // What the open must find: the status of the path's last part (for a
+    // link of /proc/<pid>/fd, of the open file it names).
+    struct stat judged {};
 };
+
+// Times a path is looked at again when it changed between the look and the
+// open, before the open is given up.
+constexpr int kMaxJudgements = 5;
 
 std::string FolderOf(const std::string &path) {
     const size_t slash = path.rfind('/');
@@ -76,6 +83,7 @@ bool SharedFolderAllows(const std::string &target, const struct stat &info) {
 }
 
 // Walks the path's links by the rules; false with errno set on refusal.
+// With SAFEWRITE_NO_LINKS every link is refused (ELOOP).
 bool Resolve(const char *path, unsigned flags, Resolved *out) {
     std::string current = path;
     for (int hop = 0; hop <= kMaxLinks; ++hop) {
@@ -87,6 +95,7 @@ bool Resolve(const char *path, unsigned flags, Resolved *out) {
             out->target = current;
             return true;
         }
+        out->judged = out->info;
         const mode_t mode = out->info.st_mode;
         if (S_ISREG(mode)) {
             out->kind = Kind::Replace;
@@ -105,6 +114,10 @@ bool Resolve(const char *path, unsigned flags, Resolved *out) {
         }
         if (!S_ISLNK(mode)) {
             errno = S_ISDIR(mode) ? EISDIR : EINVAL;
+            return false;
+        }
+        if ((flags & SAFEWRITE_NO_LINKS) != 0) {
+            errno = ELOOP;
             return false;
         }
         if (!OwnedByCallerOrRoot(out->info)) {
@@ -136,6 +149,7 @@ bool Resolve(const char *path, unsigned flags, Resolved *out) {
                 }
                 out->kind = Kind::InPlaceThroughLink;
                 out->target = current;
+                out->judged = followed;
                 return true;
             }
         }
@@ -152,21 +166,96 @@ void CloseKeepingErrno(int fd) {
     errno = saved;
 }
 
-// Opens the resolved path to be written in place (`extra`: O_APPEND, and
-// O_CREAT for a regular or missing file); what was opened is checked again,
-// since the path may have changed since it was looked at, and its status
-// is left in `opened`.  -1 with errno set.
-int OpenInPlace(const Resolved &resolved, int extra, struct stat *opened) {
+bool SameFile(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The result of an open of a judged path.
+enum class Opened { Done, Failed, Changed };
+
+// Opens the resolved path to be written in place (`access`: O_WRONLY or
+// O_RDWR, `extra`: O_APPEND), so that no open waits before what it opened
+// is known to be what was judged:
+//   - a name that was missing is made, and only made (O_EXCL), with `mode`;
+//   - an existing name that was not a FIFO is opened without waiting
+//     (O_NONBLOCK) and is blocking again once it is found the same;
+//   - a FIFO that passed the rules is opened as it is (the open waits for
+//     its reader) and compared after the open.
+// What was opened must be the file that was looked at (Changed when it is
+// not, or when the name was made or removed meanwhile), and is judged by the
+// rules again; its status is left in `opened`.  errno is set unless Done.
+Opened OpenInPlace(const Resolved &resolved, int access, int extra, mode_t mode, int *fd, struct stat *opened) {
     const int follow = resolved.kind == Kind::InPlaceThroughLink ? 0 : O_NOFOLLOW;
-    const int fd = open(resolved.target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | follow | extra, 0666);
-    if (fd < 0) {
-        return -1;
+    int how = access | O_NOCTTY | O_CLOEXEC | follow | extra;
+    const bool fifo = resolved.kind != Kind::Create && S_ISFIFO(resolved.judged.st_mode);
+    if (resolved.kind == Kind::Create) {
+        how |= O_CREAT | O_EXCL;
+    } else if (!fifo) {
+        how |= O_NONBLOCK;
     }
-    if (fstat(fd, opened) != 0 || !SharedFolderAllows(resolved.target, *opened)) {
-        CloseKeepingErrno(fd);
-        return -1;
+    *fd = open(resolved.target.c_str(), how, mode);
+    if (*fd < 0) {
+        // made, removed, or put in as a FIFO without a reader since the look
+        if (errno == EEXIST || errno == ENOENT || errno == ENXIO || (errno == ELOOP && follow != 0)) {
+            return Opened::Changed;
+        }
+        return Opened::Failed;
     }
-    return fd;
+    if (fstat(*fd, opened) != 0) {
+        CloseKeepingErrno(*fd);
+        return Opened::Failed;
+    }
+    if (resolved.kind != Kind::Create && !SameFile(*opened, resolved.judged)) {
+        close(*fd);
+        errno = EAGAIN;
+        return Opened::Changed;
+    }
+    if (!SharedFolderAllows(resolved.target, *opened)) {
+        CloseKeepingErrno(*fd);
+        return Opened::Failed;
+    }
+    if ((how & O_NONBLOCK) != 0) {
+        const int flags = fcntl(*fd, F_GETFL);
+        if (flags < 0 || fcntl(*fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            CloseKeepingErrno(*fd);
+            return Opened::Failed;
+        }
+    }
+    return Opened::Done;
+}
+
+// Looks at the path by the rules and, for a name written in place (always
+// with `inPlaceOnly`; else a device, a FIFO or an open file of
+// /proc/<pid>/fd), opens it with OpenInPlace.  A path that changes between
+// the look and the open is looked at again, kMaxJudgements times at most.
+// The descriptor, or -1: with errno set on failure, with errno 0 when the
+// path is to be replaced (not written in place) as `resolved` says.
+int JudgeAndOpen(const char *path, unsigned flags, bool inPlaceOnly, int access, int extra, mode_t mode,
+                 Resolved *resolved, struct stat *opened) {
+    int lastError = EAGAIN;
+    for (int judgement = 0; judgement < kMaxJudgements; ++judgement) {
+        *resolved = Resolved();
+        if (!Resolve(path, inPlaceOnly ? (flags & SAFEWRITE_NO_LINKS) : flags, resolved)) {
+            return -1;
+        }
+        const bool inPlace = resolved->kind == Kind::InPlace || resolved->kind == Kind::InPlaceThroughLink;
+        if (!inPlaceOnly && !inPlace) {
+            errno = 0;
+            return -1;
+        }
+        int fd = -1;
+        switch (OpenInPlace(*resolved, access, extra, mode, &fd, opened)) {
+        case Opened::Done:
+            return fd;
+        case Opened::Failed:
+            return -1;
+        case Opened::Changed:
+            lastError = errno;
+            break;
+        }
+    }
+    errno = lastError;
+    return -1;
 }
 
 // Closes and removes a temporary file, keeping errno.
@@ -224,20 +313,22 @@ extern "C" SafeWriteFile *SafeWriteOpen(const char *path, unsigned flags) {
         return nullptr;
     }
     Resolved resolved;
-    if (!Resolve(path, flags, &resolved)) {
+    struct stat opened;
+    int fd = JudgeAndOpen(path, flags, false, O_WRONLY, 0, 0666, &resolved, &opened);
+    if (fd < 0 && errno != 0) {
         return nullptr;
     }
     auto *file = new (std::nothrow) SafeWriteFile;
     if (file == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+        }
         errno = ENOMEM;
         return nullptr;
     }
     file->target = resolved.target;
-    int fd = -1;
-    if (resolved.kind == Kind::InPlace || resolved.kind == Kind::InPlaceThroughLink) {
+    if (fd >= 0) {
         file->inPlace = true;
-        struct stat opened;
-        fd = OpenInPlace(resolved, 0, &opened);
     } else {
         fd = MakeTemp(resolved, &file->temp);
     }
@@ -323,28 +414,34 @@ extern "C" int SafeWriteWhole(const char *path, const void *data, size_t size, u
     return SafeWriteCommit(file) == 0 ? SAFEWRITE_OK : SAFEWRITE_ERR_WRITE;
 }
 
-extern "C" FILE *SafeWriteOpenInPlace(const char *path, unsigned flags) {
+extern "C" int SafeWriteOpenInPlaceFd(const char *path, unsigned flags, int access, mode_t mode) {
     if (path == nullptr || path[0] == '\0') {
         errno = ENOENT;
-        return nullptr;
+        return -1;
     }
-    Resolved resolved;
-    if (!Resolve(path, 0, &resolved)) {
-        return nullptr;
+    if (access != O_WRONLY && access != O_RDWR) {
+        errno = EINVAL;
+        return -1;
     }
     const bool append = (flags & SAFEWRITE_APPEND) != 0;
-    int extra = append ? O_APPEND : 0;
-    if (resolved.kind == Kind::Create || resolved.kind == Kind::Replace) {
-        extra |= O_CREAT;
-    }
+    Resolved resolved;
     struct stat opened;
-    const int fd = OpenInPlace(resolved, extra, &opened);
+    const int fd = JudgeAndOpen(path, flags, true, access, append ? O_APPEND : 0, mode, &resolved, &opened);
     if (fd < 0) {
-        return nullptr;
+        return -1;
     }
     // Emptied only once the file is known to be one that may be written.
     if (!append && S_ISREG(opened.st_mode) && ftruncate(fd, 0) != 0) {
         CloseKeepingErrno(fd);
+        return -1;
+    }
+    return fd;
+}
+
+extern "C" FILE *SafeWriteOpenInPlace(const char *path, unsigned flags) {
+    const bool append = (flags & SAFEWRITE_APPEND) != 0;
+    const int fd = SafeWriteOpenInPlaceFd(path, flags & ~SAFEWRITE_NO_LINKS, O_WRONLY, 0666);
+    if (fd < 0) {
         return nullptr;
     }
     FILE *stream = fdopen(fd, append ? "ab" : "wb");
