@@ -181,31 +181,49 @@ bool sameFile(const struct stat &a, const struct stat &b) {
 }
 
 // Writes the file `st` describes (the one at `path`, under our lock) so that a failure never leaves it half
-// written: a new file next to it is renamed over it, carrying the old file's mode and owner. When the owner
-// cannot be carried over (another user's file we may write), the file is rewritten in place so its owner
-// stays.
+// written: a new file next to it is renamed over it, carrying the old file's mode and owner. Only where that
+// road is closed by what the file is, not by a failure of the disk, is the file rewritten in place: the new
+// file cannot be made (another user's folder), cannot carry the owner (another user's file we may write) or
+// cannot replace the file (a mount point of its own). That rewrite first reserves the room it grows by, so that
+// a full file system leaves the file as it was. Any other failure leaves the file untouched and answers 11.
 s32 saveIni(const std::string &path, const struct stat &st, const std::vector<Line> &lines) {
     std::string data;
     for (const Line &l : lines)
         data += l.raw + "\n";
     std::string tmp = path + ".XXXXXX";
     int fd = ::mkstemp(tmp.data());
+    if (fd < 0 && errno != EACCES && errno != EPERM)
+        return SM_STATUS_FAILED;
     if (fd >= 0) {
+        bool inPlace = false;
         bool ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-        if (ok && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
+        if (ok && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
             ok = ::fchown(fd, st.st_uid, st.st_gid) == 0;
+            inPlace = !ok && errno == EPERM;
+        }
         ok = ok && writeAll(fd, data) && ::fsync(fd) == 0;
         ok = (::close(fd) == 0) && ok;
-        if (ok && ::rename(tmp.c_str(), path.c_str()) == 0)
-            return 0;
+        if (ok) {
+            if (::rename(tmp.c_str(), path.c_str()) == 0)
+                return 0;
+            inPlace = errno == EBUSY;
+        }
         ::unlink(tmp.c_str());
+        if (!inPlace)
+            return SM_STATUS_FAILED;
     }
-    int ifd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | kIniOpenFlags);
+    int ifd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | kIniOpenFlags);
     if (ifd < 0)
         return statusFromErrno(errno);
     struct stat now {};
-    bool ok = ::fstat(ifd, &now) == 0 && sameFile(now, st) && writeAll(ifd, data) &&
-              ::ftruncate(ifd, static_cast<off_t>(data.size())) == 0;
+    bool ok = ::fstat(ifd, &now) == 0 && sameFile(now, st);
+    if (ok && static_cast<off_t>(data.size()) > now.st_size) {
+        int r;
+        while ((r = ::fallocate(ifd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(data.size()))) != 0 && errno == EINTR) {
+        }
+        ok = r == 0 || errno == EOPNOTSUPP || errno == ENOSYS; // where nothing can be reserved, as ever
+    }
+    ok = ok && writeAll(ifd, data) && ::ftruncate(ifd, static_cast<off_t>(data.size())) == 0;
     ok = (::close(ifd) == 0) && ok;
     return ok ? 0 : SM_STATUS_FAILED;
 }

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -240,6 +247,162 @@ TEST(SupportIni, OnlyRegularFilesAreReadOrWritten) {
     ASSERT_EQ(0, lstat(fifo.c_str(), &st));
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(std::vector<std::string>{"fifo"}, qzsupttest::entries(dir.Path()));
+}
+
+namespace {
+
+// Runs `body` in a child process with a mount namespace of its own, in which a file system of `type` is mounted
+// on `folder` with `options`: whatever happens to the child, nothing stays mounted once it has ended. The answer
+// is what `body` found wrong (empty: nothing), or "skip: ..." where such a mount is not allowed.
+template <class F>
+std::string withOwnMount(const std::string &folder, const char *type, const std::string &options, F body) {
+    int out[2];
+    if (pipe(out) != 0)
+        return "no pipe";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        alarm(30);
+        std::string report;
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(type, folder.c_str(), type, 0, options.c_str()) != 0)
+            report = std::string("skip: no ") + type + " of its own here: " + std::strerror(errno);
+        else
+            report = body();
+        for (size_t off = 0; off < report.size();) {
+            ssize_t n = write(out[1], report.data() + off, report.size() - off);
+            if (n <= 0)
+                _exit(1);
+            off += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(out[1]);
+    std::string report;
+    char buf[512];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        report.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int st = 0;
+    if (pid < 0 || waitpid(pid, &st, 0) != pid || !WIFEXITED(st) || WEXITSTATUS(st) != 0)
+        report += " (the child ended with status " + std::to_string(st) + ")";
+    return report;
+}
+
+// Writes `path` until the file system has no block left; true when it has none.
+bool fillUp(const std::string &path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return false;
+    const std::string chunk(static_cast<size_t>(sysconf(_SC_PAGESIZE)), 'f');
+    while (write(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    bool full = errno == ENOSPC;
+    close(fd);
+    struct statvfs vfs {};
+    return full && statvfs(path.c_str(), &vfs) == 0 && vfs.f_bfree == 0;
+}
+
+} // namespace
+
+// A write the file system has no room for fails with 11 and leaves the INI as it was, on every road: a new
+// file renamed over it (the caller's folder), and a rewrite in place (another user's writable INI in a folder
+// that user may not write; an INI that is a mount point of its own), which reserves its growth before the first
+// byte is written. The INI fills its first page up to a little, so that a longer value needs a page more; the
+// rest of the file system is taken up by a filler. A shorter text in place needs no page more, and where the
+// file system cannot reserve (ramfs) the rewrite goes on.
+TEST(SupportIni, AFullFileSystemNeverCutsTheIni) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a file system of the test's own and another user need the super-user";
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::string before = "[Settings]\n";
+    for (int i = 0; before.size() + 18 <= page - 100; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "key%04d=value%04d\n", i, i);
+        before += line;
+    }
+    const std::string longValue(300, 'L');
+    std::string grown = before;
+    grown.replace(grown.find("value0000"), 9, longValue);
+    std::string shorter = before;
+    shorter.erase(shorter.find("key0001="), 18);
+    ASSERT_GT(grown.size(), page);
+
+    enum class Road { NewFile, OtherUser, MountPoint };
+    enum class Change { Grow, RemoveKey, RemoveSection };
+    struct Case {
+        const char *name;
+        Road road;
+        Change change;
+        const char *type; // of the file system the INI lies on (tmpfs: filled up)
+        s32 status;
+    } cases[] = {
+        {"new file, longer", Road::NewFile, Change::Grow, "tmpfs", SM_STATUS_FAILED},
+        {"new file, shorter", Road::NewFile, Change::RemoveKey, "tmpfs", SM_STATUS_FAILED},
+        {"another user's, longer", Road::OtherUser, Change::Grow, "tmpfs", SM_STATUS_FAILED},
+        {"another user's, the only section removed", Road::OtherUser, Change::RemoveSection, "tmpfs", 0},
+        {"mount point, longer", Road::MountPoint, Change::Grow, "tmpfs", SM_STATUS_FAILED},
+        {"mount point, shorter", Road::MountPoint, Change::RemoveKey, "tmpfs", 0},
+        {"another user's, longer, no reserving", Road::OtherUser, Change::Grow, "ramfs", 0},
+    };
+    for (const Case &c : cases) {
+        TempDir dir("qeltest", TempDir::Base::Tmp); // another user reaches it below, whatever $TMPDIR is
+        ASSERT_EQ(0, chmod(dir.Path().c_str(), 0755));
+        const std::string fs = dir.Mkdir("fs");
+        const bool full = std::strcmp(c.type, "tmpfs") == 0;
+        const std::string options = "mode=0755" + (full ? ",size=" + std::to_string(16 * page) : std::string());
+        std::string report = withOwnMount(fs, c.type, options, [&]() -> std::string {
+            const std::string stored = fs + "/app.ini";
+            const std::string ini = c.road == Road::MountPoint ? dir.Sub("app.ini") : stored;
+            if (!WriteFile(stored, before) || chmod(stored.c_str(), 0666) != 0)
+                return "no INI";
+            if (c.road == Road::MountPoint &&
+                (!WriteFile(ini, "") || mount(stored.c_str(), ini.c_str(), nullptr, MS_BIND, nullptr) != 0))
+                return "no INI of a mount of its own";
+            if (full && !fillUp(fs + "/filler"))
+                return "the file system is not full";
+            struct stat was {};
+            stat(stored.c_str(), &was);
+            auto change = [&c, &ini, &longValue]() -> s32 {
+                switch (c.change) {
+                case Change::Grow:
+                    return writeText("Settings", "key0000", longValue.c_str(), ini);
+                case Change::RemoveKey:
+                    return writeText("Settings", "key0001", nullptr, ini);
+                case Change::RemoveSection:
+                    return SMWriteINIPathFileValue("Settings", nullptr, 1, nullptr, 0, ini.c_str(), 1);
+                }
+                return -1;
+            };
+            s32 st = c.road == Road::OtherUser ? qzsupttest::asOtherUser([&change] { return std::min(change(), 255); })
+                                               : change();
+            std::string wrong;
+            if (st != c.status)
+                wrong += " status " + std::to_string(st);
+            const std::string want = c.status != 0                   ? before
+                                     : c.change == Change::Grow      ? grown
+                                     : c.change == Change::RemoveKey ? shorter
+                                                                     : std::string();
+            const std::string now = ReadFile(stored);
+            if (now != want)
+                wrong += " the INI is now " + std::to_string(now.size()) + " bytes, not " + std::to_string(want.size());
+            struct stat is {};
+            if (stat(stored.c_str(), &is) != 0 || is.st_ino != was.st_ino || is.st_uid != 0)
+                wrong += " the INI is not the file it was";
+            std::vector<std::string> left = {"app.ini"};
+            if (full)
+                left.push_back("filler");
+            if (qzsupttest::entries(fs) != left)
+                wrong += " files left beside it";
+            return wrong;
+        });
+        if (report.rfind("skip: ", 0) == 0)
+            GTEST_SKIP() << report.substr(6);
+        EXPECT_EQ("", report) << c.name;
+        const std::vector<std::string> beside =
+            c.road == Road::MountPoint ? std::vector<std::string>{"app.ini", "fs"} : std::vector<std::string>{"fs"};
+        EXPECT_EQ(beside, qzsupttest::entries(dir.Path())) << c.name;
+    }
 }
 
 TEST(SupportPaths, ProductPathsFollowTheInstallRoot) {
