@@ -658,10 +658,16 @@ protected:
             command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=54321", "--regid=54321", "--clear-groups"});
         return command;
     }
-    static std::vector<std::string> quillet(bool other, std::vector<std::string> args) {
-        args.insert(args.begin(), QEL_BIN_DIR "/quillet");
+    // The other user runs a copy that lies where that user can reach it, wherever the checkout is.
+    std::vector<std::string> quillet(bool other, std::vector<std::string> args) {
+        if (other && !copy)
+            copy = std::make_unique<qeltest::ProgramCopy>(QEL_BIN_DIR "/quillet");
+        const std::string program = other ? copy->Path() : QEL_BIN_DIR "/quillet";
+        EXPECT_FALSE(program.empty()) << "the program could not be copied for the other user";
+        args.insert(args.begin(), program);
         return as(other, args);
     }
+    std::unique_ptr<qeltest::ProgramCopy> copy;
     std::vector<std::string> envWith(const std::string &objects) const {
         return qeltest::EnvironmentWith({"QZSUPT_INSTALL_ROOT=" + root, "QZSUPT_OBJECT_DIR=" + objects});
     }

@@ -56,10 +56,11 @@ protected:
         return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin",       "HOME=" + dir_.Path(),       "TMPDIR=" + dir_.Path(),
                 "TOSKEL_LEGACY_SERVICE_DIR=" + dir_.Path(), "TOSKEL_SLEEP_DIVISOR=1000", "TZ=UTC"};
     }
-    // The driver with "toskel -Lr" and the words.
-    qeltest::RunResult Run(const std::vector<std::string> &words, const std::vector<std::string> &prefix = {}) {
+    // The driver (the build's, or `driver`) with "toskel -Lr" and the words.
+    qeltest::RunResult Run(const std::vector<std::string> &words, const std::vector<std::string> &prefix = {},
+                           const std::string &driver = "") {
         std::vector<std::string> command = prefix;
-        command.push_back(qeltest::BinPath("legacy-execute-driver"));
+        command.push_back(driver.empty() ? qeltest::BinPath("legacy-execute-driver") : driver);
         command.push_back("toskel");
         command.push_back("-Lr");
         command.insert(command.end(), words.begin(), words.end());
@@ -207,7 +208,10 @@ TEST_F(LocalEngine, Failures) {
     std::remove(dir_.Sub("journal").c_str());
     ASSERT_NO_FATAL_FAILURE(StartPeer("cmd\tgetsysinfo\t0\tok\\n\n"));
     ASSERT_EQ(access("/usr/bin/setpriv", X_OK), 0) << "setpriv is needed for the other user";
-    r = Run({"getsysinfo"}, {"/usr/bin/setpriv", "--reuid=54321", "--regid=54321", "--clear-groups"});
+    // the other user runs a copy it can reach wherever the checkout lies
+    qeltest::ProgramCopy driver(qeltest::BinPath("legacy-execute-driver"));
+    ASSERT_FALSE(driver.Path().empty());
+    r = Run({"getsysinfo"}, {"/usr/bin/setpriv", "--reuid=54321", "--regid=54321", "--clear-groups"}, driver.Path());
     EXPECT_EQ(r.exitCode, 255) << r.out << r.err;
     EXPECT_NE((r.out + r.err)
                   .find("ERROR: Insufficient privilege level - You do not have\nthe required "

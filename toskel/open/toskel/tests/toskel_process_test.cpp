@@ -184,7 +184,8 @@ protected:
         return toskel_test::Run(args, Env());
     }
 
-    qeltest::TempDir tmp_{"toskel-proc"};
+    // under /tmp whatever $TMPDIR is: the ordinary user runs a copy of the program from here
+    qeltest::TempDir tmp_{"toskel-proc", qeltest::TempDir::Base::Tmp};
     fs::path dir_;
     fs::path pidFile_;
     qeltest::RefusedPort legacyPort_;
