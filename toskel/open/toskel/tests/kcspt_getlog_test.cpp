@@ -74,14 +74,19 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         ASSERT_EQ(emu_.Tool({"log", "trace", "load", path}).exitCode, 0);
     }
-    // Command lines the service ran since the last call.
-    int Requests() {
-        int n = 0;
+    // Command lines the service ran since the last call, from "toskel " on.
+    std::vector<std::string> RequestLines() {
+        std::vector<std::string> lines;
+        const std::string mark = "# command service ran: ";
         for (const std::string &line : emu_.Journal(true)) {
-            n += line.find("# command service ran: toskel ") != std::string::npos ? 1 : 0;
+            const size_t at = line.find(mark + "toskel ");
+            if (at != std::string::npos) {
+                lines.push_back(line.substr(at + mark.size()));
+            }
         }
-        return n;
+        return lines;
     }
+    int Requests() { return static_cast<int>(RequestLines().size()); }
     Output Run(toskel_test::Handler handler, std::vector<std::string> words) {
         return toskel_test::RunHandler(&ctx_, handler, std::move(words));
     }
@@ -125,7 +130,14 @@ TEST_F(KcsPtGetlogTest, CountFirstThenBatchesOfTen) {
     o = Run(KcsPtGettracelog, {"gettracelog", "-s", "3", "-c", "21", "-A", "-d", "5", "-o", "-E", "-R"});
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, Records(3, 23, true));
-    EXPECT_EQ(Requests(), 4);
+    // (the journal gives a value's length, not the value)
+    const std::vector<std::string> expected = {
+        "toskel gettracelog -i",
+        "toskel gettracelog -c <2 bytes> -s <1 bytes> -A -d <1 bytes> -E -R -o",
+        "toskel gettracelog -c <2 bytes> -s <2 bytes> -A -d <1 bytes> -E -R -o",
+        "toskel gettracelog -c <1 bytes> -s <2 bytes> -A -d <1 bytes> -E -R -o",
+    };
+    EXPECT_EQ(RequestLines(), expected);
 
     // the SEL's records through their own wrapper
     o = Run(KcsPtGetsel, {"getsel", "-c", "1"});
