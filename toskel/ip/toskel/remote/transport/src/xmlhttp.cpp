@@ -113,6 +113,17 @@ void CloseSessionSocket(XmlHttpSession *session) {
     }
 }
 
+// A request or an answer past its deadline leaves the socket without its
+// connection; the session is then closed as well, so that a later request
+// (a retry, the logout) meets a closed session and never the rest of the
+// cut exchange.
+int FailExchange(XmlHttpSession *session) {
+    if (session->socket && !session->socket->connection) {
+        CloseSessionSocket(session);
+    }
+    return XMLHTTP_FAILURE;
+}
+
 // One request and its response; `redirections` counts the 302 answers
 // followed for this request (or login) so far.
 int SendMessage(XmlHttpSession *session, const char *method, const char *path, const char *sessionId, const char *body,
@@ -120,6 +131,10 @@ int SendMessage(XmlHttpSession *session, const char *method, const char *path, c
     if (!session || !response || !responseLength || *responseLength == 0 || !method || !path ||
         (bodyLength > 0 && !body) || bodyLength > SSLSOCKET_SEND_BUFFER_SIZE) {
         return XMLHTTP_INVALID_PARAMETER;
+    }
+    if (!session->socket) {
+        XMLHTTP_ERROR("not connected");
+        return XMLHTTP_FAILURE;
     }
     const uint32_t capacity = *responseLength;
     Buffer headers = Allocate(kHeaderTextSize);
@@ -152,7 +167,7 @@ int SendMessage(XmlHttpSession *session, const char *method, const char *path, c
         XMLHTTP_DEBUG("%s %s, %u body bytes", method, path, bodyLength);
         if (SSLSocketWrite(session->socket, body, static_cast<int>(bodyLength)) != static_cast<int>(bodyLength)) {
             XMLHTTP_ERROR("request not sent");
-            return XMLHTTP_FAILURE;
+            return FailExchange(session);
         }
 
         uint32_t contentLength = 0;
@@ -165,7 +180,7 @@ int SendMessage(XmlHttpSession *session, const char *method, const char *path, c
         }
         if (headerLength == 0) {
             XMLHTTP_ERROR("no usable response headers");
-            return XMLHTTP_FAILURE;
+            return FailExchange(session);
         }
         if (status == 302) {
             if (*redirections >= kMaxRedirections) {
@@ -196,12 +211,12 @@ int SendMessage(XmlHttpSession *session, const char *method, const char *path, c
         int got = SSLSocketRead(session->socket, reply.get() + headerLength, static_cast<int>(contentLength), 5000);
         if (got <= 0) {
             XMLHTTP_ERROR("no response body");
-            return XMLHTTP_FAILURE;
+            return FailExchange(session);
         }
-        // A body cut short by the peer is not a response.
+        // A body cut short by the peer or the answer deadline is not a response.
         if (static_cast<uint32_t>(got) < contentLength) {
             XMLHTTP_ERROR("response body incomplete: %d of %u bytes", got, contentLength);
-            return XMLHTTP_FAILURE;
+            return FailExchange(session);
         }
         if (static_cast<uint64_t>(headerLength) + static_cast<uint32_t>(got) > capacity) {
             XMLHTTP_ERROR("response larger than the buffer");
@@ -307,7 +322,7 @@ int xmlHttpSendMessage(XmlHttpSession *session, const char *method, const char *
 
 uint32_t xmlReadHttpHeaders(SSLSocket *socket, char *buffer, uint32_t capacity, uint32_t *contentLength,
                             uint32_t timeoutMs, uint32_t *status) {
-    (void)timeoutMs; // the header reader waits its own time for each byte
+    (void)timeoutMs; // the header reader waits its own time for each byte, within the answer deadline
     if (status) {
         *status = 0;
     }

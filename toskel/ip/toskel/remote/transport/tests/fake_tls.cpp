@@ -23,8 +23,8 @@ int g_lastError = SSL_ERROR_NONE;
 
 int FakeRead(SSL *, void *buffer, int length) {
     if (g_state.readable.empty()) {
-        g_lastError = SSL_ERROR_ZERO_RETURN;
-        return 0;
+        g_lastError = g_state.readsWouldBlock ? SSL_ERROR_WANT_READ : SSL_ERROR_ZERO_RETURN;
+        return g_state.readsWouldBlock ? -1 : 0;
     }
     size_t count = std::min(static_cast<size_t>(length), g_state.readable.size());
     memcpy(buffer, g_state.readable.data(), count);

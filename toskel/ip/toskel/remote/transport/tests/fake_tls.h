@@ -30,6 +30,7 @@ struct FakeTls {
     std::vector<FakeConnectCall> connects;
     std::set<std::string> refusedHosts; // the connect seam fails for these
     int failWrites = 0;                 // that many writes fail as a closed peer
+    bool readsWouldBlock = false;       // with nothing readable a read waits for the peer, not ends
     int liveConnections = 0;
 };
 

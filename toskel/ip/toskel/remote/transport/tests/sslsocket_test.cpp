@@ -320,6 +320,56 @@ TEST_F(RequestHead, UnsentRequestWithoutBodyIsAFailure) {
     EXPECT_EQ(SSLSocketWrite(socket_, nullptr, 0), 0);
 }
 
+uint32_t g_ticks = 0;
+uint32_t FakeTicks() {
+    return g_ticks;
+}
+
+std::vector<int> g_answerWaits;
+int AnswerWaitTimesOut(struct pollfd *, nfds_t, int timeoutMs) {
+    g_answerWaits.push_back(timeoutMs);
+    return 0;
+}
+
+// Once a request went out, a wait for its answer lasts the wait's own
+// time-out or what is left of the answer deadline, whichever is less; the
+// deadline ends the read and closes the connection, and past it the read
+// does not wait at all.  A silence within the deadline keeps the connection.
+TEST_F(RequestHead, AnswerWaitsEndAtTheAnswerDeadline) {
+    struct Case {
+        const char *what;
+        bool sent;      // a request went out first
+        uint32_t after; // ms from its last byte to the read
+        std::vector<int> waits;
+        bool closed;
+    } cases[] = {
+        {"no request sent", false, 0, {5000}, false},
+        {"request just sent", true, 0, {5000}, false},
+        {"3 s of the deadline left", true, 57000, {3000}, true},
+        {"deadline passed", true, 60000, {}, true},
+    };
+    FakeState().readsWouldBlock = true;
+    OSSetTickHook(FakeTicks);
+    SocketSetPollHook(AnswerWaitTimesOut);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SSLSocketClose(socket_);
+        socket_ = FakeTlsSocket("192.168.0.120", 443);
+        g_ticks = 1000;
+        if (c.sent) {
+            EXPECT_EQ(SSLSocketSetRequestInfo(socket_, "GET", "/", "HTTP/1.1"), 1);
+            EXPECT_EQ(SSLSocketWrite(socket_, nullptr, 0), 0);
+        }
+        g_ticks += c.after;
+        g_answerWaits.clear();
+        char buffer[4];
+        EXPECT_EQ(SSLSocketRead(socket_, buffer, sizeof(buffer), SSLSOCKET_HEADER_BYTE_TIMEOUT_MS), 0);
+        EXPECT_EQ(g_answerWaits, c.waits);
+        EXPECT_EQ(socket_->connection == nullptr, c.closed);
+    }
+    OSSetTickHook(nullptr);
+}
+
 TEST_F(RequestHead, HeaderBlockLimitIsTheBufferLessOne) {
     std::string head = "HTTP/1.1 302 Found\r\nX: ";
     const size_t capacity = 65536;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -105,7 +106,7 @@ std::string HttpOk(const std::string &body) {
     return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-TestTlsServer::TestTlsServer(const std::string &certFile, const std::string &keyFile) {
+TestTlsServer::TestTlsServer(const std::string &certFile, const std::string &keyFile, bool narrowWindow) {
     SSL_CTX *context = SSL_CTX_new(TLS_server_method());
     if (!context || SSL_CTX_use_certificate_chain_file(context, certFile.c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(context, keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
@@ -118,6 +119,16 @@ TestTlsServer::TestTlsServer(const std::string &certFile, const std::string &key
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof(address);
+    if (narrowWindow && listener_ >= 0) {
+        // Set before listen, so that accepted connections have them from
+        // their first segment; the kernel raises the buffer to its least.
+        int least = 1;
+        int segment = 400;
+        if (setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &least, sizeof(least)) != 0 ||
+            setsockopt(listener_, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof(segment)) != 0) {
+            return;
+        }
+    }
     if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
         listen(listener_, 8) != 0 || getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
         return;
@@ -201,7 +212,19 @@ void TestTlsServer::Run() {
 void TestTlsServer::Serve(void *connection) {
     SSL *ssl = static_cast<SSL *>(connection);
     std::string request;
-    while (!stop_ && ReadRequest(ssl, request)) {
+    for (;;) {
+        int pauseMs = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!script_.empty() && script_.front().kind == ServerStep::PauseReading) {
+                pauseMs = script_.front().pauseMs;
+                script_.pop_front();
+            }
+        }
+        usleep(static_cast<useconds_t>(pauseMs) * 1000u);
+        if (stop_ || !ReadRequest(ssl, request)) {
+            return;
+        }
         ServerStep step;
         bool haveStep = false;
         {
@@ -226,6 +249,21 @@ void TestTlsServer::Serve(void *connection) {
             return;
         }
         if (step.kind == ServerStep::ReplyAndClose) {
+            return;
+        }
+        if (step.kind == ServerStep::Trickle) {
+            // Each byte in a record of its own; a client that hung up ends it.
+            for (char byte : step.trickled) {
+                if (stop_ || SSL_write(ssl, &byte, 1) != 1) {
+                    return;
+                }
+                usleep(static_cast<useconds_t>(step.pauseMs) * 1000u);
+            }
+        }
+        if (step.kind == ServerStep::ReplyAndStopReading) {
+            for (int waited = 0; !stop_ && waited < kTestServerLimitMs; waited += 20) {
+                usleep(20000);
+            }
             return;
         }
     }

@@ -1,7 +1,8 @@
-// A small TLS server on 127.0.0.1 for the transport tests, run on a thread of
-// the test.  It answers each request with the next step of its script, and
-// keeps what it received.  Certificates are made at run time in a temporary
-// folder (a test CA and leaf certificates signed by it, and a self-signed one).
+// A small TLS server on 127.0.0.1 for the transport and road tests, run on a
+// thread of the test.  It answers each request with the next step of its
+// script, and keeps what it received.  Certificates are made at run time in a
+// temporary folder (a test CA and leaf certificates signed by it, and a
+// self-signed one).
 #pragma once
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct TestCertificates {
@@ -26,17 +28,32 @@ const TestCertificates &Certificates();
 
 struct ServerStep {
     enum Kind {
-        Reply,         // send the bytes, keep the connection
-        ReplyAndClose, // send the bytes, then close the connection
-        Stall,         // send nothing until the server stops
+        Reply,               // send the bytes, keep the connection
+        ReplyAndClose,       // send the bytes, then close the connection
+        Stall,               // send nothing until the server stops
+        Trickle,             // send the bytes, then `trickled` a byte a record, `pauseMs` apart
+        ReplyAndStopReading, // send the bytes, then read nothing more (kTestServerLimitMs at most)
+        PauseReading,        // taken before a request: read it only `pauseMs` later
     };
-    Kind kind = Reply;
+    ServerStep(Kind kind = Reply, std::string bytes = "", std::string trickled = "", int pauseMs = 0)
+        : kind(kind), bytes(std::move(bytes)), trickled(std::move(trickled)), pauseMs(pauseMs) {}
+    Kind kind;
     std::string bytes;
+    std::string trickled;
+    int pauseMs;
 };
+
+// The longest the server holds a connection it no longer reads from.
+constexpr int kTestServerLimitMs = 10000;
 
 class TestTlsServer {
 public:
-    TestTlsServer(const std::string &certFile, const std::string &keyFile);
+    // With `narrowWindow` the server's receive buffer is the least the
+    // kernel allows and its segments are short (400 bytes), which keeps the
+    // client's send buffer small as well: a client that sends to a
+    // connection nobody reads can put only some 20 KiB on its way (measured;
+    // without them, megabytes).
+    TestTlsServer(const std::string &certFile, const std::string &keyFile, bool narrowWindow = false);
     ~TestTlsServer();
     TestTlsServer(const TestTlsServer &) = delete;
     TestTlsServer &operator=(const TestTlsServer &) = delete;

@@ -14,7 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -762,6 +766,51 @@ TEST_F(OverTls, StalledPeerFailsAfterTheByteTimeOut) {
         EXPECT_LT(seconds, 8.0); // one 5-second wait for the missing byte
         xmlHttpDisconnect(session_);
     }
+}
+
+// Waits for room to write on a connected socket, counted; every wait is
+// the real one.
+int g_writabilityWaits = 0;
+int CountWritabilityWaits(struct pollfd *fds, nfds_t count, int timeoutMs) {
+    struct tcp_info info {};
+    socklen_t length = sizeof(info);
+    if (count == 1 && (fds[0].events & POLLOUT) != 0 &&
+        getsockopt(fds[0].fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 && info.tcpi_state == TCP_ESTABLISHED) {
+        ++g_writabilityWaits;
+    }
+    return poll(fds, count, timeoutMs);
+}
+
+// A request larger than the peer's window goes out in the library's one
+// write, taken up again as the peer makes room (it starts reading 0.2 s
+// late), and arrives whole.
+TEST_F(OverTls, RequestLargerThanTheWindowArrivesWhole) {
+    TestTlsServer server(Certificates().serverCert, Certificates().serverKey, true);
+    ASSERT_TRUE(server.ok());
+    server.Add({ServerStep::PauseReading, "", "", 200});
+    server.Add({ServerStep::Reply, HttpOk(std::string(4, '\0'))});
+    ASSERT_EQ(xmlHttpConnect(session_, "127.0.0.1", server.port(), 1000), 0);
+    snprintf(session_->sessionId, sizeof(session_->sessionId), "sid");
+    char name[] = "/tmp/transport-window-XXXXXX";
+    const int descriptor = mkstemp(name);
+    ASSERT_GE(descriptor, 0);
+    std::string content(XMLHTTP_CHUNK_DATA_SIZE, '\0');
+    for (size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<char>((i * 13 + 5) & 0xFF);
+    }
+    const bool written = write(descriptor, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    close(descriptor);
+    g_writabilityWaits = 0;
+    SocketSetPollHook(CountWritabilityWaits);
+    const int result = written ? xmlHttpPutFile(session_, name, "QELEDID") : -1;
+    SocketSetPollHook(nullptr);
+    unlink(name);
+    EXPECT_EQ(result, 0);
+    EXPECT_GT(g_writabilityWaits, 0) << "the peer's window held the write up";
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const std::string request = server.Requests()[0];
+    ASSERT_GE(request.size(), content.size());
+    EXPECT_EQ(request.substr(request.size() - content.size()), content);
 }
 
 TEST_F(OverTls, ConnectFailures) {

@@ -53,6 +53,8 @@ typedef int (*SslVerifyCallback)(int preverifyOk, X509_STORE_CTX *context);
 #define SSLSOCKET_RECONNECT_TIMEOUT_MS 3000
 #define SSLSOCKET_HANDSHAKE_TIMEOUT_MS 5000 /* longest wait for the peer within the TLS handshake */
 #define SSLSOCKET_CONNECT_DEADLINE_MS 30000 /* longest TCP connect and TLS handshake together */
+#define SSLSOCKET_SEND_DEADLINE_MS 60000    /* longest send of one request */
+#define SSLSOCKET_ANSWER_DEADLINE_MS 60000  /* longest answer (headers and body) after the request went out */
 #define SSL_LIBRARY_NAME_COUNT 8
 
 typedef struct Socket {
@@ -68,6 +70,8 @@ typedef struct SSLSocket {
     char host[SSLSOCKET_HOST_MAX + 1];
     char requestHead[SSLSOCKET_REQUEST_HEAD_SIZE];
     Socket *socket;
+    uint32_t requestSentAt; /* tick count when the last request's last byte went out */
+    int answerDue;          /* 1 from then on: reads end at the answer deadline */
 } SSLSocket;
 
 /* Entry points of the TLS library, bound by name.  The first 25 are the
@@ -148,16 +152,26 @@ int SSLSocketSetRequestInfo(SSLSocket *socket, const char *method, const char *p
 int SSLSocketAddRequestHeaders(SSLSocket *socket, const char *header);
 /* Sends the request head, the empty line and the body in one write: the body
  * length when everything was written; else 0, or -1 for a request without a
- * body (whose success is 0). */
+ * body (whose success is 0).  A send not done SSLSOCKET_SEND_DEADLINE_MS
+ * after it began (by OSGetTickCount) fails and closes the connection: the
+ * record stays, without one.  A send that went out starts the answer
+ * deadline of the reads below. */
 int SSLSocketWrite(SSLSocket *socket, const char *body, int bodyLength);
+/* Reads up to `length` bytes; a wait for the peer of `timeoutMs` (its whole
+ * seconds) with nothing coming ends the read with what it has.  Once a
+ * request went out, no wait goes past SSLSOCKET_ANSWER_DEADLINE_MS after it:
+ * the read ends there and closes the connection as the send does. */
 int SSLSocketRead(SSLSocket *socket, char *buffer, int length, uint32_t timeoutMs);
+/* Reads the header block a byte at a time, SSLSOCKET_HEADER_BYTE_TIMEOUT_MS
+ * for each at most, within the answer deadline: 1 when the block ended. */
 int SSLSocketReadHttpHeaders(SSLSocket *socket, char *buffer, uint32_t capacity);
 const char *SSLCertErrorStr(void);
 int SSLSocketVerifyCallback(int preverifyOk, X509_STORE_CTX *context);
 
 /* Test seams.  The poll hook replaces every readiness wait of this layer
- * (connect and read); the connect hook replaces the making of a TLS
- * connection by SSLSocketConnect.  NULL restores the real behaviour. */
+ * (connect, handshake, write and read); the connect hook replaces the making
+ * of a TLS connection by SSLSocketConnect.  NULL restores the real
+ * behaviour. */
 typedef int (*SocketPollFn)(struct pollfd *fds, nfds_t count, int timeoutMs);
 void SocketSetPollHook(SocketPollFn hook);
 typedef SSLSocket *(*SSLSocketConnectFn)(const char *host, uint16_t port, uint32_t timeoutMs);

@@ -77,6 +77,51 @@ int WaitForDescriptor(int descriptor, short events, uint32_t timeoutMs) {
     return WaitMs(descriptor, events, static_cast<int>(timeoutMs / 1000u) * 1000);
 }
 
+// What is left of `limitMs` from `started` (a tick count), 0 once it passed.
+uint32_t TimeLeft(uint32_t started, uint32_t limitMs) {
+    const uint32_t elapsed = OSGetTimeDiff(started);
+    return elapsed >= limitMs ? 0 : limitMs - elapsed;
+}
+
+// Waits for `events` until `limitMs` from `started` have passed; a wait that
+// runs out early reads the clock again.  1 ready, 0 past the deadline, -1
+// error.
+int WaitWithin(int descriptor, short events, uint32_t started, uint32_t limitMs) {
+    for (;;) {
+        const uint32_t left = TimeLeft(started, limitMs);
+        if (left == 0) {
+            return 0;
+        }
+        const int ready = WaitMs(descriptor, events, static_cast<int>(left));
+        if (ready != 0) {
+            return ready;
+        }
+    }
+}
+
+// The descriptor is non-blocking while the object lives, so that the TLS
+// library hands each wait for the peer back to this layer.  A descriptor
+// that cannot be switched (a record without one) is left as it is.
+class NonBlocking {
+public:
+    explicit NonBlocking(int descriptor) : descriptor_(descriptor) {
+        flags_ = descriptor >= 0 ? fcntl(descriptor, F_GETFL, 0) : -1;
+        switched_ = flags_ >= 0 && (flags_ & O_NONBLOCK) == 0 && fcntl(descriptor, F_SETFL, flags_ | O_NONBLOCK) == 0;
+    }
+    ~NonBlocking() {
+        if (switched_) {
+            fcntl(descriptor_, F_SETFL, flags_);
+        }
+    }
+    NonBlocking(const NonBlocking &) = delete;
+    NonBlocking &operator=(const NonBlocking &) = delete;
+
+private:
+    int descriptor_;
+    int flags_ = -1;
+    bool switched_ = false;
+};
+
 // A peer that closed its end must not end the process by SIGPIPE while the
 // TLS library writes: the signal is held back around each library call and a
 // SIGPIPE raised meanwhile is consumed.
@@ -232,6 +277,78 @@ bool AddressForCheck(const char *host, char *address, size_t capacity) {
     address[length] = '\0';
     unsigned char binary[sizeof(struct in6_addr)];
     return inet_pton(AF_INET, address, binary) == 1 || inet_pton(AF_INET6, address, binary) == 1;
+}
+
+// How a read of SSLSocketRead ended.
+enum class ReadEnd {
+    Done,       // filled, timed out, or ended by the peer or an error
+    PastAnswer, // the answer deadline passed: the connection is to be closed
+    PeerClosed, // the peer closed before sending anything: connect again
+};
+
+// The read loop of SSLSocketRead on the (non-blocking) descriptor; *total is
+// what it read.  Before each read it waits for the peer when the last read
+// may have left bytes unread in the library (g_waitBeforeRead), and whenever
+// the library has nothing; each wait lasts the time-out's whole seconds, and
+// no longer than the answer deadline of the request the record sent last.
+ReadEnd ReadWithin(SSLSocket *socket, int descriptor, char *buffer, int length, uint32_t timeoutMs, int *total) {
+    const uint32_t ownWaitMs = timeoutMs / 1000u * 1000u;
+    bool wait = g_waitBeforeRead;
+    short events = POLLIN;
+    *total = 0;
+    while (*total < length) {
+        if (wait) {
+            const uint32_t left =
+                socket->answerDue ? TimeLeft(socket->requestSentAt, SSLSOCKET_ANSWER_DEADLINE_MS) : UINT32_MAX;
+            const bool lastWait = left <= ownWaitMs;
+            if (left == 0 || WaitMs(descriptor, events, static_cast<int>(lastWait ? left : ownWaitMs)) == 0) {
+                if (lastWait) {
+                    SSLSOCK_ERROR("answer not complete within %u ms of the request (%d bytes read)",
+                                  static_cast<unsigned>(SSLSOCKET_ANSWER_DEADLINE_MS), *total);
+                    g_waitBeforeRead = true;
+                    return ReadEnd::PastAnswer;
+                }
+                SSLSOCK_DEBUG("read timed out after %d bytes", *total);
+                return ReadEnd::Done;
+            }
+        }
+        int got;
+        int error;
+        {
+            SigpipeGuard guard;
+            got = pSsl->SSL_read(socket->connection, buffer + *total, length - *total);
+            error = pSsl->SSL_get_error(socket->connection, got);
+        }
+        if (error == SSL_ERROR_NONE && got > 0) {
+            *total += got;
+            if (*total == length) {
+                g_waitBeforeRead = false;
+                return ReadEnd::Done;
+            }
+            wait = g_waitBeforeRead;
+            events = POLLIN;
+            continue;
+        }
+        if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+            // Nothing to read yet (or the library has to send first).
+            wait = true;
+            events = error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
+            continue;
+        }
+        if (error == SSL_ERROR_ZERO_RETURN) {
+            g_waitBeforeRead = true;
+            return ReadEnd::Done;
+        }
+        const unsigned long queued = pSsl->ERR_get_error();
+        DrainErrors();
+        g_waitBeforeRead = true;
+        if (error == SSL_ERROR_SYSCALL && queued == 0 && *total == 0) {
+            return ReadEnd::PeerClosed;
+        }
+        SSLSOCK_ERROR("read failed, result %d, TLS error %d, queued %lu", got, error, queued);
+        return ReadEnd::Done;
+    }
+    return ReadEnd::Done;
 }
 
 } // namespace
@@ -652,6 +769,7 @@ extern "C" int SSLSocketWrite(SSLSocket *socket, const char *body, int bodyLengt
         SSLSOCK_ERROR("write on a socket that is not usable");
         return failed;
     }
+    socket->answerDue = 0;
     char *buffer = static_cast<char *>(malloc(SSLSOCKET_SEND_BUFFER_SIZE));
     if (!buffer) {
         SSLSOCK_ERROR("out of memory");
@@ -674,18 +792,48 @@ extern "C" int SSLSocketWrite(SSLSocket *socket, const char *body, int bodyLengt
     }
     socket->requestHead[0] = '\0';
     const int total = static_cast<int>(headLength) + bodyLength;
+    const int descriptor = socket->socket ? socket->socket->descriptor : -1;
+    const uint32_t started = OSGetTickCount();
     int written;
     int error;
+    int ready = 1;
     {
-        SigpipeGuard guard;
-        written = pSsl->SSL_write(socket->connection, buffer, total);
-        error = pSsl->SSL_get_error(socket->connection, written);
+        // The library's one write of the request, taken up again with the
+        // same bytes each time the peer has made room, until the deadline.
+        NonBlocking nonBlocking(descriptor);
+        for (;;) {
+            {
+                SigpipeGuard guard;
+                written = pSsl->SSL_write(socket->connection, buffer, total);
+                error = pSsl->SSL_get_error(socket->connection, written);
+            }
+            if (error != SSL_ERROR_WANT_WRITE && error != SSL_ERROR_WANT_READ) {
+                break;
+            }
+            ready = WaitWithin(descriptor, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, started,
+                               SSLSOCKET_SEND_DEADLINE_MS);
+            if (ready <= 0) {
+                break;
+            }
+        }
     }
     free(buffer);
     if (error == SSL_ERROR_NONE && written == total) {
+        socket->requestSentAt = OSGetTickCount();
+        socket->answerDue = 1;
         return bodyLength;
     }
     DrainErrors();
+    if (ready <= 0) {
+        // Part of the request may be out: the connection cannot carry another.
+        if (ready == 0) {
+            SSLSOCK_ERROR("request not sent within %u ms", static_cast<unsigned>(SSLSOCKET_SEND_DEADLINE_MS));
+        } else {
+            SSLSOCK_ERROR("wait to send failed");
+        }
+        ReleaseConnection(socket);
+        return failed;
+    }
     if (error == SSL_ERROR_SYSCALL && written <= 0) {
         ReconnectAfterPeerClose(socket);
         return failed;
@@ -705,8 +853,8 @@ extern "C" int SSLSocketRead(SSLSocket *socket, char *buffer, int length, uint32
         return 0;
     }
     const int descriptor = socket->socket->descriptor;
-    // A peer that stops sending ends the read after the time-out, also when
-    // the readiness wait is skipped for bytes the TLS layer may hold.
+    // A descriptor left blocking ends each of the library's reads after the
+    // time-out as well.
     struct timeval limit;
     limit.tv_sec = static_cast<time_t>(timeoutMs / 1000u);
     limit.tv_usec = static_cast<suseconds_t>((timeoutMs % 1000u) * 1000u);
@@ -716,40 +864,16 @@ extern "C" int SSLSocketRead(SSLSocket *socket, char *buffer, int length, uint32
     setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
 
     int total = 0;
-    while (total < length) {
-        if (g_waitBeforeRead && WaitForDescriptor(descriptor, POLLIN, timeoutMs) == 0) {
-            SSLSOCK_DEBUG("read timed out after %d bytes", total);
-            return total;
-        }
-        int got;
-        int error;
-        {
-            SigpipeGuard guard;
-            got = pSsl->SSL_read(socket->connection, buffer + total, length - total);
-            error = pSsl->SSL_get_error(socket->connection, got);
-        }
-        if (error == SSL_ERROR_NONE && got > 0) {
-            total += got;
-            if (total == length) {
-                g_waitBeforeRead = false;
-                return total;
-            }
-            continue;
-        }
-        if (error == SSL_ERROR_ZERO_RETURN) {
-            g_waitBeforeRead = true;
-            return total;
-        }
-        const unsigned long queued = pSsl->ERR_get_error();
-        DrainErrors();
-        if (error == SSL_ERROR_SYSCALL && queued == 0 && total == 0) {
-            g_waitBeforeRead = true;
-            ReconnectAfterPeerClose(socket);
-            return total;
-        }
-        SSLSOCK_ERROR("read failed, result %d, TLS error %d, queued %lu", got, error, queued);
-        g_waitBeforeRead = true;
-        return total;
+    ReadEnd end;
+    {
+        NonBlocking nonBlocking(descriptor);
+        end = ReadWithin(socket, descriptor, buffer, length, timeoutMs, &total);
+    }
+    if (end == ReadEnd::PastAnswer) {
+        // The rest of this answer must not be taken for the next one's.
+        ReleaseConnection(socket);
+    } else if (end == ReadEnd::PeerClosed) {
+        ReconnectAfterPeerClose(socket);
     }
     return total;
 }
