@@ -105,6 +105,9 @@ namespace qellegacy {
 #define CSSL_HEADER_BYTE_TIMEOUT_MS 5000u
 #define CSSL_HANDSHAKE_TIMEOUT_MS 5000u /* longest silence of the peer within the handshake */
 #define CSSL_CONNECT_DEADLINE_MS 30000u /* longest TCP connect and handshake together */
+#define CSSL_SEND_DEADLINE_MS 60000u    /* longest send of one request, headers and body */
+#define CSSL_ANSWER_DEADLINE_MS 60000u  /* longest answer, header block and body, after the request went out */
+#define CSSL_WAIT_SLICE_MS 100u         /* longest single wait of a read or write before the clock is read again */
 #define CSSL_RECONNECT_TIMEOUT_MS 3000u
 #define CSSL_VERIFY_DEPTH 10
 #define CSSL_LIBRARY_NAME_COUNT 9
@@ -207,10 +210,16 @@ public:
      * OSCommonGetTickCount); -1 when the TCP connect failed. */
     int Connect(const char *host, uint32_t port, uint32_t timeoutMs) override;
     /* Fills the buffer from the TLS session; the byte count. Waits at most
-     * timeoutMs for each part of the data. */
+     * timeoutMs for each part of the data (0: no limit of its own), and not
+     * past CSSL_ANSWER_DEADLINE_MS after the last Write, by
+     * OSCommonGetTickCount: an answer that deadline cuts closes the
+     * connection and opens a new one for the next request, as a peer that
+     * closes does; a silence of timeoutMs keeps it. */
     int Read(void *buffer, int length, uint32_t timeoutMs) override;
     /* Sends the pending request headers, the blank line and the buffer in
-     * one TLS write: length on success, else 0. */
+     * one TLS write: length on success, else 0. A write not done within
+     * CSSL_SEND_DEADLINE_MS gives 0 and, as a dropped connection does, a new
+     * connection for the next request. */
     int Write(const void *buffer, int length) override;
     int Close() override;
 
@@ -228,9 +237,18 @@ public:
     const char *GetHost() const { return m_host; }
 
 private:
+    enum WaitResult { kWaitReady, kWaitQuiet, kWaitBound, kWaitFailed };
+
     void Reconnect();
     bool Handshake(uint32_t started);
     bool HostMatchesCertificate();
+    /* Waits for the events on the connection: kWaitReady when they came,
+     * kWaitQuiet after waitMs without them (0: no limit of its own),
+     * kWaitBound once boundMs have passed since boundStarted (0: no bound),
+     * kWaitFailed on a poll error or without a descriptor. The time is read
+     * through OSCommonGetTickCount after each wait of at most
+     * CSSL_WAIT_SLICE_MS. */
+    WaitResult WaitWithin(short events, uint32_t waitMs, uint32_t boundStarted, uint32_t boundMs);
 
     ssl_st *m_ssl = nullptr;
     bio_st *m_bio = nullptr;
@@ -238,6 +256,8 @@ private:
     char m_requestHeaders[CSSL_REQUEST_HEADERS_SIZE] = {};
     char m_host[CSSL_HOST_SIZE] = {};
     char m_connectHost[256] = {}; /* the host of the connect in progress */
+    bool m_answerDue = false;     /* the last request went out whole: its answer is bounded */
+    uint32_t m_requestSent = 0;   /* when that request's last byte went out */
 };
 
 /* The one TLS socket of the XML transport. */

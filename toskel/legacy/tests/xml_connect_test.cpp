@@ -1,21 +1,31 @@
 // The XML transport's connection to the controller, in the test's process
 // against peers of the test's own on loopback: a peer that trickles its side
 // of the TLS handshake is given up at the deadline of the connect and the
-// handshake together, and the progress line of the login is shown on a
-// terminal only.
+// handshake together, the progress line of the login is shown on a terminal
+// only, and an exchange whose answer the peer trickles, or whose request it
+// stops reading, ends at the bounds of each attempt.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/time.h>
+#include <vector>
 
+#include "answer_peer.h"
 #include "libqel_transport.h"
 #include "os_common_hook.h"
 #include "os_common_svc.h"
+#include "qeltest/certs.h"
+#include "qeltest/files.h"
 #include "qeltest/process.h"
 #include "qeltest/trickle.h"
+#include "sslsocket.h"
 #include "xmltcp.h"
 
 using namespace qellegacy;
@@ -25,11 +35,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 Clock::time_point g_start;
+long long g_speed = 100;
 
-// The time of day from the test's start on, 100 times as fast as the real one.
+// The time of day from the test's start on, g_speed times as fast as the real
+// one.
 void FastTimeOfDay(struct timeval *now) {
     const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - g_start).count();
-    const long long fast = 1700000000000LL + real * 100;
+    const long long fast = 1700000000000LL + real * g_speed;
     now->tv_sec = static_cast<time_t>(fast / 1000);
     now->tv_usec = static_cast<suseconds_t>((fast % 1000) * 1000);
 }
@@ -99,6 +111,149 @@ TEST_F(XmlConnect, ProgressLineOnATerminalOnly) {
     EXPECT_EQ(InitOutput(closesAtOnce.Port(), false), "");
     libqelOutputEnable = 0;
     EXPECT_EQ(InitOutput(closesAtOnce.Port(), true), "") << "progress output switched off";
+}
+
+// The TLS library's socket BIO, bound in place of the library's own.
+bio_st *(*g_socketBio)(int descriptor, int closeFlag) = nullptr;
+
+// The library's socket BIO over a descriptor whose send buffer is made the
+// smallest the system allows: with the peer's receive buffer as small, a few
+// kilobytes fill both once the peer stops reading.
+bio_st *SmallSendBufferBio(int descriptor, int closeFlag) {
+    const int smallest = 1;
+    setsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &smallest, sizeof(smallest));
+    return g_socketBio(descriptor, closeFlag);
+}
+
+void *OpenLibrary(const char *name, int flags) {
+    return dlopen(name, flags);
+}
+
+void *BindSymbol(void *handle, const char *name) {
+    void *address = dlsym(handle, name);
+    if (address != nullptr && std::strcmp(name, "BIO_new_socket") == 0) {
+        g_socketBio = reinterpret_cast<bio_st *(*)(int, int)>(address);
+        return reinterpret_cast<void *>(&SmallSendBufferBio);
+    }
+    return address;
+}
+
+using legacytest::Answer;
+using legacytest::AnswerPeer;
+
+// The exchange over sslSocket against the test's TLS peer, on a clock 50
+// times as fast as the real one: the peer's trickled bytes come 5 ms apart
+// (a quarter of a second of that clock, well within the waits of a byte).
+class XmlExchange : public ::testing::Test {
+protected:
+    static constexpr int kPauseMs = 5;
+    static constexpr int kPeerLimitMs = 20000;
+    // Beyond its bound an attempt may take a wait's last slice and a new
+    // connection.
+    static constexpr uint32_t kSlackMs = 30000;
+
+    static void SetUpTestSuite() {
+        // As the library's start-up does: a peer that closes must not end
+        // the process.
+        libqelOsInit();
+        dir_ = new qeltest::TempDir("xmlx");
+        ready_ = qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, {"127.0.0.1"}, &error_);
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(ready_) << "no test certificates: " << error_;
+        setenv("SSL_CERT_FILE", certs_.ca().c_str(), 1);
+        SetSSLLoaderHooks(OpenLibrary, BindSymbol);
+        ASSERT_EQ(LoadSSLLibrary(), 1);
+        g_speed = 50;
+        g_start = Clock::now();
+        OSCommonSetTimeOfDayHook(FastTimeOfDay);
+    }
+    void TearDown() override {
+        sslSocket.Close();
+        OSCommonSetTimeOfDayHook(nullptr);
+        g_speed = 100;
+        UnloadSSLLibrary();
+        SetSSLLoaderHooks(nullptr, nullptr);
+        unsetenv("SSL_CERT_FILE");
+    }
+    // The body of every answer: an RC and more bytes than the peer trickles
+    // within a bound.
+    static std::string Body() { return "<RC>0x0</RC><CMDOUTPUT>ok</CMDOUTPUT>" + std::string(1000, ' '); }
+    // One exchange of up to three attempts: its result, the answer's body,
+    // and how long it took by the transport's clock.
+    static int32_t Exchange(const std::string &request, std::string *answer, uint32_t *took) {
+        std::vector<char> response(XMLTCP_RESPONSE_SIZE + 1, '\0');
+        int32_t length = XMLTCP_RESPONSE_SIZE;
+        const uint32_t started = OSCommonGetTickCount();
+        const int32_t rc = xmlTcpSendMessage(3, "POST", "/cgi/bin", "5eed", request.data(),
+                                             static_cast<int32_t>(request.size()), response.data(), &length);
+        *took = OSCommonGetTickCount() - started;
+        answer->assign(response.data(), rc == 0 ? static_cast<size_t>(length) : 0);
+        return rc;
+    }
+
+    static qeltest::TempDir *dir_;
+    static qeltest::TestCerts certs_;
+    static bool ready_;
+    static std::string error_;
+};
+
+qeltest::TempDir *XmlExchange::dir_ = nullptr;
+qeltest::TestCerts XmlExchange::certs_;
+bool XmlExchange::ready_ = false;
+std::string XmlExchange::error_;
+
+// Each of the three attempts ends at its own bound with the failure of its
+// kind, over a connection of its own, and the next exchange (a logout, say)
+// reads a whole answer of its own over a new one.
+TEST_F(XmlExchange, EveryAttemptEndsAtItsBound) {
+    struct Case {
+        const char *what;
+        Answer answer;
+        int32_t expected;
+        uint32_t bound;
+    } cases[] = {
+        {"header block trickled", Answer::kTrickleHeader, 562, CSSL_ANSWER_DEADLINE_MS},
+        {"body trickled", Answer::kTrickleBody, 521, CSSL_ANSWER_DEADLINE_MS},
+        {"request not read", Answer::kStopReading, 522, CSSL_SEND_DEADLINE_MS},
+    };
+    // Three times what the kernel takes of a request the peer does not read
+    // (about 5 KB with both buffers at their smallest), within the largest
+    // request the socket sends.
+    const std::string request(15000, 'r');
+    for (const Case &c : cases) {
+        AnswerPeer peer(certs_.serverCert(), certs_.serverKey(), {c.answer, c.answer, c.answer}, Answer::kAtOnce,
+                        Body(), kPauseMs, kPeerLimitMs);
+        ASSERT_GT(peer.Port(), 0) << c.what;
+        ASSERT_EQ(sslSocket.Connect("127.0.0.1", static_cast<uint32_t>(peer.Port()), XMLTCP_CONNECT_TIMEOUT_MS), 0)
+            << c.what;
+        std::string answer;
+        uint32_t took = 0;
+        EXPECT_EQ(Exchange(request, &answer, &took), c.expected) << c.what;
+        EXPECT_GE(took, 3 * c.bound) << c.what;
+        EXPECT_LT(took, 3 * (c.bound + kSlackMs)) << c.what;
+
+        EXPECT_EQ(Exchange(request, &answer, &took), 0) << c.what;
+        EXPECT_EQ(answer, Body()) << c.what;
+        EXPECT_LT(took, kSlackMs) << c.what;
+
+        ASSERT_TRUE(peer.WaitForAnswers(4, 20000)) << c.what;
+        const std::vector<AnswerPeer::Served> served = peer.Answers();
+        ASSERT_EQ(served.size(), 4u) << c.what;
+        for (size_t i = 0; i < served.size(); ++i) {
+            const bool cut = i < 3;
+            const bool read = !cut || c.answer != Answer::kStopReading;
+            EXPECT_EQ(served[i].connection, static_cast<int>(i) + 1) << c.what << " " << i;
+            EXPECT_EQ(served[i].requestLine, read ? "POST /cgi/bin HTTP/1.1" : "") << c.what << " " << i;
+            EXPECT_EQ(served[i].bodyLength, read ? request.size() : 0u) << c.what << " " << i;
+            EXPECT_EQ(served[i].clientHungUp, cut && read) << c.what << " " << i;
+        }
+        sslSocket.Close();
+    }
 }
 
 } // namespace

@@ -125,6 +125,8 @@ int32_t ExchangeOnce(const char *method, const char *path, const char *sid, cons
         XML_ERROR("Failed to set HTTP Request Info");
         return kExchangeFailed;
     }
+    // The request goes out within the socket's send deadline, and its answer
+    // (header block and body) comes within its answer deadline after that.
     if (sslSocket.Write(body, bodyLength) != bodyLength) {
         XML_ERROR("Unable to write to TIRN");
         return kWriteFailed;
@@ -137,6 +139,8 @@ int32_t ExchangeOnce(const char *method, const char *path, const char *sid, cons
         return kProxy;
     }
     if (headerLength == 0) {
+        // No whole header block, also one the answer's deadline cut (the
+        // socket has then opened a new connection for the next attempt).
         return kExchangeFailed;
     }
     if (contentLength > XMLTCP_RESPONSE_SIZE) {
@@ -152,7 +156,8 @@ int32_t ExchangeOnce(const char *method, const char *path, const char *sid, cons
     int got = sslSocket.Read(content.get(), static_cast<int>(contentLength), XMLTCP_BODY_TIMEOUT_MS);
     if (got <= 0 || static_cast<uint32_t>(got) < contentLength) {
         // Nothing, or less than the Content-Length: the peer closed or fell
-        // silent within the body.
+        // silent within the body, or the answer's deadline cut it (the
+        // socket has then opened a new connection for the next attempt).
         XML_ERROR("Unable to read from TIRN, rc = %d", got);
         return kReadFailed;
     }

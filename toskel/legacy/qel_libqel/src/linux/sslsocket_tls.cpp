@@ -127,6 +127,27 @@ void SetReceiveTimeout(int fd, uint32_t timeoutMs) {
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
 }
 
+// Makes the descriptor non-blocking for the library's reads and writes,
+// which then wait in WaitWithin; its flags before, or -1 when it stays as it
+// is (no descriptor, as with a connection attached for a test).
+int BeginNonBlocking(int fd) {
+    if (fd < 0) {
+        return -1;
+    }
+    const int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
+        return -1;
+    }
+    return flags;
+}
+
+// Gives the descriptor its flags from before BeginNonBlocking back.
+void EndNonBlocking(int fd, int flags) {
+    if (fd >= 0 && flags >= 0) {
+        fcntl(fd, F_SETFL, flags);
+    }
+}
+
 // One label of a name, compared without case.
 bool DnsNameMatches(const char *pattern, const char *host) {
     if (pattern == nullptr || host == nullptr || *pattern == '\0') {
@@ -432,6 +453,40 @@ void CSSLSocket::Reconnect() {
     Connect(host, m_port, CSSL_RECONNECT_TIMEOUT_MS);
 }
 
+CSSLSocket::WaitResult CSSLSocket::WaitWithin(short events, uint32_t waitMs, uint32_t boundStarted, uint32_t boundMs) {
+    if (m_socket < 0) {
+        // A connection attached for a test has no descriptor to wait on.
+        return kWaitFailed;
+    }
+    const uint32_t waitStarted = OSCommonGetTickCount();
+    for (;;) {
+        const uint32_t now = OSCommonGetTickCount();
+        uint32_t slice = CSSL_WAIT_SLICE_MS;
+        if (boundMs != 0) {
+            const uint32_t spent = now - boundStarted;
+            if (spent >= boundMs) {
+                return kWaitBound;
+            }
+            slice = boundMs - spent < slice ? boundMs - spent : slice;
+        }
+        if (waitMs != 0) {
+            const uint32_t waited = now - waitStarted;
+            if (waited >= waitMs) {
+                return kWaitQuiet;
+            }
+            slice = waitMs - waited < slice ? waitMs - waited : slice;
+        }
+        short revents = 0;
+        const int rc = WaitFor(m_socket, events, slice, &revents);
+        if (rc > 0) {
+            return kWaitReady;
+        }
+        if (rc < 0) {
+            return kWaitFailed;
+        }
+    }
+}
+
 int CSSLSocket::Read(void *buffer, int length, uint32_t timeoutMs) {
     if (buffer == nullptr || length <= 0) {
         return 0;
@@ -444,9 +499,10 @@ int CSSLSocket::Read(void *buffer, int length, uint32_t timeoutMs) {
     if (m_ssl == nullptr) {
         return 0;
     }
-    SetReceiveTimeout(m_socket, timeoutMs);
     unsigned char *data = static_cast<unsigned char *>(buffer);
     int count = 0;
+    bool dropped = false;
+    const int flags = BeginNonBlocking(m_socket);
     while (count < length) {
         int got = pSSL->SSL_read(m_ssl, data + count, length - count);
         int error = pSSL->SSL_get_error(m_ssl, got);
@@ -454,12 +510,33 @@ int CSSLSocket::Read(void *buffer, int length, uint32_t timeoutMs) {
             count += got;
             continue;
         }
-        if (got <= 0 && (error == SSL_ERROR_ZERO_RETURN || error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL)) {
-            // The peer closed or dropped the connection: the next request
-            // runs over a new one. A time-out keeps the connection.
-            Reconnect();
+        if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+            // The answer to the last request has its deadline; each wait
+            // within it has the caller's time-out.
+            const WaitResult waited = WaitWithin(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, timeoutMs,
+                                                 m_requestSent, m_answerDue ? CSSL_ANSWER_DEADLINE_MS : 0);
+            if (waited == kWaitReady) {
+                continue;
+            }
+            if (waited == kWaitBound) {
+                // The rest of a cut answer must not be read as the answer to
+                // the next request.
+                SSL_ERROR_TRACE("Answer not read within %u ms", CSSL_ANSWER_DEADLINE_MS);
+                dropped = true;
+            }
+            // A silence of timeoutMs keeps the connection.
+            break;
         }
-        return count;
+        if (got <= 0 && (error == SSL_ERROR_ZERO_RETURN || error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL)) {
+            // The peer closed or dropped the connection.
+            dropped = true;
+        }
+        break;
+    }
+    EndNonBlocking(m_socket, flags);
+    if (dropped) {
+        // The next request runs over a new connection.
+        Reconnect();
     }
     return count;
 }
@@ -495,18 +572,45 @@ int CSSLSocket::Write(const void *buffer, int length) {
     if (length > 0) {
         std::memcpy(out + headerLength, buffer, static_cast<size_t>(length));
     }
-    int written = pSSL->SSL_write(m_ssl, out, static_cast<int>(total));
-    int error = pSSL->SSL_get_error(m_ssl, written);
+    // One TLS write, taken up again with the same bytes while the
+    // connection cannot take more, until the send deadline.
+    const uint32_t started = OSCommonGetTickCount();
+    m_answerDue = false;
+    bool late = false;
+    const int flags = BeginNonBlocking(m_socket);
+    int written = 0;
+    int error = SSL_ERROR_NONE;
+    for (;;) {
+        written = pSSL->SSL_write(m_ssl, out, static_cast<int>(total));
+        error = pSSL->SSL_get_error(m_ssl, written);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
+            break;
+        }
+        const WaitResult waited =
+            WaitWithin(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, 0, started, CSSL_SEND_DEADLINE_MS);
+        if (waited != kWaitReady) {
+            late = waited == kWaitBound;
+            break;
+        }
+    }
+    EndNonBlocking(m_socket, flags);
     // The buffer may hold a form body with a password.
     explicit_bzero(out, total);
     delete[] out;
     if (error == SSL_ERROR_NONE && written == static_cast<int>(total)) {
+        m_requestSent = OSCommonGetTickCount();
+        m_answerDue = true;
         return length;
     }
-    SSL_ERROR_TRACE("SSL write failed: %d, error %d", written, error);
-    if (written <= 0 && (error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL || error == SSL_ERROR_ZERO_RETURN)) {
-        // The peer has dropped or closed the connection: the next request
-        // runs over a new one.
+    if (late) {
+        SSL_ERROR_TRACE("Request not sent within %u ms", CSSL_SEND_DEADLINE_MS);
+    } else {
+        SSL_ERROR_TRACE("SSL write failed: %d, error %d", written, error);
+    }
+    if (late ||
+        (written <= 0 && (error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL || error == SSL_ERROR_ZERO_RETURN))) {
+        // The peer has dropped or closed the connection, or a part of the
+        // request is out: the next request runs over a new one.
         Reconnect();
     }
     return 0;
@@ -518,6 +622,7 @@ int CSSLSocket::Close() {
     }
     m_ssl = nullptr;
     m_bio = nullptr;
+    m_answerDue = false;
     if (m_context != nullptr && pSSL != nullptr) {
         pSSL->SSL_CTX_free(m_context);
     }

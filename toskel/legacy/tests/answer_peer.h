@@ -1,0 +1,72 @@
+// A TLS peer in the test's own process for the XML transport's exchange: on
+// 127.0.0.1 and a port of its own choosing it serves each connection on a
+// thread of its own and answers the requests, in the order they come, as its
+// script says: at once, with the header block a byte at a time, with the
+// header block at once and the body a byte at a time, or not at all, without
+// reading the request. Its receive buffer is as small as the system allows
+// (set before it listens), so that a request of more than a few kilobytes
+// fills it once the peer stops reading. A trickling answer ends when the
+// client hangs up; every connection ends at the peer's limit for it. The
+// process must survive SIGPIPE (libqelOsInit sees to it).
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace legacytest {
+
+enum class Answer { kAtOnce, kTrickleHeader, kTrickleBody, kStopReading };
+
+class AnswerPeer {
+public:
+    struct Served {
+        int connection = 0; // 1 for the first connection taken
+        Answer answer = Answer::kAtOnce;
+        std::string requestLine;   // "" when the request was not read
+        size_t bodyLength = 0;     // the request body's bytes read
+        bool clientHungUp = false; // the client ended a trickle before its last byte
+        bool finished = false;     // the answer is over
+    };
+
+    // The certificate and key files of the server; the answers of the first
+    // requests, then `rest` for every later one; the body of each answer;
+    // the pause before each trickled byte and the limit of a connection.
+    AnswerPeer(const std::string &cert, const std::string &key, std::vector<Answer> script, Answer rest,
+               std::string body, int pauseMs, int limitMs);
+    AnswerPeer(const AnswerPeer &) = delete;
+    AnswerPeer &operator=(const AnswerPeer &) = delete;
+    ~AnswerPeer() { Stop(); }
+
+    // 0 when the peer could not start.
+    int Port() const { return port_; }
+    // The answers given (or begun) so far, in the order their requests came.
+    std::vector<Served> Answers();
+    // Waits at most `timeoutMs` until `count` answers are over.
+    bool WaitForAnswers(size_t count, int timeoutMs);
+    // Ends every connection and stops listening.
+    void Stop();
+
+private:
+    void Listen();
+    void Serve(int descriptor, int connection);
+    void Finish(size_t slot, Served served);
+
+    void *context_ = nullptr;
+    std::vector<Answer> script_;
+    Answer rest_;
+    std::string body_;
+    int pauseMs_;
+    int limitMs_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<Served> served_;
+    std::vector<std::thread> threads_;
+    std::thread thread_;
+};
+
+} // namespace legacytest
