@@ -302,17 +302,13 @@ int RunModuleBounded(const std::vector<std::string> &args, int timeoutMs) {
         VnCmdModuleFinish();
         _exit(st == 0 ? 0 : (st == 271 ? 15 : 1));
     }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= end) {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-            return -1;
-        }
-        usleep(2000);
+    if (!qeltest::WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, timeoutMs)) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return qeltest::StatusToExit(status);
 }
 
 } // namespace

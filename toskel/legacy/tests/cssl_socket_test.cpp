@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "buffer_text.h"
-#include "qeltest/certs.h"
 #include "qeltest/files.h"
 #include "qeltest/process.h"
 #include "sslsocket.h"
+#include "suite_certs.h"
 
 using namespace qellegacy;
 
@@ -177,18 +177,11 @@ TEST_F(SSLLoader, NotLoadedSocketRefuses) {
 // choosing.
 class CSSLSocketServer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new qeltest::TempDir("cssl");
-        // the server certificate names the address, the CN-only one has it as its CN
-        ready_ = qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, {"127.0.0.1"}, &error_);
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
+    static void SetUpTestSuite() { suite_.Make("cssl", "127.0.0.1"); }
+    static void TearDownTestSuite() { suite_.Drop(); }
     void SetUp() override {
-        ASSERT_TRUE(ready_) << "no test certificates: " << error_;
-        setenv("SSL_CERT_FILE", certs_.ca().c_str(), 1);
+        ASSERT_TRUE(suite_.ready) << "no test certificates: " << suite_.error;
+        setenv("SSL_CERT_FILE", suite_.certs.ca().c_str(), 1);
         ASSERT_EQ(LoadSSLLibrary(), 1);
     }
     void TearDown() override {
@@ -198,7 +191,7 @@ protected:
     }
     int Start(const std::string &cert, const std::string &key) {
         server_.Stop();
-        const std::string log = dir_->Path() + "/s_server." + std::to_string(++runs_) + ".log";
+        const std::string log = suite_.dir->Path() + "/s_server." + std::to_string(++runs_) + ".log";
         if (!server_.Start(
                 {"/usr/bin/openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", cert, "-key", key, "-www"},
                 {"PATH=/usr/bin:/bin"}, log)) {
@@ -220,18 +213,11 @@ protected:
         return port;
     }
 
-    static qeltest::TempDir *dir_;
-    static qeltest::TestCerts certs_;
-    static bool ready_;
-    static std::string error_;
+    static inline legacytest::SuiteCerts suite_;
     qeltest::Background server_;
     static int runs_;
 };
 
-qeltest::TempDir *CSSLSocketServer::dir_ = nullptr;
-qeltest::TestCerts CSSLSocketServer::certs_;
-bool CSSLSocketServer::ready_ = false;
-std::string CSSLSocketServer::error_;
 int CSSLSocketServer::runs_ = 0;
 
 TEST_F(CSSLSocketServer, TakesOnlyACertificateOfTheTrustedCaForTheHost) {
@@ -240,10 +226,10 @@ TEST_F(CSSLSocketServer, TakesOnlyACertificateOfTheTrustedCaForTheHost) {
         std::string cert, key;
         int expected;
     } cases[] = {
-        {"alternative names with the address", certs_.serverCert(), certs_.serverKey(), 0},
-        {"the address in the CN only", certs_.cnOnlyCert(), certs_.cnOnlyKey(), 0},
-        {"self-signed", certs_.selfCert(), certs_.selfKey(), 542},
-        {"signed for another name", certs_.otherCert(), certs_.otherKey(), 542},
+        {"alternative names with the address", suite_.certs.serverCert(), suite_.certs.serverKey(), 0},
+        {"the address in the CN only", suite_.certs.cnOnlyCert(), suite_.certs.cnOnlyKey(), 0},
+        {"self-signed", suite_.certs.selfCert(), suite_.certs.selfKey(), 542},
+        {"signed for another name", suite_.certs.otherCert(), suite_.certs.otherKey(), 542},
     };
     for (const Case &c : cases) {
         int port = Start(c.cert, c.key);
@@ -256,15 +242,15 @@ TEST_F(CSSLSocketServer, TakesOnlyACertificateOfTheTrustedCaForTheHost) {
 }
 
 TEST_F(CSSLSocketServer, UntrustedWithoutTheTestCa) {
-    int port = Start(certs_.serverCert(), certs_.serverKey());
+    int port = Start(suite_.certs.serverCert(), suite_.certs.serverKey());
     ASSERT_GT(port, 0);
-    setenv("SSL_CERT_FILE", certs_.selfCert().c_str(), 1);
+    setenv("SSL_CERT_FILE", suite_.certs.selfCert().c_str(), 1);
     CSSLSocket socket;
     EXPECT_EQ(socket.Connect("127.0.0.1", static_cast<uint32_t>(port), 3000), 542);
 }
 
 TEST_F(CSSLSocketServer, ExchangeHeadersAndWriteLimit) {
-    int port = Start(certs_.serverCert(), certs_.serverKey());
+    int port = Start(suite_.certs.serverCert(), suite_.certs.serverKey());
     ASSERT_GT(port, 0);
     CSSLSocket socket;
     ASSERT_EQ(socket.Connect("127.0.0.1", static_cast<uint32_t>(port), 3000), 0);

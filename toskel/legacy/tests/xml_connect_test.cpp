@@ -21,11 +21,11 @@
 #include "libqel_transport.h"
 #include "os_common_hook.h"
 #include "os_common_svc.h"
-#include "qeltest/certs.h"
 #include "qeltest/files.h"
 #include "qeltest/process.h"
 #include "qeltest/trickle.h"
 #include "sslsocket.h"
+#include "suite_certs.h"
 #include "xmltcp.h"
 
 using namespace qellegacy;
@@ -156,16 +156,12 @@ protected:
         // As the library's start-up does: a peer that closes must not end
         // the process.
         libqelOsInit();
-        dir_ = new qeltest::TempDir("xmlx");
-        ready_ = qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, {"127.0.0.1"}, &error_);
+        suite_.Make("xmlx", "127.0.0.1");
     }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
+    static void TearDownTestSuite() { suite_.Drop(); }
     void SetUp() override {
-        ASSERT_TRUE(ready_) << "no test certificates: " << error_;
-        setenv("SSL_CERT_FILE", certs_.ca().c_str(), 1);
+        ASSERT_TRUE(suite_.ready) << "no test certificates: " << suite_.error;
+        setenv("SSL_CERT_FILE", suite_.certs.ca().c_str(), 1);
         SetSSLLoaderHooks(OpenLibrary, BindSymbol);
         ASSERT_EQ(LoadSSLLibrary(), 1);
         g_speed = 50;
@@ -196,16 +192,8 @@ protected:
         return rc;
     }
 
-    static qeltest::TempDir *dir_;
-    static qeltest::TestCerts certs_;
-    static bool ready_;
-    static std::string error_;
+    static inline legacytest::SuiteCerts suite_;
 };
-
-qeltest::TempDir *XmlExchange::dir_ = nullptr;
-qeltest::TestCerts XmlExchange::certs_;
-bool XmlExchange::ready_ = false;
-std::string XmlExchange::error_;
 
 // Each of the three attempts ends at its own bound with the failure of its
 // kind, over a connection of its own, and the next exchange (a logout, say)
@@ -226,8 +214,8 @@ TEST_F(XmlExchange, EveryAttemptEndsAtItsBound) {
     // request the socket sends.
     const std::string request(15000, 'r');
     for (const Case &c : cases) {
-        AnswerPeer peer(certs_.serverCert(), certs_.serverKey(), {c.answer, c.answer, c.answer}, Answer::kAtOnce,
-                        Body(), kPauseMs, kPeerLimitMs);
+        AnswerPeer peer(suite_.certs.serverCert(), suite_.certs.serverKey(), {c.answer, c.answer, c.answer},
+                        Answer::kAtOnce, Body(), kPauseMs, kPeerLimitMs);
         ASSERT_GT(peer.Port(), 0) << c.what;
         ASSERT_EQ(sslSocket.Connect("127.0.0.1", static_cast<uint32_t>(peer.Port()), XMLTCP_CONNECT_TIMEOUT_MS), 0)
             << c.what;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "qeltest/certs.h"
 #include "qeltest/emulator.h"
 #include "qeltest/files.h"
 #include "qeltest/loopback.h"
 #include "qeltest/process.h"
 #include "random_bytes.h"
+#include "suite_certs.h"
 
 namespace {
 
@@ -24,21 +24,14 @@ const char kTime[] = "Thu Dec 27 08:00:00 2026";
 
 class XmlEngine : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new qeltest::TempDir("xmle");
-        // the server certificate names the address, the CN-only one has it as its CN
-        ready_ = qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, {kHost}, &error_);
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
+    static void SetUpTestSuite() { suite_.Make("xmle", kHost); }
+    static void TearDownTestSuite() { suite_.Drop(); }
     void SetUp() override {
-        ASSERT_TRUE(ready_) << "no test certificates: " << error_;
+        ASSERT_TRUE(suite_.ready) << "no test certificates: " << suite_.error;
         ASSERT_GT(refused_.Port(), 0);
         ++runs_;
-        files_ = dir_->Mkdir("files" + std::to_string(runs_));
-        work_ = dir_->Mkdir("work" + std::to_string(runs_));
+        files_ = suite_.dir->Mkdir("files" + std::to_string(runs_));
+        work_ = suite_.dir->Mkdir("work" + std::to_string(runs_));
     }
     void TearDown() override {
         if (HasFailure()) {
@@ -48,7 +41,7 @@ protected:
         sserver_.Stop();
         probe_.Stop();
     }
-    std::string Sub(const std::string &name) const { return dir_->Sub(name + std::to_string(runs_)); }
+    std::string Sub(const std::string &name) const { return suite_.dir->Sub(name + std::to_string(runs_)); }
     // The HTTPS face with the state lines and switches, and its probe (call
     // it under ASSERT_NO_FATAL_FAILURE).
     void StartPeer(const std::string &stateLines, const std::vector<std::string> &switches = {},
@@ -63,9 +56,9 @@ protected:
                                             "--probe-port",
                                             "0",
                                             "--cert",
-                                            cert.empty() ? certs_.serverCert() : cert,
+                                            cert.empty() ? suite_.certs.serverCert() : cert,
                                             "--key",
-                                            key.empty() ? certs_.serverKey() : key,
+                                            key.empty() ? suite_.certs.serverKey() : key,
                                             "--journal",
                                             Sub("journal"),
                                             "--files",
@@ -89,7 +82,7 @@ protected:
                 "TOSKEL_STANDALONE_FILE=" + work_ + "/standalone",
                 "TOSKEL_SLEEP_DIVISOR=1000",
                 "TOSKEL_LEGACY_PORT=" + std::to_string(probePort_),
-                "SSL_CERT_FILE=" + certs_.ca(),
+                "SSL_CERT_FILE=" + suite_.certs.ca(),
                 "TZ=UTC"};
     }
     qeltest::RunResult Run(const std::vector<std::string> &words, const std::string &password = kPassword) {
@@ -106,7 +99,7 @@ protected:
         options.timeoutMs = 60000;
         return qeltest::RunProgram(command, Env(), options);
     }
-    std::string Journal() const { return qeltest::ReadFile(dir_->Sub("journal" + std::to_string(runs_))); }
+    std::string Journal() const { return qeltest::ReadFile(suite_.dir->Sub("journal" + std::to_string(runs_))); }
     int Count(const std::string &what) const {
         const std::string j = Journal();
         int n = 0;
@@ -116,10 +109,7 @@ protected:
         return n;
     }
 
-    static qeltest::TempDir *dir_;
-    static qeltest::TestCerts certs_;
-    static bool ready_;
-    static std::string error_;
+    static inline legacytest::SuiteCerts suite_;
     static int runs_;
     qeltest::Background peer_, sserver_, probe_;
     std::string files_, work_;
@@ -129,10 +119,6 @@ protected:
     const std::string host_ = kHost;
 };
 
-qeltest::TempDir *XmlEngine::dir_ = nullptr;
-qeltest::TestCerts XmlEngine::certs_;
-bool XmlEngine::ready_ = false;
-std::string XmlEngine::error_;
 int XmlEngine::runs_ = 0;
 
 const char kProgress[] = "User authentication in progress. Please wait...";
@@ -210,9 +196,9 @@ TEST_F(XmlEngine, CertificatesOfTheFaceAndOfSServer) {
         std::string cert, key;
         bool accepted;
     } cases[] = {
-        {"self-signed", certs_.selfCert(), certs_.selfKey(), false},
-        {"another name", certs_.otherCert(), certs_.otherKey(), false},
-        {"CN only", certs_.cnOnlyCert(), certs_.cnOnlyKey(), true},
+        {"self-signed", suite_.certs.selfCert(), suite_.certs.selfKey(), false},
+        {"another name", suite_.certs.otherCert(), suite_.certs.otherKey(), false},
+        {"CN only", suite_.certs.cnOnlyCert(), suite_.certs.cnOnlyKey(), true},
     };
     for (const Case &c : cases) {
         ASSERT_NO_FATAL_FAILURE(StartPeer(std::string("cmd\tgetgmt\t0\t") + kTime + "\\n\n", {}, c.cert, c.key));

@@ -13,13 +13,13 @@
 #include "buffer_text.h"
 #include "libqel_transport.h"
 #include "os_common_hook.h"
-#include "qeltest/certs.h"
 #include "qeltest/emulator.h"
 #include "qeltest/files.h"
 #include "qeltest/loopback.h"
 #include "qeltest/process.h"
 #include "random_bytes.h"
 #include "sslsocket.h"
+#include "suite_certs.h"
 #include "xmltcp.h"
 
 using namespace qellegacy;
@@ -40,22 +40,17 @@ protected:
         // As the library's start-up does: a peer that closes must not end
         // the process.
         libqelOsInit();
-        dir_ = new qeltest::TempDir("xmlt");
-        // the server certificate names the address, the CN-only one has it as its CN
-        ready_ = qeltest::MakeTestCertsWithAddresses(dir_->Path(), &certs_, {kHost}, &error_);
+        suite_.Make("xmlt", kHost);
     }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
+    static void TearDownTestSuite() { suite_.Drop(); }
     void SetUp() override {
-        ASSERT_TRUE(ready_) << "no test certificates: " << error_;
-        setenv("SSL_CERT_FILE", certs_.ca().c_str(), 1);
+        ASSERT_TRUE(suite_.ready) << "no test certificates: " << suite_.error;
+        setenv("SSL_CERT_FILE", suite_.certs.ca().c_str(), 1);
         g_sleeps.clear();
         OSCommonSetSleepHook(NoSleep);
         libqelOutputEnable = 0;
-        files_ = dir_->Sub("files" + std::to_string(++runs_));
-        dir_->Mkdir("files" + std::to_string(runs_));
+        files_ = suite_.dir->Sub("files" + std::to_string(++runs_));
+        suite_.dir->Mkdir("files" + std::to_string(runs_));
     }
     void TearDown() override {
         xmlTcpUninit();
@@ -69,17 +64,17 @@ protected:
     // Starts the HTTPS face with the switches; its port, or 0.
     int Start(const std::vector<std::string> &switches, const std::string &cert = "", const std::string &key = "") {
         emulator_.Stop();
-        journal_ = dir_->Sub("journal" + std::to_string(++runs_));
-        const std::string portFile = dir_->Sub("port" + std::to_string(runs_));
+        journal_ = suite_.dir->Sub("journal" + std::to_string(++runs_));
+        const std::string portFile = suite_.dir->Sub("port" + std::to_string(runs_));
         std::vector<std::string> command = {qeltest::BinPath("legacy-emulator"),
                                             "--https",
                                             std::string(host_) + ":0",
                                             "--probe-port",
                                             "0",
                                             "--cert",
-                                            cert.empty() ? certs_.serverCert() : cert,
+                                            cert.empty() ? suite_.certs.serverCert() : cert,
                                             "--key",
-                                            key.empty() ? certs_.serverKey() : key,
+                                            key.empty() ? suite_.certs.serverKey() : key,
                                             "--port-file",
                                             portFile,
                                             "--journal",
@@ -89,7 +84,7 @@ protected:
                                             "--user",
                                             std::string("admin:") + kPassword};
         command.insert(command.end(), switches.begin(), switches.end());
-        if (!emulator_.Start(command, {}, dir_->Sub("emulator" + std::to_string(runs_) + ".log"))) {
+        if (!emulator_.Start(command, {}, suite_.dir->Sub("emulator" + std::to_string(runs_) + ".log"))) {
             return 0;
         }
         port_ = qeltest::WaitForPortFile(portFile, 20000);
@@ -116,10 +111,7 @@ protected:
         return n;
     }
 
-    static qeltest::TempDir *dir_;
-    static qeltest::TestCerts certs_;
-    static bool ready_;
-    static std::string error_;
+    static inline legacytest::SuiteCerts suite_;
     static int runs_;
     qeltest::Background emulator_;
     std::string journal_, files_;
@@ -127,10 +119,6 @@ protected:
     const std::string host_ = kHost;
 };
 
-qeltest::TempDir *XmlTransport::dir_ = nullptr;
-qeltest::TestCerts XmlTransport::certs_;
-bool XmlTransport::ready_ = false;
-std::string XmlTransport::error_;
 int XmlTransport::runs_ = 0;
 
 TEST_F(XmlTransport, LoginCommandsObjectsLogout) {
@@ -191,9 +179,9 @@ TEST_F(XmlTransport, CertificatesRefusedBeforeTheLogin) {
         std::string cert, key;
         int32_t expected;
     } cases[] = {
-        {"self-signed", certs_.selfCert(), certs_.selfKey(), 520},
-        {"another name", certs_.otherCert(), certs_.otherKey(), 520},
-        {"CN only", certs_.cnOnlyCert(), certs_.cnOnlyKey(), 0},
+        {"self-signed", suite_.certs.selfCert(), suite_.certs.selfKey(), 520},
+        {"another name", suite_.certs.otherCert(), suite_.certs.otherKey(), 520},
+        {"CN only", suite_.certs.cnOnlyCert(), suite_.certs.cnOnlyKey(), 0},
     };
     for (const Case &c : cases) {
         ASSERT_GT(Start({}, c.cert, c.key), 0) << c.what;
@@ -263,8 +251,8 @@ using legacytest::RandomBytes;
 TEST_F(XmlTransport, FilesBothWays) {
     ASSERT_GT(Start({}), 0);
     ASSERT_EQ(Init(), 0);
-    const std::string local = dir_->Sub("c.pem");
-    const std::string got = dir_->Sub("got.pem");
+    const std::string local = suite_.dir->Sub("c.pem");
+    const std::string got = suite_.dir->Sub("got.pem");
     for (size_t size :
          {size_t{0}, size_t{1}, size_t{2047}, size_t{2048}, size_t{2049}, size_t{4096}, size_t{8 * 1024 * 1024 + 7}}) {
         const std::string bytes = RandomBytes(size, static_cast<unsigned>(size));
@@ -281,7 +269,7 @@ TEST_F(XmlTransport, FilesBothWays) {
 }
 
 TEST_F(XmlTransport, BrokenTransfers) {
-    const std::string got = dir_->Sub("got.pem");
+    const std::string got = suite_.dir->Sub("got.pem");
     const std::string served = RandomBytes(5000, 9);
     for (const char *fault : {"tftp-checksum", "tftp-error", "tftp-close"}) {
         ASSERT_GT(Start({"--fault", fault}), 0);
@@ -295,13 +283,13 @@ TEST_F(XmlTransport, BrokenTransfers) {
     // An acknowledgement of the previous block makes the block go again.
     ASSERT_GT(Start({"--fault", "tftp-lagack"}), 0);
     ASSERT_EQ(Init(), 0);
-    const std::string local = dir_->Sub("img");
+    const std::string local = suite_.dir->Sub("img");
     ASSERT_TRUE(qeltest::WriteFile(local, served));
     EXPECT_EQ(xmlTcpPutFile(3, local.c_str(), "firmimg.wm1"), 0);
     EXPECT_EQ(qeltest::ReadFile(files_ + "/firmimg.wm1"), served);
     EXPECT_EQ(Count("tftp data 2 2048"), 2);
     // A file that cannot be read.
-    EXPECT_EQ(xmlTcpPutFile(3, dir_->Sub("missing").c_str(), "x"), 538);
+    EXPECT_EQ(xmlTcpPutFile(3, suite_.dir->Sub("missing").c_str(), "x"), 538);
 }
 
 } // namespace

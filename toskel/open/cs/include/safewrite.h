@@ -51,9 +51,8 @@ extern "C" {
 /* Flags of SafeWriteOpen. */
 #define SAFEWRITE_REGULAR_ONLY 0x1u /* refuse a device or FIFO */
 /* Flags of SafeWriteOpenInPlace and SafeWriteOpenInPlaceFd. */
-#define SAFEWRITE_APPEND 0x2u /* append instead of emptying the file */
-/* Flag of SafeWriteOpenInPlaceFd. */
-#define SAFEWRITE_NO_LINKS 0x4u /* refuse every symbolic link (ELOOP) */
+#define SAFEWRITE_APPEND 0x2u   /* append instead of emptying the file */
+#define SAFEWRITE_NO_LINKS 0x4u /* refuse a path whose last part is a link (ELOOP) */
 
 /* Results of SafeWriteWhole. */
 enum { SAFEWRITE_OK = 0, SAFEWRITE_ERR_OPEN = 1, SAFEWRITE_ERR_WRITE = 2 };

@@ -440,7 +440,7 @@ extern "C" int SafeWriteOpenInPlaceFd(const char *path, unsigned flags, int acce
 
 extern "C" FILE *SafeWriteOpenInPlace(const char *path, unsigned flags) {
     const bool append = (flags & SAFEWRITE_APPEND) != 0;
-    const int fd = SafeWriteOpenInPlaceFd(path, flags & ~SAFEWRITE_NO_LINKS, O_WRONLY, 0666);
+    const int fd = SafeWriteOpenInPlaceFd(path, flags, O_WRONLY, 0666);
     if (fd < 0) {
         return nullptr;
     }

@@ -229,12 +229,11 @@ bool Handshake(SSL *connection, int descriptor, uint32_t started) {
         if (events == 0) {
             break;
         }
-        const uint32_t elapsed = OSGetTimeDiff(started);
-        if (elapsed >= SSLSOCKET_CONNECT_DEADLINE_MS) {
+        const uint32_t left = TimeLeft(started, SSLSOCKET_CONNECT_DEADLINE_MS);
+        if (left == 0) {
             SSLSOCK_ERROR("TLS handshake not done within %u ms", static_cast<unsigned>(SSLSOCKET_CONNECT_DEADLINE_MS));
             break;
         }
-        const uint32_t left = SSLSOCKET_CONNECT_DEADLINE_MS - elapsed;
         const uint32_t wait = left < SSLSOCKET_HANDSHAKE_TIMEOUT_MS ? left : SSLSOCKET_HANDSHAKE_TIMEOUT_MS;
         if (WaitMs(descriptor, events, static_cast<int>(wait)) <= 0) {
             SSLSOCK_ERROR("TLS handshake timed out");
