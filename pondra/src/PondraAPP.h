@@ -87,6 +87,9 @@ public:
     void setPreLoginTimeout(int ms) { preLoginTimeoutMs_ = ms; }
 
 private:
+    // A requested medium whose map request was never sent.
+    bool mediumMissing() const;
+
     BrnkCommandLine commandLine_;
     KlepSession session_;
     std::string address_, user_, password_, tempUser_, tempPassword_;
