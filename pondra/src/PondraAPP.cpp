@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace pondra {
 
@@ -414,6 +415,8 @@ void PondraAPP::handleLoginResponse(int status) {
         printf(" Login failed : Check your user name, password and user privileges.\n");
         break;
     }
+    loginStatus_ = status;
+    loginRefused_ = true;
     endThreads();
     ExitClean(status);
 }
@@ -510,6 +513,11 @@ void PondraAPP::terminate() {
 }
 
 void PondraAPP::ExitClean(int status) {
+    // The first thread to end the run ends it; another one that comes here meanwhile (the wait
+    // loop seeing the session stop while the receive thread ends a refused login) waits for the
+    // process to go, so nothing is freed twice.
+    static std::mutex exiting;
+    exiting.lock();
     delete provider_;
     provider_ = nullptr;
     delete floppy_;
@@ -568,7 +576,7 @@ void PondraAPP::run() {
         ExitClean(0);
     }
     printf("\n");
-    ExitClean(neverMapped ? 1 : 0);
+    ExitClean(loginRefused_ ? loginStatus_.load() : (neverMapped ? 1 : 0));
 }
 
 } // namespace pondra
