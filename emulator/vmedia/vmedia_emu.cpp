@@ -41,6 +41,7 @@ struct Options {
     bool newPort = false;
     int randomLen = 32;
     int loginStatus = 0;
+    int cutLogin = -1;
     std::vector<int> disks{2, 4};
     std::vector<int> diskStatus;
     int expectMaps = -1;
@@ -396,13 +397,17 @@ Packet expectPacket(Conn &c, unsigned type) {
     return p;
 }
 
-void sendPacket(Conn &c, unsigned type, unsigned id, const Buf &payload) {
+Buf packetBytes(unsigned type, unsigned id, const Buf &payload) {
     Buf b{'K', 'L', 'E', 'P'};
     put32(b, uint32_t(12 + payload.size()));
     put16(b, type);
     put16(b, id);
     b.insert(b.end(), payload.begin(), payload.end());
-    c.writeAll(b);
+    return b;
+}
+
+void sendPacket(Conn &c, unsigned type, unsigned id, const Buf &payload) {
+    c.writeAll(packetBytes(type, id, payload));
 }
 
 struct Mapped {
@@ -606,6 +611,16 @@ void klepSession(Conn &c, const Buf &authExpected) {
         check(pl[i] == 0, "login trailing fields zero");
     Buf lr{uint8_t(opt.loginStatus), 0, uint8_t(name.size())};
     lr.insert(lr.end(), name.begin(), name.end());
+    if (opt.cutLogin >= 0) {
+        // The connection ends before the client has the whole answer.
+        Buf part = packetBytes(0x8100, 0, lr);
+        part.resize(std::min(part.size(), size_t(opt.cutLogin)));
+        if (!part.empty())
+            c.writeAll(part);
+        logf("login answer cut after %zu bytes", part.size());
+        c.close();
+        finish();
+    }
     sendPacket(c, 0x8100, 0, lr);
     logf("login of '%s' answered %d", name.c_str(), opt.loginStatus);
     if (opt.loginStatus != 0) {
@@ -768,6 +783,7 @@ std::string joined(const std::vector<int> &v) {
             "                               give up by itself (default: off)\n"
             "Session:\n"
             "  --login-status N             status of the login response (default: %d)\n"
+            "  --cut-login BYTES            send BYTES of the login response, then close (default: off)\n"
             "  --disks T,T..                disk types offered: 1 block, 2 CD/DVD, 4 floppy (default: %s)\n"
             "  --disk-status S,S..          status of each disk (default: 0 for each)\n"
             "  --expect-maps N              map requests expected (default: one per image given)\n"
@@ -815,6 +831,7 @@ int main(int argc, char **argv) {
         O_NEWPORT,
         O_RLEN,
         O_LSTATUS,
+        O_CUTLOGIN,
         O_DISKS,
         O_DSTATUS,
         O_MAPS,
@@ -858,6 +875,7 @@ int main(int argc, char **argv) {
                                              {"new-port", 0, nullptr, O_NEWPORT},
                                              {"random-len", 1, nullptr, O_RLEN},
                                              {"login-status", 1, nullptr, O_LSTATUS},
+                                             {"cut-login", 1, nullptr, O_CUTLOGIN},
                                              {"disks", 1, nullptr, O_DISKS},
                                              {"disk-status", 1, nullptr, O_DSTATUS},
                                              {"expect-maps", 1, nullptr, O_MAPS},
@@ -941,6 +959,9 @@ int main(int argc, char **argv) {
             break;
         case O_LSTATUS:
             opt.loginStatus = atoi(optarg);
+            break;
+        case O_CUTLOGIN:
+            opt.cutLogin = atoi(optarg);
             break;
         case O_DISKS:
             opt.disks = intList(optarg);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace pondra {
 
@@ -414,6 +415,8 @@ void PondraAPP::handleLoginResponse(int status) {
         printf(" Login failed : Check your user name, password and user privileges.\n");
         break;
     }
+    loginStatus_ = status;
+    loginRefused_ = true;
     endThreads();
     ExitClean(status);
 }
@@ -447,9 +450,13 @@ void PondraAPP::CreateLocalDevices() {
     }
 }
 
+bool PondraAPP::mediumMissing() const {
+    return (floppyRequested_ && !floppyMapped_) || (cdRequested_ && !cdMapped_);
+}
+
 void PondraAPP::MapDrive() {
     CreateLocalDevices();
-    if ((!floppyRequested_ || floppyMapped_) && (!cdRequested_ || cdMapped_))
+    if (!mediumMissing())
         return;
     DeviceManager &dm = session_.getDeviceManager();
     // Sends the map request for the first remote drive of the type that is neither mapped nor taken, and
@@ -506,6 +513,11 @@ void PondraAPP::terminate() {
 }
 
 void PondraAPP::ExitClean(int status) {
+    // The first thread to end the run ends it; another one that comes here meanwhile (the wait
+    // loop seeing the session stop while the receive thread ends a refused login) waits for the
+    // process to go, so nothing is freed twice.
+    static std::mutex exiting;
+    exiting.lock();
     delete provider_;
     provider_ = nullptr;
     delete floppy_;
@@ -524,6 +536,10 @@ void PondraAPP::run() {
     if (r != 0)
         ExitClean(r);
     waiting_ = true;
+    // The run failed when the loop ended by itself (not by a signal or the user) while a requested
+    // medium was never mapped. Taken as the loop leaves, before its own stop of the session: a
+    // mapping or a signal that comes in while the session stops does not change it.
+    bool neverMapped = false;
     try {
         int counted = 0;
         while (!stop_) {
@@ -531,6 +547,7 @@ void PondraAPP::run() {
             fflush(stdout);
             for (int i = 0; i < 5; ++i) {
                 if (session_.isSessionStopped()) {
+                    neverMapped = !terminating_ && mediumMissing();
                     stop_ = true;
                     break;
                 }
@@ -540,10 +557,11 @@ void PondraAPP::run() {
                 break;
             if (terminating_)
                 continue;
-            if ((floppyRequested_ && !floppyMapped_) || (cdRequested_ && !cdMapped_)) {
+            if (mediumMissing()) {
                 if (++counted >= 4) {
                     printf("\nEither Virtual Media is detached or\nVirtual Media redirection for the selected "
                            "virtual disk drive is already in use.");
+                    neverMapped = true;
                     stop_ = true;
                     session_.stopSession();
                     break;
@@ -558,7 +576,7 @@ void PondraAPP::run() {
         ExitClean(0);
     }
     printf("\n");
-    ExitClean(0);
+    ExitClean(loginRefused_ ? loginStatus_.load() : (neverMapped ? 1 : 0));
 }
 
 } // namespace pondra

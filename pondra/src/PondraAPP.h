@@ -87,6 +87,9 @@ public:
     void setPreLoginTimeout(int ms) { preLoginTimeoutMs_ = ms; }
 
 private:
+    // A requested medium whose map request was never sent.
+    bool mediumMissing() const;
+
     BrnkCommandLine commandLine_;
     KlepSession session_;
     std::string address_, user_, password_, tempUser_, tempPassword_;
@@ -110,6 +113,10 @@ private:
     LocalDevice *cd_ = nullptr;
     LinuxVMProvider *provider_ = nullptr;
     std::atomic<bool> waiting_{false};
+    // A refused login ends the run on the receive thread with the controller's status; the wait
+    // loop, which sees the session stop meanwhile, ends it with the same status.
+    std::atomic<bool> loginRefused_{false};
+    std::atomic<int> loginStatus_{0};
     int preLoginTimeoutMs_ = PRELOGIN_TIMEOUT_MS;
 };
 

@@ -50,7 +50,19 @@ struct Scenario {
     std::string speedUp;                 // faketime speed-up for pondra, e.g. "x20"
     std::string host;
     std::string input; // standard input; "{WEB}" stands for the web port
+    // With sendInterrupt: Ctrl-C once pondra has printed this instead of once the medium was read.
+    std::string interruptAfter;
 };
+
+// The process that runs pondra: `launched` itself, or its child when the time library started it.
+pid_t pondraProcess(pid_t launched, bool underTimeLibrary) {
+    if (!underTimeLibrary)
+        return launched;
+    const std::string p = std::to_string(launched);
+    pid_t child = 0;
+    std::istringstream(qeltest::ReadFile("/proc/" + p + "/task/" + p + "/children")) >> child;
+    return child;
+}
 
 class PondraE2E : public ::testing::Test {
 protected:
@@ -130,11 +142,19 @@ protected:
         qeltest::Background client;
         spawn(client, args, dir.Sub("pondra.out" + tag), env, dir.Sub("stdin" + tag));
         if (s.sendInterrupt) {
-            for (int i = 0;
-                 i < 1000 && qeltest::ReadFile(dir.Sub("emu.log" + tag)).find("identical") == std::string::npos; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            kill(client.Pid(), SIGINT);
+            if (!s.interruptAfter.empty()) {
+                EXPECT_TRUE(client.WaitForOutput(s.interruptAfter, 20000)) << "never printed: " << s.interruptAfter;
+            } else {
+                for (int i = 0;
+                     i < 1000 && qeltest::ReadFile(dir.Sub("emu.log" + tag)).find("identical") == std::string::npos;
+                     ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+            pid_t target = pondraProcess(client.Pid(), !s.speedUp.empty());
+            EXPECT_GT(target, 0) << "pondra's process not found";
+            if (target > 0)
+                kill(target, SIGINT);
         }
         r.rc = client.Wait(60000);
         r.emuRc = emulator.Wait(30000);
@@ -324,13 +344,95 @@ TEST_F(PondraE2E, HeartbeatsAndNoFreeDisk) {
              with(login(), {"-c", dir.Sub("cd.iso")}),
              false,
              "x20"});
-    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.rc, 1) << r.out;
     EXPECT_HAS(r.out,
                "...\nEither Virtual Media is detached or\nVirtual Media redirection for the selected virtual disk "
                "drive is already in use.\n");
     // dots: "server....", the address, "success.", four waits, "in use."
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '.'), 4 + 3 + 1 + 4 + 1) << r.out;
     EXPECT_EQ(r.emuRc, 0) << r.emu;
+}
+
+// The status of a run whose wait loop ends: 1 when it ended by itself while a requested medium was
+// never mapped, 0 when every requested medium was mapped or the user stopped it. The waits run
+// faster under the time library.
+TEST_F(PondraE2E, EndOfTheWaitLoop) {
+    if (system("command -v faketime >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "faketime is not installed";
+    const std::string fd = dir.Sub("fd.img"), cd = dir.Sub("cd.iso");
+    const std::string report = "\nEither Virtual Media is detached or\nVirtual Media redirection for the selected "
+                               "virtual disk drive is already in use.\n";
+    const struct {
+        const char *what;
+        std::vector<std::string> emu, media;
+        const char *interruptAfter; // Ctrl-C once pondra printed this; null for none
+        const char *speedUp;
+        int rc;
+        std::vector<std::string> has, hasNot;
+    } cases[] = {
+        {"no free drive of the kind",
+         {"--disks", "2", "--expect-maps", "0"},
+         {"-f", fd},
+         nullptr,
+         "x20",
+         1,
+         {" Login success.", report},
+         {"Terminating"}},
+        {"floppy mapped and released, no drive for the CD",
+         {"--fd-image", fd, "--disks", "4", "--expect-maps", "1"},
+         {"-f", fd, "-c", cd},
+         nullptr,
+         "x20",
+         1,
+         {"to Remote Device[0] as Read/Write. Success.", "All Virtual Media Released."},
+         {}},
+        {"connection closed before the login answer",
+         {"--cut-login", "0"},
+         {"-f", fd},
+         nullptr,
+         "x20",
+         1,
+         {"Error: Socket Closed by peer.\n"},
+         {" Login success."}},
+        {"connection closed after the login answer's header",
+         {"--cut-login", "12"},
+         {"-f", fd},
+         nullptr,
+         "x20",
+         1,
+         {"Error: Socket Closed by peer.\n"},
+         {" Login success."}},
+        {"floppy mapped, then the controller closes",
+         {"--fd-image", fd, "--disks", "4", "--close-mid"},
+         {"-f", fd},
+         nullptr,
+         "x20",
+         0,
+         {"to Remote Device[0] as Read/Write. Success.", "Error: Socket Closed by peer.\n"},
+         {}},
+        {"Ctrl-C while waiting for a free drive",
+         {"--disks", "2", "--expect-maps", "0"},
+         {"-f", fd},
+         " Login success.",
+         "x5",
+         0,
+         {"\nTerminating"},
+         {"Either Virtual Media"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = login();
+        args.insert(args.end(), c.media.begin(), c.media.end());
+        Scenario sc(c.emu, args, c.interruptAfter != nullptr, c.speedUp);
+        if (c.interruptAfter)
+            sc.interruptAfter = c.interruptAfter;
+        Outcome r = run(sc);
+        EXPECT_EQ(r.rc, c.rc) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.emuRc, 0) << c.what << "\n" << r.emu;
+        for (const auto &text : c.has)
+            EXPECT_HAS(r.out, text) << c.what;
+        for (const auto &text : c.hasNot)
+            EXPECT_EQ(r.out.find(text), std::string::npos) << c.what << ": unexpected " << text << "\n" << r.out;
+    }
 }
 
 TEST_F(PondraE2E, InteractiveEntry) {
@@ -400,6 +502,7 @@ TEST(PondraEmulator, HelpListsOptionsWithDefaults) {
         {"--grant N", "(default: 4)"},
         {"--read-n N --read-m M", "(default: 64 / 16)"},
         {"--timeout-ms MS", "(default: 30000)"},
+        {"--cut-login BYTES", "(default: off)"},
         {"--help", "this text"},
     };
     for (const auto &w : want) {
