@@ -237,6 +237,10 @@ TEST(CSSLSocketIdle, OnlyWouldBlockKeepsTheConnection) {
         socket.ReplaceIfNotIdle();
         EXPECT_EQ(g_peekReads, 1) << c.what;
         EXPECT_EQ(g_frees, c.kept ? 0 : 1) << c.what;
+        if (!c.kept) {
+            // The new connection failed: the request is not written.
+            EXPECT_EQ(socket.Write("x", 1), 0) << c.what;
+        }
         socket.AttachForTest(nullptr);
     }
     CSSLSocket socket;
