@@ -26,6 +26,8 @@ const char kTail[] = "</CMDINPUT><MAXOUTPUTLEN>0x0fff</MAXOUTPUTLEN><PREPEND_RC>
 const char kSid[] = "5f3c9a21d07e4b6a";
 const int kWaitMs = 60000;
 const int kStallMs = 30000;
+const int kHoldMs = 6500;
+const int kPollSliceMs = 20;
 const size_t kBlock = 2048;
 
 struct Session {
@@ -121,22 +123,53 @@ std::string Hex(unsigned value) {
     return text;
 }
 
-bool Respond(Session &s, const std::string &body, bool closeAfter = false) {
-    std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) +
-                       "\r\n" + (closeAfter ? "Connection: close\r\n" : "") + "\r\n";
-    return WriteAll(s.ssl, head + body);
+std::string Answer200(const std::string &body, bool closeAfter = false) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+           (closeAfter ? "Connection: close\r\n" : "") + "\r\n" + body;
 }
 
-// Waits until the client goes or the stall is over.
+bool Respond(Session &s, const std::string &body, bool closeAfter = false) {
+    return WriteAll(s.ssl, Answer200(body, closeAfter));
+}
+
+// A switch's number of milliseconds, or the default when it has no value.
+int SwitchMs(const Session &s, const std::string &name, int fallback) {
+    const std::string value = s.state->Value(name);
+    return value.empty() ? fallback : std::atoi(value.c_str());
+}
+
+// Waits until the client sends or goes, or the stall is over.
 void Stall(Session &s) {
     int fd = SSL_get_fd(s.ssl);
-    for (int waited = 0; waited < kStallMs && !*s.stop; waited += 200) {
+    const int stallMs = SwitchMs(s, "stallheader", SwitchMs(s, "stallbody", kStallMs));
+    for (int waited = 0; waited < stallMs && !*s.stop; waited += kPollSliceMs) {
         struct pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, 200) > 0) {
-            char c;
-            if (recv(fd, &c, 1, MSG_PEEK) <= 0) {
-                return;
-            }
+        if (poll(&p, 1, kPollSliceMs) > 0) {
+            return;
+        }
+    }
+}
+
+// The first answer to the login ("login") or to a command that starts with
+// the hold switch's text is held back for hold-ms, or until the client hangs
+// up, and then goes out whole on the same connection; the switch is then
+// spent. Bytes the client sends meanwhile wait unread.
+void HoldIfAsked(Session &s, const std::string &what) {
+    if (!s.state->Has("hold")) {
+        return;
+    }
+    const std::string target = s.state->Value("hold");
+    if (target.empty() || what.compare(0, target.size(), target) != 0) {
+        return;
+    }
+    s.state->switches.erase("hold");
+    const int holdMs = SwitchMs(s, "hold-ms", kHoldMs);
+    Journal(s, "hold " + target);
+    int fd = SSL_get_fd(s.ssl);
+    for (int waited = 0; waited < holdMs && !*s.stop; waited += kPollSliceMs) {
+        struct pollfd p = {fd, POLLRDHUP, 0};
+        if (poll(&p, 1, kPollSliceMs) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+            Journal(s, "hold ended by the client");
             return;
         }
     }
@@ -289,13 +322,35 @@ bool Command(Session &s, const std::string &body) {
     if (raw.find('"') != std::string::npos) {
         Journal(s, "bin raw-quote");
     }
+    HoldIfAsked(s, command);
     // The exchange faults spare the detection's object reads.
     const bool spared = command.compare(0, 6, "getoid") == 0 || command.compare(0, 7, "w3debug") == 0;
     if (spared) {
         return Respond(s, Reply(s.state->Run(command)));
     }
-    if (s.state->Has("status403")) {
-        return WriteAll(s.ssl, "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+    // Faults that answer with the command's own body, which the client must
+    // not read as the next request's answer.
+    const char *const withBody[] = {"status403", "body404", "nolength200", "noreason200", "twice"};
+    for (const char *fault : withBody) {
+        if (!s.state->Has(fault)) {
+            continue;
+        }
+        const std::string reply = Reply(s.state->Run(command));
+        const std::string length = "Content-Length: " + std::to_string(reply.size()) + "\r\n";
+        const std::string name = fault;
+        if (name == "status403") {
+            return WriteAll(s.ssl, "HTTP/1.1 403 Forbidden\r\n" + length + "\r\n" + reply);
+        }
+        if (name == "body404") {
+            return WriteAll(s.ssl, "HTTP/1.1 404 Not Found\r\n" + length + "\r\n" + reply);
+        }
+        if (name == "nolength200") {
+            return WriteAll(s.ssl, "HTTP/1.1 200 OK\r\n\r\n" + reply);
+        }
+        if (name == "noreason200") {
+            return WriteAll(s.ssl, "HTTP/1.1 200\r\n" + length + "\r\n" + reply);
+        }
+        return WriteAll(s.ssl, Answer200(reply) + Answer200(reply));
     }
     if (s.state->Has("nolength404")) {
         return WriteAll(s.ssl, "HTTP/1.1 404 Not Found\r\n\r\n");
@@ -342,6 +397,7 @@ bool Login(Session &s, const std::string &body) {
         }
     }
     Journal(s, "login user=" + user + " passwd=***");
+    HoldIfAsked(s, "login");
     if (s.state->Has("loginrc")) {
         return Respond(s, "<RC>" + s.state->Value("loginrc") + "</RC>");
     }

@@ -40,9 +40,11 @@ void NextResponse() {
     g_left -= n;
 }
 
+// Nothing pending reads as "would block", as a connection with nothing
+// waiting does.
 int Read(ssl_st *, void *buffer, int length) {
     if (g_pending.empty()) {
-        return 0;
+        return -1;
     }
     size_t n = static_cast<size_t>(length) < g_pending.size() ? static_cast<size_t>(length) : g_pending.size();
     std::memcpy(buffer, g_pending.data(), n);
@@ -54,7 +56,7 @@ int Write(ssl_st *, const void *, int length) {
     return length;
 }
 int GetError(const ssl_st *, int result) {
-    return result > 0 ? 0 : 6;
+    return result > 0 ? 0 : 2;
 }
 int Connect(ssl_st *) {
     return -1;

@@ -102,7 +102,6 @@ namespace qellegacy {
 #define CSSL_HOST_SIZE 32
 #define CSSL_HOST_KEPT_MAX 30 /* longest host name kept for reconnects */
 #define CSSL_WRITE_BUFFER_SIZE 16384
-#define CSSL_HEADER_BYTE_TIMEOUT_MS 5000u
 #define CSSL_HANDSHAKE_TIMEOUT_MS 5000u /* longest silence of the peer within the handshake */
 #define CSSL_CONNECT_DEADLINE_MS 30000u /* longest TCP connect and handshake together */
 #define CSSL_SEND_DEADLINE_MS 60000u    /* longest send of one request, headers and body */
@@ -209,16 +208,16 @@ public:
      * CSSL_CONNECT_DEADLINE_MS after the TCP connect began, by
      * OSCommonGetTickCount); -1 when the TCP connect failed. */
     int Connect(const char *host, uint32_t port, uint32_t timeoutMs) override;
-    /* Fills the buffer from the TLS session; the byte count. Waits at most
-     * timeoutMs for each part of the data (0: no limit of its own), and not
-     * past CSSL_ANSWER_DEADLINE_MS after the last Write, by
-     * OSCommonGetTickCount: an answer that deadline cuts closes the
-     * connection and opens a new one for the next request, as a peer that
-     * closes does; a silence of timeoutMs keeps it. */
+    /* Fills the buffer from the TLS session; the byte count. timeoutMs is not
+     * used: the bytes are waited for until CSSL_ANSWER_DEADLINE_MS after the
+     * last request went out whole (after the read began when no answer is
+     * due), by OSCommonGetTickCount. An answer that deadline cuts, or a peer
+     * that closes or drops the connection, leaves a new connection for the
+     * next request. */
     int Read(void *buffer, int length, uint32_t timeoutMs) override;
     /* Sends the pending request headers, the blank line and the buffer in
-     * one TLS write: length on success, else 0. A write not done within
-     * CSSL_SEND_DEADLINE_MS gives 0 and, as a dropped connection does, a new
+     * one TLS write: length on success, else 0. A write begun and not done
+     * (also one not done within CSSL_SEND_DEADLINE_MS) leaves a new
      * connection for the next request. */
     int Write(const void *buffer, int length) override;
     int Close() override;
@@ -229,26 +228,37 @@ public:
     int AddRequestHeaders(const char *text);
     /* Reads a response header block up to its blank line; 1, or 0. */
     int ReadHttpHeaders(char *buffer, int capacity);
+    /* Before a request on a kept connection: reads one byte without waiting.
+     * Only "would block" keeps the connection; a byte (the rest of an answer
+     * or one nobody asked for), a close notification, the end of the stream
+     * or an error make a new connection first. Nothing without a TLS
+     * connection. It sees only bytes that have already arrived. */
+    void ReplaceIfNotIdle();
+    /* Replaces a connection that has carried a request since it was made by
+     * a new one to the kept host and port, as a reconnect does: an answer
+     * not read to its end is never taken as the next one's. */
+    void ReplaceConnection();
 
     const char *GetRequestHeaders() const { return m_requestHeaders; }
     /* For fuzz targets only: takes a TLS connection object of a fake table
      * (NULL drops it) without a network connection. */
-    void AttachForTest(ssl_st *ssl) { m_ssl = ssl; }
+    void AttachForTest(ssl_st *ssl) {
+        m_ssl = ssl;
+        m_carried = false;
+    }
     const char *GetHost() const { return m_host; }
 
 private:
-    enum WaitResult { kWaitReady, kWaitQuiet, kWaitBound, kWaitFailed };
+    enum WaitResult { kWaitReady, kWaitBound, kWaitFailed };
 
     void Reconnect();
     bool Handshake(uint32_t started);
     bool HostMatchesCertificate();
     /* Waits for the events on the connection: kWaitReady when they came,
-     * kWaitQuiet after waitMs without them (0: no limit of its own),
-     * kWaitBound once boundMs have passed since boundStarted (0: no bound),
-     * kWaitFailed on a poll error or without a descriptor. The time is read
-     * through OSCommonGetTickCount after each wait of at most
-     * CSSL_WAIT_SLICE_MS. */
-    WaitResult WaitWithin(short events, uint32_t waitMs, uint32_t boundStarted, uint32_t boundMs);
+     * kWaitBound once boundMs have passed since boundStarted, kWaitFailed on
+     * a poll error or without a descriptor. The time is read through
+     * OSCommonGetTickCount after each wait of at most CSSL_WAIT_SLICE_MS. */
+    WaitResult WaitWithin(short events, uint32_t boundStarted, uint32_t boundMs);
 
     ssl_st *m_ssl = nullptr;
     bio_st *m_bio = nullptr;
@@ -258,6 +268,7 @@ private:
     char m_connectHost[256] = {}; /* the host of the connect in progress */
     bool m_answerDue = false;     /* the last request went out whole: its answer is bounded */
     uint32_t m_requestSent = 0;   /* when that request's last byte went out */
+    bool m_carried = false;       /* a request has gone out (or begun to) on this connection */
 };
 
 /* The one TLS socket of the XML transport. */

@@ -22,8 +22,6 @@ namespace qellegacy {
 #define XMLTCP_SETOID_SIZE 256
 #define XMLTCP_GETOID_OUTPUT_SIZE 8192
 #define XMLTCP_CONNECT_TIMEOUT_MS 3000u
-#define XMLTCP_BODY_TIMEOUT_MS 5000u
-#define XMLTCP_HEADERS_TIMEOUT_MS 5000u /* handed to xmlReadHttpHeaders, which does not use it */
 #define XMLTCP_ATTEMPTS 3
 #define XMLTCP_PENDING_STATE 0x140008u
 #define XMLTCP_TFTP_BLOCK 2048

@@ -94,6 +94,19 @@ struct Link {
         }
     }
 
+    // Waits out a hold: true when it is over, false when the client hung up
+    // or the time ran out first.
+    bool Hold(int holdMs) {
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(holdMs);
+        while (Alive() && Clock::now() < until) {
+            pollfd entry = {fd, POLLRDHUP, 0};
+            if (poll(&entry, 1, kPollMs) > 0 && (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+                return false;
+            }
+        }
+        return Alive();
+    }
+
     // Waits for the pause before the next trickled byte; false when the time
     // ran out meanwhile.
     bool Pause(int pauseMs) {
@@ -216,10 +229,16 @@ void AnswerPeer::Serve(int descriptor, int connection) {
                 answer += "X-Pad: " + std::string(kHeaderPad, 'p') + "\r\n";
             }
             answer += "Content-Length: " + std::to_string(body_.size()) + "\r\n\r\n";
-            const size_t atOnce = served.answer == Answer::kAtOnce        ? answer.size() + body_.size()
+            const size_t atOnce = served.answer == Answer::kAtOnce || served.answer == Answer::kHold
+                                      ? answer.size() + body_.size()
                                   : served.answer == Answer::kTrickleBody ? answer.size()
                                                                           : 0;
             answer += body_;
+            if (served.answer == Answer::kHold && !link.Hold(pauseMs_)) {
+                served.clientHungUp = link.Alive();
+                Finish(slot, served);
+                break;
+            }
             if (atOnce > 0) {
                 going = link.Run([&] { return SSL_write(ssl, answer.data(), static_cast<int>(atOnce)); }) > 0;
             }

@@ -2,7 +2,8 @@
 // 127.0.0.1 and a port of its own choosing it serves each connection on a
 // thread of its own and answers the requests, in the order they come, as its
 // script says: at once, with the header block a byte at a time, with the
-// header block at once and the body a byte at a time, or not at all, without
+// header block at once and the body a byte at a time, whole after a hold of
+// the pause (nothing when the client hangs up first), or not at all, without
 // reading the request. Its receive buffer is as small as the system allows
 // (set before it listens), so that a request of more than a few kilobytes
 // fills it once the peer stops reading. A trickling answer ends when the
@@ -18,7 +19,7 @@
 
 namespace legacytest {
 
-enum class Answer { kAtOnce, kTrickleHeader, kTrickleBody, kStopReading };
+enum class Answer { kAtOnce, kTrickleHeader, kTrickleBody, kHold, kStopReading };
 
 class AnswerPeer {
 public:
@@ -27,13 +28,14 @@ public:
         Answer answer = Answer::kAtOnce;
         std::string requestLine;   // "" when the request was not read
         size_t bodyLength = 0;     // the request body's bytes read
-        bool clientHungUp = false; // the client ended a trickle before its last byte
+        bool clientHungUp = false; // the client ended a trickle before its last byte, or a hold
         bool finished = false;     // the answer is over
     };
 
     // The certificate and key files of the server; the answers of the first
     // requests, then `rest` for every later one; the body of each answer;
-    // the pause before each trickled byte and the limit of a connection.
+    // the pause before each trickled byte (the whole hold of a held answer)
+    // and the limit of a connection.
     AnswerPeer(const std::string &cert, const std::string &key, std::vector<Answer> script, Answer rest,
                std::string body, int pauseMs, int limitMs);
     AnswerPeer(const AnswerPeer &) = delete;

@@ -3,6 +3,8 @@
 // openssl s_server for the certificates it must take or refuse.
 #include <gtest/gtest.h>
 
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <cstring>
@@ -171,6 +173,81 @@ TEST_F(SSLLoader, NotLoadedSocketRefuses) {
     char buffer[4];
     EXPECT_EQ(socket.Read(buffer, 4, 100), 0);
     EXPECT_EQ(socket.Write("x", 1), 0);
+}
+
+// What a fake TLS connection gives the look for waiting bytes before a
+// request, and how often it was read and freed.
+int g_peekResult = 0, g_peekError = 0, g_peekReads = 0, g_frees = 0;
+
+int PeekRead(ssl_st *, void *, int) {
+    ++g_peekReads;
+    return g_peekResult;
+}
+int PeekError(const ssl_st *, int) {
+    return g_peekError;
+}
+void CountFree(ssl_st *) {
+    ++g_frees;
+}
+int InitLibrary() {
+    return 1;
+}
+ssl_ctx_st *NoContext(const ssl_method_st *) {
+    return nullptr;
+}
+const ssl_method_st *NoMethod() {
+    return nullptr;
+}
+
+// Before a request on a kept connection one byte is read without waiting:
+// only "would block" keeps the connection; a byte, a close notification, an
+// end of stream or an error replace it (its TLS object is freed for the new
+// connect, which finds no context here and fails). Without a TLS connection
+// nothing is read.
+TEST(CSSLSocketIdle, OnlyWouldBlockKeepsTheConnection) {
+    sslInterface table = {};
+    table.SSL_read = PeekRead;
+    table.SSL_get_error = PeekError;
+    table.SSL_free = CountFree;
+    table.SSL_library_init = InitLibrary;
+    table.SSL_CTX_new = NoContext;
+    table.SSLv23_client_method = NoMethod;
+    sslInterface *const saved = pSSL;
+    pSSL = &table;
+    struct Case {
+        const char *what;
+        int result, error;
+        bool kept;
+    } cases[] = {
+        {"nothing waiting", -1, SSL_ERROR_WANT_READ, true},
+        {"nothing waiting, a write due", -1, SSL_ERROR_WANT_WRITE, true},
+        {"a byte waiting", 1, SSL_ERROR_NONE, false},
+        {"close notification", 0, SSL_ERROR_ZERO_RETURN, false},
+        {"end of stream", 0, SSL_ERROR_SYSCALL, false},
+        {"error", -1, SSL_ERROR_SSL, false},
+    };
+    char connection = 0;
+    for (const Case &c : cases) {
+        CSSLSocket socket;
+        socket.AttachForTest(reinterpret_cast<ssl_st *>(&connection));
+        g_peekResult = c.result;
+        g_peekError = c.error;
+        g_peekReads = 0;
+        g_frees = 0;
+        socket.ReplaceIfNotIdle();
+        EXPECT_EQ(g_peekReads, 1) << c.what;
+        EXPECT_EQ(g_frees, c.kept ? 0 : 1) << c.what;
+        if (!c.kept) {
+            // The new connection failed: the request is not written.
+            EXPECT_EQ(socket.Write("x", 1), 0) << c.what;
+        }
+        socket.AttachForTest(nullptr);
+    }
+    CSSLSocket socket;
+    g_peekReads = 0;
+    socket.ReplaceIfNotIdle();
+    EXPECT_EQ(g_peekReads, 0);
+    pSSL = saved;
 }
 
 // Real handshakes with openssl s_server on 127.0.0.1 and a port of its own

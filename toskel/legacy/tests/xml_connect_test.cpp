@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "answer_peer.h"
+#include "fast_clock.h"
 #include "libqel_transport.h"
 #include "os_common_hook.h"
 #include "os_common_svc.h"
@@ -33,18 +34,6 @@ using namespace qellegacy;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-Clock::time_point g_start;
-long long g_speed = 100;
-
-// The time of day from the test's start on, g_speed times as fast as the real
-// one.
-void FastTimeOfDay(struct timeval *now) {
-    const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - g_start).count();
-    const long long fast = 1700000000000LL + real * g_speed;
-    now->tv_sec = static_cast<time_t>(fast / 1000);
-    now->tv_usec = static_cast<suseconds_t>((fast % 1000) * 1000);
-}
 
 class XmlConnect : public ::testing::Test {
 protected:
@@ -86,8 +75,8 @@ TEST_F(XmlConnect, TricklingHandshakeEndsAtTheDeadline) {
     // time, long after the client should have.
     qeltest::TricklingPeer peer(std::string("\x16\x03\x03\x40\x00", 5) + std::string(16384, '\0'), 40, 10000);
     ASSERT_GT(peer.Port(), 0);
-    g_start = Clock::now();
-    OSCommonSetTimeOfDayHook(FastTimeOfDay);
+    legacytest::FastClock::Start(100);
+    OSCommonSetTimeOfDayHook(legacytest::FastClock::Now);
     const uint32_t started = OSCommonGetTickCount();
     EXPECT_EQ(Init(peer.Port()), 520);
     const uint32_t took = OSCommonGetTickCount() - started;
@@ -164,14 +153,12 @@ protected:
         setenv("SSL_CERT_FILE", suite_.certs.ca().c_str(), 1);
         SetSSLLoaderHooks(OpenLibrary, BindSymbol);
         ASSERT_EQ(LoadSSLLibrary(), 1);
-        g_speed = 50;
-        g_start = Clock::now();
-        OSCommonSetTimeOfDayHook(FastTimeOfDay);
+        legacytest::FastClock::Start(50);
+        OSCommonSetTimeOfDayHook(legacytest::FastClock::Now);
     }
     void TearDown() override {
         sslSocket.Close();
         OSCommonSetTimeOfDayHook(nullptr);
-        g_speed = 100;
         UnloadSSLLibrary();
         SetSSLLoaderHooks(nullptr, nullptr);
         unsetenv("SSL_CERT_FILE");
@@ -239,6 +226,55 @@ TEST_F(XmlExchange, EveryAttemptEndsAtItsBound) {
             EXPECT_EQ(served[i].requestLine, read ? "POST /cgi/bin HTTP/1.1" : "") << c.what << " " << i;
             EXPECT_EQ(served[i].bodyLength, read ? request.size() : 0u) << c.what << " " << i;
             EXPECT_EQ(served[i].clientHungUp, cut && read) << c.what << " " << i;
+        }
+        sslSocket.Close();
+    }
+}
+
+// An answer held back is waited for until the answer's deadline, with no
+// shorter limit on the silence: within it, the one request is answered over
+// its connection; past it, the attempt is cut and the next attempt runs over
+// a new connection, whose answer is the exchange's. The next exchange goes
+// over the connection of that last answer, which was read whole.
+TEST_F(XmlExchange, HeldAnswerWaitedForUntilTheDeadline) {
+    struct Case {
+        const char *what;
+        int holdMs; // of real time: 50 times as long by the transport's clock
+        bool cut;
+    } cases[] = {
+        {"held 25 s", 500, false},
+        {"held past the deadline", 3000, true},
+    };
+    const std::string request(100, 'r');
+    for (const Case &c : cases) {
+        AnswerPeer peer(suite_.certs.serverCert(), suite_.certs.serverKey(), {Answer::kHold}, Answer::kAtOnce, Body(),
+                        c.holdMs, kPeerLimitMs);
+        ASSERT_GT(peer.Port(), 0) << c.what;
+        ASSERT_EQ(sslSocket.Connect("127.0.0.1", static_cast<uint32_t>(peer.Port()), XMLTCP_CONNECT_TIMEOUT_MS), 0)
+            << c.what;
+        std::string answer;
+        uint32_t took = 0;
+        EXPECT_EQ(Exchange(request, &answer, &took), 0) << c.what;
+        EXPECT_EQ(answer, Body()) << c.what;
+        if (c.cut) {
+            EXPECT_GE(took, CSSL_ANSWER_DEADLINE_MS) << c.what;
+            EXPECT_LT(took, CSSL_ANSWER_DEADLINE_MS + kSlackMs) << c.what;
+        } else {
+            EXPECT_GE(took, static_cast<uint32_t>(c.holdMs) * 50 * 4 / 5) << c.what;
+            EXPECT_LT(took, CSSL_ANSWER_DEADLINE_MS) << c.what;
+        }
+        EXPECT_EQ(Exchange(request, &answer, &took), 0) << c.what;
+        EXPECT_EQ(answer, Body()) << c.what;
+
+        const size_t requests = c.cut ? 3 : 2;
+        ASSERT_TRUE(peer.WaitForAnswers(requests, 20000)) << c.what;
+        const std::vector<AnswerPeer::Served> served = peer.Answers();
+        ASSERT_EQ(served.size(), requests) << c.what;
+        EXPECT_EQ(served[0].connection, 1) << c.what;
+        EXPECT_EQ(served[0].clientHungUp, c.cut) << c.what;
+        for (size_t i = 1; i < served.size(); ++i) {
+            EXPECT_EQ(served[i].connection, c.cut ? 2 : 1) << c.what << " " << i;
+            EXPECT_EQ(served[i].requestLine, "POST /cgi/bin HTTP/1.1") << c.what << " " << i;
         }
         sslSocket.Close();
     }

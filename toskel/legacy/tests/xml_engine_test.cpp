@@ -250,7 +250,8 @@ TEST_F(XmlEngine, FaultsEndWithTheTransportErrorAndALogout) {
     } cases[] = {
         {"status403", 52, "LAN Proxy error - please make sure your proxy settings are configured correctly"},
         {"length8193", 50, "Failed to send SPCMP message to QEL"},
-        {"stallheader", 50, "Failed to send SPCMP message to QEL"},
+        // a stall of 1 s that ends with the connection: the header block is cut
+        {"stallheader=1000", 50, "Failed to send SPCMP message to QEL"},
         {"closebody", 9, "Failed to perform read operation with QEL controller"},
     };
     for (const Case &c : cases) {
@@ -266,6 +267,43 @@ TEST_F(XmlEngine, FaultsEndWithTheTransportErrorAndALogout) {
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     EXPECT_NE((r.out + r.err).find("toskel getsysinfo: Firmware: "), std::string::npos) << r.out << r.err;
 }
+
+// One answer of `serveraction powercycle`, which the controller refuses,
+// held back 6.5 s: past the 5 s of silence that once ended an attempt, far
+// inside the answer's deadline. The run waits for it and asks once: one
+// login, one generation read and one command, and the refusal is the
+// command's own answer.
+struct HeldAnswer {
+    const char *name;
+    const char *hold; // "login", or the command the answer is to
+};
+
+void PrintTo(const HeldAnswer &row, std::ostream *out) {
+    *out << row.name;
+}
+
+class XmlEngineHeldAnswer : public XmlEngine, public ::testing::WithParamInterface<HeldAnswer> {};
+
+TEST_P(XmlEngineHeldAnswer, IsWaitedForAndAskedOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartPeer("cmd\tserveraction\t5\tERROR: power control refused by the controller\\n\n",
+                                      {"--fault", std::string("hold=") + GetParam().hold}));
+    qeltest::RunResult r = Run({"serveraction", "powercycle"});
+    EXPECT_EQ(r.exitCode, 5) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("toskel serveraction: Firmware: ERROR: power control refused by the controller"),
+              std::string::npos)
+        << r.out << r.err;
+    EXPECT_EQ(Count(std::string("hold ") + GetParam().hold + "\n"), 1) << "the answer was held back";
+    EXPECT_EQ(Count("hold ended by the client"), 0);
+    EXPECT_EQ(Count("login user="), 1);
+    EXPECT_EQ(Count("bin getoid -G1 -O2\n"), 1);
+    EXPECT_EQ(Count("bin serveraction"), 1);
+    EXPECT_EQ(Count("connection "), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, XmlEngineHeldAnswer,
+                         ::testing::Values(HeldAnswer{"Login", "login"}, HeldAnswer{"GenerationRead", "getoid -G1 -O2"},
+                                           HeldAnswer{"Command", "serveraction"}),
+                         [](const ::testing::TestParamInfo<HeldAnswer> &info) { return std::string(info.param.name); });
 
 using legacytest::RandomBytes;
 

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "buffer_text.h"
+#include "fast_clock.h"
 #include "libqel_transport.h"
 #include "os_common_hook.h"
+#include "os_common_svc.h"
 #include "qeltest/emulator.h"
 #include "qeltest/files.h"
 #include "qeltest/loopback.h"
@@ -54,6 +57,7 @@ protected:
     }
     void TearDown() override {
         xmlTcpUninit();
+        OSCommonSetTimeOfDayHook(nullptr);
         bSidValid = 0;
         szLocalSid[0] = '\0';
         emulator_.Stop();
@@ -102,6 +106,21 @@ protected:
         return xmlTcpInit();
     }
     std::string Journal() { return qeltest::ReadFile(journal_); }
+    // The connection (its number in the journal) of each request line that
+    // starts with `what`, in order.
+    std::vector<int> ConnectionsOf(const std::string &what) {
+        std::vector<int> found;
+        int connection = 0;
+        std::istringstream lines(Journal());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("connection ", 0) == 0) {
+                connection = std::atoi(line.c_str() + 11);
+            } else if (line.rfind(what, 0) == 0) {
+                found.push_back(connection);
+            }
+        }
+        return found;
+    }
     int Count(const std::string &what) {
         std::string j = Journal();
         int n = 0;
@@ -234,15 +253,67 @@ TEST_F(XmlTransport, ExchangeFaults) {
     EXPECT_EQ(xmlTcpObjectName(3, "getled", tiny, sizeof(tiny), &status), 526);
 }
 
+// A peer that stalls within the header block or the body holds each of the
+// three attempts until the answer's deadline (on a clock 50 times as fast as
+// the real one), and the logout after them goes over a new connection.
 TEST_F(XmlTransport, StallsEndWithinTheTimeOuts) {
     for (const char *fault : {"stallheader", "stallbody"}) {
         ASSERT_GT(Start({"--fault", fault}), 0);
         ASSERT_EQ(Init(), 0);
+        legacytest::FastClock::Start(50);
+        OSCommonSetTimeOfDayHook(legacytest::FastClock::Now);
         char output[64];
         int32_t status = 0;
+        const uint32_t started = OSCommonGetTickCount();
         const int32_t rc = xmlTcpObjectName(3, "getsysinfo", output, sizeof(output), &status);
+        const uint32_t took = OSCommonGetTickCount() - started;
         EXPECT_EQ(rc, std::string(fault) == "stallheader" ? 562 : 521) << fault;
+        EXPECT_GE(took, 3 * CSSL_ANSWER_DEADLINE_MS) << fault;
+        EXPECT_LT(took, 4 * CSSL_ANSWER_DEADLINE_MS) << fault;
         xmlTcpUninit();
+        OSCommonSetTimeOfDayHook(nullptr);
+        EXPECT_EQ(Count("POST /cgi/bin"), 3) << fault;
+        const std::vector<int> logout = ConnectionsOf("GET /cgi/logout_rtoskel");
+        ASSERT_EQ(logout.size(), 1u) << fault << "\n" << Journal();
+        EXPECT_EQ(logout[0], 4) << fault << "\n" << Journal();
+    }
+}
+
+// An answer the exchange does not read to its end (a 403 with a body, a 200
+// without Content-Length, a 404 with a body, a status line read as 0), or one
+// the controller sends twice, leaves bytes behind: the next exchange (an
+// object read, which the faults spare) goes over a new connection and reads
+// its own answer.
+TEST_F(XmlTransport, UnreadAndDoubledAnswersGoWithTheirConnection) {
+    struct Case {
+        const char *fault;
+        int32_t expected; // of the command
+        int requests;     // its attempts
+    } cases[] = {
+        {"status403", 564, 3}, {"nolength200", 562, 3}, {"body404", 0, 1}, {"noreason200", 0, 1}, {"twice", 0, 1},
+    };
+    for (const Case &c : cases) {
+        ASSERT_GT(Start({"--fault", c.fault, "--command", "getsysinfo=0x0:1 2 3 4 5 6 7 stale", "--object",
+                         "4/3/0=10.1.2.3"}),
+                  0)
+            << c.fault;
+        ASSERT_EQ(Init(), 0) << c.fault;
+        char output[64];
+        int32_t status = 0;
+        EXPECT_EQ(xmlTcpObjectName(3, "getsysinfo", output, sizeof(output), &status), c.expected) << c.fault;
+        char value[32] = "";
+        EXPECT_EQ(xmlTcpObjectIdGet(3, 4, 3, 0, value, sizeof(value), &status), 0) << c.fault;
+        EXPECT_EQ(legacytest::BufferText(value), "10.1.2.3") << c.fault;
+        xmlTcpUninit();
+
+        const std::vector<int> command = ConnectionsOf("bin getsysinfo");
+        const std::vector<int> read = ConnectionsOf("bin getoid -G4 -O3");
+        ASSERT_EQ(command.size(), static_cast<size_t>(c.requests)) << c.fault << "\n" << Journal();
+        ASSERT_EQ(read.size(), 1u) << c.fault << "\n" << Journal();
+        for (size_t i = 1; i < command.size(); ++i) {
+            EXPECT_EQ(command[i], command[i - 1] + 1) << c.fault << " attempt " << i;
+        }
+        EXPECT_EQ(read[0], command.back() + 1) << c.fault << "\n" << Journal();
     }
 }
 

@@ -79,6 +79,53 @@ bool ResponseRc(const char *response, uint32_t *rc) {
     return true;
 }
 
+// The answer to the request just sent: header block, then Content-Length
+// bytes of body. *whole is set when the answer is a 200 whose body was read
+// to its end, the only answer after which the connection carries the next
+// request.
+int32_t ReadAnswer(char *headers, char *content, void *response, int32_t *responseLength, bool *whole) {
+    *whole = false;
+    uint32_t contentLength = 0;
+    uint32_t status = 0;
+    const uint32_t headerLength =
+        xmlReadHttpHeaders(&sslSocket, headers, XMLTCP_RESPONSE_SIZE + 1, &contentLength, 0, &status);
+    if (status == 403 || status == 407) {
+        return kProxy;
+    }
+    if (headerLength == 0) {
+        // No whole header block, also one the answer's deadline cut.
+        return kExchangeFailed;
+    }
+    if (contentLength > XMLTCP_RESPONSE_SIZE) {
+        XML_ERROR("Buffer not big enough for content body, content-length = %u, respbuffer = %d", contentLength,
+                  XMLTCP_RESPONSE_SIZE);
+        return kExchangeFailed;
+    }
+    std::memset(response, 0, static_cast<size_t>(*responseLength));
+    if (contentLength == 0) {
+        // Also any status but 200, whose body (if any) is not read.
+        *whole = status == 200;
+        *responseLength = 0;
+        return 0;
+    }
+    int got = sslSocket.Read(content, static_cast<int>(contentLength), 0);
+    if (got <= 0 || static_cast<uint32_t>(got) < contentLength) {
+        // Nothing, or less than the Content-Length: the peer closed within
+        // the body, or the answer's deadline cut it.
+        XML_ERROR("Unable to read from TIRN, rc = %d", got);
+        return kReadFailed;
+    }
+    *whole = true;
+    if (static_cast<int32_t>(contentLength) > *responseLength) {
+        XML_ERROR("Output buffer too small!!");
+        return kExchangeFailed;
+    }
+    std::memcpy(response, content, contentLength);
+    explicit_bzero(content, contentLength);
+    *responseLength = static_cast<int32_t>(contentLength);
+    return 0;
+}
+
 // One exchange, without the attempts.
 int32_t ExchangeOnce(const char *method, const char *path, const char *sid, const void *body, int32_t bodyLength,
                      void *response, int32_t *responseLength) {
@@ -94,6 +141,9 @@ int32_t ExchangeOnce(const char *method, const char *path, const char *sid, cons
         XML_ERROR("Unable to allocate memory");
         return kNoMemory;
     }
+    // Bytes already waiting on a kept connection (a doubled answer, the late
+    // rest of one) or its close would be read as this request's answer.
+    sslSocket.ReplaceIfNotIdle();
     if (sslSocket.SetRequestInfo(method, path, "HTTP/1.1") != 1) {
         XML_ERROR("Failed to set HTTP Request Info");
         return kExchangeFailed;
@@ -125,50 +175,20 @@ int32_t ExchangeOnce(const char *method, const char *path, const char *sid, cons
         XML_ERROR("Failed to set HTTP Request Info");
         return kExchangeFailed;
     }
-    // The request goes out within the socket's send deadline, and its answer
-    // (header block and body) comes within its answer deadline after that.
+    // The request goes out within the socket's send deadline (a write that
+    // fails leaves a new connection), and its answer (header block and body)
+    // comes within its answer deadline after that.
     if (sslSocket.Write(body, bodyLength) != bodyLength) {
         XML_ERROR("Unable to write to TIRN");
         return kWriteFailed;
     }
-    uint32_t contentLength = 0;
-    uint32_t status = 0;
-    const uint32_t headerLength = xmlReadHttpHeaders(&sslSocket, headers.get(), XMLTCP_RESPONSE_SIZE + 1,
-                                                     &contentLength, XMLTCP_HEADERS_TIMEOUT_MS, &status);
-    if (status == 403 || status == 407) {
-        return kProxy;
+    bool whole = false;
+    const int32_t rc = ReadAnswer(headers.get(), content.get(), response, responseLength, &whole);
+    if (!whole) {
+        // What is left of this answer must not be read as the next one.
+        sslSocket.ReplaceConnection();
     }
-    if (headerLength == 0) {
-        // No whole header block, also one the answer's deadline cut (the
-        // socket has then opened a new connection for the next attempt).
-        return kExchangeFailed;
-    }
-    if (contentLength > XMLTCP_RESPONSE_SIZE) {
-        XML_ERROR("Buffer not big enough for content body, content-length = %u, respbuffer = %d", contentLength,
-                  XMLTCP_RESPONSE_SIZE);
-        return kExchangeFailed;
-    }
-    std::memset(response, 0, static_cast<size_t>(*responseLength));
-    if (contentLength == 0) {
-        *responseLength = 0;
-        return 0;
-    }
-    int got = sslSocket.Read(content.get(), static_cast<int>(contentLength), XMLTCP_BODY_TIMEOUT_MS);
-    if (got <= 0 || static_cast<uint32_t>(got) < contentLength) {
-        // Nothing, or less than the Content-Length: the peer closed or fell
-        // silent within the body, or the answer's deadline cut it (the
-        // socket has then opened a new connection for the next attempt).
-        XML_ERROR("Unable to read from TIRN, rc = %d", got);
-        return kReadFailed;
-    }
-    if (static_cast<int32_t>(contentLength) > *responseLength) {
-        XML_ERROR("Output buffer too small!!");
-        return kExchangeFailed;
-    }
-    std::memcpy(response, content.get(), contentLength);
-    explicit_bzero(content.get(), contentLength);
-    *responseLength = static_cast<int32_t>(contentLength);
-    return 0;
+    return rc;
 }
 
 // The command wrapper; with cutToFit the decoded output is cut to the

@@ -448,34 +448,50 @@ bool CSSLSocket::Handshake(uint32_t started) {
 }
 
 void CSSLSocket::Reconnect() {
+    // Errors the library queued for the old connection must not be taken
+    // for the new handshake's.
+    if (pSSL != nullptr && pSSL->ERR_get_error != nullptr) {
+        for (int i = 0; i < 64 && pSSL->ERR_get_error() != 0; ++i) {
+        }
+    }
     char host[CSSL_HOST_SIZE];
     std::snprintf(host, sizeof(host), "%s", m_host);
     Connect(host, m_port, CSSL_RECONNECT_TIMEOUT_MS);
 }
 
-CSSLSocket::WaitResult CSSLSocket::WaitWithin(short events, uint32_t waitMs, uint32_t boundStarted, uint32_t boundMs) {
+void CSSLSocket::ReplaceConnection() {
+    if (m_carried) {
+        Reconnect();
+    }
+}
+
+void CSSLSocket::ReplaceIfNotIdle() {
+    if (pSSL == nullptr || m_ssl == nullptr) {
+        return;
+    }
+    unsigned char scratch = 0;
+    const int flags = BeginNonBlocking(m_socket);
+    const int got = pSSL->SSL_read(m_ssl, &scratch, 1);
+    const int error = pSSL->SSL_get_error(m_ssl, got);
+    EndNonBlocking(m_socket, flags);
+    if (got <= 0 && (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)) {
+        return;
+    }
+    SSL_ERROR_TRACE("Connection not idle before the request (%d, error %d): a new one", got, error);
+    Reconnect();
+}
+
+CSSLSocket::WaitResult CSSLSocket::WaitWithin(short events, uint32_t boundStarted, uint32_t boundMs) {
     if (m_socket < 0) {
         // A connection attached for a test has no descriptor to wait on.
         return kWaitFailed;
     }
-    const uint32_t waitStarted = OSCommonGetTickCount();
     for (;;) {
-        const uint32_t now = OSCommonGetTickCount();
-        uint32_t slice = CSSL_WAIT_SLICE_MS;
-        if (boundMs != 0) {
-            const uint32_t spent = now - boundStarted;
-            if (spent >= boundMs) {
-                return kWaitBound;
-            }
-            slice = boundMs - spent < slice ? boundMs - spent : slice;
+        const uint32_t spent = OSCommonGetTickCount() - boundStarted;
+        if (spent >= boundMs) {
+            return kWaitBound;
         }
-        if (waitMs != 0) {
-            const uint32_t waited = now - waitStarted;
-            if (waited >= waitMs) {
-                return kWaitQuiet;
-            }
-            slice = waitMs - waited < slice ? waitMs - waited : slice;
-        }
+        const uint32_t slice = boundMs - spent < CSSL_WAIT_SLICE_MS ? boundMs - spent : CSSL_WAIT_SLICE_MS;
         short revents = 0;
         const int rc = WaitFor(m_socket, events, slice, &revents);
         if (rc > 0) {
@@ -487,7 +503,7 @@ CSSLSocket::WaitResult CSSLSocket::WaitWithin(short events, uint32_t waitMs, uin
     }
 }
 
-int CSSLSocket::Read(void *buffer, int length, uint32_t timeoutMs) {
+int CSSLSocket::Read(void *buffer, int length, uint32_t) {
     if (buffer == nullptr || length <= 0) {
         return 0;
     }
@@ -502,6 +518,9 @@ int CSSLSocket::Read(void *buffer, int length, uint32_t timeoutMs) {
     unsigned char *data = static_cast<unsigned char *>(buffer);
     int count = 0;
     bool dropped = false;
+    // The answer to the last request is waited for until its deadline, with
+    // no shorter limit on a silence within it.
+    const uint32_t boundStarted = m_answerDue ? m_requestSent : OSCommonGetTickCount();
     const int flags = BeginNonBlocking(m_socket);
     while (count < length) {
         int got = pSSL->SSL_read(m_ssl, data + count, length - count);
@@ -511,10 +530,8 @@ int CSSLSocket::Read(void *buffer, int length, uint32_t timeoutMs) {
             continue;
         }
         if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
-            // The answer to the last request has its deadline; each wait
-            // within it has the caller's time-out.
-            const WaitResult waited = WaitWithin(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, timeoutMs,
-                                                 m_requestSent, m_answerDue ? CSSL_ANSWER_DEADLINE_MS : 0);
+            const WaitResult waited =
+                WaitWithin(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, boundStarted, CSSL_ANSWER_DEADLINE_MS);
             if (waited == kWaitReady) {
                 continue;
             }
@@ -524,7 +541,6 @@ int CSSLSocket::Read(void *buffer, int length, uint32_t timeoutMs) {
                 SSL_ERROR_TRACE("Answer not read within %u ms", CSSL_ANSWER_DEADLINE_MS);
                 dropped = true;
             }
-            // A silence of timeoutMs keeps the connection.
             break;
         }
         if (got <= 0 && (error == SSL_ERROR_ZERO_RETURN || error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL)) {
@@ -576,6 +592,7 @@ int CSSLSocket::Write(const void *buffer, int length) {
     // connection cannot take more, until the send deadline.
     const uint32_t started = OSCommonGetTickCount();
     m_answerDue = false;
+    m_carried = true;
     bool late = false;
     const int flags = BeginNonBlocking(m_socket);
     int written = 0;
@@ -587,7 +604,7 @@ int CSSLSocket::Write(const void *buffer, int length) {
             break;
         }
         const WaitResult waited =
-            WaitWithin(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, 0, started, CSSL_SEND_DEADLINE_MS);
+            WaitWithin(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, started, CSSL_SEND_DEADLINE_MS);
         if (waited != kWaitReady) {
             late = waited == kWaitBound;
             break;
@@ -607,12 +624,9 @@ int CSSLSocket::Write(const void *buffer, int length) {
     } else {
         SSL_ERROR_TRACE("SSL write failed: %d, error %d", written, error);
     }
-    if (late ||
-        (written <= 0 && (error == SSL_ERROR_SYSCALL || error == SSL_ERROR_SSL || error == SSL_ERROR_ZERO_RETURN))) {
-        // The peer has dropped or closed the connection, or a part of the
-        // request is out: the next request runs over a new one.
-        Reconnect();
-    }
+    // The peer has dropped or closed the connection, or a part of the
+    // request may be out: the next request runs over a new one.
+    Reconnect();
     return 0;
 }
 
@@ -623,6 +637,7 @@ int CSSLSocket::Close() {
     m_ssl = nullptr;
     m_bio = nullptr;
     m_answerDue = false;
+    m_carried = false;
     if (m_context != nullptr && pSSL != nullptr) {
         pSSL->SSL_CTX_free(m_context);
     }
@@ -674,7 +689,7 @@ int CSSLSocket::ReadHttpHeaders(char *buffer, int capacity) {
             SSL_ERROR_TRACE("Buffer overflow!");
             return 0;
         }
-        if (Read(buffer + count, 1, CSSL_HEADER_BYTE_TIMEOUT_MS) != 1) {
+        if (Read(buffer + count, 1, 0) != 1) {
             return 0;
         }
         ++count;
