@@ -50,6 +50,7 @@ enum OptionId {
     kFault,
     kRedirectHost,
     kStallSeconds,
+    kHoldSeconds,
     kHelp,
 };
 
@@ -89,6 +90,7 @@ const struct option kLongOptions[] = {
     {"fault", required_argument, nullptr, kFault},
     {"redirect-host", required_argument, nullptr, kRedirectHost},
     {"stall-seconds", required_argument, nullptr, kStallSeconds},
+    {"hold-seconds", required_argument, nullptr, kHoldSeconds},
     {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
 };
@@ -173,12 +175,14 @@ bool ParseOptions(int argc, char **argv, Options &o) {
         case kExecTimeout:
         case kIdleTimeout:
         case kStallSeconds:
+        case kHoldSeconds:
             if (!ParseUnsigned(arg, 3600, n) || n == 0) {
                 return Fail("time in seconds", optarg);
             }
-            (c == kExecTimeout   ? o.execTimeout
-             : c == kIdleTimeout ? o.idleTimeout
-                                 : o.stallSeconds) = static_cast<unsigned>(n);
+            (c == kExecTimeout    ? o.execTimeout
+             : c == kIdleTimeout  ? o.idleTimeout
+             : c == kStallSeconds ? o.stallSeconds
+                                  : o.holdSeconds) = static_cast<unsigned>(n);
             break;
         case kAccount: {
             size_t colon = arg.find(':');
@@ -318,8 +322,8 @@ bool ParseOptions(int argc, char **argv, Options &o) {
                 }
                 f.nth = static_cast<unsigned>(n);
             }
-            static const char *const kinds[] = {"302",      "403",      "407",   "404",  "500",
-                                                "nolength", "oversize", "close", "stall"};
+            static const char *const kinds[] = {"302",      "403",   "407",   "404",  "500",  "nolength",
+                                                "oversize", "close", "stall", "hold", "twice"};
             bool known = false;
             for (const char *k : kinds) {
                 known = known || f.kind == k;

@@ -255,6 +255,20 @@ bool Server::WaitReadable(Connection &c, unsigned seconds) {
     return false;
 }
 
+// Holds an answer back for --hold-seconds; false when the client hung up
+// meanwhile (or the server stops).  What the client sends in the meantime
+// stays unread.
+bool Server::HoldBack(Connection &c) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options_.holdSeconds);
+    while (!g_stopping && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{c.fd, POLLRDHUP, 0};
+        if (poll(&p, 1, 200) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+            return false;
+        }
+    }
+    return !g_stopping;
+}
+
 bool Server::ReadMore(Connection &c) {
     if (!WaitReadable(c, options_.idleTimeout)) {
         return false;
@@ -442,7 +456,13 @@ bool Server::Deliver(Connection &c, const Response &r) {
         c.dropped = true;
         return false;
     }
-    return Send(c, head + body) && !close;
+    if (r.fault == "hold" && !HoldBack(c)) {
+        c.dropped = true;
+        return false;
+    }
+    const std::string answer = head + body;
+    // "twice": the same answer once more, in the same write
+    return Send(c, r.fault == "twice" ? answer + answer : answer) && !close;
 }
 
 Response Server::Handle(Connection &c, const Request &req) {

@@ -30,7 +30,7 @@ struct Response {
     std::string contentType = "text/xml";
     std::vector<std::string> headers;
     std::string body;
-    std::string fault; // nolength, oversize, close, stall: spoils the delivery
+    std::string fault; // nolength, oversize, close, stall, hold, twice: spoils the delivery
     bool close = false;
     bool drop = false; // close without an answer
 };
@@ -74,6 +74,7 @@ private:
     void ReapConnections(bool all);
     void Serve(Connection &c);
     bool WaitReadable(Connection &c, unsigned seconds);
+    bool HoldBack(Connection &c);
     bool ReadMore(Connection &c);
     bool Send(Connection &c, const std::string &bytes);
     int ReadRequest(Connection &c, Request &r);

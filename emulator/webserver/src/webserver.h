@@ -67,6 +67,7 @@ struct Options {
     std::vector<Fault> faults;
     std::string redirectHost;
     unsigned stallSeconds = 60;
+    unsigned holdSeconds = 7;
 };
 
 // Parses the command line; on a bad switch prints a message and returns false.

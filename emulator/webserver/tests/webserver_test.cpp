@@ -246,6 +246,7 @@ public:
     Reply Read() {
         Reply r;
         std::string in;
+        in.swap(pending_); // what came behind the last answer
         size_t end;
         while ((end = in.find("\r\n\r\n")) == std::string::npos) {
             if (!More(in)) {
@@ -268,6 +269,7 @@ public:
                 }
             }
             r.body = in.substr(0, r.length);
+            pending_ = in.substr(r.length);
         } else {
             while (More(in)) {
             }
@@ -289,7 +291,7 @@ public:
     }
     bool Silent(int ms) {
         pollfd p{fd_, POLLIN, 0};
-        return poll(&p, 1, ms) == 0;
+        return pending_.empty() && SSL_pending(ssl_) == 0 && poll(&p, 1, ms) == 0;
     }
 
     bool connected = false;
@@ -307,6 +309,7 @@ private:
     SSL_CTX *ctx_ = nullptr;
     SSL *ssl_ = nullptr;
     int fd_ = -1;
+    std::string pending_; // bytes read behind an answer
 };
 
 std::string LoginBody(const std::string &user, const std::string &password) {
@@ -640,6 +643,47 @@ TEST_F(EmulatedWebServer, ArmedFaultsSpoilTheirAnswers) {
     EXPECT_NE(journal.find("n=1\tcookie=" + sid + "\tbodylen="), std::string::npos);
     EXPECT_NE(journal.find("fault=nolength"), std::string::npos);
     EXPECT_NE(journal.find("cmd=toskel sslresetcfg\trc=0x0\tcmdrc=0x0\tsource=table\tdropped=1"), std::string::npos);
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+// A held answer comes whole on its own connection once the hold is over,
+// while other connections are answered meanwhile; a doubled answer comes
+// twice, the second copy right behind the first.
+TEST_F(EmulatedWebServer, HeldAndDoubledAnswers) {
+    ServerProcess server({"--fault", "hold:discover:1", "--hold-seconds", "2", "--fault", "twice:login:1"});
+    Client held(server.port);
+    Client other(server.port);
+    ASSERT_TRUE(held.connected);
+    ASSERT_TRUE(other.connected);
+    const auto start = std::chrono::steady_clock::now();
+    std::thread waiting([&] {
+        Reply r = held.Send("GET", "/cgi-bin/discover", "", "");
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.Element("RC"), "0x0") << r.body;
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_FALSE(r.closed);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Reply r = other.Send("GET", "/cgi-bin/discover", "", "");
+    EXPECT_TRUE(r.ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500))
+        << "the hold keeps no other connection waiting";
+
+    r = other.Send("POST", "/cgi-bin/login", "", LoginBody("root", kPassword));
+    EXPECT_TRUE(r.ok);
+    const std::string sid = r.Element("SID");
+    Reply copy = other.Read();
+    EXPECT_TRUE(copy.ok) << "the second copy is there";
+    EXPECT_EQ(copy.head, r.head);
+    EXPECT_EQ(copy.body, r.body);
+    EXPECT_TRUE(other.Silent(300)) << "nothing after the two copies";
+    r = other.Send("POST", "/cgi-bin/exec", sid, ExecBody("toskel show"));
+    EXPECT_EQ(r.Element("CMDRC"), "0x3") << "the session of the doubled answer is valid";
+    waiting.join();
+
+    const std::string journal = server.Journal();
+    EXPECT_NE(journal.find("fault=hold"), std::string::npos);
+    EXPECT_NE(journal.find("fault=twice"), std::string::npos);
     EXPECT_EQ(server.Stop(), 0);
 }
 

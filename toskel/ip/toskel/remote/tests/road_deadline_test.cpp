@@ -192,9 +192,12 @@ private:
 // 4 s of the fast clock, each well within the wait for a byte) or stops
 // reading a request larger than the connection can take in: the exchange
 // ends at its bound with the road's failure.  The connection it cut is not
-// used again: the logout after a cut command sends nothing.  Before these
-// bounds the answers were read to their end (hundreds of seconds) and the
-// send waited for as long as the peer held the connection.
+// used again: a session that holds an identifier logs out over a new
+// connection, and when the peer takes no more connections the logout is
+// given up without a word.  Before these bounds the answers were read to
+// their end (hundreds of seconds) and the send waited for as long as the
+// peer held the connection; before the connect in place no logout followed
+// a cut.
 TEST(RemoteRoad, ExchangeEndsAtItsBound) {
     if (Certificates().folder.empty()) {
         GTEST_SKIP() << "test certificates could not be made";
@@ -204,35 +207,66 @@ TEST(RemoteRoad, ExchangeEndsAtItsBound) {
     const std::string discover = HttpOk("<RC>0</RC><ENDPOINTTYPE>T</ENDPOINTTYPE><ENDPOINTVER>1</ENDPOINTVER>"
                                         "<PROTOCOLTYPE>P</PROTOCOLTYPE><PROTOCOLVER>2</PROTOCOLVER>");
     const std::string login = HttpOk("<RC>0</RC><SID>road-sid</SID>");
+    const std::string logout = HttpOk("<RC>0</RC>");
     const std::string output = "<RC>0</RC><CMDRC>0</CMDRC><CMDOUTPUT>" + std::string(80, 'o') + "</CMDOUTPUT>";
+    const std::string outputHead = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(output.size()) + "\r\n\r\n";
     struct Case {
         const char *what;
         std::vector<ServerStep> steps;
         std::vector<std::string> command;
         bool narrowWindow; // the peer's window is small: the send has to wait for room
         std::string output;
-        size_t requests; // what the peer received: nothing after the cut exchange
+        size_t requests; // what the peer received
+        bool logout;     // the last of them is the logout, on a connection of its own
+        int handshakes;
     } cases[] = {
         {"discover answer trickled from its first byte",
          {{ServerStep::Trickle, "", discover, 40}},
          {"getsysinfo"},
          false,
          "ERROR: Unable to connect to QEL at specified IP address.\n",
+         1,
+         false, // no login, no logout
          1},
         {"command answer with its header at once and the body trickled",
          {{ServerStep::Reply, discover},
           {ServerStep::Reply, login},
-          {ServerStep::Trickle, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(output.size()) + "\r\n\r\n",
-           output, 40}},
+          {ServerStep::Trickle, outputHead, output, 40},
+          {ServerStep::Reply, logout}},
          {"getsysinfo"},
          false,
          "", // a failed pass-through command prints nothing
-         3},
+         4,
+         true,
+         2},
+        {"command answer trickled, and the listener gone after it",
+         {{ServerStep::Reply, discover},
+          {ServerStep::Reply, login},
+          {ServerStep::Trickle, outputHead, output, 40, true}},
+         {"getsysinfo"},
+         false,
+         "", // the logout's failed connect prints nothing either
+         3,
+         false,
+         1},
+        {"pending-login poll answer trickled",
+         {{ServerStep::Reply, discover},
+          {ServerStep::Reply, HttpOk("<RC>0</RC><SID>road-sid</SID><STATE>0x140008</STATE>")},
+          {ServerStep::Trickle, outputHead, output, 40},
+          {ServerStep::Reply, logout}},
+         {"getsysinfo"},
+         false,
+         ".ERROR: Unable to login to QEL using the specified address\n",
+         4,
+         true,
+         2},
         {"upload request never read",
-         {{ServerStep::Reply, discover}, {ServerStep::ReplyAndStopReading, login}},
+         {{ServerStep::Reply, discover}, {ServerStep::ReplyAndStopReading, login}, {ServerStep::Reply, logout}},
          {"krbkeytabupload", "-f", upload.Path()},
          true,
          "ERROR: Unable to transfer kerberos keytab to the QEL.\n",
+         3,
+         true,
          2},
     };
     TrustedPeers trusted;
@@ -260,8 +294,19 @@ TEST(RemoteRoad, ExchangeEndsAtItsBound) {
         // (4 s of this clock), and a generous margin for a loaded machine.
         EXPECT_GE(took, 60000u);
         EXPECT_LT(took, 60000u + 60000u);
-        EXPECT_EQ(server.Requests().size(), c.requests);
-        EXPECT_EQ(server.Handshakes(), 1) << "no connection after the cut one";
+        const std::vector<std::string> requests = server.Requests();
+        const std::vector<int> connections = server.RequestConnections();
+        ASSERT_EQ(requests.size(), c.requests);
+        EXPECT_EQ(server.Handshakes(), c.handshakes);
+        for (size_t i = 0; i + 1 < requests.size(); ++i) {
+            EXPECT_EQ(connections[i], 1) << "request " << i << " before the cut";
+        }
+        const std::string &last = requests.back();
+        EXPECT_EQ(last.rfind("GET /cgi-bin/logout HTTP/1.1\r\n", 0) == 0, c.logout) << last;
+        if (c.logout) {
+            EXPECT_NE(last.find("Cookie: sid=road-sid; path=/cgi-bin/\r\n"), std::string::npos) << last;
+            EXPECT_EQ(connections.back(), 2) << "the logout went over a new connection";
+        }
         if (c.narrowWindow) {
             EXPECT_GT(g_writeWaitsRunOut, 0) << "the request did wait for room to write";
         }

@@ -1,7 +1,8 @@
 // Certificates the client must refuse, and a web server that misbehaves:
 // proxy refusals, redirections (followed, and endless), a login refresh,
-// replies without length, over the size limit, cut short or never sent.
-// Every run must end with the documented message and status, and soon.
+// replies without length, over the size limit, cut short, never sent, sent
+// late or sent twice.  Every run must end with the documented message and
+// status, and soon; no answer is ever read as another request's.
 #include "e2e_fixture.h"
 
 #include <arpa/inet.h>
@@ -181,6 +182,89 @@ TEST_F(RemoteFaults, RedirectionAndRefreshAreFollowed) {
             EXPECT_EQ(twice[1]["nul"], "1");
         }
     }
+}
+
+// An answer that comes after the client gave up on it, or once more behind
+// itself, is never read as the next request's answer: that request goes
+// out on a new connection and gets its own.  Before, the late answer of the
+// ignored endpoint read passed for the upload command's (a success), and the
+// second login answer for the command's (exit 0, nothing printed).
+TEST_F(RemoteFaults, LateOrDoubledAnswerIsNotTheNextOnesAnswer) {
+    const std::string cert = Path("cert.pem");
+    WriteFile(cert, Pattern(3000));
+    struct Case {
+        const char *name;
+        std::vector<std::string> switches;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;                 // standard output holds this
+        std::string firstPath, nextPath; // the spoilt exchange and the one after it
+        size_t firstIndex, nextIndex;    // their places among the requests to those paths
+    };
+    const std::vector<Case> cases = {
+        {"endpoint read answered 7 s late",
+         {"--fault", "hold:exec:1", "--hold-seconds", "7", "--cmd-answer",
+          "toskel sslcertupload .*=5:certificate refused by the controller"},
+         {"sslcertupload", "-t", "1", "-f", cert},
+         1,
+         "certificate refused by the controller\n",
+         "exec",
+         "exec",
+         0,
+         1},
+        {"login answer sent twice",
+         {"--fault", "twice:login:1"},
+         {"getconfig", "-g", "cfgNoSuchGroup"},
+         4,
+         "",
+         "login",
+         "exec",
+         0,
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Restart(c.switches));
+        RunResult r = Remote(c.args);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_LT(r.seconds, 60);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("successfully"), std::string::npos) << r.out;
+        std::vector<JournalRecord> first = Requests(c.firstPath);
+        std::vector<JournalRecord> next = Requests(c.nextPath);
+        ASSERT_GT(first.size(), c.firstIndex);
+        ASSERT_GT(next.size(), c.nextIndex);
+        EXPECT_FALSE(first[c.firstIndex]["fault"].empty());
+        EXPECT_NE(first[c.firstIndex]["conn"], next[c.nextIndex]["conn"]);
+        // the session goes on on the new connection, to its logout
+        std::vector<JournalRecord> logout = Requests("logout");
+        ASSERT_EQ(logout.size(), 1u);
+        EXPECT_EQ(logout[0]["rc"], "0x0");
+        EXPECT_EQ(logout[0]["conn"], next[c.nextIndex]["conn"]);
+    }
+}
+
+// An answer sent twice inside an export leaves the file that the same
+// export writes without it (before: one group twice, the last one missing).
+TEST_F(RemoteFaults, DoubledAnswerInsideAnExportLeavesTheSameFile) {
+    ASSERT_NO_FATAL_FAILURE(Restart({}));
+    const std::string plain = Path("plain.cfg");
+    RunResult r = Remote({"getconfig", "-f", plain});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const size_t groups = Requests("exec").size() - 1; // the group list, then one read per group
+    ASSERT_GT(groups, 3u);
+
+    ASSERT_NO_FATAL_FAILURE(Restart({"--fault", "twice:exec:3"}));
+    const std::string spoilt = Path("spoilt.cfg");
+    r = Remote({"getconfig", "-f", spoilt});
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(ReadFile(spoilt), ReadFile(plain));
+    std::vector<JournalRecord> exec = Requests("exec");
+    ASSERT_EQ(exec.size(), groups + 1);
+    EXPECT_EQ(exec[2]["fault"], "twice");
+    EXPECT_NE(exec[3]["conn"], exec[2]["conn"]) << "the read after the doubled answer went over a new connection";
 }
 
 // A redirection or a login refresh to an address that the certificate does

@@ -3,8 +3,11 @@
 // XML extraction and decoding must neither crash nor misbehave.
 //
 // The first byte picks the exchange; the rest is what the peer sends.  The TLS
-// library is replaced by a table whose read entry serves those bytes; new
-// connections (redirections, refreshes) fail without touching the network.
+// library is replaced by a table whose read entry serves those bytes, each
+// read only after a wait for the peer (so the check for waiting bytes before
+// a request, which does not wait, finds none); new connections
+// (redirections, refreshes, connects in place) fail without touching the
+// network.
 #include "ostime_hook.h"
 #include "sslsocket.h"
 #include "xmlhttp.h"
@@ -23,11 +26,17 @@ namespace {
 const uint8_t *g_data = nullptr;
 size_t g_left = 0;
 int g_lastError = SSL_ERROR_NONE;
-char g_connection; // the address stands for the TLS connection
+bool g_arrived = false; // a wait for the peer saw bytes to read
+char g_connection;      // the address stands for the TLS connection
 openSslInterface g_table;
 std::string g_uploadFile;
 
 int Read(SSL *, void *buffer, int length) {
+    if (!g_arrived) {
+        g_lastError = SSL_ERROR_WANT_READ;
+        return -1;
+    }
+    g_arrived = false;
     if (g_left == 0 || length <= 0) {
         g_lastError = SSL_ERROR_ZERO_RETURN;
         return 0;
@@ -59,6 +68,7 @@ void ContextFree(SSL_CTX *) {}
 int Ready(struct pollfd *fds, nfds_t count, int) {
     for (nfds_t i = 0; i < count; ++i) {
         fds[i].revents = fds[i].events;
+        g_arrived = g_arrived || (fds[i].events & POLLIN) != 0;
     }
     return static_cast<int>(count);
 }
@@ -117,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint8_t choice = data[0];
     g_data = data + 1;
     g_left = size - 1;
+    g_arrived = false;
 
     XmlHttpSession *session = static_cast<XmlHttpSession *>(calloc(1, sizeof(XmlHttpSession)));
     snprintf(session->host, sizeof(session->host), "10.0.0.1");

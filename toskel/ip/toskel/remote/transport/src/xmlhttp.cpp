@@ -113,15 +113,15 @@ void CloseSessionSocket(XmlHttpSession *session) {
     }
 }
 
-// A request or an answer past its deadline leaves the socket without its
-// connection; the session is then closed as well, so that a later request
-// (a retry, the logout) meets a closed session and never the rest of the
-// cut exchange.
-int FailExchange(XmlHttpSession *session) {
-    if (session->socket && !session->socket->connection) {
-        CloseSessionSocket(session);
+// A connection is kept only after a 200 answer read whole: any other
+// outcome of an exchange drops it (the session keeps its socket record), so
+// that no later request reads the rest of this answer as its own.  The
+// result is passed on.
+int FailExchange(XmlHttpSession *session, int result = XMLHTTP_FAILURE) {
+    if (session->socket) {
+        SSLSocketDropUsed(session->socket);
     }
-    return XMLHTTP_FAILURE;
+    return result;
 }
 
 // One request and its response; `redirections` counts the 302 answers
@@ -143,6 +143,17 @@ int SendMessage(XmlHttpSession *session, const char *method, const char *path, c
         return XMLHTTP_NO_MEMORY;
     }
     for (;;) {
+        // Bytes already waiting on a kept connection (an answer sent twice,
+        // the late rest of one) are no answer to this request: the request
+        // goes out on a new connection.  A record left without a connection
+        // by a failed exchange is connected again in place, once.
+        if (session->socket->connection && !SSLSocketIdleOrDrop(session->socket)) {
+            XMLHTTP_DEBUG("bytes or a close were waiting; connecting again");
+        }
+        if (!session->socket->connection && !SSLSocketReconnect(session->socket)) {
+            XMLHTTP_ERROR("not connected");
+            return XMLHTTP_FAILURE;
+        }
         if (!SSLSocketSetRequestInfo(session->socket, method, path, "HTTP/1.1")) {
             return XMLHTTP_FAILURE;
         }
@@ -176,7 +187,7 @@ int SendMessage(XmlHttpSession *session, const char *method, const char *path, c
             xmlReadHttpHeaders(session->socket, reply.get(), kResponseSize, &contentLength, 5000, &status);
         if (status == 403 || status == 407) {
             XMLHTTP_ERROR("HTTP status %u", status);
-            return XMLHTTP_PROXY_ERROR;
+            return FailExchange(session, XMLHTTP_PROXY_ERROR);
         }
         if (headerLength == 0) {
             XMLHTTP_ERROR("no usable response headers");
@@ -185,23 +196,23 @@ int SendMessage(XmlHttpSession *session, const char *method, const char *path, c
         if (status == 302) {
             if (*redirections >= kMaxRedirections) {
                 XMLHTTP_ERROR("too many redirections");
-                return XMLHTTP_CONNECT_FAILED;
+                return FailExchange(session, XMLHTTP_CONNECT_FAILED);
             }
             ++*redirections;
             int result = xmlHttpRedirection(session, reply.get());
             if (result != XMLHTTP_SUCCESS) {
-                return result;
+                return FailExchange(session, result);
             }
             continue;
         }
         if (status != 200) {
             XMLHTTP_ERROR("HTTP status %u%s", status,
                           status == 404 ? " (Not Found)" : (status == 500 ? " (Internal Server Error)" : ""));
-            return XMLHTTP_FAILURE;
+            return FailExchange(session);
         }
         if (static_cast<uint64_t>(headerLength) + contentLength > kResponseSize) {
             XMLHTTP_ERROR("response too large (%u content bytes)", contentLength);
-            return XMLHTTP_FAILURE;
+            return FailExchange(session);
         }
         memset(response, 0, capacity);
         if (contentLength == 0) {

@@ -9,6 +9,7 @@ namespace {
 
 struct FakeConnection {
     std::string host;
+    int number;
 };
 
 FakeTls g_state;
@@ -39,7 +40,8 @@ int FakeSslWrite(SSL *ssl, const void *buffer, int length) {
         g_lastError = SSL_ERROR_SYSCALL;
         return -1;
     }
-    g_state.writes.push_back({Connection(ssl)->host, std::string(static_cast<const char *>(buffer), length)});
+    g_state.writes.push_back(
+        {Connection(ssl)->host, std::string(static_cast<const char *>(buffer), length), Connection(ssl)->number});
     if (g_state.nextReply < g_state.replies.size()) {
         g_state.readable += g_state.replies[g_state.nextReply++];
     }
@@ -55,9 +57,11 @@ unsigned long FakeErrGetError(void) {
     return 0;
 }
 
+// Bytes still waiting go with the connection.
 void FakeFree(SSL *ssl) {
     delete Connection(ssl);
     --g_state.liveConnections;
+    g_state.readable.clear();
 }
 
 void FakeContextFree(SSL_CTX *) {}
@@ -66,11 +70,16 @@ const char *FakeErrorString(long) {
     return "fake verification error";
 }
 
+// Room to write is always there; bytes to read only when some are scripted
+// (or the peer's close is).
 int FakePoll(struct pollfd *fds, nfds_t count, int) {
+    int ready = 0;
+    const bool readable = !g_state.readable.empty() || !g_state.readsWouldBlock;
     for (nfds_t i = 0; i < count; ++i) {
-        fds[i].revents = fds[i].events;
+        fds[i].revents = static_cast<short>(fds[i].events & (readable ? (POLLIN | POLLOUT) : POLLOUT));
+        ready += fds[i].revents != 0 ? 1 : 0;
     }
-    return static_cast<int>(count);
+    return ready;
 }
 
 SSLSocket *FakeConnect(const char *host, uint16_t port, uint32_t timeoutMs) {
@@ -111,7 +120,7 @@ void FakeTlsUninstall() {
 
 SSLSocket *FakeTlsSocket(const char *host, uint16_t port) {
     SSLSocket *record = static_cast<SSLSocket *>(calloc(1, sizeof(SSLSocket)));
-    record->connection = reinterpret_cast<SSL *>(new FakeConnection{host});
+    record->connection = reinterpret_cast<SSL *>(new FakeConnection{host, ++g_state.connectionsMade});
     ++g_state.liveConnections;
     record->context = reinterpret_cast<SSL_CTX *>(record); // any non-null value; never dereferenced
     record->port = port;

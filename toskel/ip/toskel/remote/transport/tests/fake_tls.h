@@ -14,6 +14,7 @@
 struct FakeWrite {
     std::string host; // the connection it went to
     std::string bytes;
+    int connection; // that connection's number (1 for the first made)
 };
 
 struct FakeConnectCall {
@@ -30,8 +31,12 @@ struct FakeTls {
     std::vector<FakeConnectCall> connects;
     std::set<std::string> refusedHosts; // the connect seam fails for these
     int failWrites = 0;                 // that many writes fail as a closed peer
-    bool readsWouldBlock = false;       // with nothing readable a read waits for the peer, not ends
+    // With nothing readable a read would block and a wait for bytes to read
+    // times out at once (the peer holds its connection open); false: such a
+    // read finds the peer's close instead.
+    bool readsWouldBlock = true;
     int liveConnections = 0;
+    int connectionsMade = 0;
 };
 
 // Installs the fake table and seams (saving the real ones); Uninstall puts

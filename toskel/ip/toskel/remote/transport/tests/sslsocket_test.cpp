@@ -512,6 +512,47 @@ TEST_F(TlsConnect, SilentPeerEndsTheHandshake) {
     EXPECT_EQ(sslCertificateError(1, 0), 0); // not a certificate problem
 }
 
+// A connection made again in place goes to the record's host and port with
+// the same checks as the first one; a refused connect prints nothing, and
+// the record is left as it was.
+TEST_F(TlsConnect, ConnectInPlaceIsQuietAndChecksTheCertificate) {
+    qeltest::RefusedPort refused;
+    ASSERT_NE(refused.Port(), 0);
+    SSLSocket record;
+    memset(&record, 0, sizeof(record));
+    snprintf(record.host, sizeof(record.host), "127.0.0.1");
+    record.port = refused.Port();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SSLSocketReconnect(&record), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(record.connection, nullptr);
+
+    TestTlsServer other(Certificates().otherCert, Certificates().otherKey);
+    ASSERT_TRUE(other.ok());
+    record.port = other.port();
+    EXPECT_EQ(SSLSocketReconnect(&record), 0);
+    EXPECT_EQ(sslCertificateError(1, 0), -1) << "the certificate names another address";
+
+    TestTlsServer server(Certificates().serverCert, Certificates().serverKey);
+    ASSERT_TRUE(server.ok());
+    server.Add({ServerStep::Reply, HttpOk("pong")});
+    record.port = server.port();
+    ASSERT_EQ(SSLSocketReconnect(&record), 1);
+    EXPECT_NE(record.connection, nullptr);
+    EXPECT_EQ(SSLSocketIdleOrDrop(&record), 1) << "nothing waits on a new connection";
+    ASSERT_EQ(SSLSocketSetRequestInfo(&record, "GET", "/ping", "HTTP/1.1"), 1);
+    ASSERT_EQ(SSLSocketWrite(&record, nullptr, 0), 0);
+    std::vector<char> headers(65536);
+    ASSERT_EQ(SSLSocketReadHttpHeaders(&record, headers.data(), 65536), 1);
+    // The body is left unread: the check finds it and frees the connection.
+    for (int i = 0; i < 200 && SSLSocketIdleOrDrop(&record) == 1; ++i) {
+        usleep(10000);
+    }
+    EXPECT_EQ(record.connection, nullptr);
+    EXPECT_EQ(record.socket, nullptr);
+    EXPECT_EQ(SSLSocketIdleOrDrop(&record), 0);
+}
+
 TEST_F(TlsConnect, RefusesBeforeConnecting) {
     EXPECT_EQ(SSLSocketConnect(nullptr, 443, 1000), nullptr);
     EXPECT_EQ(SSLSocketConnect(std::string(257, 'h').c_str(), 443, 1000), nullptr);

@@ -3,6 +3,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <pthread.h>
@@ -139,12 +140,19 @@ TestTlsServer::TestTlsServer(const std::string &certFile, const std::string &key
 
 TestTlsServer::~TestTlsServer() {
     stop_ = true;
-    int active = active_.load();
-    if (active >= 0) {
-        shutdown(active, SHUT_RDWR); // ends a read that waits for the client
-    }
     if (thread_.joinable()) {
         thread_.join();
+    }
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int descriptor : active_) {
+            shutdown(descriptor, SHUT_RDWR); // ends a read that waits for the client
+        }
+        workers.swap(workers_);
+    }
+    for (std::thread &worker : workers) {
+        worker.join();
     }
     if (listener_ >= 0) {
         close(listener_);
@@ -162,6 +170,11 @@ std::vector<std::string> TestTlsServer::Requests() {
     return requests_;
 }
 
+std::vector<int> TestTlsServer::RequestConnections() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requestConnections_;
+}
+
 std::vector<std::string> TestTlsServer::ServerNames() {
     std::lock_guard<std::mutex> lock(mutex_);
     return names_;
@@ -173,14 +186,25 @@ int TestTlsServer::Handshakes() {
 }
 
 void TestTlsServer::Run() {
-    // A client that went away must not end the test program by SIGPIPE.
+    // A client that went away must not end the test program by SIGPIPE (the
+    // connection threads inherit the mask).
     sigset_t pipeOnly;
     sigemptyset(&pipeOnly);
     sigaddset(&pipeOnly, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeOnly, nullptr);
+    int accepted = 0;
     while (!stop_) {
+        if (closeListener_ && !listenerClosed_) {
+            close(listener_);
+            listener_ = -1;
+            listenerClosed_ = true;
+        }
+        if (listenerClosed_) {
+            usleep(20000);
+            continue;
+        }
         struct pollfd entry = {listener_, POLLIN, 0};
-        if (poll(&entry, 1, 50) <= 0) {
+        if (poll(&entry, 1, 20) <= 0) {
             continue;
         }
         int descriptor = accept(listener_, nullptr, nullptr);
@@ -190,26 +214,40 @@ void TestTlsServer::Run() {
         // Bounded waits, so that the server never outlives its test.
         struct timeval limit = {10, 0};
         setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
-        active_ = descriptor;
-        SSL *ssl = SSL_new(static_cast<SSL_CTX *>(context_));
-        SSL_set_fd(ssl, descriptor);
-        if (SSL_accept(ssl) == 1) {
-            const char *name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                ++handshakes_;
-                names_.push_back(name ? name : "");
-            }
-            Serve(ssl);
-        }
-        ERR_clear_error();
-        SSL_free(ssl);
-        active_ = -1;
-        close(descriptor);
+        std::lock_guard<std::mutex> lock(mutex_);
+        active_.push_back(descriptor);
+        const int number = ++accepted;
+        workers_.emplace_back([this, descriptor, number] { Connection(descriptor, number); });
     }
 }
 
-void TestTlsServer::Serve(void *connection) {
+void TestTlsServer::Connection(int descriptor, int number) {
+    SSL *ssl = SSL_new(static_cast<SSL_CTX *>(context_));
+    SSL_set_fd(ssl, descriptor);
+    if (SSL_accept(ssl) == 1) {
+        const char *name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++handshakes_;
+            names_.push_back(name ? name : "");
+        }
+        Serve(ssl, number);
+    }
+    ERR_clear_error();
+    SSL_free(ssl);
+    std::lock_guard<std::mutex> lock(mutex_);
+    active_.erase(std::find(active_.begin(), active_.end(), descriptor));
+    close(descriptor);
+}
+
+void TestTlsServer::StopListening() {
+    closeListener_ = true;
+    for (int waited = 0; !listenerClosed_ && !stop_ && waited < kTestServerLimitMs; waited += 5) {
+        usleep(5000);
+    }
+}
+
+void TestTlsServer::Serve(void *connection, int number) {
     SSL *ssl = static_cast<SSL *>(connection);
     std::string request;
     for (;;) {
@@ -230,6 +268,7 @@ void TestTlsServer::Serve(void *connection) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             requests_.push_back(request);
+            requestConnections_.push_back(number);
             if (!script_.empty()) {
                 step = script_.front();
                 script_.pop_front();
@@ -238,6 +277,9 @@ void TestTlsServer::Serve(void *connection) {
         }
         if (!haveStep) {
             return;
+        }
+        if (step.stopListening) {
+            StopListening();
         }
         if (step.kind == ServerStep::Stall) {
             while (!stop_) {

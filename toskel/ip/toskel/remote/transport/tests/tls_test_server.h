@@ -1,6 +1,7 @@
-// A small TLS server on 127.0.0.1 for the transport and road tests, run on a
-// thread of the test.  It answers each request with the next step of its
-// script, and keeps what it received.  Certificates are made at run time in a
+// A small TLS server on 127.0.0.1 for the transport and road tests, run on
+// threads of the test (one per connection).  It answers each request, on
+// whichever connection it comes, with the next step of its script, and keeps
+// what it received.  Certificates are made at run time in a
 // temporary folder (a test CA and leaf certificates signed by it, and a
 // self-signed one).
 #pragma once
@@ -35,12 +36,15 @@ struct ServerStep {
         ReplyAndStopReading, // send the bytes, then read nothing more (kTestServerLimitMs at most)
         PauseReading,        // taken before a request: read it only `pauseMs` later
     };
-    ServerStep(Kind kind = Reply, std::string bytes = "", std::string trickled = "", int pauseMs = 0)
-        : kind(kind), bytes(std::move(bytes)), trickled(std::move(trickled)), pauseMs(pauseMs) {}
+    ServerStep(Kind kind = Reply, std::string bytes = "", std::string trickled = "", int pauseMs = 0,
+               bool stopListening = false)
+        : kind(kind), bytes(std::move(bytes)), trickled(std::move(trickled)), pauseMs(pauseMs),
+          stopListening(stopListening) {}
     Kind kind;
     std::string bytes;
     std::string trickled;
     int pauseMs;
+    bool stopListening; // the listener is closed before the step answers: no connection after it
 };
 
 // The longest the server holds a connection it no longer reads from.
@@ -62,22 +66,29 @@ public:
     uint16_t port() const { return port_; }
     void Add(ServerStep step);
     std::vector<std::string> Requests();    // each request as received (head and body)
+    std::vector<int> RequestConnections();  // the connection of each request (1 for the first accepted)
     std::vector<std::string> ServerNames(); // the name the client sent per handshake ("" none)
     int Handshakes();                       // completed handshakes
 
 private:
     void Run();
-    void Serve(void *connection);
+    void Connection(int descriptor, int number);
+    void Serve(void *connection, int number);
+    void StopListening();
 
     void *context_ = nullptr;
     int listener_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
-    std::atomic<int> active_{-1}; // the connection being served
-    std::mutex mutex_;
+    std::atomic<bool> closeListener_{false}; // asked by a step; the accepting thread closes it
+    std::atomic<bool> listenerClosed_{false};
+    std::mutex mutex_; // everything below
     std::deque<ServerStep> script_;
     std::vector<std::string> requests_;
+    std::vector<int> requestConnections_;
     std::vector<std::string> names_;
+    std::vector<int> active_; // descriptors of the connections being served
+    std::vector<std::thread> workers_;
     int handshakes_ = 0;
     std::thread thread_;
 };

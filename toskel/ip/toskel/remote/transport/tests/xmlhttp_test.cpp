@@ -678,6 +678,134 @@ TEST_F(Protocol, Logout) {
     EXPECT_STREQ(session_->sessionId, "");
 }
 
+// ------------------------------------------------------------ kept connections
+
+// A connection carries the next request only after a 200 answer read to the
+// end of its Content-Length.  After any other outcome the failed exchange
+// keeps its result, and the next request goes out on a new connection to
+// the same host and port and reads its own answer.
+TEST_F(Protocol, OnlyAnAnswerReadWholeKeepsTheConnection) {
+    struct Case {
+        const char *what;
+        std::string reply;
+        int result;
+        bool kept;
+    } cases[] = {
+        {"200 read whole", HttpOk("hello"), 0, true},
+        {"200 without a body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 0, true},
+        {"403 with a body", "HTTP/1.1 403 Forbidden\r\nContent-Length: 9\r\n\r\nForbidden", 13, false},
+        {"407 with a body", "HTTP/1.1 407 Proxy\r\nContent-Length: 5\r\n\r\nproxy", 13, false},
+        {"404 with a body", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", 1, false},
+        {"status read as 0", "HTTP/1.1 200\r\nContent-Length: 4\r\n\r\nbody", 1, false},
+        {"200 without Content-Length", "HTTP/1.1 200 OK\r\n\r\nhello", 1, false},
+        {"body cut short", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello", 1, false},
+        {"headers cut short", "HTTP/1.1 200 OK\r\nContent-Len", 1, false},
+        {"no answer", "", 1, false},
+        {"over the size limit", "HTTP/1.1 200 OK\r\nContent-Length: 70000\r\n\r\n" + std::string(70000, 'x'), 1, false},
+        {"302 without Location", "HTTP/1.1 302 Found\r\nContent-Length: 5\r\n\r\nmoved", 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeState().writes.clear();
+        FakeState().connects.clear();
+        Reply(c.reply);
+        EXPECT_EQ(Send("GET", "/cgi-bin/discover", nullptr, "", nullptr), c.result);
+        ReplyOk("next");
+        std::string body;
+        EXPECT_EQ(Send("GET", "/cgi-bin/discover", nullptr, "", &body), 0);
+        EXPECT_EQ(body, "next");
+        ASSERT_EQ(Writes().size(), 2u);
+        EXPECT_EQ(Writes()[1].connection == Writes()[0].connection, c.kept);
+        ASSERT_EQ(FakeState().connects.size(), c.kept ? 0u : 1u);
+        if (!c.kept) {
+            EXPECT_EQ(FakeState().connects[0].host, "10.0.0.1");
+            EXPECT_EQ(FakeState().connects[0].port, 443);
+            EXPECT_EQ(FakeState().connects[0].timeoutMs, 3000u);
+        }
+        EXPECT_EQ(FakeState().liveConnections, 1);
+    }
+}
+
+// Before a request goes out on a kept connection, what already waits there
+// (an answer sent twice, the late rest of one, the peer's close) sends the
+// request over a new connection; a connection with nothing waiting is kept.
+TEST_F(Protocol, WaitingBytesOrACloseSendTheRequestOverANewConnection) {
+    struct Case {
+        const char *what;
+        std::string waiting; // left on the connection after an answer read whole
+        bool peerClosed;
+        bool kept;
+    } cases[] = {
+        {"nothing waiting", "", false, true},
+        {"the answer once more", HttpOk("first"), false, false},
+        {"one byte", "x", false, false},
+        {"the peer's close", "", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeState().writes.clear();
+        FakeState().connects.clear();
+        Reply(HttpOk("first") + c.waiting);
+        std::string body;
+        ASSERT_EQ(Send("GET", "/cgi-bin/discover", nullptr, "", &body), 0);
+        EXPECT_EQ(body, "first");
+        FakeState().readsWouldBlock = !c.peerClosed;
+        ReplyOk("second");
+        EXPECT_EQ(Send("GET", "/cgi-bin/discover", nullptr, "", &body), 0);
+        FakeState().readsWouldBlock = true;
+        EXPECT_EQ(body, "second");
+        ASSERT_EQ(Writes().size(), 2u);
+        EXPECT_EQ(Writes()[1].connection == Writes()[0].connection, c.kept);
+        EXPECT_EQ(FakeState().connects.size(), c.kept ? 0u : 1u);
+    }
+}
+
+// The connect in place is made once: when it fails nothing is sent and the
+// exchange fails; the next exchange tries once more.  A session whose socket
+// is gone (a failed redirection) is not connected again.
+TEST_F(Protocol, ConnectInPlaceIsMadeOnceAndNeedsTheSocket) {
+    LoggedIn();
+    Reply("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\ncut");
+    char output[16];
+    uint32_t code = 0;
+    EXPECT_EQ(xmlHttpSendCommand(session_, "getsysinfo", output, sizeof(output), &code), 1);
+    FakeState().refusedHosts.insert("10.0.0.1");
+    EXPECT_EQ(xmlHttpLogout(session_), 1);
+    EXPECT_EQ(FakeState().connects.size(), 1u);
+    EXPECT_EQ(Writes().size(), 1u) << "nothing was sent";
+    FakeState().refusedHosts.clear();
+    ReplyOk("<RC>0</RC>");
+    EXPECT_EQ(xmlHttpLogout(session_), 0);
+    EXPECT_EQ(FakeState().connects.size(), 2u);
+    ASSERT_EQ(Writes().size(), 2u);
+    EXPECT_EQ(Writes()[1].bytes,
+              Head("GET /cgi-bin/logout HTTP/1.1", "Cookie: sid=abc123; path=/cgi-bin/\r\nConnection: close\r\n"));
+    EXPECT_STREQ(session_->sessionId, "");
+
+    FakeState().refusedHosts.insert("10.0.0.3");
+    Reply("HTTP/1.1 302 Found\r\nLocation: https://10.0.0.3/\r\n\r\n");
+    EXPECT_EQ(Send("GET", "/cgi-bin/discover", nullptr, "", nullptr), 3);
+    ASSERT_EQ(session_->socket, nullptr);
+    const size_t connects = FakeState().connects.size();
+    EXPECT_EQ(Send("GET", "/cgi-bin/discover", nullptr, "", nullptr), 1);
+    EXPECT_EQ(FakeState().connects.size(), connects) << "no connect for a session without a socket";
+}
+
+// A request whose write finds the peer gone fails; the connection made in
+// place at once carried nothing and takes the next request.
+TEST_F(Protocol, ConnectionMadeAfterAPeerCloseIsKept) {
+    FakeState().failWrites = 1;
+    EXPECT_EQ(Send("GET", "/cgi-bin/discover", nullptr, "", nullptr), 1);
+    ASSERT_EQ(FakeState().connects.size(), 1u);
+    ReplyOk("after");
+    std::string body;
+    EXPECT_EQ(Send("GET", "/cgi-bin/discover", nullptr, "", &body), 0);
+    EXPECT_EQ(body, "after");
+    EXPECT_EQ(FakeState().connects.size(), 1u) << "the new connection was kept";
+    ASSERT_EQ(Writes().size(), 1u);
+    EXPECT_EQ(Writes()[0].connection, 2);
+}
+
 // ------------------------------------------------------------ over TLS
 
 class OverTls : public ::testing::Test {

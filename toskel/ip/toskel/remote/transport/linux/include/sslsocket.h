@@ -72,6 +72,7 @@ typedef struct SSLSocket {
     Socket *socket;
     uint32_t requestSentAt; /* tick count when the last request's last byte went out */
     int answerDue;          /* 1 from then on: reads end at the answer deadline */
+    int carried;            /* 1 once a request was written to the connection; 0 for one just made */
 } SSLSocket;
 
 /* Entry points of the TLS library, bound by name.  The first 25 are the
@@ -165,6 +166,22 @@ int SSLSocketRead(SSLSocket *socket, char *buffer, int length, uint32_t timeoutM
 /* Reads the header block a byte at a time, SSLSOCKET_HEADER_BYTE_TIMEOUT_MS
  * for each at most, within the answer deadline: 1 when the block ended. */
 int SSLSocketReadHttpHeaders(SSLSocket *socket, char *buffer, uint32_t capacity);
+
+/* One connect to the record's host and port through SSLSocketConnect (the
+ * same certificate and host checks), SSLSOCKET_RECONNECT_TIMEOUT_MS for the
+ * TCP connect, printing nothing: 1 when the new connection replaced the
+ * record's, else 0 and the record keeps what it had. */
+int SSLSocketReconnect(SSLSocket *socket);
+/* An exchange on the connection failed: the connection is freed (the record
+ * stays, without one), unless it was just made and carried nothing. */
+void SSLSocketDropUsed(SSLSocket *socket);
+/* Reads one byte without waiting, before a request goes out on a kept
+ * connection: 1 when nothing is waiting (the read would block).  A byte, a
+ * close, an end of stream or an error frees the connection (the record
+ * stays) and gives 0; so does a record without a connection.  Only bytes
+ * that have already arrived are seen. */
+int SSLSocketIdleOrDrop(SSLSocket *socket);
+
 const char *SSLCertErrorStr(void);
 int SSLSocketVerifyCallback(int preverifyOk, X509_STORE_CTX *context);
 

@@ -53,6 +53,9 @@ bool g_waitBeforeRead = true;
 SocketPollFn g_pollHook = nullptr;
 SSLSocketConnectFn g_connectHook = nullptr;
 
+// Set while a connection is made in place: a failed connect is only traced.
+bool g_quietConnect = false;
+
 constexpr int kVerifyDepth = 10;
 
 int Poll(struct pollfd *fds, nfds_t count, int timeoutMs) {
@@ -246,23 +249,14 @@ bool Handshake(SSL *connection, int descriptor, uint32_t started) {
     return done;
 }
 
-// The peer closed the connection: one new connection to the same host and
-// port is made; it replaces the record's connection (the failure at hand is
-// still reported by the caller).
+// The peer closed the connection: one quiet connect to the same host and
+// port; the new connection replaces the record's and, having carried
+// nothing, is kept (the failure at hand is still reported by the caller).
 void ReconnectAfterPeerClose(SSLSocket *record) {
     SSLSOCK_DEBUG("peer closed the connection; connecting again");
-    SSLSocket *fresh = SSLSocketConnect(record->host, record->port, SSLSOCKET_RECONNECT_TIMEOUT_MS);
-    if (!fresh) {
-        SSLSOCK_ERROR("reconnection failed");
-        return;
+    if (SSLSocketReconnect(record)) {
+        SSLSOCK_DEBUG("reconnected");
     }
-    ReleaseConnection(record);
-    record->bio = fresh->bio;
-    record->context = fresh->context;
-    record->connection = fresh->connection;
-    record->socket = fresh->socket;
-    free(fresh);
-    SSLSOCK_DEBUG("reconnected");
 }
 
 // Address texts are checked as addresses (an IPv6 zone is not part of the
@@ -487,7 +481,9 @@ extern "C" Socket *SocketConnect(const char *host, uint16_t port, uint32_t timeo
         }
         if (connect(descriptor, address->ai_addr, address->ai_addrlen) < 0) {
             if (errno != EINPROGRESS) {
-                perror("connect failed");
+                if (!g_quietConnect) {
+                    perror("connect failed");
+                }
                 SSLSOCK_ERROR("connect failed: %s", strerror(errno));
                 close(descriptor);
                 continue;
@@ -800,6 +796,7 @@ extern "C" int SSLSocketWrite(SSLSocket *socket, const char *body, int bodyLengt
         // The library's one write of the request, taken up again with the
         // same bytes each time the peer has made room, until the deadline.
         NonBlocking nonBlocking(descriptor);
+        socket->carried = 1;
         for (;;) {
             {
                 SigpipeGuard guard;
@@ -895,5 +892,64 @@ extern "C" int SSLSocketReadHttpHeaders(SSLSocket *socket, char *buffer, uint32_
         }
     }
     SSLSOCK_ERROR("Buffer overflow!");
+    return 0;
+}
+
+extern "C" int SSLSocketReconnect(SSLSocket *socket) {
+    if (!socket) {
+        return 0;
+    }
+    SSLSocket *fresh;
+    {
+        struct Quiet {
+            Quiet() { g_quietConnect = true; }
+            ~Quiet() { g_quietConnect = false; }
+        } quiet;
+        fresh = SSLSocketConnect(socket->host, socket->port, SSLSOCKET_RECONNECT_TIMEOUT_MS);
+    }
+    if (!fresh) {
+        SSLSOCK_ERROR("connection to %s port %u failed", socket->host, static_cast<unsigned>(socket->port));
+        return 0;
+    }
+    ReleaseConnection(socket);
+    socket->bio = fresh->bio;
+    socket->context = fresh->context;
+    socket->connection = fresh->connection;
+    socket->socket = fresh->socket;
+    socket->answerDue = 0;
+    socket->carried = 0;
+    free(fresh);
+    g_waitBeforeRead = true;
+    return 1;
+}
+
+extern "C" void SSLSocketDropUsed(SSLSocket *socket) {
+    if (socket && socket->connection && socket->carried) {
+        SSLSOCK_DEBUG("connection dropped after a failed exchange");
+        ReleaseConnection(socket);
+    }
+}
+
+extern "C" int SSLSocketIdleOrDrop(SSLSocket *socket) {
+    if (!socket || !pSsl || !socket->connection) {
+        return 0;
+    }
+    const int descriptor = socket->socket ? socket->socket->descriptor : -1;
+    int got;
+    int error;
+    {
+        NonBlocking nonBlocking(descriptor);
+        SigpipeGuard guard;
+        char scratch = 0;
+        got = pSsl->SSL_read(socket->connection, &scratch, 1);
+        error = pSsl->SSL_get_error(socket->connection, got);
+    }
+    DrainErrors();
+    if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+        return 1;
+    }
+    SSLSOCK_DEBUG("connection not idle before a request (result %d, TLS error %d); dropped", got, error);
+    ReleaseConnection(socket);
+    g_waitBeforeRead = true;
     return 0;
 }
