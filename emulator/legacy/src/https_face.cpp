@@ -329,27 +329,27 @@ bool Command(Session &s, const std::string &body) {
         return Respond(s, Reply(s.state->Run(command)));
     }
     // Faults that answer with the command's own body, which the client must
-    // not read as the next request's answer.
-    const char *const withBody[] = {"status403", "body404", "nolength200", "noreason200", "twice"};
-    for (const char *fault : withBody) {
-        if (!s.state->Has(fault)) {
-            continue;
+    // not read as the next request's answer: a status line, with or without
+    // the body's length; "twice" sends a whole answer two times.
+    const struct {
+        const char *fault;
+        const char *statusLine;
+        bool length;
+    } withBody[] = {
+        {"status403", "HTTP/1.1 403 Forbidden", true},
+        {"body404", "HTTP/1.1 404 Not Found", true},
+        {"nolength200", "HTTP/1.1 200 OK", false},
+        {"noreason200", "HTTP/1.1 200", true},
+    };
+    for (const auto &f : withBody) {
+        if (s.state->Has(f.fault)) {
+            const std::string reply = Reply(s.state->Run(command));
+            const std::string length = f.length ? "Content-Length: " + std::to_string(reply.size()) + "\r\n" : "";
+            return WriteAll(s.ssl, std::string(f.statusLine) + "\r\n" + length + "\r\n" + reply);
         }
+    }
+    if (s.state->Has("twice")) {
         const std::string reply = Reply(s.state->Run(command));
-        const std::string length = "Content-Length: " + std::to_string(reply.size()) + "\r\n";
-        const std::string name = fault;
-        if (name == "status403") {
-            return WriteAll(s.ssl, "HTTP/1.1 403 Forbidden\r\n" + length + "\r\n" + reply);
-        }
-        if (name == "body404") {
-            return WriteAll(s.ssl, "HTTP/1.1 404 Not Found\r\n" + length + "\r\n" + reply);
-        }
-        if (name == "nolength200") {
-            return WriteAll(s.ssl, "HTTP/1.1 200 OK\r\n\r\n" + reply);
-        }
-        if (name == "noreason200") {
-            return WriteAll(s.ssl, "HTTP/1.1 200\r\n" + length + "\r\n" + reply);
-        }
         return WriteAll(s.ssl, Answer200(reply) + Answer200(reply));
     }
     if (s.state->Has("nolength404")) {
