@@ -14,25 +14,13 @@
 # QEL_BENCH_KEEP=1 keeps the temporary directory.
 set -u
 
-[ $# -ge 1 ] || { echo "Usage: $0 BUILD_DIR" >&2; exit 2; }
-build=$(cd "$1" 2>/dev/null && pwd) || { echo "no such build directory: $1" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
-toskel="$build/bin/toskel"
-emu="$build/bin/legacy-emulator"
+. "$here/bench_common.sh"
+bench_legacy_start legacy-xfer legacy-execute-driver "$@"
 driver="$build/bin/legacy-execute-driver"
-for p in "$toskel" "$emu" "$driver"; do
-    [ -x "$p" ] || { echo "missing program: $p (build it first)" >&2; exit 2; }
-done
 size=$((16 * 1024 * 1024))
 password=bench-pw1
 
-work=$(mktemp -d /tmp/legacy-xfer-XXXXXX) || exit 1
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    if [ "${QEL_BENCH_KEEP:-0}" = 1 ]; then echo "kept: $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
 export TOSKEL_PID_FILE="$work/toskel.pid" QEL_EMULATOR_STATE="$work/local" TOSKEL_SLEEP_DIVISOR=1000
 head -c "$size" /dev/urandom > "$work/image"
 mkdir -p "$work/xml" "$work/svc" "$work/ftp"

@@ -150,19 +150,48 @@ void Stall(Session &s) {
     }
 }
 
-// The first answer to the login ("login") or to a command that starts with
-// the hold switch's text is held back for hold-ms, or until the client hangs
-// up, and then goes out whole on the same connection; the switch is then
-// spent. Bytes the client sends meanwhile wait unread.
+// A one-shot switch: its value names one or more texts separated by ",";
+// the first that starts `what` is put in *target and spent (with the last
+// one, the switch). False when none does.
+bool TakeOneShot(Session &s, const std::string &name, const std::string &what, std::string *target) {
+    if (!s.state->Has(name)) {
+        return false;
+    }
+    const std::string list = s.state->Value(name);
+    for (size_t at = 0; at <= list.size();) {
+        size_t end = list.find(',', at);
+        if (end == std::string::npos) {
+            end = list.size();
+        }
+        const std::string item = list.substr(at, end - at);
+        if (!item.empty() && what.compare(0, item.size(), item) == 0) {
+            *target = item;
+            std::string rest = list.substr(0, at) + (end < list.size() ? list.substr(end + 1) : "");
+            if (!rest.empty() && rest.back() == ',') {
+                rest.pop_back();
+            }
+            if (rest.empty()) {
+                s.state->switches.erase(name);
+            } else {
+                s.state->switches[name] = rest;
+            }
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
+// The first answer to the login ("login"), the logout ("logout") or a
+// command that starts with a text of the hold switch is held back for
+// hold-ms, or until the client hangs up, and then goes out whole on the same
+// connection; that text is then spent. Bytes the client sends meanwhile wait
+// unread.
 void HoldIfAsked(Session &s, const std::string &what) {
-    if (!s.state->Has("hold")) {
+    std::string target;
+    if (!TakeOneShot(s, "hold", what, &target)) {
         return;
     }
-    const std::string target = s.state->Value("hold");
-    if (target.empty() || what.compare(0, target.size(), target) != 0) {
-        return;
-    }
-    s.state->switches.erase("hold");
     const int holdMs = SwitchMs(s, "hold-ms", kHoldMs);
     Journal(s, "hold " + target);
     int fd = SSL_get_fd(s.ssl);
@@ -322,6 +351,14 @@ bool Command(Session &s, const std::string &body) {
     if (raw.find('"') != std::string::npos) {
         Journal(s, "bin raw-quote");
     }
+    // The first command that starts with the switch's text is carried out,
+    // and the connection closed before its answer.
+    std::string closing;
+    if (TakeOneShot(s, "closeonce", command, &closing)) {
+        s.state->Run(command);
+        Journal(s, "closeonce " + closing);
+        return false;
+    }
     HoldIfAsked(s, command);
     // The exchange faults spare the detection's object reads.
     const bool spared = command.compare(0, 6, "getoid") == 0 || command.compare(0, 7, "w3debug") == 0;
@@ -470,6 +507,7 @@ bool Request(Session &s) {
     }
     if (path == "/cgi/logout_rtoskel") {
         Journal(s, "logout");
+        HoldIfAsked(s, "logout");
         Respond(s, "<RC>0x0</RC>", true);
         return false;
     }

@@ -26,6 +26,10 @@ enum OptionId {
     kWorkDir,
     kExecTimeout,
     kIdleTimeout,
+    kAltCert,
+    kAltKey,
+    kAltCertFrom,
+    kCloseAfterAnswer,
     kAccount,
     kBadLoginRc,
     kLoginRc,
@@ -66,6 +70,10 @@ const struct option kLongOptions[] = {
     {"work-dir", required_argument, nullptr, kWorkDir},
     {"exec-timeout", required_argument, nullptr, kExecTimeout},
     {"idle-timeout", required_argument, nullptr, kIdleTimeout},
+    {"alt-cert", required_argument, nullptr, kAltCert},
+    {"alt-key", required_argument, nullptr, kAltKey},
+    {"alt-cert-from", required_argument, nullptr, kAltCertFrom},
+    {"close-after-answer", no_argument, nullptr, kCloseAfterAnswer},
     {"account", required_argument, nullptr, kAccount},
     {"bad-login-rc", required_argument, nullptr, kBadLoginRc},
     {"login-rc", required_argument, nullptr, kLoginRc},
@@ -183,6 +191,21 @@ bool ParseOptions(int argc, char **argv, Options &o) {
              : c == kIdleTimeout  ? o.idleTimeout
              : c == kStallSeconds ? o.stallSeconds
                                   : o.holdSeconds) = static_cast<unsigned>(n);
+            break;
+        case kAltCert:
+            o.altCert = arg;
+            break;
+        case kAltKey:
+            o.altKey = arg;
+            break;
+        case kAltCertFrom:
+            if (!ParseUnsigned(arg, 1000000, n) || n == 0) {
+                return Fail("--alt-cert-from", optarg);
+            }
+            o.altCertFrom = static_cast<unsigned>(n);
+            break;
+        case kCloseAfterAnswer:
+            o.closeAfterAnswer = true;
             break;
         case kAccount: {
             size_t colon = arg.find(':');
@@ -349,6 +372,9 @@ bool ParseOptions(int argc, char **argv, Options &o) {
     }
     if (o.cert.empty() || o.key.empty()) {
         return Fail("command line: --cert and --key are required", "");
+    }
+    if ((o.altCertFrom != 0) != !o.altCert.empty() || o.altCert.empty() != o.altKey.empty()) {
+        return Fail("command line: --alt-cert, --alt-key and --alt-cert-from go together", "");
     }
     if (o.listen.empty()) {
         o.listen.push_back("127.0.0.1");

@@ -104,6 +104,21 @@ std::string FirstPem(const std::string &file) {
     return all.substr(a, b + end.size() - a) + "\n";
 }
 
+// A server context that presents the certificate (chain) and its key;
+// nullptr after the message when they cannot be used.
+SSL_CTX *NewContext(const std::string &cert, const std::string &key) {
+    SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
+    if (!ctx || SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION) != 1 ||
+        SSL_CTX_use_certificate_chain_file(ctx, cert.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(ctx, key.c_str(), SSL_FILETYPE_PEM) != 1 || SSL_CTX_check_private_key(ctx) != 1) {
+        std::fprintf(stderr, "qel-webserver: cannot use the certificate %s / key %s\n", cert.c_str(), key.c_str());
+        ERR_print_errors_fp(stderr);
+        SSL_CTX_free(ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+
 } // namespace
 
 Server::Server(const Options &options) : options_(options) {}
@@ -112,21 +127,20 @@ Server::~Server() {
     for (int fd : listenFds_) {
         close(fd);
     }
-    if (ctx_) {
-        SSL_CTX_free(ctx_);
-    }
+    SSL_CTX_free(ctx_);
+    SSL_CTX_free(altCtx_);
 }
 
 bool Server::Start() {
-    ctx_ = SSL_CTX_new(TLS_server_method());
-    if (!ctx_ || SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION) != 1 ||
-        SSL_CTX_use_certificate_chain_file(ctx_, options_.cert.c_str()) != 1 ||
-        SSL_CTX_use_PrivateKey_file(ctx_, options_.key.c_str(), SSL_FILETYPE_PEM) != 1 ||
-        SSL_CTX_check_private_key(ctx_) != 1) {
-        std::fprintf(stderr, "qel-webserver: cannot use the certificate %s / key %s\n", options_.cert.c_str(),
-                     options_.key.c_str());
-        ERR_print_errors_fp(stderr);
+    ctx_ = NewContext(options_.cert, options_.key);
+    if (!ctx_) {
         return false;
+    }
+    if (options_.altCertFrom != 0) {
+        altCtx_ = NewContext(options_.altCert, options_.altKey);
+        if (!altCtx_) {
+            return false;
+        }
     }
     serverCert_ = FirstPem(options_.cert);
     if (!options_.journal.empty()) {
@@ -305,7 +319,7 @@ void Server::Serve(Connection &c) {
         inet_ntop(AF_INET, &local.sin_addr, address, sizeof address);
     }
     c.local = address;
-    c.ssl = SSL_new(ctx_);
+    c.ssl = SSL_new(altCtx_ && c.number >= options_.altCertFrom ? altCtx_ : ctx_);
     if (c.ssl && SSL_set_fd(c.ssl, c.fd) == 1 && SSL_accept(c.ssl) == 1) {
         while (!g_stopping) {
             Request request;
@@ -321,6 +335,10 @@ void Server::Serve(Connection &c) {
                 response.close = true;
             } else {
                 response = Handle(c, request);
+            }
+            if (options_.closeAfterAnswer) {
+                DeliverAndClose(c, response);
+                break;
             }
             if (!Deliver(c, response) || response.close || request.close) {
                 break;
@@ -463,6 +481,37 @@ bool Server::Deliver(Connection &c, const Response &r) {
     const std::string answer = head + body;
     // "twice": the same answer once more, in the same write
     return Send(c, r.fault == "twice" ? answer + answer : answer) && !close;
+}
+
+// The answer (spoilt by its fault, if any) with "Connection: close", and the
+// TLS close behind it, leave in one write: a client that has read the
+// answer finds the connection closed, however soon it sends again.
+void Server::DeliverAndClose(Connection &c, const Response &r) {
+    BIO *held = BIO_new(BIO_s_mem());
+    if (!held) {
+        c.dropped = true;
+        return;
+    }
+    SSL_set0_wbio(c.ssl, held); // the SSL owns it from here
+    Response last = r;
+    last.close = true;
+    Deliver(c, last);
+    if (!c.dropped) {
+        SSL_shutdown(c.ssl);
+    }
+    char *data = nullptr;
+    const long length = BIO_get_mem_data(held, &data);
+    for (long sent = 0; sent < length;) {
+        const ssize_t n = send(c.fd, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        sent += n;
+    }
+    c.dropped = true; // the close is out already
 }
 
 Response Server::Handle(Connection &c, const Request &req) {

@@ -79,6 +79,7 @@ private:
     bool Send(Connection &c, const std::string &bytes);
     int ReadRequest(Connection &c, Request &r);
     bool Deliver(Connection &c, const Response &r);
+    void DeliverAndClose(Connection &c, const Response &r);
     Response Handle(Connection &c, const Request &req);
     static bool MethodIs(const Request &req, const char *method, Response &resp);
     SessionRecord *FindSession(const Request &req);
@@ -92,6 +93,7 @@ private:
 
     const Options &options_;
     SSL_CTX *ctx_ = nullptr;
+    SSL_CTX *altCtx_ = nullptr; // --alt-cert, from connection --alt-cert-from on
     std::vector<int> listenFds_;
     unsigned port_ = 0;
     std::string serverCert_;

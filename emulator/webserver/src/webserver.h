@@ -38,6 +38,11 @@ struct Options {
     std::string workDir;
     unsigned execTimeout = 30;
     unsigned idleTimeout = 30;
+    // From connection altCertFrom on (0: never) the handshake presents altCert/altKey.
+    std::string altCert;
+    std::string altKey;
+    unsigned altCertFrom = 0;
+    bool closeAfterAnswer = false; // every connection ends after its first answer
 
     std::map<std::string, std::string> accounts; // user -> password
     std::string badLoginRc = "0x140004";

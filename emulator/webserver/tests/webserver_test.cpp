@@ -687,6 +687,33 @@ TEST_F(EmulatedWebServer, HeldAndDoubledAnswers) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
+// From connection --alt-cert-from on the handshake presents the other
+// certificate (here one the test CA's client refuses); with
+// --close-after-answer the close is already there behind each first answer.
+TEST_F(EmulatedWebServer, LaterConnectionsPresentTheOtherCertificateAndEndAfterOneAnswer) {
+    ServerProcess server({"--alt-cert", Files().dir + "/self.pem", "--alt-key", Files().dir + "/self.key",
+                          "--alt-cert-from", "3", "--close-after-answer"});
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        Client c(server.port);
+        ASSERT_TRUE(c.connected);
+        Reply r = c.Send("GET", "/cgi-bin/discover", "", "");
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.Element("RC"), "0x0") << r.body;
+        EXPECT_EQ(r.Header("Connection"), "close");
+        EXPECT_TRUE(c.ClosedWithin(0)) << "the close comes in the answer's write";
+    }
+    for (int i = 3; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        Client c(server.port);
+        EXPECT_FALSE(c.connected) << "the self-signed certificate is refused";
+    }
+    const std::string journal = server.Journal();
+    EXPECT_NE(journal.find("conn=2\t"), std::string::npos);
+    EXPECT_EQ(journal.find("conn=3\t"), std::string::npos);
+    EXPECT_EQ(server.Stop(), 0);
+}
+
 TEST_F(EmulatedWebServer, CommandsRunWithTheLocalToskelAgainstTheEmulatedController) {
     const std::string toskel = std::string(QEL_BIN_DIR) + "/toskel";
     if (!qeltest::BuildMakesToskel()) {
@@ -762,6 +789,11 @@ TEST_F(EmulatedWebServer, BadCommandLinesAreRefused) {
         {"--fault", "403"},
         {"--port", "70000"},
         {"--account", "nopassword"},
+        // the other certificate needs its key and its first connection, and the reverse
+        {"--alt-cert-from", "2"},
+        {"--alt-cert", Files().dir + "/self.pem", "--alt-key", Files().dir + "/self.key"},
+        {"--alt-cert", Files().dir + "/self.pem", "--alt-cert-from", "2"},
+        {"--alt-cert", Files().dir + "/self.pem", "--alt-key", Files().dir + "/self.key", "--alt-cert-from", "0"},
         {"extra-word"},
         // a toskel that is not an executable file: a folder, nothing, a file without the x bit
         {"--toskel", Files().dir},

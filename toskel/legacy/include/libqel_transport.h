@@ -38,9 +38,13 @@
 typedef int32_t (*libqelTransportInitFn)(void);
 typedef int32_t (*libqelTransportUninitFn)(void);
 typedef int32_t (*libqelTransportSessionFn)(const TIRN_TRANSPORT_INFO *sessionInfo);
+typedef int32_t (*libqelTransportAnswerCutFn)(void);
 
-/* The seven operations of one transport, and the copy of the session record
- * into it (used by tirnSetTransportSessionInfo). */
+/* The seven operations of one transport, the copy of the session record
+ * into it (used by tirnSetTransportSessionInfo), and, optional, whether the
+ * last failed object operation had its request go out whole and its answer
+ * cut at the deadline (non-zero): the object operations do not try such a
+ * request again. The framed transports leave it empty. */
 typedef struct LibqelTransportOps {
     libqelTransportInitFn init;
     libqelTransportUninitFn uninit;
@@ -50,6 +54,7 @@ typedef struct LibqelTransportOps {
     tirnGetFileFn getFile;
     tirnPutFileFn putFile;
     libqelTransportSessionFn setSessionInfo;
+    libqelTransportAnswerCutFn answerCut;
 } LibqelTransportOps;
 
 /* The transport sets, by number. */

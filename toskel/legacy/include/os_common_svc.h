@@ -3,8 +3,9 @@
  * level, component and target masks, the critical section, the millisecond
  * tick count and the millisecond sleep.
  *
- * OSCommonGetTickCount and OSCommonSleep are the only clock read and sleep of
- * the legacy engine; os_common_hook.h lets unit tests replace them.
+ * OSCommonGetTickCount, OSCommonGetSteadyTickCount and OSCommonSleep are the
+ * only clock reads and sleep of the legacy engine; os_common_hook.h lets unit
+ * tests replace them.
  */
 #ifndef OS_COMMON_SVC_H
 #define OS_COMMON_SVC_H
@@ -89,8 +90,17 @@ const char *OSCommonBaseName(const char *path);
 #define OSC_TRACE_WARN(comp, tag, fmt, ...)                                                                            \
     tracelog.LogMessage((comp), OSC_TRACE_LEVEL_WARN, "WARN:  [%15.15s] " fmt, (tag)__VA_OPT__(, ) __VA_ARGS__)
 
-/* Milliseconds since 2002-12-24 00:00:00 UTC, kept to 32 bits. */
+/* Milliseconds since 2002-12-24 00:00:00 UTC, kept to 32 bits: the trace's
+ * stamp and the bounds of the framed requests, the FTP client and the
+ * local-service pipe. */
 uint32_t OSCommonGetTickCount(void);
+
+/* Milliseconds of the steady clock (CLOCK_MONOTONIC, read through
+ * clock_gettime), kept to 32 bits: the clock of every bound of the TLS
+ * socket, which a step of the time of day (an NTP step, a clock set by
+ * hand) neither cuts nor lengthens. The difference of two readings is right
+ * across the wrap, for spans below 49.7 days. */
+uint32_t OSCommonGetSteadyTickCount(void);
 
 /* Sleeps the milliseconds, resuming after a signal at most 10 times.
  * TOSKEL_SLEEP_DIVISOR=<n> divides every wait by n, as toskel's own sleep

@@ -53,8 +53,9 @@ public:
 
 protected:
     /* Waits for the events on the descriptor for at most waitMs, waiting
-     * again with the rest of the time when a signal interrupts the wait.
-     * Returns the poll result (0 on time-out, -1 on error). */
+     * again with the rest of the time (by the steady clock) when a signal
+     * interrupts the wait. Returns the poll result (0 on time-out, -1 on
+     * error). */
     static int WaitFor(int fd, short events, uint32_t waitMs, short *revents);
 
     int m_socket = -1;
@@ -205,20 +206,21 @@ public:
     /* 0 when the TLS session is up and the certificate verified and names the
      * host; 542 for a TLS failure (also a handshake in which the peer stays
      * silent for CSSL_HANDSHAKE_TIMEOUT_MS, or one not done
-     * CSSL_CONNECT_DEADLINE_MS after the TCP connect began, by
-     * OSCommonGetTickCount); -1 when the TCP connect failed. */
+     * CSSL_CONNECT_DEADLINE_MS after the TCP connect began); -1 when the TCP
+     * connect failed. Every bound of this socket runs on the steady clock
+     * (OSCommonGetSteadyTickCount). */
     int Connect(const char *host, uint32_t port, uint32_t timeoutMs) override;
     /* Fills the buffer from the TLS session; the byte count. timeoutMs is not
      * used: the bytes are waited for until CSSL_ANSWER_DEADLINE_MS after the
      * last request went out whole (after the read began when no answer is
-     * due), by OSCommonGetTickCount. An answer that deadline cuts, or a peer
-     * that closes or drops the connection, leaves a new connection for the
-     * next request. */
+     * due). An answer that deadline cuts (recorded: AnswerCutAtDeadline), or
+     * a peer that closes or drops the connection, leaves a new connection
+     * for the next request. */
     int Read(void *buffer, int length, uint32_t timeoutMs) override;
     /* Sends the pending request headers, the blank line and the buffer in
      * one TLS write: length on success, else 0. A write begun and not done
      * (also one not done within CSSL_SEND_DEADLINE_MS) leaves a new
-     * connection for the next request. */
+     * connection for the next request. Clears the record of a cut answer. */
     int Write(const void *buffer, int length) override;
     int Close() override;
 
@@ -238,6 +240,17 @@ public:
      * a new one to the kept host and port, as a reconnect does: an answer
      * not read to its end is never taken as the next one's. */
     void ReplaceConnection();
+    /* Before an attempt: a socket that holds no TLS connection while a host
+     * is kept (its last connect, or reconnect, failed) connects once more to
+     * that host and port, quietly, with the checks and bounds of the first
+     * connection. False when that connect failed; true when there was
+     * nothing to do (a connection held, no library, no host kept). */
+    bool ConnectIfLost();
+    /* True when the last read ended at the answer deadline: the request had
+     * gone out whole, so the controller may have acted on it, and it must
+     * not be sent again. Kept through the reconnect that follows the cut;
+     * cleared when the next request is written. */
+    bool AnswerCutAtDeadline() const { return m_answerCut; }
 
     const char *GetRequestHeaders() const { return m_requestHeaders; }
     /* For fuzz targets only: takes a TLS connection object of a fake table
@@ -257,7 +270,8 @@ private:
     /* Waits for the events on the connection: kWaitReady when they came,
      * kWaitBound once boundMs have passed since boundStarted, kWaitFailed on
      * a poll error or without a descriptor. The time is read through
-     * OSCommonGetTickCount after each wait of at most CSSL_WAIT_SLICE_MS. */
+     * OSCommonGetSteadyTickCount after each wait of at most
+     * CSSL_WAIT_SLICE_MS. */
     WaitResult WaitWithin(short events, uint32_t boundStarted, uint32_t boundMs);
 
     ssl_st *m_ssl = nullptr;
@@ -269,6 +283,7 @@ private:
     bool m_answerDue = false;     /* the last request went out whole: its answer is bounded */
     uint32_t m_requestSent = 0;   /* when that request's last byte went out */
     bool m_carried = false;       /* a request has gone out (or begun to) on this connection */
+    bool m_answerCut = false;     /* the last read ended at the answer deadline */
 };
 
 /* The one TLS socket of the XML transport. */

@@ -47,9 +47,16 @@ int32_t xmlTcpGetFile(int32_t kvoType, const char *localPath, const char *remote
 int32_t xmlTcpPutFile(int32_t kvoType, const char *localPath, const char *remoteName);
 
 /* One HTTP exchange, tried up to three times; *responseLength is the
- * response capacity in and the body length out. */
+ * response capacity in and the body length out. An attempt without a
+ * connection (a connect failed) connects first, once. An answer cut at the
+ * socket's answer deadline ends the exchange with that attempt's code (562
+ * for the header block, 521 for the body): the request went out whole and
+ * is never sent again. */
 int32_t xmlTcpSendMessage(int32_t kvoType, const char *method, const char *path, const char *sid, const void *body,
                           int32_t bodyLength, void *response, int32_t *responseLength);
+/* 1 when the last object operation (or exchange) failed on an answer cut at
+ * its deadline, so that the library does not try it again; else 0. */
+int32_t xmlTcpAnswerCut(void);
 int32_t xmlTcpLogin(uint32_t kvoType, const char *user, const char *password, char *sid, int32_t sidCapacity);
 int32_t xmlTcpLogout(uint32_t kvoType, const char *sid);
 

@@ -129,30 +129,63 @@ AnswerPeer::AnswerPeer(const std::string &cert, const std::string &key, std::vec
         SSL_CTX_use_PrivateKey_file(context, key.c_str(), SSL_FILETYPE_PEM) != 1) {
         return;
     }
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener_ < 0) {
+    if (!Bind(0)) {
         return;
     }
-    // The accepted connections take the smallest receive buffer from here.
+    thread_ = std::thread([this] { Listen(); });
+}
+
+// Listens on 127.0.0.1 and the port (0: one of the system's choosing).
+bool AnswerPeer::Bind(uint16_t port) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0) {
+        return false;
+    }
+    // The accepted connections take the smallest receive buffer from here,
+    // and the port may be taken again while they live.
     const int smallest = 1;
+    const int reuse = 1;
     setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &smallest, sizeof(smallest));
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof(address);
     if (bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 || listen(listener_, 8) != 0 ||
         getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
         close(listener_);
         listener_ = -1;
-        return;
+        return false;
     }
     port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { Listen(); });
+    return true;
+}
+
+// Closes the listener, so that connections are refused, for the pause, then
+// listens on the same port again.
+void AnswerPeer::AwayForThePause() {
+    close(listener_);
+    listener_ = -1;
+    away_ = true;
+    const Clock::time_point back = Clock::now() + std::chrono::milliseconds(pauseMs_);
+    while (!stop_ && Clock::now() < back) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    if (Bind(static_cast<uint16_t>(port_))) {
+        ++returns_;
+    }
+    awayAsked_ = false;
+    away_ = false;
 }
 
 void AnswerPeer::Listen() {
     int taken = 0;
-    while (!stop_) {
+    while (!stop_ && listener_ >= 0) {
+        if (awayAsked_) {
+            AwayForThePause();
+            continue;
+        }
         pollfd entry = {listener_, POLLIN, 0};
         if (poll(&entry, 1, kPollMs) <= 0) {
             continue;
@@ -223,6 +256,18 @@ void AnswerPeer::Serve(int descriptor, int connection) {
             }
             served.bodyLength = bodyLength;
             pending.erase(0, head.size() + bodyLength);
+            if (served.answer == Answer::kNotFoundThenAway) {
+                // The listener goes first, so that the connection that
+                // replaces this one after the unread answer is refused.
+                awayAsked_ = true;
+                while (!away_ && link.Alive()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                const std::string notFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+                link.Run([&] { return SSL_write(ssl, notFound.data(), static_cast<int>(notFound.size())); });
+                Finish(slot, served);
+                continue;
+            }
 
             std::string answer = "HTTP/1.1 200 OK\r\n";
             if (served.answer == Answer::kTrickleHeader) {
@@ -277,6 +322,17 @@ bool AnswerPeer::WaitForAnswers(size_t count, int timeoutMs) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
+}
+
+bool AnswerPeer::WaitForListening(int timeoutMs) {
+    const Clock::time_point start = Clock::now();
+    while (returns_ == 0) {
+        if (MsSince(start) >= timeoutMs) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return true;
 }
 
 std::vector<AnswerPeer::Served> AnswerPeer::Answers() {

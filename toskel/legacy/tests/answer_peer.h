@@ -3,12 +3,12 @@
 // thread of its own and answers the requests, in the order they come, as its
 // script says: at once, with the header block a byte at a time, with the
 // header block at once and the body a byte at a time, whole after a hold of
-// the pause (nothing when the client hangs up first), or not at all, without
-// reading the request. Its receive buffer is as small as the system allows
-// (set before it listens), so that a request of more than a few kilobytes
-// fills it once the peer stops reading. A trickling answer ends when the
-// client hangs up; every connection ends at the peer's limit for it. The
-// process must survive SIGPIPE (libqelOsInit sees to it).
+// the pause (nothing when the client hangs up first), not at all, without
+// reading the request, or with a 404 once the peer has stopped listening: it
+// then takes no connections for the pause and listens again on its port. Its receive buffer is as small as the system
+// allows (set before it listens), so that a request of more than a few kilobytes fills it once the peer stops reading.
+// A trickling answer ends when the client hangs up; every connection ends at the peer's limit for it. The process must
+// survive SIGPIPE (libqelOsInit sees to it).
 #pragma once
 
 #include <atomic>
@@ -19,7 +19,7 @@
 
 namespace legacytest {
 
-enum class Answer { kAtOnce, kTrickleHeader, kTrickleBody, kHold, kStopReading };
+enum class Answer { kAtOnce, kTrickleHeader, kTrickleBody, kHold, kStopReading, kNotFoundThenAway };
 
 class AnswerPeer {
 public:
@@ -48,11 +48,16 @@ public:
     std::vector<Served> Answers();
     // Waits at most `timeoutMs` until `count` answers are over.
     bool WaitForAnswers(size_t count, int timeoutMs);
+    // Waits at most `timeoutMs` until the peer listens again after a 404
+    // that took it away.
+    bool WaitForListening(int timeoutMs);
     // Ends every connection and stops listening.
     void Stop();
 
 private:
     void Listen();
+    bool Bind(uint16_t port);
+    void AwayForThePause();
     void Serve(int descriptor, int connection);
     void Finish(size_t slot, Served served);
 
@@ -65,6 +70,9 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> awayAsked_{false}; // a 404 waits for the listener to close
+    std::atomic<bool> away_{false};      // the listener is closed
+    std::atomic<int> returns_{0};        // times it listened again
     std::mutex mutex_;
     std::vector<Served> served_;
     std::vector<std::thread> threads_;

@@ -1,10 +1,10 @@
-// A time of day for the legacy engine's clock (OSCommonSetTimeOfDayHook)
-// that runs a chosen number of times as fast as the real one, from the
-// moment it is started.
+// A steady clock for the legacy engine (OSCommonSetSteadyClockHook) that
+// runs a chosen number of times as fast as the real one, from the moment it
+// is started: the clock of the TLS socket's bounds.
 #pragma once
 
 #include <chrono>
-#include <sys/time.h>
+#include <time.h>
 
 namespace legacytest {
 
@@ -17,12 +17,12 @@ struct FastClock {
         speed = times;
         start = std::chrono::steady_clock::now();
     }
-    static void Now(struct timeval *now) {
+    static void Now(struct timespec *now) {
         const auto real =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        const long long fast = 1700000000000LL + real * speed;
+        const long long fast = 5000000LL + real * speed;
         now->tv_sec = static_cast<time_t>(fast / 1000);
-        now->tv_usec = static_cast<suseconds_t>((fast % 1000) * 1000);
+        now->tv_nsec = static_cast<long>((fast % 1000) * 1000000);
     }
 };
 

@@ -18,15 +18,21 @@
 namespace {
 
 // The scripted transport: each call takes the next status from the list (0
-// when it is used up) and records what it was asked.
+// when it is used up), and the next cut report from its list (none when it
+// is used up), and records what it was asked.
 struct Script {
     std::vector<int32_t> statuses;
+    std::vector<bool> cuts;
+    bool lastCut = false;
     size_t next = 0;
     int32_t controllerStatus = 0;
     std::string replyText;
     int inits = 0, uninits = 0, calls = 0, sessions = 0;
     std::vector<std::string> asked;
-    int32_t Take() { return next < statuses.size() ? statuses[next++] : 0; }
+    int32_t Take() {
+        lastCut = next < cuts.size() && cuts[next];
+        return next < statuses.size() ? statuses[next++] : 0;
+    }
 } g_script;
 
 int32_t FakeInit() {
@@ -69,7 +75,12 @@ int32_t FakeSession(const TIRN_TRANSPORT_INFO *) {
     return 0;
 }
 
-const LibqelTransportOps kFake = {FakeInit, FakeUninit, FakeName, FakeGet, FakeSet, FakeFile, FakeFile, FakeSession};
+int32_t FakeAnswerCut() {
+    return g_script.lastCut ? 1 : 0;
+}
+
+const LibqelTransportOps kFake = {FakeInit, FakeUninit, FakeName,    FakeGet,      FakeSet,
+                                  FakeFile, FakeFile,   FakeSession, FakeAnswerCut};
 
 class LibqelApiTest : public ::testing::Test {
 protected:
@@ -148,18 +159,25 @@ TEST_F(LibqelApiTest, ThreeAttemptsWhileTheTransportFails) {
     int32_t status = 0;
     struct AttemptCase {
         std::vector<int32_t> statuses;
+        std::vector<bool> cuts; // the transport's report after each call
         int32_t result;
         int calls;
     };
     const AttemptCase cases[] = {
-        {{521, 521, 0}, 0, 3},
-        {{520, 521, 527}, 527, 3},
-        {{521, 521, 521, 0}, 521, 3},
-        {{0}, 0, 1},
+        {{521, 521, 0}, {}, 0, 3},
+        {{520, 521, 527}, {}, 527, 3},
+        {{521, 521, 521, 0}, {}, 521, 3},
+        {{562, 562, 562, 0}, {}, 562, 3},
+        {{0}, {}, 0, 1},
+        // an answer cut at its deadline: the request went out whole
+        {{562, 0}, {true}, 562, 1},
+        {{521, 0}, {true}, 521, 1},
+        {{521, 562, 0}, {false, true}, 562, 2},
     };
     for (const AttemptCase &c : cases) {
         for (int op = 0; op < 3; ++op) {
             g_script.statuses = c.statuses;
+            g_script.cuts = c.cuts;
             g_script.next = 0;
             g_script.calls = 0;
             int32_t got = op == 0   ? lib->spcmpObjectName(3, "getgmt", buffer, sizeof(buffer), &status)
@@ -171,6 +189,7 @@ TEST_F(LibqelApiTest, ThreeAttemptsWhileTheTransportFails) {
     }
     // a controller status is not retried
     g_script.statuses.clear();
+    g_script.cuts.clear();
     g_script.calls = 0;
     g_script.controllerStatus = 7;
     EXPECT_EQ(lib->spcmpObjectIdGet(3, 1, 2, 0, buffer, sizeof(buffer), &status), 0);

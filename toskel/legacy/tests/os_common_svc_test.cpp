@@ -48,6 +48,30 @@ TEST(LegacyTickCount, RealClockAdvances) {
     EXPECT_LE(b - a, 1000u);
 }
 
+// The steady clock of the socket's bounds: milliseconds of its source, which
+// the time-of-day hook does not reach.
+struct timespec g_fakeSteady = {};
+void FakeSteady(struct timespec *now) {
+    *now = g_fakeSteady;
+}
+
+TEST(LegacySteadyTickCount, MillisecondsOfTheSteadyClockOnly) {
+    OSCommonSetSteadyClockHook(FakeSteady);
+    OSCommonSetTimeOfDayHook(FakeTimeOfDay);
+    g_fakeNow = {1040688000, 0};
+    g_fakeSteady = {12, 345999999};
+    EXPECT_EQ(OSCommonGetSteadyTickCount(), 12345u);
+    g_fakeNow = {1040688000 - 3600, 0}; // the time of day set back an hour
+    EXPECT_EQ(OSCommonGetSteadyTickCount(), 12345u);
+    g_fakeSteady = {4294967LL + 1, 0}; // kept to 32 bits: differences stay right
+    EXPECT_EQ(OSCommonGetSteadyTickCount() - 12345u, 4294968000u - 12345u);
+    OSCommonSetTimeOfDayHook(nullptr);
+    OSCommonSetSteadyClockHook(nullptr);
+    const uint32_t a = OSCommonGetSteadyTickCount();
+    const uint32_t b = OSCommonGetSteadyTickCount();
+    EXPECT_LE(b - a, 1000u);
+}
+
 // --- sleep ------------------------------------------------------------------
 
 std::vector<struct timespec> g_requests;

@@ -43,7 +43,7 @@ protected:
         libqelOsInit();
     }
     void TearDown() override {
-        OSCommonSetTimeOfDayHook(nullptr);
+        OSCommonSetSteadyClockHook(nullptr);
         xmlTcpUninit();
         libqelOutputEnable = 1;
     }
@@ -76,11 +76,11 @@ TEST_F(XmlConnect, TricklingHandshakeEndsAtTheDeadline) {
     qeltest::TricklingPeer peer(std::string("\x16\x03\x03\x40\x00", 5) + std::string(16384, '\0'), 40, 10000);
     ASSERT_GT(peer.Port(), 0);
     legacytest::FastClock::Start(100);
-    OSCommonSetTimeOfDayHook(legacytest::FastClock::Now);
-    const uint32_t started = OSCommonGetTickCount();
+    OSCommonSetSteadyClockHook(legacytest::FastClock::Now);
+    const uint32_t started = OSCommonGetSteadyTickCount();
     EXPECT_EQ(Init(peer.Port()), 520);
-    const uint32_t took = OSCommonGetTickCount() - started;
-    OSCommonSetTimeOfDayHook(nullptr);
+    const uint32_t took = OSCommonGetSteadyTickCount() - started;
+    OSCommonSetSteadyClockHook(nullptr);
     ASSERT_TRUE(peer.WaitForConnections(1, 20000));
     const auto connections = peer.Connections();
     ASSERT_EQ(connections.size(), 1u);
@@ -130,8 +130,8 @@ void *BindSymbol(void *handle, const char *name) {
 using legacytest::Answer;
 using legacytest::AnswerPeer;
 
-// The exchange over sslSocket against the test's TLS peer, on a clock 50
-// times as fast as the real one: the peer's trickled bytes come 5 ms apart
+// The exchange over sslSocket against the test's TLS peer, on a steady clock
+// 50 times as fast as the real one: the peer's trickled bytes come 5 ms apart
 // (a quarter of a second of that clock, well within the waits of a byte).
 class XmlExchange : public ::testing::Test {
 protected:
@@ -154,10 +154,11 @@ protected:
         SetSSLLoaderHooks(OpenLibrary, BindSymbol);
         ASSERT_EQ(LoadSSLLibrary(), 1);
         legacytest::FastClock::Start(50);
-        OSCommonSetTimeOfDayHook(legacytest::FastClock::Now);
+        OSCommonSetSteadyClockHook(legacytest::FastClock::Now);
     }
     void TearDown() override {
         sslSocket.Close();
+        OSCommonSetSteadyClockHook(nullptr);
         OSCommonSetTimeOfDayHook(nullptr);
         UnloadSSLLibrary();
         SetSSLLoaderHooks(nullptr, nullptr);
@@ -171,10 +172,10 @@ protected:
     static int32_t Exchange(const std::string &request, std::string *answer, uint32_t *took) {
         std::vector<char> response(XMLTCP_RESPONSE_SIZE + 1, '\0');
         int32_t length = XMLTCP_RESPONSE_SIZE;
-        const uint32_t started = OSCommonGetTickCount();
+        const uint32_t started = OSCommonGetSteadyTickCount();
         const int32_t rc = xmlTcpSendMessage(3, "POST", "/cgi/bin", "5eed", request.data(),
                                              static_cast<int32_t>(request.size()), response.data(), &length);
-        *took = OSCommonGetTickCount() - started;
+        *took = OSCommonGetSteadyTickCount() - started;
         answer->assign(response.data(), rc == 0 ? static_cast<size_t>(length) : 0);
         return rc;
     }
@@ -182,45 +183,52 @@ protected:
     static inline legacytest::SuiteCerts suite_;
 };
 
-// Each of the three attempts ends at its own bound with the failure of its
-// kind, over a connection of its own, and the next exchange (a logout, say)
-// reads a whole answer of its own over a new one.
+// An attempt ends at its own bound with the failure of its kind. An answer
+// cut at the answer's deadline ends the exchange: the request went out whole
+// and is not sent again. A request the peer stops reading is tried three
+// times, each attempt over a connection of its own. Either way the next
+// exchange (a logout, say) reads a whole answer of its own over a new
+// connection.
 TEST_F(XmlExchange, EveryAttemptEndsAtItsBound) {
     struct Case {
         const char *what;
         Answer answer;
         int32_t expected;
         uint32_t bound;
+        int attempts;
     } cases[] = {
-        {"header block trickled", Answer::kTrickleHeader, 562, CSSL_ANSWER_DEADLINE_MS},
-        {"body trickled", Answer::kTrickleBody, 521, CSSL_ANSWER_DEADLINE_MS},
-        {"request not read", Answer::kStopReading, 522, CSSL_SEND_DEADLINE_MS},
+        {"header block trickled", Answer::kTrickleHeader, 562, CSSL_ANSWER_DEADLINE_MS, 1},
+        {"body trickled", Answer::kTrickleBody, 521, CSSL_ANSWER_DEADLINE_MS, 1},
+        {"request not read", Answer::kStopReading, 522, CSSL_SEND_DEADLINE_MS, 3},
     };
     // Three times what the kernel takes of a request the peer does not read
     // (about 5 KB with both buffers at their smallest), within the largest
     // request the socket sends.
     const std::string request(15000, 'r');
     for (const Case &c : cases) {
-        AnswerPeer peer(suite_.certs.serverCert(), suite_.certs.serverKey(), {c.answer, c.answer, c.answer},
-                        Answer::kAtOnce, Body(), kPauseMs, kPeerLimitMs);
+        const uint32_t attempts = static_cast<uint32_t>(c.attempts);
+        AnswerPeer peer(suite_.certs.serverCert(), suite_.certs.serverKey(),
+                        std::vector<Answer>(static_cast<size_t>(c.attempts), c.answer), Answer::kAtOnce, Body(),
+                        kPauseMs, kPeerLimitMs);
         ASSERT_GT(peer.Port(), 0) << c.what;
         ASSERT_EQ(sslSocket.Connect("127.0.0.1", static_cast<uint32_t>(peer.Port()), XMLTCP_CONNECT_TIMEOUT_MS), 0)
             << c.what;
         std::string answer;
         uint32_t took = 0;
         EXPECT_EQ(Exchange(request, &answer, &took), c.expected) << c.what;
-        EXPECT_GE(took, 3 * c.bound) << c.what;
-        EXPECT_LT(took, 3 * (c.bound + kSlackMs)) << c.what;
+        EXPECT_GE(took, attempts * c.bound) << c.what;
+        EXPECT_LT(took, attempts * (c.bound + kSlackMs)) << c.what;
 
         EXPECT_EQ(Exchange(request, &answer, &took), 0) << c.what;
         EXPECT_EQ(answer, Body()) << c.what;
         EXPECT_LT(took, kSlackMs) << c.what;
 
-        ASSERT_TRUE(peer.WaitForAnswers(4, 20000)) << c.what;
+        const size_t requests = static_cast<size_t>(c.attempts) + 1;
+        ASSERT_TRUE(peer.WaitForAnswers(requests, 20000)) << c.what;
         const std::vector<AnswerPeer::Served> served = peer.Answers();
-        ASSERT_EQ(served.size(), 4u) << c.what;
+        ASSERT_EQ(served.size(), requests) << c.what;
         for (size_t i = 0; i < served.size(); ++i) {
-            const bool cut = i < 3;
+            const bool cut = i + 1 < requests;
             const bool read = !cut || c.answer != Answer::kStopReading;
             EXPECT_EQ(served[i].connection, static_cast<int>(i) + 1) << c.what << " " << i;
             EXPECT_EQ(served[i].requestLine, read ? "POST /cgi/bin HTTP/1.1" : "") << c.what << " " << i;
@@ -233,9 +241,9 @@ TEST_F(XmlExchange, EveryAttemptEndsAtItsBound) {
 
 // An answer held back is waited for until the answer's deadline, with no
 // shorter limit on the silence: within it, the one request is answered over
-// its connection; past it, the attempt is cut and the next attempt runs over
-// a new connection, whose answer is the exchange's. The next exchange goes
-// over the connection of that last answer, which was read whole.
+// its connection; past it, the exchange fails with the cut header block and
+// the request is not sent again. The next exchange goes over the connection
+// of the last answer read whole, or over a new one after the cut.
 TEST_F(XmlExchange, HeldAnswerWaitedForUntilTheDeadline) {
     struct Case {
         const char *what;
@@ -254,30 +262,110 @@ TEST_F(XmlExchange, HeldAnswerWaitedForUntilTheDeadline) {
             << c.what;
         std::string answer;
         uint32_t took = 0;
-        EXPECT_EQ(Exchange(request, &answer, &took), 0) << c.what;
-        EXPECT_EQ(answer, Body()) << c.what;
+        EXPECT_EQ(Exchange(request, &answer, &took), c.cut ? 562 : 0) << c.what;
         if (c.cut) {
+            EXPECT_EQ(answer, "") << c.what;
             EXPECT_GE(took, CSSL_ANSWER_DEADLINE_MS) << c.what;
             EXPECT_LT(took, CSSL_ANSWER_DEADLINE_MS + kSlackMs) << c.what;
         } else {
+            EXPECT_EQ(answer, Body()) << c.what;
             EXPECT_GE(took, static_cast<uint32_t>(c.holdMs) * 50 * 4 / 5) << c.what;
             EXPECT_LT(took, CSSL_ANSWER_DEADLINE_MS) << c.what;
         }
         EXPECT_EQ(Exchange(request, &answer, &took), 0) << c.what;
         EXPECT_EQ(answer, Body()) << c.what;
 
-        const size_t requests = c.cut ? 3 : 2;
-        ASSERT_TRUE(peer.WaitForAnswers(requests, 20000)) << c.what;
+        ASSERT_TRUE(peer.WaitForAnswers(2, 20000)) << c.what;
         const std::vector<AnswerPeer::Served> served = peer.Answers();
-        ASSERT_EQ(served.size(), requests) << c.what;
+        ASSERT_EQ(served.size(), 2u) << c.what;
         EXPECT_EQ(served[0].connection, 1) << c.what;
         EXPECT_EQ(served[0].clientHungUp, c.cut) << c.what;
-        for (size_t i = 1; i < served.size(); ++i) {
-            EXPECT_EQ(served[i].connection, c.cut ? 2 : 1) << c.what << " " << i;
-            EXPECT_EQ(served[i].requestLine, "POST /cgi/bin HTTP/1.1") << c.what << " " << i;
-        }
+        EXPECT_EQ(served[1].connection, c.cut ? 2 : 1) << c.what;
+        EXPECT_EQ(served[1].requestLine, "POST /cgi/bin HTTP/1.1") << c.what;
         sslSocket.Close();
     }
+}
+
+// The time of day, stepped back (as an NTP step does) or far forward while an
+// answer is awaited, neither cuts the wait nor sends the request again: the
+// socket's bounds run on the steady clock, here the real one.
+struct timeval g_step = {};
+std::chrono::steady_clock::time_point g_stepAt;
+
+void SteppedTimeOfDay(struct timeval *now) {
+    gettimeofday(now, nullptr);
+    if (std::chrono::steady_clock::now() >= g_stepAt) {
+        timeradd(now, &g_step, now);
+    }
+}
+
+TEST_F(XmlExchange, AClockStepNeitherCutsNorLengthensTheWait) {
+    OSCommonSetSteadyClockHook(nullptr);
+    struct Case {
+        const char *what;
+        struct timeval step;
+    } cases[] = {
+        {"back 2 s", {-2, 0}},
+        {"forward 120 s", {120, 0}},
+    };
+    const std::string request(100, 'r');
+    for (const Case &c : cases) {
+        AnswerPeer peer(suite_.certs.serverCert(), suite_.certs.serverKey(), {Answer::kHold}, Answer::kAtOnce, Body(),
+                        1000, kPeerLimitMs);
+        ASSERT_GT(peer.Port(), 0) << c.what;
+        ASSERT_EQ(sslSocket.Connect("127.0.0.1", static_cast<uint32_t>(peer.Port()), XMLTCP_CONNECT_TIMEOUT_MS), 0)
+            << c.what;
+        g_step = c.step;
+        g_stepAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        OSCommonSetTimeOfDayHook(SteppedTimeOfDay);
+        std::string answer;
+        uint32_t took = 0;
+        const int32_t rc = Exchange(request, &answer, &took);
+        OSCommonSetTimeOfDayHook(nullptr);
+        EXPECT_EQ(rc, 0) << c.what;
+        EXPECT_EQ(answer, Body()) << c.what;
+        EXPECT_GE(took, 800u) << c.what;
+        EXPECT_LT(took, CSSL_ANSWER_DEADLINE_MS) << c.what;
+
+        ASSERT_TRUE(peer.WaitForAnswers(1, 20000)) << c.what;
+        const std::vector<AnswerPeer::Served> served = peer.Answers();
+        ASSERT_EQ(served.size(), 1u) << c.what;
+        EXPECT_EQ(served[0].connection, 1) << c.what;
+        EXPECT_FALSE(served[0].clientHungUp) << c.what;
+        sslSocket.Close();
+    }
+}
+
+// A connection replaced after an unread answer (a 404) while the controller
+// takes no connections (its web server restarting) is made again at the
+// start of the next exchange, once the controller listens again: that
+// exchange reads its answer, and the logout reaches the controller.
+TEST_F(XmlExchange, AttemptWithoutAConnectionConnectsFirst) {
+    AnswerPeer peer(suite_.certs.serverCert(), suite_.certs.serverKey(), {Answer::kNotFoundThenAway}, Answer::kAtOnce,
+                    Body(), 2000, kPeerLimitMs);
+    ASSERT_GT(peer.Port(), 0);
+    ASSERT_EQ(sslSocket.Connect("127.0.0.1", static_cast<uint32_t>(peer.Port()), XMLTCP_CONNECT_TIMEOUT_MS), 0);
+    const std::string request(100, 'r');
+    std::string answer = "x";
+    uint32_t took = 0;
+    // an empty success; the connection that replaces it is refused
+    EXPECT_EQ(Exchange(request, &answer, &took), 0);
+    EXPECT_EQ(answer, "");
+    EXPECT_EQ(sslSocket.IsConnected(), 0);
+    ASSERT_TRUE(peer.WaitForListening(20000));
+
+    EXPECT_EQ(Exchange(request, &answer, &took), 0);
+    EXPECT_EQ(answer, Body());
+    EXPECT_EQ(xmlTcpLogout(3, "5eed"), 0);
+
+    ASSERT_TRUE(peer.WaitForAnswers(3, 20000));
+    const std::vector<AnswerPeer::Served> served = peer.Answers();
+    ASSERT_EQ(served.size(), 3u);
+    EXPECT_EQ(served[0].connection, 1);
+    EXPECT_EQ(served[1].connection, 2);
+    EXPECT_EQ(served[1].requestLine, "POST /cgi/bin HTTP/1.1");
+    EXPECT_EQ(served[2].connection, 2);
+    EXPECT_EQ(served[2].requestLine, "GET /cgi/logout_rtoskel HTTP/1.1");
 }
 
 } // namespace

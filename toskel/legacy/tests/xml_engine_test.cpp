@@ -85,19 +85,32 @@ protected:
                 "SSL_CERT_FILE=" + suite_.certs.ca(),
                 "TZ=UTC"};
     }
-    qeltest::RunResult Run(const std::vector<std::string> &words, const std::string &password = kPassword) {
-        std::vector<std::string> command = {qeltest::BinPath("toskel"),
-                                            "-r",
-                                            std::string(host_) + ":" + std::to_string(port_),
-                                            "-u",
-                                            "admin",
-                                            "-p",
-                                            password};
+    // toskel with the words; with fastClock its clocks run ten times as fast
+    // (faketime) against the emulated controller in real time.
+    qeltest::RunResult Run(const std::vector<std::string> &words, const std::string &password = kPassword,
+                           bool fastClock = false) {
+        std::vector<std::string> command;
+        std::vector<std::string> env = Env();
+        if (fastClock) {
+            command = {"/usr/bin/faketime", "-f", "+0 x10"};
+            // the time library is preloaded ahead of a sanitizer runtime
+            const char *sanitizer = std::getenv("ASAN_OPTIONS");
+            env.push_back(std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") +
+                          ":verify_asan_link_order=0");
+        }
+        const std::vector<std::string> toskel = {qeltest::BinPath("toskel"),
+                                                 "-r",
+                                                 std::string(host_) + ":" + std::to_string(port_),
+                                                 "-u",
+                                                 "admin",
+                                                 "-p",
+                                                 password};
+        command.insert(command.end(), toskel.begin(), toskel.end());
         command.insert(command.end(), words.begin(), words.end());
         qeltest::RunOptions options;
         options.workDir = work_;
-        options.timeoutMs = 60000;
-        return qeltest::RunProgram(command, Env(), options);
+        options.timeoutMs = 90000;
+        return qeltest::RunProgram(command, env, options);
     }
     std::string Journal() const { return qeltest::ReadFile(suite_.dir->Sub("journal" + std::to_string(runs_))); }
     int Count(const std::string &what) const {
@@ -268,42 +281,85 @@ TEST_F(XmlEngine, FaultsEndWithTheTransportErrorAndALogout) {
     EXPECT_NE((r.out + r.err).find("toskel getsysinfo: Firmware: "), std::string::npos) << r.out << r.err;
 }
 
-// One answer of `serveraction powercycle`, which the controller refuses,
-// held back 6.5 s: past the 5 s of silence that once ended an attempt, far
-// inside the answer's deadline. The run waits for it and asks once: one
-// login, one generation read and one command, and the refusal is the
-// command's own answer.
+// `serveraction powercycle`, whose answer is slow or lost. An answer held
+// back 6.5 s (past the 5 s of silence that once ended an attempt, far inside
+// the answer's deadline) is waited for, and the command goes once, over one
+// connection: the refusal is the command's own answer. An answer held past
+// the deadline (toskel's clock ten times as fast, so 60 s pass in 6 s) fails
+// the run, and the command, which the controller took whole and may have
+// carried out, is not sent again; the logout follows over a new connection.
+// A connection closed right after the command was taken is the one outcome
+// that sends the command again, as the second attempt.
 struct HeldAnswer {
     const char *name;
-    const char *hold; // "login", or the command the answer is to
+    std::vector<std::string> faults;
+    bool fastClock;
+    const char *answer; // the controller's answer to the command: RC and text
+    int exitCode;
+    const char *text;
+    int commands;    // that reached the controller
+    int connections; // the run made
 };
 
 void PrintTo(const HeldAnswer &row, std::ostream *out) {
     *out << row.name;
 }
 
+const char kRefused[] = "5\tERROR: power control refused by the controller";
+const char kRefusedText[] = "toskel serveraction: Firmware: ERROR: power control refused by the controller";
+
 class XmlEngineHeldAnswer : public XmlEngine, public ::testing::WithParamInterface<HeldAnswer> {};
 
-TEST_P(XmlEngineHeldAnswer, IsWaitedForAndAskedOnce) {
-    ASSERT_NO_FATAL_FAILURE(StartPeer("cmd\tserveraction\t5\tERROR: power control refused by the controller\\n\n",
-                                      {"--fault", std::string("hold=") + GetParam().hold}));
-    qeltest::RunResult r = Run({"serveraction", "powercycle"});
-    EXPECT_EQ(r.exitCode, 5) << r.out << r.err;
-    EXPECT_NE((r.out + r.err).find("toskel serveraction: Firmware: ERROR: power control refused by the controller"),
-              std::string::npos)
-        << r.out << r.err;
-    EXPECT_EQ(Count(std::string("hold ") + GetParam().hold + "\n"), 1) << "the answer was held back";
-    EXPECT_EQ(Count("hold ended by the client"), 0);
+TEST_P(XmlEngineHeldAnswer, TheCommandGoesAgainOnlyAfterAClose) {
+    const HeldAnswer &row = GetParam();
+    std::vector<std::string> switches;
+    for (const std::string &fault : row.faults) {
+        switches.insert(switches.end(), {"--fault", fault});
+    }
+    ASSERT_NO_FATAL_FAILURE(StartPeer(std::string("cmd\tserveraction\t") + row.answer + "\\n\n", switches));
+    qeltest::RunResult r = Run({"serveraction", "powercycle"}, kPassword, row.fastClock);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, row.exitCode) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(row.text), std::string::npos) << r.out << r.err;
     EXPECT_EQ(Count("login user="), 1);
     EXPECT_EQ(Count("bin getoid -G1 -O2\n"), 1);
-    EXPECT_EQ(Count("bin serveraction"), 1);
-    EXPECT_EQ(Count("connection "), 1);
+    EXPECT_EQ(Count("bin serveraction"), row.commands);
+    EXPECT_EQ(Count("connection "), row.connections);
+    EXPECT_EQ(Count("GET /cgi/logout_rtoskel"), 1);
+    for (const std::string &fault : row.faults) {
+        if (fault.rfind("hold=", 0) == 0) {
+            EXPECT_EQ(Count("hold " + fault.substr(5) + "\n"), 1) << "the answer was held back";
+            EXPECT_EQ(Count("hold ended by the client"), row.fastClock ? 1 : 0);
+        }
+    }
+    if (row.fastClock) {
+        // one deadline (6 s here) and the logout, not one per attempt
+        EXPECT_LT(r.seconds, 20) << r.out << r.err;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, XmlEngineHeldAnswer,
-                         ::testing::Values(HeldAnswer{"Login", "login"}, HeldAnswer{"GenerationRead", "getoid -G1 -O2"},
-                                           HeldAnswer{"Command", "serveraction"}),
-                         [](const ::testing::TestParamInfo<HeldAnswer> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, XmlEngineHeldAnswer,
+    ::testing::Values(HeldAnswer{"Login", {"hold=login"}, false, kRefused, 5, kRefusedText, 1, 1},
+                      HeldAnswer{"GenerationRead", {"hold=getoid -G1 -O2"}, false, kRefused, 5, kRefusedText, 1, 1},
+                      HeldAnswer{"Command", {"hold=serveraction"}, false, kRefused, 5, kRefusedText, 1, 1},
+                      HeldAnswer{"CommandPastTheDeadline",
+                                 {"hold=serveraction", "hold-ms=20000"},
+                                 true,
+                                 "0\tpower cycle done",
+                                 50,
+                                 "Failed to send SPCMP message to QEL",
+                                 1,
+                                 2},
+                      HeldAnswer{"ClosedAfterTheCommand",
+                                 {"closeonce=serveraction"},
+                                 false,
+                                 "0\tpower cycle done",
+                                 0,
+                                 "power cycle done",
+                                 2,
+                                 2}),
+    [](const ::testing::TestParamInfo<HeldAnswer> &info) { return std::string(info.param.name); });
 
 using legacytest::RandomBytes;
 

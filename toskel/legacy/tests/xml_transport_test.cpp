@@ -57,7 +57,7 @@ protected:
     }
     void TearDown() override {
         xmlTcpUninit();
-        OSCommonSetTimeOfDayHook(nullptr);
+        OSCommonSetSteadyClockHook(nullptr);
         bSidValid = 0;
         szLocalSid[0] = '\0';
         emulator_.Stop();
@@ -253,29 +253,30 @@ TEST_F(XmlTransport, ExchangeFaults) {
     EXPECT_EQ(xmlTcpObjectName(3, "getled", tiny, sizeof(tiny), &status), 526);
 }
 
-// A peer that stalls within the header block or the body holds each of the
-// three attempts until the answer's deadline (on a clock 50 times as fast as
-// the real one), and the logout after them goes over a new connection.
+// A peer that stalls within the header block or the body holds the command
+// until the answer's deadline (on a steady clock 50 times as fast as the real
+// one), once: the command went out whole and is not sent again. The logout
+// after it goes over a new connection.
 TEST_F(XmlTransport, StallsEndWithinTheTimeOuts) {
     for (const char *fault : {"stallheader", "stallbody"}) {
         ASSERT_GT(Start({"--fault", fault}), 0);
         ASSERT_EQ(Init(), 0);
         legacytest::FastClock::Start(50);
-        OSCommonSetTimeOfDayHook(legacytest::FastClock::Now);
+        OSCommonSetSteadyClockHook(legacytest::FastClock::Now);
         char output[64];
         int32_t status = 0;
-        const uint32_t started = OSCommonGetTickCount();
+        const uint32_t started = OSCommonGetSteadyTickCount();
         const int32_t rc = xmlTcpObjectName(3, "getsysinfo", output, sizeof(output), &status);
-        const uint32_t took = OSCommonGetTickCount() - started;
+        const uint32_t took = OSCommonGetSteadyTickCount() - started;
         EXPECT_EQ(rc, std::string(fault) == "stallheader" ? 562 : 521) << fault;
-        EXPECT_GE(took, 3 * CSSL_ANSWER_DEADLINE_MS) << fault;
-        EXPECT_LT(took, 4 * CSSL_ANSWER_DEADLINE_MS) << fault;
+        EXPECT_GE(took, CSSL_ANSWER_DEADLINE_MS) << fault;
+        EXPECT_LT(took, 2 * CSSL_ANSWER_DEADLINE_MS) << fault;
         xmlTcpUninit();
-        OSCommonSetTimeOfDayHook(nullptr);
-        EXPECT_EQ(Count("POST /cgi/bin"), 3) << fault;
+        OSCommonSetSteadyClockHook(nullptr);
+        EXPECT_EQ(Count("POST /cgi/bin"), 1) << fault;
         const std::vector<int> logout = ConnectionsOf("GET /cgi/logout_rtoskel");
         ASSERT_EQ(logout.size(), 1u) << fault << "\n" << Journal();
-        EXPECT_EQ(logout[0], 4) << fault << "\n" << Journal();
+        EXPECT_EQ(logout[0], 2) << fault << "\n" << Journal();
     }
 }
 

@@ -107,12 +107,14 @@ static void libqelUninit(void) {
 }
 
 // The transport's answer to the request, tried up to kObjectAttempts times
-// until it succeeds.
+// until it succeeds. A request the transport reports as sent whole with its
+// answer cut at the deadline is not tried again: the controller may have
+// acted on it.
 template <class Request> static int32_t WithAttempts(Request request) {
     int32_t status = LIBQEL_STATUS_UNKNOWN_FAILURE;
     for (int attempt = 0; attempt < kObjectAttempts; ++attempt) {
         status = request();
-        if (status == LIBQEL_STATUS_SUCCESS) {
+        if (status == LIBQEL_STATUS_SUCCESS || (g_slots.answerCut != nullptr && g_slots.answerCut() != 0)) {
             break;
         }
     }

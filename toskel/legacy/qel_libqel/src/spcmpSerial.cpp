@@ -543,6 +543,7 @@ int32_t tirnSpcmpPutFile(int32_t, const char *localPath, const char *controllerF
 
 // Transport 0 of the library.
 const LibqelTransportOps spcmpLocalTransportOps = {
-    spcmpSerialInit,        spcmpSerialUninit, spcmpSerialObjectName, spcmpSerialObjectIdGet,
-    spcmpSerialObjectIdSet, tirnSpcmpGetFile,  tirnSpcmpPutFile,      spcmpSerialSetSessionInfo,
+    spcmpSerialInit,  spcmpSerialUninit, spcmpSerialObjectName,     spcmpSerialObjectIdGet, spcmpSerialObjectIdSet,
+    tirnSpcmpGetFile, tirnSpcmpPutFile,  spcmpSerialSetSessionInfo,
+    nullptr, // a framed reply either comes or the request failed: its tries stay
 };

@@ -325,8 +325,9 @@ int32_t spcmpTcpPutFile(int32_t objectType, const char *localPath, const char *c
 }
 
 const LibqelTransportOps spcmpTcpTransportOps = {
-    spcmpTcpInit,        spcmpTcpUninit,  spcmpTcpObjectName, spcmpTcpObjectIdGet,
-    spcmpTcpObjectIdSet, spcmpTcpGetFile, spcmpTcpPutFile,    spcmpTcpSetSessionInfo,
+    spcmpTcpInit,    spcmpTcpUninit,  spcmpTcpObjectName,     spcmpTcpObjectIdGet, spcmpTcpObjectIdSet,
+    spcmpTcpGetFile, spcmpTcpPutFile, spcmpTcpSetSessionInfo,
+    nullptr, // a framed reply either comes or the request failed: its tries stay
 };
 
 int32_t spcmpTcpGetSupportedTransport(const char *host, uint32_t *transportType) {

@@ -126,9 +126,16 @@ int32_t ReadAnswer(char *headers, char *content, void *response, int32_t *respon
     return 0;
 }
 
-// One exchange, without the attempts.
+// The last object operation, or exchange, ended with an answer cut at its
+// deadline (xmlTcpAnswerCut).
+bool g_answerCut = false;
+
+// One exchange, without the attempts. *cut is set when the request went out
+// whole and its answer was cut at the answer deadline: the controller may
+// have acted on it, so it is not sent again.
 int32_t ExchangeOnce(const char *method, const char *path, const char *sid, const void *body, int32_t bodyLength,
-                     void *response, int32_t *responseLength) {
+                     void *response, int32_t *responseLength, bool *cut) {
+    *cut = false;
     if (response == nullptr || responseLength == nullptr || *responseLength <= 0 || method == nullptr ||
         path == nullptr || bodyLength < 0 || (body == nullptr && bodyLength > 0)) {
         XML_ERROR("Invalid parameters");
@@ -140,6 +147,12 @@ int32_t ExchangeOnce(const char *method, const char *path, const char *sid, cons
     if (!headers || !content || !added) {
         XML_ERROR("Unable to allocate memory");
         return kNoMemory;
+    }
+    // A connection lost to a connect that failed (the controller's web
+    // server restarting, say) is made again first, once per attempt.
+    if (!sslSocket.ConnectIfLost()) {
+        XML_ERROR("Unable to write to TIRN: not connected");
+        return kWriteFailed;
     }
     // Bytes already waiting on a kept connection (a doubled answer, the late
     // rest of one) or its close would be read as this request's answer.
@@ -184,6 +197,7 @@ int32_t ExchangeOnce(const char *method, const char *path, const char *sid, cons
     }
     bool whole = false;
     const int32_t rc = ReadAnswer(headers.get(), content.get(), response, responseLength, &whole);
+    *cut = rc != 0 && sslSocket.AnswerCutAtDeadline();
     if (!whole) {
         // What is left of this answer must not be read as the next one.
         sslSocket.ReplaceConnection();
@@ -479,14 +493,26 @@ int32_t xmlTcpSendMessage(int32_t, const char *method, const char *path, const c
     }
     const int32_t capacity = *responseLength;
     int32_t rc = 0;
+    g_answerCut = false;
     for (int attempt = 0; attempt < XMLTCP_ATTEMPTS; ++attempt) {
         *responseLength = capacity;
-        rc = ExchangeOnce(method, path, sid, body, bodyLength, response, responseLength);
+        bool cut = false;
+        rc = ExchangeOnce(method, path, sid, body, bodyLength, response, responseLength, &cut);
         if (rc == 0) {
             return 0;
         }
+        if (cut) {
+            // An answer later than its deadline is a failure, never a
+            // second request.
+            g_answerCut = true;
+            return rc;
+        }
     }
     return rc;
+}
+
+int32_t xmlTcpAnswerCut(void) {
+    return g_answerCut ? 1 : 0;
 }
 
 int32_t xmlTcpSetSessionInfo(const TIRN_TRANSPORT_INFO *record) {
@@ -690,11 +716,13 @@ int32_t xmlTcpUninit(void) {
 }
 
 int32_t xmlTcpObjectName(int32_t, const char *command, char *output, int32_t outputCapacity, int32_t *commandStatus) {
+    g_answerCut = false;
     return ObjectName(command, output, outputCapacity, commandStatus, false);
 }
 
 int32_t xmlTcpObjectIdGet(int32_t, int32_t group, int32_t object, int32_t index, char *value, int32_t valueCapacity,
                           int32_t *commandStatus) {
+    g_answerCut = false;
     if (value == nullptr || commandStatus == nullptr || valueCapacity <= 0) {
         XML_ERROR("Invalid parameters");
         return kInvalid;
@@ -721,6 +749,7 @@ int32_t xmlTcpObjectIdGet(int32_t, int32_t group, int32_t object, int32_t index,
 
 int32_t xmlTcpObjectIdSet(int32_t, int32_t group, int32_t object, int32_t index, const char *value,
                           int32_t *commandStatus) {
+    g_answerCut = false;
     if (value == nullptr || commandStatus == nullptr) {
         XML_ERROR("Invalid parameters");
         return kInvalid;
@@ -744,5 +773,5 @@ int32_t xmlTcpObjectIdSet(int32_t, int32_t group, int32_t object, int32_t index,
 const LibqelTransportOps xmlTcpTransportOps = {
     qellegacy::xmlTcpInit,        qellegacy::xmlTcpUninit,         qellegacy::xmlTcpObjectName,
     qellegacy::xmlTcpObjectIdGet, qellegacy::xmlTcpObjectIdSet,    qellegacy::xmlTcpGetFile,
-    qellegacy::xmlTcpPutFile,     qellegacy::xmlTcpSetSessionInfo,
+    qellegacy::xmlTcpPutFile,     qellegacy::xmlTcpSetSessionInfo, qellegacy::xmlTcpAnswerCut,
 };

@@ -235,6 +235,16 @@ int ResolveTarget(const RemoteOptions &opts, RemoteTarget &target) {
     return 0;
 }
 
+// The library's text of why the controller's certificate was refused, or
+// nullptr when no connect was refused for it.
+const char *CertificateRefusal() {
+    return sslCertificateError(1, 0) == -1 ? xmlSslCertErrStr() : nullptr;
+}
+
+void PrintCertificateAlert(const char *reason) {
+    ToskelError("Security Alert: Certificate is invalid - %s", reason);
+}
+
 // Connects, waiting 2 s and trying once more unless the controller's
 // certificate was refused.  Returns 0, or 1 after the messages.
 int ConnectToController(XmlHttpSession *session, const RemoteTarget &target) {
@@ -242,14 +252,11 @@ int ConnectToController(XmlHttpSession *session, const RemoteTarget &target) {
     if (xmlHttpConnect(session, target.host, target.port, kConnectTimeoutMs) == XMLHTTP_SUCCESS) {
         return 0;
     }
-    if (sslCertificateError(1, 0) == -1) {
-        const char *reason = xmlSslCertErrStr();
-        if (reason != nullptr) {
-            ToskelError("Security Alert: Certificate is invalid - %s", reason);
-            ToskelPrint("Toskel not continuing execution of the command.");
-            ToskelError("Unable to connect to QEL at specified IP address.");
-            return 1;
-        }
+    if (const char *reason = CertificateRefusal(); reason != nullptr) {
+        PrintCertificateAlert(reason);
+        ToskelPrint("Toskel not continuing execution of the command.");
+        ToskelError("Unable to connect to QEL at specified IP address.");
+        return 1;
     }
     REMOTE_DEBUG("first connection attempt failed, retrying");
     OSSleep(kConnectRetryWaitMs);
@@ -410,12 +417,17 @@ int PassThrough(XmlHttpSession *session, const char *line, char *output) {
     return static_cast<int>(returnCode);
 }
 
-// Everything between the session's creation and its teardown.
+// Everything between the session's creation and its teardown; `connected`
+// tells whether the first connection was made.
 int RunSession(XmlHttpSession **ppSession, RemoteOptions &opts, const RemoteTarget &target, XmlHttpEndpoint &endpoint,
-               int subArgc, char **subArgv) {
+               int subArgc, char **subArgv, bool &connected) {
     if (ConnectToController(*ppSession, target) != 0) {
         return 1;
     }
+    // From here on the transport connects again by itself, quietly; the
+    // certificate state then tells of those connects only.
+    (void)sslCertificateError(0, 0);
+    connected = true;
     if (DiscoverController(*ppSession, endpoint) != 0) {
         return 1;
     }
@@ -527,12 +539,19 @@ extern "C" int RemoteToskelMainHandOff(int argc, char **argv, bool *handedOver) 
         return 1;
     }
     XmlHttpEndpoint endpoint = {};
-    int result = RunSession(&session, opts, target, endpoint, argc - optind, argv + optind);
+    bool connected = false;
+    int result = RunSession(&session, opts, target, endpoint, argc - optind, argv + optind, connected);
 
     // Logout sends nothing when no login took place.
     if (session != nullptr) {
         (void)xmlHttpLogout(session);
         xmlHttpDisconnect(session);
+        // A later connect refused for the certificate (the logout's
+        // included) is named once; its text needs the library still bound.
+        const char *reason = connected ? CertificateRefusal() : nullptr;
+        if (reason != nullptr) {
+            PrintCertificateAlert(reason);
+        }
         xmlHttpUninit(session);
     }
     remoteEndpoint = nullptr;

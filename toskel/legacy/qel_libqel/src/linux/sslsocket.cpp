@@ -30,7 +30,7 @@ static int PollMs(uint32_t ms) {
 }
 
 int CSocket::WaitFor(int fd, short events, uint32_t waitMs, short *revents) {
-    uint32_t start = OSCommonGetTickCount();
+    uint32_t start = OSCommonGetSteadyTickCount();
     uint32_t left = waitMs;
     for (;;) {
         struct pollfd pfd = {fd, events, 0};
@@ -42,7 +42,7 @@ int CSocket::WaitFor(int fd, short events, uint32_t waitMs, short *revents) {
         if (errno != EINTR) {
             return -1;
         }
-        uint32_t spent = OSCommonGetTickCount() - start;
+        uint32_t spent = OSCommonGetSteadyTickCount() - start;
         if (spent >= waitMs) {
             return 0;
         }

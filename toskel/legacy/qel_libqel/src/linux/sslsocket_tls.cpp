@@ -360,7 +360,7 @@ int CSSLSocket::Connect(const char *host, uint32_t port, uint32_t timeoutMs) {
     char connectHost[sizeof(m_connectHost)];
     std::snprintf(connectHost, sizeof(connectHost), "%s", host);
     // The TCP connect and the handshake together have one deadline.
-    const uint32_t started = OSCommonGetTickCount();
+    const uint32_t started = OSCommonGetSteadyTickCount();
     int rc = CSocket::Connect(connectHost, port, timeoutMs);
     if (rc != 0) {
         return rc;
@@ -428,7 +428,7 @@ bool CSSLSocket::Handshake(uint32_t started) {
         if (events == 0) {
             break;
         }
-        const uint32_t elapsed = OSCommonGetTickCount() - started;
+        const uint32_t elapsed = OSCommonGetSteadyTickCount() - started;
         if (elapsed >= CSSL_CONNECT_DEADLINE_MS) {
             SSL_ERROR_TRACE("Handshake not done within %u ms", CSSL_CONNECT_DEADLINE_MS);
             break;
@@ -465,6 +465,16 @@ void CSSLSocket::ReplaceConnection() {
     }
 }
 
+bool CSSLSocket::ConnectIfLost() {
+    if (pSSL == nullptr || m_ssl != nullptr || m_host[0] == '\0') {
+        return true;
+    }
+    SSL_ERROR_TRACE("No connection before the request: connecting to %s port %u", m_host,
+                    static_cast<unsigned>(m_port));
+    Reconnect();
+    return m_ssl != nullptr;
+}
+
 void CSSLSocket::ReplaceIfNotIdle() {
     if (pSSL == nullptr || m_ssl == nullptr) {
         return;
@@ -487,7 +497,7 @@ CSSLSocket::WaitResult CSSLSocket::WaitWithin(short events, uint32_t boundStarte
         return kWaitFailed;
     }
     for (;;) {
-        const uint32_t spent = OSCommonGetTickCount() - boundStarted;
+        const uint32_t spent = OSCommonGetSteadyTickCount() - boundStarted;
         if (spent >= boundMs) {
             return kWaitBound;
         }
@@ -520,7 +530,7 @@ int CSSLSocket::Read(void *buffer, int length, uint32_t) {
     bool dropped = false;
     // The answer to the last request is waited for until its deadline, with
     // no shorter limit on a silence within it.
-    const uint32_t boundStarted = m_answerDue ? m_requestSent : OSCommonGetTickCount();
+    const uint32_t boundStarted = m_answerDue ? m_requestSent : OSCommonGetSteadyTickCount();
     const int flags = BeginNonBlocking(m_socket);
     while (count < length) {
         int got = pSSL->SSL_read(m_ssl, data + count, length - count);
@@ -537,9 +547,11 @@ int CSSLSocket::Read(void *buffer, int length, uint32_t) {
             }
             if (waited == kWaitBound) {
                 // The rest of a cut answer must not be read as the answer to
-                // the next request.
+                // the next request, and the request, which went out whole,
+                // must not go again.
                 SSL_ERROR_TRACE("Answer not read within %u ms", CSSL_ANSWER_DEADLINE_MS);
                 dropped = true;
+                m_answerCut = true;
             }
             break;
         }
@@ -590,8 +602,9 @@ int CSSLSocket::Write(const void *buffer, int length) {
     }
     // One TLS write, taken up again with the same bytes while the
     // connection cannot take more, until the send deadline.
-    const uint32_t started = OSCommonGetTickCount();
+    const uint32_t started = OSCommonGetSteadyTickCount();
     m_answerDue = false;
+    m_answerCut = false;
     m_carried = true;
     bool late = false;
     const int flags = BeginNonBlocking(m_socket);
@@ -615,7 +628,7 @@ int CSSLSocket::Write(const void *buffer, int length) {
     explicit_bzero(out, total);
     delete[] out;
     if (error == SSL_ERROR_NONE && written == static_cast<int>(total)) {
-        m_requestSent = OSCommonGetTickCount();
+        m_requestSent = OSCommonGetSteadyTickCount();
         m_answerDue = true;
         return length;
     }

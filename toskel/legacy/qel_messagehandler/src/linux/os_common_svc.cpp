@@ -1,5 +1,5 @@
 // OS common services of the legacy transport library on Linux: trace object,
-// critical section, tick count and sleep.
+// critical section, tick count, steady clock and sleep.
 #include "os_common_svc.h"
 #include "os_common_hook.h"
 #include "osservices.h"
@@ -19,6 +19,7 @@ static const int kSleepResumes = 10;
 static OSCommonSleepHookFn g_sleepHook = nullptr;
 static OSCommonTimeOfDayFn g_timeOfDayHook = nullptr;
 static OSCommonNanosleepFn g_nanosleepHook = nullptr;
+static OSCommonSteadyClockFn g_steadyClockHook = nullptr;
 
 void OSCommonSetSleepHook(OSCommonSleepHookFn hook) {
     g_sleepHook = hook;
@@ -28,6 +29,9 @@ void OSCommonSetTimeOfDayHook(OSCommonTimeOfDayFn hook) {
 }
 void OSCommonSetNanosleepHook(OSCommonNanosleepFn hook) {
     g_nanosleepHook = hook;
+}
+void OSCommonSetSteadyClockHook(OSCommonSteadyClockFn hook) {
+    g_steadyClockHook = hook;
 }
 
 constinit OSCommonTrace tracelog;
@@ -144,6 +148,18 @@ uint32_t OSCommonGetTickCount(void) {
     unsigned long long seconds =
         static_cast<unsigned long long>(static_cast<long long>(now.tv_sec) - kTickEpochSeconds);
     unsigned long long millis = seconds * 1000ULL + static_cast<unsigned long long>(now.tv_usec / 1000);
+    return static_cast<uint32_t>(millis);
+}
+
+uint32_t OSCommonGetSteadyTickCount(void) {
+    struct timespec now = {};
+    if (g_steadyClockHook != nullptr) {
+        g_steadyClockHook(&now);
+    } else {
+        clock_gettime(CLOCK_MONOTONIC, &now);
+    }
+    unsigned long long millis =
+        static_cast<unsigned long long>(now.tv_sec) * 1000ULL + static_cast<unsigned long long>(now.tv_nsec / 1000000L);
     return static_cast<uint32_t>(millis);
 }
 

@@ -102,6 +102,56 @@ TEST_F(RemoteFaults, CertificateMustBeTrustedAndNameTheAddress) {
     }
 }
 
+// One request per connection (discover 1, login 2, command 3, logout 4),
+// and from connection N on the server presents a certificate the client
+// refuses.  The first connection's refusal keeps its three lines; a later
+// one, met while the transport connects again by itself, is named once at
+// the end, behind what the run prints anyway, and the status stays.
+TEST_F(RemoteFaults, CertificateRefusedOnALaterConnectionIsNamedOnce) {
+    const std::string alert = "ERROR: Security Alert: Certificate is invalid - self-signed certificate\n";
+    const std::string noLogin = "ERROR: Unable to login to QEL using the specified address\n";
+    struct Case {
+        const char *name;
+        unsigned from; // first connection that presents the refused certificate (0: none does)
+        int exitCode;
+        std::string err;                // exact standard error
+        bool output;                    // the command's output is printed
+        std::vector<std::string> paths; // the requests that reached the server, in order
+    };
+    const std::vector<Case> cases = {
+        {"none refused", 0, 0, "", true, {"discover", "login", "exec", "logout"}},
+        {"the logout's", 4, 0, alert, true, {"discover", "login", "exec"}},
+        // the logout's connection is refused as well: still one alert
+        {"the command's", 3, 1, alert, false, {"discover", "login"}},
+        {"the login's", 2, 1, noLogin + alert, false, {"discover"}},
+        {"the first", 1, 1, alert + kUnableToConnect, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> switches = {"--close-after-answer"};
+        if (c.from != 0) {
+            switches.insert(switches.end(), {"--alt-cert", CertDir() + "/self.pem", "--alt-key",
+                                             CertDir() + "/self.key", "--alt-cert-from", std::to_string(c.from)});
+        }
+        ASSERT_NO_FATAL_FAILURE(Restart(switches));
+        RunResult r = Remote({"getconfig", "-g", "cfgLanNetworking"});
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_LT(r.seconds, 60);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.find("cfgNicIpAddress=192.168.0.120") != std::string::npos, c.output) << r.out;
+        EXPECT_EQ(r.out.find("Toskel not continuing execution of the command.\n") != std::string::npos, c.from == 1)
+            << r.out;
+        std::vector<JournalRecord> journal = Journal();
+        ASSERT_EQ(journal.size(), c.paths.size());
+        for (size_t i = 0; i < journal.size(); ++i) {
+            EXPECT_EQ(journal[i]["path"], "/cgi-bin/" + c.paths[i]);
+            // each request on a connection of its own, none on a refused one
+            EXPECT_EQ(journal[i]["conn"], std::to_string(i + 1));
+        }
+    }
+}
+
 TEST_F(RemoteFaults, ServerFaultsGiveTheirMessageAndStatusInTime) {
     const std::string proxy =
         "ERROR: A proxy error occurred.  Please make sure your proxy is configured\ncorrectly and try again.\n";
@@ -268,7 +318,8 @@ TEST_F(RemoteFaults, DoubledAnswerInsideAnExportLeavesTheSameFile) {
 }
 
 // A redirection or a login refresh to an address that the certificate does
-// not name: the client must not go on there (the password would follow).
+// not name: the client must not go on there (the password would follow),
+// and the refusal is named after the login's failure.
 TEST_F(RemoteFaults, CredentialsGoOnlyToAHostTheCertificateNames) {
     const std::vector<std::pair<const char *, std::vector<std::string>>> cases = {
         {"302 on login", {"--fault", "302:login:1", "--redirect-host", "127.0.0.2"}},
@@ -283,7 +334,8 @@ TEST_F(RemoteFaults, CredentialsGoOnlyToAHostTheCertificateNames) {
         EXPECT_FALSE(r.timedOut);
         EXPECT_LT(r.seconds, 60);
         EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-        EXPECT_EQ(r.err, "ERROR: Unable to login to QEL using the specified address\n");
+        EXPECT_EQ(r.err, "ERROR: Unable to login to QEL using the specified address\n"
+                         "ERROR: Security Alert: Certificate is invalid - IP address mismatch\n");
         for (auto &rec : Journal()) {
             EXPECT_EQ(rec["peer"], "127.0.0.1") << rec["path"];
         }
