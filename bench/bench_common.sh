@@ -57,5 +57,5 @@ bench_legacy_start() {
 bench_legacy_cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    if [ "${QEL_BENCH_KEEP:-0}" = 1 ]; then echo "kept: $work" >&2; else rm -rf "$work"; fi
+    bench_cleanup
 }

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <vector>
 
 #include "faces.h"
 
@@ -157,27 +158,27 @@ bool TakeOneShot(Session &s, const std::string &name, const std::string &what, s
     if (!s.state->Has(name)) {
         return false;
     }
-    const std::string list = s.state->Value(name);
-    for (size_t at = 0; at <= list.size();) {
-        size_t end = list.find(',', at);
-        if (end == std::string::npos) {
-            end = list.size();
+    std::vector<std::string> items;
+    std::stringstream list(s.state->Value(name));
+    for (std::string item; std::getline(list, item, ',');) {
+        items.push_back(item);
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].empty() || what.compare(0, items[i].size(), items[i]) != 0) {
+            continue;
         }
-        const std::string item = list.substr(at, end - at);
-        if (!item.empty() && what.compare(0, item.size(), item) == 0) {
-            *target = item;
-            std::string rest = list.substr(0, at) + (end < list.size() ? list.substr(end + 1) : "");
-            if (!rest.empty() && rest.back() == ',') {
-                rest.pop_back();
-            }
-            if (rest.empty()) {
-                s.state->switches.erase(name);
-            } else {
-                s.state->switches[name] = rest;
-            }
-            return true;
+        *target = items[i];
+        items.erase(items.begin() + static_cast<long>(i));
+        std::string rest;
+        for (const std::string &item : items) {
+            rest += (rest.empty() ? "" : ",") + item;
         }
-        at = end + 1;
+        if (rest.empty()) {
+            s.state->switches.erase(name);
+        } else {
+            s.state->switches[name] = rest;
+        }
+        return true;
     }
     return false;
 }
