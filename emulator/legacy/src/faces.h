@@ -44,7 +44,8 @@ unsigned BoundPort(int listener);
 int FacesMain(int argc, char **argv);
 
 // The HTTPS face on the listener (and the probe on probeFd); returns when
-// the stop flag is set.
+// the stop flag is set. The listener is bound to its port by number, so that
+// it keeps the port while the down fault has it stop listening.
 void ServeHttps(int listener, int probeFd, const std::string &cert, const std::string &key, FaceState &state,
                 FILE *journal, volatile int *stop);
 

@@ -106,6 +106,20 @@ bool ParseAddress(const std::string &text, struct sockaddr_in *sin) {
     return true;
 }
 
+// A socket bound with SO_REUSEADDR to the address, not listening; -1 on failure.
+int BindTcp(const struct sockaddr_in &sin) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)) != 0 ||
+        bind(fd, reinterpret_cast<const struct sockaddr *>(&sin), sizeof(sin)) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return -1;
+    }
+    return fd;
+}
+
 int ListenTcp(const struct sockaddr_in &sin) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int one = 1;
@@ -294,6 +308,11 @@ int FacesMain(int argc, char **argv) {
         FacesUsage();
         return 2;
     }
+    const std::string downMode = state.Value("down-mode");
+    if (state.Has("down-mode") && downMode != "refuse" && downMode != "silent" && downMode != "trickle") {
+        std::fprintf(stderr, "legacy-emulator: down-mode is refuse, silent or trickle\n");
+        return 2;
+    }
     if (state.objects.count("1/2/0") == 0) {
         state.objects["1/2/0"] = "5"; // the fourth generation
     }
@@ -317,6 +336,19 @@ int FacesMain(int argc, char **argv) {
         if (!ParseAddress(https, &sin)) {
             std::fprintf(stderr, "legacy-emulator: %s is not a loopback address and port\n", https.c_str());
             return 2;
+        }
+        // A port the system chose is held by a socket that never listens, and
+        // the listener bound to it by number: the listener may stop listening
+        // (the down fault) and listen again on the same port, which no other
+        // program is given meanwhile.
+        int keeper = -1;
+        if (sin.sin_port == 0) {
+            keeper = BindTcp(sin);
+            if (keeper < 0 || BoundPort(keeper) == 0) {
+                std::fprintf(stderr, "legacy-emulator: cannot bind %s: %s\n", https.c_str(), std::strerror(errno));
+                return 1;
+            }
+            sin.sin_port = htons(static_cast<uint16_t>(BoundPort(keeper)));
         }
         int listener = ListenTcp(sin);
         struct sockaddr_in probe = sin;
@@ -342,6 +374,9 @@ int FacesMain(int argc, char **argv) {
         ServeHttps(listener, probeFd, cert, key, state, journal, &g_facesStop);
         close(listener);
         close(probeFd);
+        if (keeper >= 0) {
+            close(keeper);
+        }
     } else {
         struct sockaddr_un address = {};
         address.sun_family = AF_UNIX;

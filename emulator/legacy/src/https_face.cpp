@@ -2,7 +2,9 @@
 // rounds, the XML command envelope, logout and file packets over
 // "/cgi/tftp_process", with the faults the tests ask for. One connection at a
 // time; the probe port answers the XML banner.
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +31,15 @@ const int kWaitMs = 60000;
 const int kStallMs = 30000;
 const int kHoldMs = 6500;
 const int kPollSliceMs = 20;
+const int kTrickleMs = 1000;
 const size_t kBlock = 2048;
+// The record header trickled while the web server is down: a handshake
+// record of 16 KiB, of which one byte goes out at a time (and after its last
+// byte, nothing more).
+const unsigned char kTrickleHeader[] = {0x16, 0x03, 0x03, 0x40, 0x00};
+const size_t kTrickleRecord = 0x4000;
+
+using Clock = std::chrono::steady_clock;
 
 struct Session {
     SSL *ssl = nullptr;
@@ -37,6 +47,7 @@ struct Session {
     FILE *journal = nullptr;
     volatile int *stop = nullptr;
     int pendingLeft = 0;
+    bool down = false; // the down switch closed this connection
     // File transfer in progress.
     std::string name;
     std::string data;
@@ -46,10 +57,14 @@ struct Session {
     int fetchBlock = 0;
 };
 
-void Journal(Session &s, const std::string &line) {
-    if (s.journal != nullptr) {
-        std::fprintf(s.journal, "%s\n", line.c_str());
+void Journal(FILE *journal, const std::string &line) {
+    if (journal != nullptr) {
+        std::fprintf(journal, "%s\n", line.c_str());
     }
+}
+
+void Journal(Session &s, const std::string &line) {
+    Journal(s.journal, line);
 }
 
 bool ReadByte(SSL *ssl, char *c) {
@@ -134,15 +149,15 @@ bool Respond(Session &s, const std::string &body, bool closeAfter = false) {
 }
 
 // A switch's number of milliseconds, or the default when it has no value.
-int SwitchMs(const Session &s, const std::string &name, int fallback) {
-    const std::string value = s.state->Value(name);
+int SwitchMs(const FaceState &state, const std::string &name, int fallback) {
+    const std::string value = state.Value(name);
     return value.empty() ? fallback : std::atoi(value.c_str());
 }
 
 // Waits until the client sends or goes, or the stall is over.
 void Stall(Session &s) {
     int fd = SSL_get_fd(s.ssl);
-    const int stallMs = SwitchMs(s, "stallheader", SwitchMs(s, "stallbody", kStallMs));
+    const int stallMs = SwitchMs(*s.state, "stallheader", SwitchMs(*s.state, "stallbody", kStallMs));
     for (int waited = 0; waited < stallMs && !*s.stop; waited += kPollSliceMs) {
         struct pollfd p = {fd, POLLIN, 0};
         if (poll(&p, 1, kPollSliceMs) > 0) {
@@ -193,7 +208,7 @@ void HoldIfAsked(Session &s, const std::string &what) {
     if (!TakeOneShot(s, "hold", what, &target)) {
         return;
     }
-    const int holdMs = SwitchMs(s, "hold-ms", kHoldMs);
+    const int holdMs = SwitchMs(*s.state, "hold-ms", kHoldMs);
     Journal(s, "hold " + target);
     int fd = SSL_get_fd(s.ssl);
     for (int waited = 0; waited < holdMs && !*s.stop; waited += kPollSliceMs) {
@@ -203,6 +218,25 @@ void HoldIfAsked(Session &s, const std::string &what) {
             return;
         }
     }
+}
+
+// The first command that starts with a text of the closeonce switch, or the
+// first login ("login"), logout ("logout") or command that starts with a text
+// of the down switch, is carried out by the caller and the connection closed
+// before its answer; that text is then spent. After a down the web server
+// goes down (ServeHttps).
+bool CloseBeforeAnswer(Session &s, const std::string &what, bool command) {
+    std::string target;
+    if (command && TakeOneShot(s, "closeonce", what, &target)) {
+        Journal(s, "closeonce " + target);
+        return true;
+    }
+    if (TakeOneShot(s, "down", what, &target)) {
+        Journal(s, "down " + target);
+        s.down = true;
+        return true;
+    }
+    return false;
 }
 
 unsigned char Sum(const std::string &bytes, size_t n) {
@@ -352,12 +386,8 @@ bool Command(Session &s, const std::string &body) {
     if (raw.find('"') != std::string::npos) {
         Journal(s, "bin raw-quote");
     }
-    // The first command that starts with the switch's text is carried out,
-    // and the connection closed before its answer.
-    std::string closing;
-    if (TakeOneShot(s, "closeonce", command, &closing)) {
+    if (CloseBeforeAnswer(s, command, true)) {
         s.state->Run(command);
-        Journal(s, "closeonce " + closing);
         return false;
     }
     HoldIfAsked(s, command);
@@ -435,17 +465,22 @@ bool Login(Session &s, const std::string &body) {
         }
     }
     Journal(s, "login user=" + user + " passwd=***");
-    HoldIfAsked(s, "login");
-    if (s.state->Has("loginrc")) {
-        return Respond(s, "<RC>" + s.state->Value("loginrc") + "</RC>");
-    }
+    std::string reply;
     auto it = s.state->users.find(user);
-    if (it == s.state->users.end() || it->second != password) {
-        return Respond(s, "<RC>0x140004</RC>");
+    if (s.state->Has("loginrc")) {
+        reply = "<RC>" + s.state->Value("loginrc") + "</RC>";
+    } else if (it == s.state->users.end() || it->second != password) {
+        reply = "<RC>0x140004</RC>";
+    } else {
+        s.pendingLeft = s.state->Has("pending") ? std::atoi(s.state->Value("pending").c_str()) : 0;
+        reply = std::string("<RC>0x0</RC><SID>") + kSid + "</SID><STATE>" + (s.pendingLeft > 0 ? "0x140008" : "0x0") +
+                "</STATE>";
     }
-    s.pendingLeft = s.state->Has("pending") ? std::atoi(s.state->Value("pending").c_str()) : 0;
-    return Respond(s, std::string("<RC>0x0</RC><SID>") + kSid + "</SID><STATE>" +
-                          (s.pendingLeft > 0 ? "0x140008" : "0x0") + "</STATE>");
+    if (CloseBeforeAnswer(s, "login", false)) {
+        return false;
+    }
+    HoldIfAsked(s, "login");
+    return Respond(s, reply);
 }
 
 bool Request(Session &s) {
@@ -508,6 +543,9 @@ bool Request(Session &s) {
     }
     if (path == "/cgi/logout_rtoskel") {
         Journal(s, "logout");
+        if (CloseBeforeAnswer(s, "logout", false)) {
+            return false;
+        }
         HoldIfAsked(s, "logout");
         Respond(s, "<RC>0x0</RC>", true);
         return false;
@@ -534,6 +572,110 @@ void Probe(int fd) {
     poll(&p, 1, kWaitMs);
 }
 
+// Takes one connection on the probe port and answers it.
+void AnswerProbe(int probeFd, FILE *journal) {
+    int fd = accept4(probeFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) {
+        Journal(journal, "probe");
+        Probe(fd);
+        close(fd);
+    }
+}
+
+// The web server after the down switch closed a connection: "refuse" (the
+// listener stops listening and keeps its port), "silent" (connections are
+// taken and never get a handshake byte) or "trickle" (they get a record
+// header and then one byte every down-trickle-ms); it comes back down-ms
+// after the close, or never when down-ms is not given.
+struct Outage {
+    bool away = false;
+    bool forGood = false;
+    std::string mode;
+    Clock::time_point back;
+    int trickleMs = kTrickleMs;
+
+    void Begin(const FaceState &state, int listener) {
+        away = true;
+        mode = state.Has("down-mode") ? state.Value("down-mode") : "refuse";
+        trickleMs = std::max(1, SwitchMs(state, "down-trickle-ms", kTrickleMs));
+        if (mode == "refuse") {
+            // The socket keeps its port: it was bound to it by number.
+            shutdown(listener, SHUT_RDWR);
+        }
+    }
+    // Starts the clock of the coming back, once the connection is closed.
+    void Closed(const FaceState &state) {
+        forGood = !state.Has("down-ms");
+        back = Clock::now() + std::chrono::milliseconds(SwitchMs(state, "down-ms", 0));
+    }
+    bool Refusing() const { return away && mode == "refuse"; }
+    // Milliseconds until the coming back, at most `most`.
+    int WaitMs(int most) const {
+        if (!away || forGood) {
+            return most;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(back - Clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(left + 1, 0, most));
+    }
+    void ComeBackIfDue(int listener, FILE *journal) {
+        if (!away || forGood || Clock::now() < back) {
+            return;
+        }
+        if (mode == "refuse" && listen(listener, 8) != 0) {
+            std::fprintf(stderr, "legacy-emulator: cannot listen again: %s\n", std::strerror(errno));
+            forGood = true;
+            return;
+        }
+        away = false;
+        Journal(journal, "up");
+    }
+};
+
+// A connection taken while the web server is down: no handshake byte, or the
+// trickled record, until the client hangs up; what it sends is read and
+// dropped. The probe port is answered meanwhile.
+void Withhold(int fd, int probeFd, int listener, Outage &outage, FILE *journal, volatile int *stop) {
+    const bool trickle = outage.mode == "trickle";
+    size_t sent = 0; // bytes of the record's body
+    Clock::time_point next = Clock::now() + std::chrono::milliseconds(outage.trickleMs);
+    if (trickle && send(fd, kTrickleHeader, sizeof(kTrickleHeader), MSG_NOSIGNAL) != sizeof(kTrickleHeader)) {
+        Journal(journal, "handshake trickled");
+        return;
+    }
+    while (!*stop) {
+        outage.ComeBackIfDue(listener, journal);
+        int waitMs = outage.WaitMs(200);
+        if (trickle && sent < kTrickleRecord) {
+            const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+            waitMs = std::min(waitMs, static_cast<int>(std::max<long long>(due, 0)));
+        }
+        struct pollfd fds[2] = {{fd, POLLIN | POLLRDHUP, 0}, {probeFd, POLLIN, 0}};
+        if (poll(fds, 2, waitMs) > 0) {
+            if (fds[0].revents != 0) {
+                char bytes[512];
+                const ssize_t n = recv(fd, bytes, sizeof(bytes), MSG_DONTWAIT);
+                if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR) ||
+                    (fds[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+                    break;
+                }
+            }
+            if (fds[1].revents & POLLIN) {
+                AnswerProbe(probeFd, journal);
+            }
+        }
+        if (trickle && sent < kTrickleRecord && Clock::now() >= next) {
+            // The start of a server hello, then zeros.
+            const char byte = sent == 0 ? 0x02 : 0x00;
+            if (send(fd, &byte, 1, MSG_NOSIGNAL) != 1) {
+                break;
+            }
+            ++sent;
+            next += std::chrono::milliseconds(outage.trickleMs);
+        }
+    }
+    Journal(journal, trickle ? "handshake trickled" : "handshake withheld");
+}
+
 } // namespace
 
 void ServeHttps(int listener, int probeFd, const std::string &cert, const std::string &key, FaceState &state,
@@ -546,24 +688,29 @@ void ServeHttps(int listener, int probeFd, const std::string &cert, const std::s
         return;
     }
     int connection = 0;
+    Outage outage;
     while (!*stop) {
-        struct pollfd fds[2] = {{listener, POLLIN, 0}, {probeFd, POLLIN, 0}};
-        if (poll(fds, 2, 200) <= 0) {
+        outage.ComeBackIfDue(listener, journal);
+        // A listener that does not listen is left out.
+        struct pollfd fds[2] = {{outage.Refusing() ? -1 : listener, POLLIN, 0}, {probeFd, POLLIN, 0}};
+        if (poll(fds, 2, outage.WaitMs(200)) <= 0) {
             continue;
         }
         if (fds[1].revents & POLLIN) {
-            int fd = accept4(probeFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) {
-                if (journal != nullptr) {
-                    std::fprintf(journal, "probe\n");
-                }
-                Probe(fd);
-                close(fd);
-            }
+            AnswerProbe(probeFd, journal);
+            continue;
+        }
+        if ((fds[0].revents & POLLIN) == 0) {
             continue;
         }
         int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
+            continue;
+        }
+        Journal(journal, "connection " + std::to_string(++connection));
+        if (outage.away) {
+            Withhold(fd, probeFd, listener, outage, journal, stop);
+            close(fd);
             continue;
         }
         struct timeval tv = {kWaitMs / 1000, 0};
@@ -574,16 +721,23 @@ void ServeHttps(int listener, int probeFd, const std::string &cert, const std::s
         s.stop = stop;
         s.ssl = SSL_new(ctx);
         SSL_set_fd(s.ssl, fd);
-        Journal(s, "connection " + std::to_string(++connection));
         if (SSL_accept(s.ssl) == 1) {
             while (!*stop && Request(s)) {
             }
         } else {
             Journal(s, "handshake failed");
         }
+        // Down before the close: a client that reconnects at once finds the
+        // web server away.
+        if (s.down) {
+            outage.Begin(state, listener);
+        }
         SSL_shutdown(s.ssl);
         SSL_free(s.ssl);
         close(fd);
+        if (s.down) {
+            outage.Closed(state);
+        }
     }
     SSL_CTX_free(ctx);
 }
