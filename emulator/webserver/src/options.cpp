@@ -55,6 +55,7 @@ enum OptionId {
     kRedirectHost,
     kStallSeconds,
     kHoldSeconds,
+    kCloseLaterMs,
     kHelp,
 };
 
@@ -99,6 +100,7 @@ const struct option kLongOptions[] = {
     {"redirect-host", required_argument, nullptr, kRedirectHost},
     {"stall-seconds", required_argument, nullptr, kStallSeconds},
     {"hold-seconds", required_argument, nullptr, kHoldSeconds},
+    {"close-later-ms", required_argument, nullptr, kCloseLaterMs},
     {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
 };
@@ -191,6 +193,12 @@ bool ParseOptions(int argc, char **argv, Options &o) {
              : c == kIdleTimeout  ? o.idleTimeout
              : c == kStallSeconds ? o.stallSeconds
                                   : o.holdSeconds) = static_cast<unsigned>(n);
+            break;
+        case kCloseLaterMs:
+            if (!ParseUnsigned(arg, 3600000, n) || n == 0) {
+                return Fail("--close-later-ms", optarg);
+            }
+            o.closeLaterMs = static_cast<unsigned>(n);
             break;
         case kAltCert:
             o.altCert = arg;
@@ -345,8 +353,8 @@ bool ParseOptions(int argc, char **argv, Options &o) {
                 }
                 f.nth = static_cast<unsigned>(n);
             }
-            static const char *const kinds[] = {"302",      "403",   "407",   "404",  "500",  "nolength",
-                                                "oversize", "close", "stall", "hold", "twice"};
+            static const char *const kinds[] = {"302",      "403",   "407",   "404",  "500",   "nolength",
+                                                "oversize", "close", "stall", "hold", "twice", "closelater"};
             bool known = false;
             for (const char *k : kinds) {
                 known = known || f.kind == k;

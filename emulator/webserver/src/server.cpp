@@ -269,18 +269,25 @@ bool Server::WaitReadable(Connection &c, unsigned seconds) {
     return false;
 }
 
-// Holds an answer back for --hold-seconds; false when the client hung up
-// meanwhile (or the server stops).  What the client sends in the meantime
-// stays unread.
-bool Server::HoldBack(Connection &c) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options_.holdSeconds);
-    while (!g_stopping && std::chrono::steady_clock::now() < deadline) {
+// Holds the connection for `span` (an answer held back, a close put off);
+// false when the client hung up meanwhile (or the server stops).  What the
+// client sends in the meantime stays unread.
+bool Server::HoldBack(Connection &c, std::chrono::milliseconds span) {
+    const auto deadline = std::chrono::steady_clock::now() + span;
+    while (!g_stopping) {
+        // Rounded up: the hold never ends before its deadline.
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            return true;
+        }
         pollfd p{c.fd, POLLRDHUP, 0};
-        if (poll(&p, 1, 200) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+        if (poll(&p, 1, static_cast<int>(std::min<long long>(left, 200))) > 0 &&
+            (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
             return false;
         }
     }
-    return !g_stopping;
+    return false;
 }
 
 bool Server::ReadMore(Connection &c) {
@@ -456,7 +463,8 @@ bool Server::Deliver(Connection &c, const Response &r) {
         body.append(kOversizeBody - body.size(), r.contentType == "application/octet-stream" ? '\0' : ' ');
     }
     const bool noLength = r.fault == "nolength";
-    const bool close = r.close || noLength || r.fault == "close";
+    const bool closeLater = r.fault == "closelater";
+    const bool close = r.close || noLength || closeLater || r.fault == "close";
     std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + Reason(r.status) + "\r\n";
     head += "Server: qel-webserver\r\n";
     for (const auto &h : r.headers) {
@@ -474,11 +482,19 @@ bool Server::Deliver(Connection &c, const Response &r) {
         c.dropped = true;
         return false;
     }
-    if (r.fault == "hold" && !HoldBack(c)) {
+    if (r.fault == "hold" && !HoldBack(c, std::chrono::seconds(options_.holdSeconds))) {
         c.dropped = true;
         return false;
     }
     const std::string answer = head + body;
+    if (closeLater) {
+        // The answer says the connection closes; the close itself comes
+        // --close-later-ms after it, and nothing more is read meanwhile.
+        if (Send(c, answer) && !HoldBack(c, std::chrono::milliseconds(options_.closeLaterMs))) {
+            c.dropped = true;
+        }
+        return false;
+    }
     // "twice": the same answer once more, in the same write
     return Send(c, r.fault == "twice" ? answer + answer : answer) && !close;
 }
@@ -495,6 +511,9 @@ void Server::DeliverAndClose(Connection &c, const Response &r) {
     SSL_set0_wbio(c.ssl, held); // the SSL owns it from here
     Response last = r;
     last.close = true;
+    if (last.fault == "closelater") {
+        last.fault.clear(); // the close comes at once here
+    }
     Deliver(c, last);
     if (!c.dropped) {
         SSL_shutdown(c.ssl);

@@ -5,6 +5,7 @@
 #include "webserver.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <list>
 #include <memory>
@@ -30,7 +31,7 @@ struct Response {
     std::string contentType = "text/xml";
     std::vector<std::string> headers;
     std::string body;
-    std::string fault; // nolength, oversize, close, stall, hold, twice: spoils the delivery
+    std::string fault; // nolength, oversize, close, stall, hold, twice, closelater: spoils the delivery
     bool close = false;
     bool drop = false; // close without an answer
 };
@@ -74,7 +75,7 @@ private:
     void ReapConnections(bool all);
     void Serve(Connection &c);
     bool WaitReadable(Connection &c, unsigned seconds);
-    bool HoldBack(Connection &c);
+    bool HoldBack(Connection &c, std::chrono::milliseconds span);
     bool ReadMore(Connection &c);
     bool Send(Connection &c, const std::string &bytes);
     int ReadRequest(Connection &c, Request &r);

@@ -73,6 +73,7 @@ struct Options {
     std::string redirectHost;
     unsigned stallSeconds = 60;
     unsigned holdSeconds = 7;
+    unsigned closeLaterMs = 3000; // how long a "closelater" connection stays open after its answer
 };
 
 // Parses the command line; on a bad switch prints a message and returns false.

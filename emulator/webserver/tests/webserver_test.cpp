@@ -714,6 +714,43 @@ TEST_F(EmulatedWebServer, LaterConnectionsPresentTheOtherCertificateAndEndAfterO
     EXPECT_EQ(server.Stop(), 0);
 }
 
+// A closelater answer is the usual one, saying "Connection: close"; the
+// connection stays open for --close-later-ms and ends then, without a
+// request sent meanwhile being read.  Other requests to the path keep
+// their connection.
+TEST_F(EmulatedWebServer, AnswerThatSaysCloseIsFollowedByTheCloseLater) {
+    ServerProcess server({"--fault", "closelater:discover:1", "--close-later-ms", "1500"});
+    Client c(server.port);
+    ASSERT_TRUE(c.connected);
+    Reply r = c.Send("GET", "/cgi-bin/discover", "", "");
+    const auto answered = std::chrono::steady_clock::now();
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.Element("RC"), "0x0") << r.body;
+    EXPECT_EQ(r.Header("Connection"), "close");
+    EXPECT_EQ(r.head.find("Keep-Alive"), std::string::npos) << r.head;
+    EXPECT_TRUE(c.Silent(500)) << "the close is not behind the answer";
+
+    r = c.Send("GET", "/cgi-bin/discover", "", "");
+    const auto waited = std::chrono::steady_clock::now() - answered;
+    EXPECT_FALSE(r.ok) << "a request sent meanwhile gets no answer";
+    EXPECT_TRUE(r.closed);
+    EXPECT_GE(waited, std::chrono::milliseconds(1300));
+    EXPECT_LT(waited, std::chrono::milliseconds(4000)) << "the client's 5-second read limit was not reached";
+
+    Client next(server.port);
+    r = next.Send("GET", "/cgi-bin/discover", "", "");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.Header("Connection"), "Keep-Alive");
+    EXPECT_TRUE(next.Silent(300));
+
+    const std::string journal = server.Journal();
+    EXPECT_NE(journal.find("n=1\tcookie=\tbodylen=0\tfault=closelater\trc=0x0"), std::string::npos) << journal;
+    EXPECT_EQ(journal.find("\tn=3\t"), std::string::npos)
+        << "the second request on the closing connection was not read";
+    EXPECT_NE(journal.find("\tn=2\t"), std::string::npos) << journal;
+    EXPECT_EQ(server.Stop(), 0);
+}
+
 TEST_F(EmulatedWebServer, CommandsRunWithTheLocalToskelAgainstTheEmulatedController) {
     const std::string toskel = std::string(QEL_BIN_DIR) + "/toskel";
     if (!qeltest::BuildMakesToskel()) {
@@ -799,6 +836,10 @@ TEST_F(EmulatedWebServer, BadCommandLinesAreRefused) {
         {"--toskel", Files().dir},
         {"--toskel", Files().dir + "/no-such-toskel"},
         {"--toskel", Files().dir + "/server.pem"},
+        // a close put off by 1 ms to an hour
+        {"--close-later-ms", "0"},
+        {"--close-later-ms", "3600001"},
+        {"--close-later-ms", "soon"},
     };
     for (const auto &extra : cases) {
         ServerProcess server(extra);
