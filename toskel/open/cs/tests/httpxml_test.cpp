@@ -64,4 +64,34 @@ TEST(CsHttpXml, ParseTag) {
     EXPECT_EQ(XmlParseTag(tag252.c_str(), xml.c_str(), out, sizeof(out)), 0);
 }
 
+// The answers after which the client must end the connection, and those it
+// may keep.
+TEST(CsHttpXml, AnswerClosesConnection) {
+    struct Case {
+        const char *headers;
+        int closes;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 3\r\n\r\n", 1},
+        {"HTTP/1.1 200 OK\r\nconnection: CLOSE\r\n\r\n", 1},
+        {"HTTP/1.1 200 OK\r\nConnection: keep-alive, close\r\n\r\n", 1},
+        {"HTTP/1.1 200 OK\r\nConnection:close ,TE\r\n\r\n", 1},
+        {"HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nConnection: close\r\n\r\n", 1},
+        {"HTTP/1.1 200 OK\r\nConnection: closed\r\n\r\n", 0},
+        {"HTTP/1.1 200 OK\r\nX-Connection: close\r\n\r\n", 0},
+        {"HTTP/1.1 200 OK\r\nX-Note: Connection: close\r\n\r\n", 0},
+        {"HTTP/1.1 200 OK\r\nConnection: keep-alive\r\n\r\n", 0},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 0},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", 1},
+        {"HTTP/1.0 200 OK\r\nConnection: Keep-Alive\r\n\r\n", 0},
+        {"HTTP/1.0 200 OK\r\nConnection: keep-alive, close\r\n\r\n", 1},
+        {"HTTP/1.1 200 OK\r\n\r\nConnection: close\r\n", 0}, // in the body, not the block
+        {"HTTP/1.1 200 OK\nConnection: close\n\n", 1},
+        {"", 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(HttpAnswerClosesConnection(c.headers), c.closes) << c.headers;
+    }
+    EXPECT_EQ(HttpAnswerClosesConnection(nullptr), 0);
+}
+
 } // namespace

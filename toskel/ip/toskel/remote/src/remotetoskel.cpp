@@ -245,6 +245,16 @@ void PrintCertificateAlert(const char *reason) {
     ToskelError("Security Alert: Certificate is invalid - %s", reason);
 }
 
+// The first connection failed: the certificate's refusal when there was
+// one, and the connection failure.
+void PrintConnectFailure() {
+    if (const char *reason = CertificateRefusal(); reason != nullptr) {
+        PrintCertificateAlert(reason);
+        ToskelPrint("Toskel not continuing execution of the command.");
+    }
+    ToskelError("Unable to connect to QEL at specified IP address.");
+}
+
 // Connects, waiting 2 s and trying once more unless the controller's
 // certificate was refused.  Returns 0, or 1 after the messages.
 int ConnectToController(XmlHttpSession *session, const RemoteTarget &target) {
@@ -252,19 +262,15 @@ int ConnectToController(XmlHttpSession *session, const RemoteTarget &target) {
     if (xmlHttpConnect(session, target.host, target.port, kConnectTimeoutMs) == XMLHTTP_SUCCESS) {
         return 0;
     }
-    if (const char *reason = CertificateRefusal(); reason != nullptr) {
-        PrintCertificateAlert(reason);
-        ToskelPrint("Toskel not continuing execution of the command.");
-        ToskelError("Unable to connect to QEL at specified IP address.");
-        return 1;
+    if (CertificateRefusal() == nullptr) {
+        REMOTE_DEBUG("first connection attempt failed, retrying");
+        OSSleep(kConnectRetryWaitMs);
+        if (xmlHttpConnect(session, target.host, target.port, kConnectTimeoutMs) == XMLHTTP_SUCCESS) {
+            return 0;
+        }
     }
-    REMOTE_DEBUG("first connection attempt failed, retrying");
-    OSSleep(kConnectRetryWaitMs);
-    if (xmlHttpConnect(session, target.host, target.port, kConnectTimeoutMs) != XMLHTTP_SUCCESS) {
-        ToskelError("Unable to connect to QEL at specified IP address.");
-        return 1;
-    }
-    return 0;
+    PrintConnectFailure();
+    return 1;
 }
 
 // Returns 0, or 1 after the message.

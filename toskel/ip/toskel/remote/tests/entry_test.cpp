@@ -155,66 +155,79 @@ TEST_F(RemoteEntry, TransportThatCannotStart) {
     EXPECT_EQ(Fake().events, (std::vector<std::string>{"legacy probe", "init"}));
 }
 
-TEST_F(RemoteEntry, ConnectionFailureIsRetriedOnceAfterTwoSeconds) {
-    Fake().connectResults = {3};
-    EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo"})));
-    EXPECT_EQ(run.result, 0);
-    const auto &ev = Fake().events;
-    ASSERT_GE(ev.size(), 6u);
-    EXPECT_EQ(std::vector<std::string>(ev.begin() + 1, ev.begin() + 6),
-              (std::vector<std::string>{"init", "connect 10.0.0.1 443 1000", "sleep 2000", "connect 10.0.0.1 443 1000",
-                                        "discover"}));
-    ExpectTeardown();
-}
-
-TEST_F(RemoteEntry, SecondConnectionFailureEndsTheRun) {
-    // The credentials are missing too: the connection message comes first
-    // and alone.
-    Fake().connectResults = {3, 3};
-    EntryRun run = RunEntry({"-r", "10.0.0.1", "getsysinfo"});
-    EXPECT_EQ(run.result, 1);
-    EXPECT_EQ(run.output, "ERROR: Unable to connect to QEL at specified IP address.\n");
-    EXPECT_EQ(Fake().events,
-              (std::vector<std::string>{"legacy probe", "init", "connect 10.0.0.1 443 1000", "sleep 2000",
-                                        "connect 10.0.0.1 443 1000", "logout", "disconnect", "uninit"}));
-}
-
-TEST_F(RemoteEntry, RefusedCertificateIsNotRetried) {
-    Fake().connectResults = {3};
-    Fake().certificateState = -1;
-    Fake().certificateText = "self-signed certificate";
-    for (const char *skip : {"", "-S"}) {
-        SCOPED_TRACE(skip);
-        Fake().events.clear();
-        Fake().connectResults = {3};
-        Fake().sessionFreed = false;
-        std::vector<std::string> words = {"-r", "10.0.0.1"};
-        if (*skip != '\0') {
-            words.push_back(skip); // asks for exactly this behaviour
+// The first connection: a failure without a certificate verdict is tried
+// once more after 2 s; a connect refused for the controller's certificate
+// (the first, or its retry) gives the alert, the notice and the connection
+// failure; any other failure the connection failure alone.  A connection
+// not made ends the run there, with its teardown.
+TEST_F(RemoteEntry, FirstConnectionAndItsRetry) {
+    const std::string connect = "connect 10.0.0.1 443 1000";
+    const std::string refused = "ERROR: Security Alert: Certificate is invalid - self-signed certificate\n"
+                                "Toskel not continuing execution of the command.\n"
+                                "ERROR: Unable to connect to QEL at specified IP address.\n";
+    const std::string unable = "ERROR: Unable to connect to QEL at specified IP address.\n";
+    const std::vector<std::string> withCredentials = Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo"}));
+    struct Case {
+        const char *name;
+        std::vector<std::string> words;
+        std::vector<FakeConnect> connects;
+        int result;
+        std::string output; // exact
+        bool retried;       // a wait of 2 s and a second connect
+    };
+    const std::vector<Case> cases = {
+        {"the retry connects", withCredentials, {{3}}, 0, "", true},
+        // the credentials are missing too: the connection message comes first and alone
+        {"both fail without a verdict", {"-r", "10.0.0.1", "getsysinfo"}, {{3}, {3}}, 1, unable, true},
+        {"the first refused for its certificate",
+         withCredentials,
+         {{3, -1, "self-signed certificate"}},
+         1,
+         refused,
+         false},
+        // -S asks for exactly this behaviour
+        {"the first refused for its certificate, with -S",
+         Words({"-r", "10.0.0.1", "-S"}, Words(kCredentials, {"getsysinfo"})),
+         {{3, -1, "self-signed certificate"}},
+         1,
+         refused,
+         false},
+        {"the retry refused for its certificate",
+         withCredentials,
+         {{3}, {3, -1, "self-signed certificate"}},
+         1,
+         refused,
+         true},
+        {"a certificate state without text", withCredentials, {{3, -1, nullptr}, {3}}, 1, unable, true},
+    };
+    for (const Case &tc : cases) {
+        SCOPED_TRACE(tc.name);
+        SetUp();
+        Fake().connects = tc.connects;
+        EntryRun run = RunEntry(tc.words);
+        EXPECT_EQ(run.result, tc.result);
+        EXPECT_EQ(run.output, tc.output);
+        std::vector<std::string> expected = {"legacy probe", "init", connect};
+        if (tc.retried) {
+            expected.insert(expected.end(), {"sleep 2000", connect});
         }
-        EntryRun run = RunEntry(Words(words, Words(kCredentials, {"getsysinfo"})));
-        EXPECT_EQ(run.result, 1);
-        EXPECT_EQ(run.output, "ERROR: Security Alert: Certificate is invalid - self-signed certificate\n"
-                              "Toskel not continuing execution of the command.\n"
-                              "ERROR: Unable to connect to QEL at specified IP address.\n");
-        EXPECT_FALSE(Has("sleep 2000"));
-        EXPECT_FALSE(Has("discover"));
+        const auto &ev = Fake().events;
+        EXPECT_EQ(std::count_if(ev.begin(), ev.end(), [](const std::string &e) { return e.rfind("connect", 0) == 0; }),
+                  tc.retried ? 2 : 1);
+        if (tc.result == 0) {
+            expected.push_back("discover");
+            ASSERT_GE(ev.size(), expected.size());
+            EXPECT_EQ(std::vector<std::string>(ev.begin(), ev.begin() + static_cast<long>(expected.size())), expected);
+        } else {
+            expected.insert(expected.end(), {"logout", "disconnect", "uninit"});
+            EXPECT_EQ(ev, expected);
+        }
         ExpectTeardown();
     }
 }
 
-TEST_F(RemoteEntry, CertificateStateWithoutTextIsRetried) {
-    Fake().connectResults = {3, 3};
-    Fake().certificateState = -1;
-    EntryRun run = RunEntry(Words({"-r", "10.0.0.1"}, Words(kCredentials, {"getsysinfo"})));
-    EXPECT_EQ(run.result, 1);
-    EXPECT_EQ(run.output, "ERROR: Unable to connect to QEL at specified IP address.\n");
-    EXPECT_TRUE(Has("sleep 2000"));
-    ExpectTeardown();
-}
-
 TEST_F(RemoteEntry, TooLongAddressIsReportedAndLeftEmpty) {
-    Fake().connectResults = {3, 3};
+    Fake().connects = {{3}, {3}};
     EntryRun run = RunEntry(Words({"-r", std::string(255, '1')}, Words(kCredentials, {"getsysinfo"})));
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(run.output, "ERROR: Invalid IP Address\nERROR: Unable to connect to QEL at specified IP address.\n");

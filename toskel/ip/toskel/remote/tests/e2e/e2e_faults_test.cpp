@@ -295,6 +295,52 @@ TEST_F(RemoteFaults, LateOrDoubledAnswerIsNotTheNextOnesAnswer) {
     }
 }
 
+// A controller whose answer says the connection closes, and that closes its
+// end only later (reading nothing more meanwhile): the client ends that
+// connection at once and sends the next request over a new one.  Before,
+// the next request went over the dying connection: after the discover
+// answer the login failed, after the login answer the command, and after
+// the command's answer the logout never arrived.
+TEST_F(RemoteFaults, AnswerThatSaysTheConnectionClosesEndsIt) {
+    const unsigned closeLaterMs = 20000;
+    struct Case {
+        const char *name;
+        std::string path; // the request whose answer says the connection closes
+    };
+    const std::vector<Case> cases = {
+        {"the discover answer", "discover"},
+        {"the login answer", "login"},
+        {"the command's answer", "exec"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(
+            Restart({"--fault", "closelater:" + c.path + ":1", "--close-later-ms", std::to_string(closeLaterMs)}));
+        RunResult r = Remote({"getconfig", "-g", "cfgLanNetworking"});
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_LT(r.seconds, closeLaterMs / 1000.0 / 4) << "nothing waited for the close";
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find("cfgNicIpAddress=192.168.0.120"), std::string::npos) << r.out;
+        EXPECT_EQ(Commands().size(), 1u);
+        std::vector<JournalRecord> logout = Requests("logout");
+        EXPECT_EQ(logout.size(), 1u);
+        EXPECT_TRUE(!logout.empty() && logout[0]["rc"] == "0x0");
+        // the request after the closing answer came over a new connection
+        std::vector<JournalRecord> journal = Journal();
+        size_t closing = 0;
+        while (closing < journal.size() && journal[closing]["path"] != "/cgi-bin/" + c.path) {
+            ++closing;
+        }
+        if (closing + 1 < journal.size()) {
+            EXPECT_EQ(journal[closing]["fault"], "closelater");
+            EXPECT_NE(journal[closing + 1]["conn"], journal[closing]["conn"]);
+        } else {
+            ADD_FAILURE() << "no request after the " << c.path << " answer";
+        }
+    }
+}
+
 // An answer sent twice inside an export leaves the file that the same
 // export writes without it (before: one group twice, the last one missing).
 TEST_F(RemoteFaults, DoubledAnswerInsideAnExportLeavesTheSameFile) {

@@ -126,12 +126,16 @@ extern "C" int xmlHttpConnect(XmlHttpSession *session, const char *host, uint16_
     (void)session;
     g_fake.events.push_back("connect " + std::string(host) + " " + std::to_string(port) + " " +
                             std::to_string(timeoutMs));
-    int result = 0;
-    if (!g_fake.connectResults.empty()) {
-        result = g_fake.connectResults.front();
-        g_fake.connectResults.erase(g_fake.connectResults.begin());
+    if (g_fake.connects.empty()) {
+        return 0;
     }
-    return result;
+    const FakeConnect connect = g_fake.connects.front();
+    g_fake.connects.erase(g_fake.connects.begin());
+    if (connect.certificateState != 0 || connect.certificateText != nullptr) {
+        g_fake.certificateState = connect.certificateState;
+        g_fake.certificateText = connect.certificateText;
+    }
+    return connect.result;
 }
 
 extern "C" int xmlHttpDisconnect(XmlHttpSession *session) {

@@ -11,11 +11,19 @@
 
 #include "xmlhttp.h"
 
+// One scripted xmlHttpConnect: its result, and the certificate verdict it
+// leaves (a state other than 0, or a text, replaces the ones before).
+struct FakeConnect {
+    int result = 0;
+    int16_t certificateState = 0;
+    const char *certificateText = nullptr;
+};
+
 struct FakeRemote {
     // --- scripted answers ---
     bool initFails = false;
-    std::vector<int> connectResults; // one per xmlHttpConnect call; 0 once they run out
-    int16_t certificateState = 0;    // what sslCertificateError reads
+    std::vector<FakeConnect> connects; // one per xmlHttpConnect call; success once they run out
+    int16_t certificateState = 0;      // what sslCertificateError reads
     const char *certificateText = nullptr;
     int discoverResult = 0;
     XmlHttpEndpoint endpoint = {}; // copied out by a successful discover

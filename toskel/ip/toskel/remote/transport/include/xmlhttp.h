@@ -1,9 +1,11 @@
 /*
  * XML over HTTPS: one conversation with the controller's web server.
  *
- * The session owns the TLS connection and the session identifier; every
- * request goes over the same kept-alive connection.  All operations return
- * one of the XMLHTTP_* result codes below.
+ * The session owns the TLS connection and the session identifier; requests
+ * go over one kept-alive connection while it lasts: after a failed exchange,
+ * or an answer that says the connection closes, the next request connects
+ * again to the same host and port.  All operations return one of the
+ * XMLHTTP_* result codes below.
  */
 #ifndef XMLHTTP_H
 #define XMLHTTP_H

@@ -6,6 +6,7 @@
 // the password, a PIN or the session identifier and are never traced.
 #include "xmlhttp.h"
 #include "sslsocket.h"
+#include "httpxml.h"
 #include "osservices.h"
 #include "toskelout.h"
 #include "tracelog.h"
@@ -113,15 +114,26 @@ void CloseSessionSocket(XmlHttpSession *session) {
     }
 }
 
-// A connection is kept only after a 200 answer read whole: any other
-// outcome of an exchange drops it (the session keeps its socket record), so
-// that no later request reads the rest of this answer as its own.  The
-// result is passed on.
+// A connection is kept only after a 200 answer read whole that does not say
+// the connection closes: any other outcome of an exchange drops it (the
+// session keeps its socket record), so that no later request reads the rest
+// of this answer as its own.  The result is passed on.
 int FailExchange(XmlHttpSession *session, int result = XMLHTTP_FAILURE) {
     if (session->socket) {
         SSLSocketDropUsed(session->socket);
     }
     return result;
+}
+
+// An answer read whole whose header block says that the connection closes
+// ends that connection: it is released at once (the session keeps its
+// socket record) and the next request connects again in place.  The
+// exchange itself succeeded.
+void EndIfAnswerCloses(XmlHttpSession *session, const char *headers) {
+    if (session->socket && HttpAnswerClosesConnection(headers)) {
+        XMLHTTP_DEBUG("the answer closes the connection");
+        SSLSocketDropUsed(session->socket);
+    }
 }
 
 // One request and its response; `redirections` counts the 302 answers
@@ -216,6 +228,7 @@ int SendMessage(XmlHttpSession *session, const char *method, const char *path, c
         }
         memset(response, 0, capacity);
         if (contentLength == 0) {
+            EndIfAnswerCloses(session, reply.get());
             *responseLength = 0;
             return XMLHTTP_SUCCESS;
         }
@@ -229,6 +242,7 @@ int SendMessage(XmlHttpSession *session, const char *method, const char *path, c
             XMLHTTP_ERROR("response body incomplete: %d of %u bytes", got, contentLength);
             return FailExchange(session);
         }
+        EndIfAnswerCloses(session, reply.get());
         if (static_cast<uint64_t>(headerLength) + static_cast<uint32_t>(got) > capacity) {
             XMLHTTP_ERROR("response larger than the buffer");
             return XMLHTTP_FAILURE;

@@ -726,6 +726,57 @@ TEST_F(Protocol, OnlyAnAnswerReadWholeKeepsTheConnection) {
     }
 }
 
+// An answer read whole (with a body or of 0 length) whose header block says
+// that the connection closes ends it at once: the session keeps its socket
+// record, and the next request goes out on a connection made in place to
+// the same host and port.  The exchange itself succeeds; other answers keep
+// their connection.
+TEST_F(Protocol, AnswerThatSaysTheConnectionClosesEndsIt) {
+    struct Case {
+        const char *what;
+        std::string head; // status line and fields, Content-Length and the blank line left out
+        bool closes;
+    } cases[] = {
+        {"Connection: close", "HTTP/1.1 200 OK\r\nConnection: close", true},
+        {"in other capitals", "HTTP/1.1 200 OK\r\nconnection: CLOSE", true},
+        {"behind another token", "HTTP/1.1 200 OK\r\nConnection: keep-alive, close", true},
+        {"in the second of two fields", "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nConnection: close", true},
+        {"HTTP/1.0 without keep-alive", "HTTP/1.0 200 OK\r\nServer: x", true},
+        {"closed", "HTTP/1.1 200 OK\r\nConnection: closed", false},
+        {"another field's close", "HTTP/1.1 200 OK\r\nX-Connection: close", false},
+        {"HTTP/1.0 with keep-alive", "HTTP/1.0 200 OK\r\nConnection: Keep-Alive", false},
+        {"HTTP/1.1 without the field", "HTTP/1.1 200 OK\r\nServer: x", false},
+    };
+    for (const Case &c : cases) {
+        for (const std::string body : {"hello", ""}) {
+            SCOPED_TRACE(std::string(c.what) + (body.empty() ? ", 0 length" : ", with a body"));
+            FakeState().writes.clear();
+            FakeState().connects.clear();
+            Reply(c.head + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+            SSLSocket *record = session_->socket;
+            std::string got;
+            EXPECT_EQ(Send("GET", "/cgi-bin/discover", nullptr, "", &got), 0);
+            EXPECT_EQ(got, body);
+            ASSERT_EQ(session_->socket, record) << "the socket record is kept";
+            EXPECT_EQ(record->connection == nullptr, c.closes);
+            EXPECT_TRUE(FakeState().connects.empty()) << "nothing is connected before the next request";
+
+            ReplyOk("next");
+            EXPECT_EQ(Send("GET", "/cgi-bin/discover", nullptr, "", &got), 0);
+            EXPECT_EQ(got, "next");
+            ASSERT_EQ(Writes().size(), 2u);
+            EXPECT_EQ(Writes()[1].connection != Writes()[0].connection, c.closes);
+            ASSERT_EQ(FakeState().connects.size(), c.closes ? 1u : 0u);
+            if (c.closes) {
+                EXPECT_EQ(FakeState().connects[0].host, "10.0.0.1");
+                EXPECT_EQ(FakeState().connects[0].port, 443);
+                EXPECT_EQ(FakeState().connects[0].timeoutMs, 3000u);
+            }
+            EXPECT_EQ(FakeState().liveConnections, 1);
+        }
+    }
+}
+
 // Before a request goes out on a kept connection, what already waits there
 // (an answer sent twice, the late rest of one, the peer's close) sends the
 // request over a new connection; a connection with nothing waiting is kept.

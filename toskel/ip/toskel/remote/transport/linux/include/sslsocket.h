@@ -172,8 +172,9 @@ int SSLSocketReadHttpHeaders(SSLSocket *socket, char *buffer, uint32_t capacity)
  * TCP connect, printing nothing: 1 when the new connection replaced the
  * record's, else 0 and the record keeps what it had. */
 int SSLSocketReconnect(SSLSocket *socket);
-/* An exchange on the connection failed: the connection is freed (the record
- * stays, without one), unless it was just made and carried nothing. */
+/* An exchange on the connection failed, or its answer closes the
+ * connection: the connection is freed (the record stays, without one),
+ * unless it was just made and carried nothing. */
 void SSLSocketDropUsed(SSLSocket *socket);
 /* Reads one byte without waiting, before a request goes out on a kept
  * connection: 1 when nothing is waiting (the read would block).  A byte, a

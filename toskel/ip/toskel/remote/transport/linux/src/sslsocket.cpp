@@ -925,7 +925,7 @@ extern "C" int SSLSocketReconnect(SSLSocket *socket) {
 
 extern "C" void SSLSocketDropUsed(SSLSocket *socket) {
     if (socket && socket->connection && socket->carried) {
-        SSLSOCK_DEBUG("connection dropped after a failed exchange");
+        SSLSOCK_DEBUG("connection dropped after its exchange");
         ReleaseConnection(socket);
     }
 }
