@@ -89,6 +89,13 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string> &overrid
     return env;
 }
 
+void UnderFasterClock(int times, std::vector<std::string> *command, std::vector<std::string> *env) {
+    command->insert(command->begin(), {"/usr/bin/faketime", "-f", "+0 x" + std::to_string(times)});
+    const char *sanitizer = std::getenv("ASAN_OPTIONS");
+    env->push_back(std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") +
+                   ":verify_asan_link_order=0");
+}
+
 RunResult RunProgram(const std::vector<std::string> &command, const std::vector<std::string> &env,
                      const RunOptions &options) {
     RunResult r;

@@ -46,6 +46,12 @@ struct RunOptions {
 RunResult RunProgram(const std::vector<std::string> &command, const std::vector<std::string> &env,
                      const RunOptions &options = {});
 
+// Makes `command` run under faketime with its clocks `times` as fast as the
+// real ones ("+0 x<times>"), and adds to `env` the sanitizer setting the
+// time library needs to be preloaded ahead of a sanitizer runtime
+// (ASAN_OPTIONS, the test's own options kept, with verify_asan_link_order=0).
+void UnderFasterClock(int times, std::vector<std::string> *command, std::vector<std::string> *env);
+
 // Runs `script` with /bin/sh as another user (user and group 54321, no
 // supplementary groups, through setpriv), in `folder`: its working folder,
 // so the folders above it need not be open to that user.  For the "another

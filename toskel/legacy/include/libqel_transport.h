@@ -5,7 +5,7 @@
  * Transport numbers: 0 framed requests over the local service (start-up
  * value), 1 framed requests over TCP with files by FTP, 2 XML over HTTPS.
  * Each transport provides one LibqelTransportOps; libqelSetTransport copies
- * the chosen set into the library's seven slots.
+ * the chosen set into the library's slots.
  */
 #ifndef LIBQEL_TRANSPORT_H
 #define LIBQEL_TRANSPORT_H
@@ -42,9 +42,10 @@ typedef int32_t (*libqelTransportAnswerCutFn)(void);
 
 /* The seven operations of one transport, the copy of the session record
  * into it (used by tirnSetTransportSessionInfo), and, optional, whether the
- * last failed object operation had its request go out whole and its answer
- * cut at the deadline (non-zero): the object operations do not try such a
- * request again. The framed transports leave it empty. */
+ * last failed object operation had its request go out whole and then its
+ * answer cut at the deadline, or its connection lost and not made again
+ * (non-zero): the object operations do not try such a request again. The
+ * framed transports leave it empty. */
 typedef struct LibqelTransportOps {
     libqelTransportInitFn init;
     libqelTransportUninitFn uninit;
@@ -62,8 +63,8 @@ extern const LibqelTransportOps spcmpLocalTransportOps; /* 0 */
 extern const LibqelTransportOps spcmpTcpTransportOps;   /* 1 */
 extern const LibqelTransportOps xmlTcpTransportOps;     /* 2 */
 
-/* Fills the seven slots with transport n's set and makes n current; 0, or
- * 517 with the slots unchanged for an unknown number. */
+/* Fills the slots with transport n's set and makes n current; 0, or 517
+ * with the slots unchanged for an unknown number. */
 int32_t libqelSetTransport(uint32_t n);
 
 typedef struct LibqelErrorRow {

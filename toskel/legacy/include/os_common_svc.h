@@ -106,6 +106,10 @@ uint32_t OSCommonGetSteadyTickCount(void);
  * TOSKEL_SLEEP_DIVISOR=<n> divides every wait by n, as toskel's own sleep
  * does, so that whole-process tests need not sit out pauses. */
 void OSCommonSleep(uint32_t milliseconds);
+/* How long OSCommonSleep(milliseconds) waits by the steady clock: the
+ * milliseconds divided by TOSKEL_SLEEP_DIVISOR (the milliseconds themselves
+ * under a test's sleep hook). */
+uint32_t OSCommonSleepSpan(uint32_t milliseconds);
 
 /* The checksum byte (0 to 255) that makes the data and it add up to 0
  * modulo 256; 0 with an ERROR trace for missing data or a length below 1. */

@@ -109,6 +109,10 @@ namespace qellegacy {
 #define CSSL_ANSWER_DEADLINE_MS 60000u  /* longest answer, header block and body, after the request went out */
 #define CSSL_WAIT_SLICE_MS 100u         /* longest single wait of a read or write before the clock is read again */
 #define CSSL_RECONNECT_TIMEOUT_MS 3000u
+#define CSSL_LOST_WINDOW_MS 30000u /* connects of one run of failures start within this of its first */
+#define CSSL_LOST_CONNECTS_MAX 6   /* failed connects of one run before the controller is given up */
+#define CSSL_LOST_REST_MS 30000u   /* after a give-up, attempts fail at once for this long */
+#define CSSL_LOST_PAUSE_MAX_MS 8000u
 #define CSSL_VERIFY_DEPTH 10
 #define CSSL_LIBRARY_NAME_COUNT 9
 
@@ -207,20 +211,24 @@ public:
      * host; 542 for a TLS failure (also a handshake in which the peer stays
      * silent for CSSL_HANDSHAKE_TIMEOUT_MS, or one not done
      * CSSL_CONNECT_DEADLINE_MS after the TCP connect began); -1 when the TCP
-     * connect failed. Every bound of this socket runs on the steady clock
-     * (OSCommonGetSteadyTickCount). */
+     * connect failed. A connect that succeeds ends a run of failed connects
+     * and a give-up (ConnectIfLost). Every bound of this socket runs on the
+     * steady clock (OSCommonGetSteadyTickCount). */
     int Connect(const char *host, uint32_t port, uint32_t timeoutMs) override;
     /* Fills the buffer from the TLS session; the byte count. timeoutMs is not
      * used: the bytes are waited for until CSSL_ANSWER_DEADLINE_MS after the
      * last request went out whole (after the read began when no answer is
      * due). An answer that deadline cuts (recorded: AnswerCutAtDeadline), or
      * a peer that closes or drops the connection, leaves a new connection
-     * for the next request. */
+     * for the next request; when that connect fails after a request that
+     * went out whole, the request is recorded as lost
+     * (RequestLostWithConnection). */
     int Read(void *buffer, int length, uint32_t timeoutMs) override;
     /* Sends the pending request headers, the blank line and the buffer in
      * one TLS write: length on success, else 0. A write begun and not done
      * (also one not done within CSSL_SEND_DEADLINE_MS) leaves a new
-     * connection for the next request. Clears the record of a cut answer. */
+     * connection for the next request. Clears the records of a cut answer and of a
+     * lost request. */
     int Write(const void *buffer, int length) override;
     int Close() override;
 
@@ -241,9 +249,18 @@ public:
      * not read to its end is never taken as the next one's. */
     void ReplaceConnection();
     /* Before an attempt: a socket that holds no TLS connection while a host
-     * is kept (its last connect, or reconnect, failed) connects once more to
-     * that host and port, quietly, with the checks and bounds of the first
-     * connection. False when that connect failed; true when there was
+     * is kept (its last connect, or reconnect, failed, or the connection was
+     * closed on purpose) connects to that host and port, quietly, with the
+     * checks and bounds of the first connection. With no run of failed
+     * connects open it connects at once; within a run it first waits until
+     * the pause after the run's last failure has passed (1 s after the first
+     * failure, 2 s, 4 s, then 8 s; one OSCommonSleep), and connects again
+     * after each failure while the run lasts. A connect starts only less
+     * than CSSL_LOST_WINDOW_MS after the run's first failed connect began,
+     * and at most CSSL_LOST_CONNECTS_MAX fail in one run; else the
+     * controller is given up, and every attempt fails at once until one
+     * starts CSSL_LOST_REST_MS after the give-up, which opens a new run.
+     * False when no connection came of it; true when one did or there was
      * nothing to do (a connection held, no library, no host kept). */
     bool ConnectIfLost();
     /* True when the last read ended at the answer deadline: the request had
@@ -251,6 +268,12 @@ public:
      * not be sent again. Kept through the reconnect that follows the cut;
      * cleared when the next request is written. */
     bool AnswerCutAtDeadline() const { return m_answerCut; }
+    /* True when the last request went out whole and the connect made after
+     * it, before its answer was used (a close, a drop, an answer not read
+     * whole), failed: the controller may have acted on the request, and no
+     * connection is left to ask it again. Cleared when the next request is
+     * written. */
+    bool RequestLostWithConnection() const { return m_requestLost; }
 
     const char *GetRequestHeaders() const { return m_requestHeaders; }
     /* For fuzz targets only: takes a TLS connection object of a fake table
@@ -264,7 +287,12 @@ public:
 private:
     enum WaitResult { kWaitReady, kWaitBound, kWaitFailed };
 
-    void Reconnect();
+    /* Every connect after the first goes through here; a failure opens or
+     * extends the run of failed connects. requestOut: the last request went
+     * out whole and its answer was not used, so a failure loses it. */
+    void Reconnect(bool requestOut = false);
+    /* Gives the controller up (one trace line); false. */
+    bool GiveUp(uint32_t now);
     bool Handshake(uint32_t started);
     bool HostMatchesCertificate();
     /* Waits for the events on the connection: kWaitReady when they came,
@@ -284,6 +312,14 @@ private:
     uint32_t m_requestSent = 0;   /* when that request's last byte went out */
     bool m_carried = false;       /* a request has gone out (or begun to) on this connection */
     bool m_answerCut = false;     /* the last read ended at the answer deadline */
+    bool m_requestLost = false;   /* the last request went out whole and the connect after it failed */
+    /* The run of failed connects since the last connect that succeeded, on
+     * the steady clock. */
+    int m_runFailures = 0;       /* 0: no run open */
+    uint32_t m_runBegan = 0;     /* when its first failed connect began */
+    uint32_t m_runLastEnded = 0; /* when its last failed connect ended */
+    bool m_gaveUp = false;       /* the run ended in a give-up */
+    uint32_t m_gaveUpAt = 0;
 };
 
 /* The one TLS socket of the XML transport. */

@@ -48,14 +48,20 @@ int32_t xmlTcpPutFile(int32_t kvoType, const char *localPath, const char *remote
 
 /* One HTTP exchange, tried up to three times; *responseLength is the
  * response capacity in and the body length out. An attempt without a
- * connection (a connect failed) connects first, once. An answer cut at the
+ * connection (a connect failed, or the last answer said the connection
+ * closes) connects first (CSSLSocket::ConnectIfLost). An answer cut at the
  * socket's answer deadline ends the exchange with that attempt's code (562
- * for the header block, 521 for the body): the request went out whole and
- * is never sent again. */
+ * for the header block, 521 for the body), and a request whose connection
+ * was lost before its answer was used and could not be made again ends it
+ * with 522: either way the request went out whole and is never sent again.
+ * After an answer read whole that says "Connection: close" (or an HTTP/1.0
+ * one without keep-alive) the connection is closed. */
 int32_t xmlTcpSendMessage(int32_t kvoType, const char *method, const char *path, const char *sid, const void *body,
                           int32_t bodyLength, void *response, int32_t *responseLength);
-/* 1 when the last object operation (or exchange) failed on an answer cut at
- * its deadline, so that the library does not try it again; else 0. */
+/* 1 when the last object operation (or exchange) failed with a request
+ * that must not go again, so that the library does not try it again: its
+ * answer was cut at its deadline, or its connection was lost and not made
+ * again; else 0. */
 int32_t xmlTcpAnswerCut(void);
 int32_t xmlTcpLogin(uint32_t kvoType, const char *user, const char *password, char *sid, int32_t sidCapacity);
 int32_t xmlTcpLogout(uint32_t kvoType, const char *sid);

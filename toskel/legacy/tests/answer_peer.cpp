@@ -121,39 +121,47 @@ struct Link {
 } // namespace
 
 AnswerPeer::AnswerPeer(const std::string &cert, const std::string &key, std::vector<Answer> script, Answer rest,
-                       std::string body, int pauseMs, int limitMs)
-    : script_(std::move(script)), rest_(rest), body_(std::move(body)), pauseMs_(pauseMs), limitMs_(limitMs) {
+                       std::string body, int pauseMs, int limitMs, Away away)
+    : script_(std::move(script)), rest_(rest), body_(std::move(body)), pauseMs_(pauseMs), limitMs_(limitMs),
+      awayAs_(away) {
     SSL_CTX *context = SSL_CTX_new(TLS_server_method());
     context_ = context;
     if (context == nullptr || SSL_CTX_use_certificate_chain_file(context, cert.c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(context, key.c_str(), SSL_FILETYPE_PEM) != 1) {
         return;
     }
-    if (!Bind(0)) {
+    if (!Bind()) {
         return;
     }
     thread_ = std::thread([this] { Listen(); });
 }
 
-// Listens on 127.0.0.1 and the port (0: one of the system's choosing).
-bool AnswerPeer::Bind(uint16_t port) {
+// Listens on 127.0.0.1 and a port of the system's choosing, which a second
+// socket, bound and never listening, holds for the peer's whole life: the
+// listener can then stop listening and start again without ever giving the
+// port up. Both need SO_REUSEADDR to share it.
+bool AnswerPeer::Bind() {
+    const int reuse = 1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    keeper_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (keeper_ < 0 || setsockopt(keeper_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse)) != 0 ||
+        bind(keeper_, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
+        getsockname(keeper_, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        return false;
+    }
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener_ < 0) {
         return false;
     }
-    // The accepted connections take the smallest receive buffer from here,
-    // and the port may be taken again while they live.
+    // The accepted connections take the smallest receive buffer from here.
     const int smallest = 1;
-    const int reuse = 1;
     setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &smallest, sizeof(smallest));
     setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    socklen_t length = sizeof(address);
-    if (bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 || listen(listener_, 8) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+    if (bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 || listen(listener_, 8) != 0) {
         close(listener_);
         listener_ = -1;
         return false;
@@ -162,28 +170,36 @@ bool AnswerPeer::Bind(uint16_t port) {
     return true;
 }
 
-// Closes the listener, so that connections are refused, for the pause, then
-// listens on the same port again.
-void AnswerPeer::AwayForThePause() {
-    close(listener_);
-    listener_ = -1;
+// Refusing: the listener stops listening (connects are refused) and keeps
+// its port. Silent: it goes on taking connections, which Listen then holds
+// without a handshake.
+void AnswerPeer::GoAway() {
+    std::lock_guard<std::mutex> lock(awayMutex_);
+    if (away_) {
+        return;
+    }
     away_ = true;
-    const Clock::time_point back = Clock::now() + std::chrono::milliseconds(pauseMs_);
-    while (!stop_ && Clock::now() < back) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    if (awayAs_ == Away::kRefuse) {
+        shutdown(listener_, SHUT_RDWR);
     }
-    if (Bind(static_cast<uint16_t>(port_))) {
-        ++returns_;
+}
+
+void AnswerPeer::ComeBack() {
+    std::lock_guard<std::mutex> lock(awayMutex_);
+    if (!away_) {
+        return;
     }
-    awayAsked_ = false;
+    if (awayAs_ == Away::kRefuse) {
+        listen(listener_, 8);
+    }
     away_ = false;
 }
 
 void AnswerPeer::Listen() {
     int taken = 0;
-    while (!stop_ && listener_ >= 0) {
-        if (awayAsked_) {
-            AwayForThePause();
+    while (!stop_) {
+        if (away_ && awayAs_ == Away::kRefuse) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
             continue;
         }
         pollfd entry = {listener_, POLLIN, 0};
@@ -199,8 +215,22 @@ void AnswerPeer::Listen() {
             continue;
         }
         ++taken;
-        threads_.emplace_back([this, descriptor, taken] { Serve(descriptor, taken); });
+        if (away_) {
+            threads_.emplace_back([this, descriptor] { Silent(descriptor); });
+        } else {
+            threads_.emplace_back([this, descriptor, taken] { Serve(descriptor, taken); });
+        }
     }
+}
+
+// A connection taken while away: its handshake is never answered; it ends
+// when the client hangs up (or at the peer's limit).
+void AnswerPeer::Silent(int descriptor) {
+    ++silent_;
+    const std::atomic<bool> &stop = stop_;
+    Link link{nullptr, descriptor, Clock::now(), limitMs_, stop};
+    link.Ignore();
+    close(descriptor);
 }
 
 void AnswerPeer::Serve(int descriptor, int connection) {
@@ -256,25 +286,34 @@ void AnswerPeer::Serve(int descriptor, int connection) {
             }
             served.bodyLength = bodyLength;
             pending.erase(0, head.size() + bodyLength);
+            if (served.answer == Answer::kNotFoundThenAway || served.answer == Answer::kCloseInHeaderThenAway) {
+                // The peer goes first, so that the connection that replaces
+                // this one is refused (or never handshaken).
+                GoAway();
+            }
             if (served.answer == Answer::kNotFoundThenAway) {
-                // The listener goes first, so that the connection that
-                // replaces this one after the unread answer is refused.
-                awayAsked_ = true;
-                while (!away_ && link.Alive()) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
                 const std::string notFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
                 link.Run([&] { return SSL_write(ssl, notFound.data(), static_cast<int>(notFound.size())); });
                 Finish(slot, served);
                 continue;
+            }
+            if (served.answer == Answer::kCloseInHeader || served.answer == Answer::kCloseInHeaderThenAway) {
+                const std::string part = "HTTP/1.1 200 OK\r\nContent-";
+                link.Run([&] { return SSL_write(ssl, part.data(), static_cast<int>(part.size())); });
+                Finish(slot, served);
+                break;
             }
 
             std::string answer = "HTTP/1.1 200 OK\r\n";
             if (served.answer == Answer::kTrickleHeader) {
                 answer += "X-Pad: " + std::string(kHeaderPad, 'p') + "\r\n";
             }
+            if (served.answer == Answer::kCloseLater) {
+                answer += "Connection: close\r\n";
+            }
             answer += "Content-Length: " + std::to_string(body_.size()) + "\r\n\r\n";
-            const size_t atOnce = served.answer == Answer::kAtOnce || served.answer == Answer::kHold
+            const size_t atOnce = served.answer == Answer::kAtOnce || served.answer == Answer::kHold ||
+                                          served.answer == Answer::kCloseLater
                                       ? answer.size() + body_.size()
                                   : served.answer == Answer::kTrickleBody ? answer.size()
                                                                           : 0;
@@ -292,6 +331,11 @@ void AnswerPeer::Serve(int descriptor, int connection) {
                 served.clientHungUp = !going && link.Alive();
             }
             Finish(slot, served);
+            if (served.answer == Answer::kCloseLater) {
+                // Nothing more is read on this connection.
+                link.Pause(pauseMs_);
+                break;
+            }
         }
     }
     SSL_free(ssl);
@@ -324,17 +368,6 @@ bool AnswerPeer::WaitForAnswers(size_t count, int timeoutMs) {
     }
 }
 
-bool AnswerPeer::WaitForListening(int timeoutMs) {
-    const Clock::time_point start = Clock::now();
-    while (returns_ == 0) {
-        if (MsSince(start) >= timeoutMs) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-    }
-    return true;
-}
-
 std::vector<AnswerPeer::Served> AnswerPeer::Answers() {
     std::lock_guard<std::mutex> lock(mutex_);
     return served_;
@@ -351,9 +384,11 @@ void AnswerPeer::Stop() {
         }
     }
     threads_.clear();
-    if (listener_ >= 0) {
-        close(listener_);
-        listener_ = -1;
+    for (int *descriptor : {&listener_, &keeper_}) {
+        if (*descriptor >= 0) {
+            close(*descriptor);
+            *descriptor = -1;
+        }
     }
     SSL_CTX_free(static_cast<SSL_CTX *>(context_));
     context_ = nullptr;

@@ -394,14 +394,10 @@ TEST_F(LegacyFtpTest, TricklingFloodingOrStallingServerEndsOnTheBounds) {
         FaultyFtpPeer ftp(c.fault);
         ASSERT_GT(ftp.port, 0);
         ASSERT_TRUE(qeltest::WriteFile(dir_.Sub("got.pem"), "old bytes\n"));
-        const char *sanitizer = std::getenv("ASAN_OPTIONS");
-        extraEnv_ = {"TOSKEL_LEGACY_FTP_PORT=" + std::to_string(ftp.port),
-                     // the time library is preloaded ahead of a sanitizer runtime
-                     std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") +
-                         ":verify_asan_link_order=0"};
-        std::vector<std::string> command = {
-            "/usr/bin/faketime", "-f", "+0 x10", kBin + "/toskel", "-r", address_, "-u", "root", "-p", kPassword};
+        extraEnv_ = {"TOSKEL_LEGACY_FTP_PORT=" + std::to_string(ftp.port)};
+        std::vector<std::string> command = {kBin + "/toskel", "-r", address_, "-u", "root", "-p", kPassword};
         command.insert(command.end(), c.words.begin(), c.words.end());
+        qeltest::UnderFasterClock(10, &command, &extraEnv_);
         qeltest::RunOptions o;
         o.timeoutMs = 45000;
         qeltest::RunResult r = RunRaw(command, o);

@@ -6,6 +6,7 @@
 // stops reading, ends at the bounds of each attempt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -129,6 +130,7 @@ void *BindSymbol(void *handle, const char *name) {
 
 using legacytest::Answer;
 using legacytest::AnswerPeer;
+using legacytest::Away;
 
 // The exchange over sslSocket against the test's TLS peer, on a steady clock
 // 50 times as fast as the real one: the peer's trickled bytes come 5 ms apart
@@ -243,20 +245,28 @@ TEST_F(XmlExchange, EveryAttemptEndsAtItsBound) {
 // shorter limit on the silence: within it, the one request is answered over
 // its connection; past it, the exchange fails with the cut header block and
 // the request is not sent again. The next exchange goes over the connection
-// of the last answer read whole, or over a new one after the cut.
+// of the last answer read whole, or over a new one after the cut; the record
+// of the cut goes with the next request written, so a next exchange whose
+// answers are closed within the header block has its three attempts.
 TEST_F(XmlExchange, HeldAnswerWaitedForUntilTheDeadline) {
     struct Case {
         const char *what;
         int holdMs; // of real time: 50 times as long by the transport's clock
         bool cut;
+        Answer next;          // the answers of the next exchange
+        int32_t nextExpected; // its result
+        size_t nextRequests;  // and its attempts
     } cases[] = {
-        {"held 25 s", 500, false},
-        {"held past the deadline", 3000, true},
+        {"held 25 s", 500, false, Answer::kAtOnce, 0, 1},
+        {"held past the deadline", 3000, true, Answer::kAtOnce, 0, 1},
+        {"held past the deadline, then closed within the header block", 3000, true, Answer::kCloseInHeader, 562, 3},
     };
     const std::string request(100, 'r');
     for (const Case &c : cases) {
-        AnswerPeer peer(suite_.certs.serverCert(), suite_.certs.serverKey(), {Answer::kHold}, Answer::kAtOnce, Body(),
-                        c.holdMs, kPeerLimitMs);
+        std::vector<Answer> script = {Answer::kHold};
+        script.insert(script.end(), c.nextRequests, c.next);
+        AnswerPeer peer(suite_.certs.serverCert(), suite_.certs.serverKey(), script, Answer::kAtOnce, Body(), c.holdMs,
+                        kPeerLimitMs);
         ASSERT_GT(peer.Port(), 0) << c.what;
         ASSERT_EQ(sslSocket.Connect("127.0.0.1", static_cast<uint32_t>(peer.Port()), XMLTCP_CONNECT_TIMEOUT_MS), 0)
             << c.what;
@@ -272,18 +282,47 @@ TEST_F(XmlExchange, HeldAnswerWaitedForUntilTheDeadline) {
             EXPECT_GE(took, static_cast<uint32_t>(c.holdMs) * 50 * 4 / 5) << c.what;
             EXPECT_LT(took, CSSL_ANSWER_DEADLINE_MS) << c.what;
         }
-        EXPECT_EQ(Exchange(request, &answer, &took), 0) << c.what;
-        EXPECT_EQ(answer, Body()) << c.what;
+        EXPECT_EQ(Exchange(request, &answer, &took), c.nextExpected) << c.what;
+        EXPECT_EQ(answer, c.nextExpected == 0 ? Body() : "") << c.what;
 
-        ASSERT_TRUE(peer.WaitForAnswers(2, 20000)) << c.what;
+        ASSERT_TRUE(peer.WaitForAnswers(1 + c.nextRequests, 20000)) << c.what;
         const std::vector<AnswerPeer::Served> served = peer.Answers();
-        ASSERT_EQ(served.size(), 2u) << c.what;
+        ASSERT_EQ(served.size(), 1 + c.nextRequests) << c.what;
         EXPECT_EQ(served[0].connection, 1) << c.what;
         EXPECT_EQ(served[0].clientHungUp, c.cut) << c.what;
-        EXPECT_EQ(served[1].connection, c.cut ? 2 : 1) << c.what;
-        EXPECT_EQ(served[1].requestLine, "POST /cgi/bin HTTP/1.1") << c.what;
+        for (size_t i = 1; i < served.size(); ++i) {
+            EXPECT_EQ(served[i].connection, static_cast<int>(c.cut ? i + 1 : i)) << c.what << " " << i;
+            EXPECT_EQ(served[i].requestLine, "POST /cgi/bin HTTP/1.1") << c.what << " " << i;
+        }
         sslSocket.Close();
     }
+}
+
+// An answer that says "Connection: close" ends its connection at once: the
+// next exchange goes over a new one without waiting for the controller to
+// close (here 3 s later, reading nothing more meanwhile), one request.
+TEST_F(XmlExchange, AnAnswerThatSaysCloseEndsItsConnection) {
+    const int delayMs = 3000;
+    AnswerPeer peer(suite_.certs.serverCert(), suite_.certs.serverKey(), {Answer::kCloseLater}, Answer::kAtOnce, Body(),
+                    delayMs, kPeerLimitMs);
+    ASSERT_GT(peer.Port(), 0);
+    ASSERT_EQ(sslSocket.Connect("127.0.0.1", static_cast<uint32_t>(peer.Port()), XMLTCP_CONNECT_TIMEOUT_MS), 0);
+    const std::string request(100, 'r');
+    std::string answer;
+    uint32_t took = 0;
+    EXPECT_EQ(Exchange(request, &answer, &took), 0);
+    EXPECT_EQ(answer, Body());
+    const Clock::time_point started = Clock::now();
+    EXPECT_EQ(Exchange(request, &answer, &took), 0);
+    EXPECT_EQ(answer, Body());
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count(), delayMs / 3);
+
+    ASSERT_TRUE(peer.WaitForAnswers(2, 20000));
+    const std::vector<AnswerPeer::Served> served = peer.Answers();
+    ASSERT_EQ(served.size(), 2u);
+    EXPECT_EQ(served[0].connection, 1);
+    EXPECT_EQ(served[1].connection, 2);
+    EXPECT_EQ(served[1].requestLine, "POST /cgi/bin HTTP/1.1");
 }
 
 // The time of day, stepped back (as an NTP step does) or far forward while an
@@ -336,36 +375,149 @@ TEST_F(XmlExchange, AClockStepNeitherCutsNorLengthensTheWait) {
     }
 }
 
-// A connection replaced after an unread answer (a 404) while the controller
-// takes no connections (its web server restarting) is made again at the
-// start of the next exchange, once the controller listens again: that
-// exchange reads its answer, and the logout reaches the controller.
+// The pauses of the legacy engine's sleep while a row runs: each is
+// recorded and moves the transport's clock on by its length without
+// sleeping; at the chosen pauses the peer comes back.
+struct PauseLog {
+    static inline std::vector<uint32_t> pauses;
+    static inline std::vector<size_t> backAt;
+    static inline AnswerPeer *peer = nullptr;
+    static void Sleep(uint32_t ms) {
+        const size_t index = pauses.size();
+        pauses.push_back(ms);
+        legacytest::FastClock::Advance(ms);
+        if (peer != nullptr && std::find(backAt.begin(), backAt.end(), index) != backAt.end()) {
+            peer->ComeBack();
+        }
+    }
+};
+
+// A connection lost while the controller takes no connections (its web
+// server restarting or hung) is made again at the start of a later attempt,
+// after a pause since the last failed connect (1 s, 2 s, 4 s, then 8 s), and
+// again after each failure, within 30 s of the first failed connect and for
+// at most six failed connects; then the controller is given up and later
+// attempts end at once. A request that went out whole and whose connection
+// could not be made again is not sent again (522). A connect that succeeds
+// ends the run, so the next loss starts with a pause of 1 s again. The rows
+// run on the real clock's speed, moved on by each pause.
 TEST_F(XmlExchange, AttemptWithoutAConnectionConnectsFirst) {
-    AnswerPeer peer(suite_.certs.serverCert(), suite_.certs.serverKey(), {Answer::kNotFoundThenAway}, Answer::kAtOnce,
-                    Body(), 2000, kPeerLimitMs);
-    ASSERT_GT(peer.Port(), 0);
-    ASSERT_EQ(sslSocket.Connect("127.0.0.1", static_cast<uint32_t>(peer.Port()), XMLTCP_CONNECT_TIMEOUT_MS), 0);
+    struct Case {
+        const char *what;
+        std::vector<Answer> script; // of the first requests; every later one is answered at once
+        Away away;
+        std::vector<size_t> backAt;            // the pauses (from 0) at which the peer comes back
+        std::vector<int32_t> results;          // of each exchange; the last one is the logout
+        std::vector<uint32_t> pauses;          // expected, in order
+        std::vector<int> connections;          // of each request the peer read
+        int silent;                            // connections taken away and never handshaken
+        uint32_t secondTookMin, secondTookMax; // of the second step, by the transport's clock
+    } cases[] = {
+        {"back at the second pause",
+         {Answer::kNotFoundThenAway},
+         Away::kRefuse,
+         {1},
+         {0, 0, 0},
+         {1000, 2000},
+         {1, 2, 2},
+         0,
+         3000,
+         4000},
+        {"away for good",
+         {Answer::kNotFoundThenAway},
+         Away::kRefuse,
+         {},
+         {0, 522, 522},
+         {1000, 2000, 4000, 8000, 8000},
+         {1},
+         0,
+         23000,
+         24000},
+        // connects at about 0 (the one at the loss), 6, 13 and 22 s; the next
+        // would start after the window
+        {"taking connections and never handshaking",
+         {Answer::kNotFoundThenAway},
+         Away::kSilentHandshake,
+         {},
+         {0, 522, 522},
+         {1000, 2000, 4000},
+         {1},
+         4,
+         20000,
+         24000},
+        {"back, then away again",
+         {Answer::kNotFoundThenAway, Answer::kNotFoundThenAway},
+         Away::kRefuse,
+         {0, 1},
+         {0, 0, 0},
+         {1000, 1000},
+         {1, 2, 3},
+         0,
+         1000,
+         2000},
+        {"closed within the header block, the reconnect refused",
+         {Answer::kCloseInHeaderThenAway},
+         Away::kRefuse,
+         {1},
+         {522, 0},
+         {1000, 2000},
+         {1, 2},
+         0,
+         3000,
+         4000},
+    };
     const std::string request(100, 'r');
-    std::string answer = "x";
-    uint32_t took = 0;
-    // an empty success; the connection that replaces it is refused
-    EXPECT_EQ(Exchange(request, &answer, &took), 0);
-    EXPECT_EQ(answer, "");
-    EXPECT_EQ(sslSocket.IsConnected(), 0);
-    ASSERT_TRUE(peer.WaitForListening(20000));
+    for (const Case &c : cases) {
+        AnswerPeer peer(suite_.certs.serverCert(), suite_.certs.serverKey(), c.script, Answer::kAtOnce, Body(), 0,
+                        kPeerLimitMs, c.away);
+        ASSERT_GT(peer.Port(), 0) << c.what;
+        ASSERT_EQ(sslSocket.Connect("127.0.0.1", static_cast<uint32_t>(peer.Port()), XMLTCP_CONNECT_TIMEOUT_MS), 0)
+            << c.what;
+        legacytest::FastClock::Start(1);
+        PauseLog::pauses.clear();
+        PauseLog::backAt = c.backAt;
+        PauseLog::peer = &peer;
+        OSCommonSetSleepHook(PauseLog::Sleep);
+        std::vector<int32_t> results;
+        std::vector<uint32_t> took; // of each step, by the transport's clock
+        for (size_t i = 0; i < c.results.size(); ++i) {
+            std::string answer;
+            const uint32_t started = OSCommonGetSteadyTickCount();
+            if (i + 1 < c.results.size()) {
+                uint32_t unused = 0;
+                results.push_back(Exchange(request, &answer, &unused));
+            } else {
+                results.push_back(xmlTcpLogout(3, "5eed"));
+            }
+            took.push_back(OSCommonGetSteadyTickCount() - started);
+        }
+        OSCommonSetSleepHook(nullptr);
+        PauseLog::peer = nullptr;
 
-    EXPECT_EQ(Exchange(request, &answer, &took), 0);
-    EXPECT_EQ(answer, Body());
-    EXPECT_EQ(xmlTcpLogout(3, "5eed"), 0);
-
-    ASSERT_TRUE(peer.WaitForAnswers(3, 20000));
-    const std::vector<AnswerPeer::Served> served = peer.Answers();
-    ASSERT_EQ(served.size(), 3u);
-    EXPECT_EQ(served[0].connection, 1);
-    EXPECT_EQ(served[1].connection, 2);
-    EXPECT_EQ(served[1].requestLine, "POST /cgi/bin HTTP/1.1");
-    EXPECT_EQ(served[2].connection, 2);
-    EXPECT_EQ(served[2].requestLine, "GET /cgi/logout_rtoskel HTTP/1.1");
+        EXPECT_EQ(results, c.results) << c.what;
+        ASSERT_EQ(PauseLog::pauses.size(), c.pauses.size()) << c.what;
+        for (size_t i = 0; i < c.pauses.size(); ++i) {
+            EXPECT_LE(PauseLog::pauses[i], c.pauses[i]) << c.what << " pause " << i;
+            EXPECT_GE(PauseLog::pauses[i] + 100, c.pauses[i]) << c.what << " pause " << i;
+        }
+        EXPECT_GE(took[1], c.secondTookMin) << c.what;
+        EXPECT_LT(took[1], c.secondTookMax) << c.what;
+        if (c.results.back() != 0) {
+            EXPECT_LT(took.back(), 1000u) << c.what << ": given up, the logout ends at once";
+        }
+        EXPECT_EQ(peer.SilentConnections(), c.silent) << c.what;
+        ASSERT_TRUE(peer.WaitForAnswers(c.connections.size(), 20000)) << c.what;
+        const std::vector<AnswerPeer::Served> served = peer.Answers();
+        std::vector<int> connections;
+        for (const AnswerPeer::Served &one : served) {
+            connections.push_back(one.connection);
+        }
+        EXPECT_EQ(connections, c.connections) << c.what;
+        if (c.results.back() == 0) {
+            EXPECT_EQ(served.back().requestLine, "GET /cgi/logout_rtoskel HTTP/1.1") << c.what;
+        }
+        sslSocket.Close();
+    }
 }
 
 } // namespace

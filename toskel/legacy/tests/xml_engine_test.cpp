@@ -80,7 +80,7 @@ protected:
                 "QEL_EMULATOR_STATE=" + work_ + "/local",
                 "TOSKEL_PID_FILE=" + work_ + "/toskel.pid",
                 "TOSKEL_STANDALONE_FILE=" + work_ + "/standalone",
-                "TOSKEL_SLEEP_DIVISOR=1000",
+                "TOSKEL_SLEEP_DIVISOR=" + std::to_string(sleepDivisor_),
                 "TOSKEL_LEGACY_PORT=" + std::to_string(probePort_),
                 "SSL_CERT_FILE=" + suite_.certs.ca(),
                 "TZ=UTC"};
@@ -89,24 +89,18 @@ protected:
     // (faketime) against the emulated controller in real time.
     qeltest::RunResult Run(const std::vector<std::string> &words, const std::string &password = kPassword,
                            bool fastClock = false) {
-        std::vector<std::string> command;
         std::vector<std::string> env = Env();
-        if (fastClock) {
-            command = {"/usr/bin/faketime", "-f", "+0 x10"};
-            // the time library is preloaded ahead of a sanitizer runtime
-            const char *sanitizer = std::getenv("ASAN_OPTIONS");
-            env.push_back(std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") +
-                          ":verify_asan_link_order=0");
-        }
-        const std::vector<std::string> toskel = {qeltest::BinPath("toskel"),
-                                                 "-r",
-                                                 std::string(host_) + ":" + std::to_string(port_),
-                                                 "-u",
-                                                 "admin",
-                                                 "-p",
-                                                 password};
-        command.insert(command.end(), toskel.begin(), toskel.end());
+        std::vector<std::string> command = {qeltest::BinPath("toskel"),
+                                            "-r",
+                                            std::string(host_) + ":" + std::to_string(port_),
+                                            "-u",
+                                            "admin",
+                                            "-p",
+                                            password};
         command.insert(command.end(), words.begin(), words.end());
+        if (fastClock) {
+            qeltest::UnderFasterClock(10, &command, &env);
+        }
         qeltest::RunOptions options;
         options.workDir = work_;
         options.timeoutMs = 90000;
@@ -129,6 +123,7 @@ protected:
     // Where the probe goes while nothing runs: nothing answers there.
     qeltest::RefusedPort refused_;
     int port_ = 0, probePort_ = refused_.Port();
+    int sleepDivisor_ = 1000; // of toskel's pauses
     const std::string host_ = kHost;
 };
 
@@ -289,7 +284,10 @@ TEST_F(XmlEngine, FaultsEndWithTheTransportErrorAndALogout) {
 // the run, and the command, which the controller took whole and may have
 // carried out, is not sent again; the logout follows over a new connection.
 // A connection closed right after the command was taken is the one outcome
-// that sends the command again, as the second attempt.
+// that sends the command again, as the second attempt; when the web server
+// then refuses connections for 2 s, the command is not sent again (the run
+// fails), and the logout waits for the web server to come back (pauses of
+// 1 s and 2 s, in real time here).
 struct HeldAnswer {
     const char *name;
     std::vector<std::string> faults;
@@ -297,8 +295,10 @@ struct HeldAnswer {
     const char *answer; // the controller's answer to the command: RC and text
     int exitCode;
     const char *text;
-    int commands;    // that reached the controller
-    int connections; // the run made
+    int commands;            // that reached the controller
+    int connections;         // the run made
+    int sleepDivisor = 1000; // of toskel's pauses
+    double minSeconds = 0;   // the run took at least
 };
 
 void PrintTo(const HeldAnswer &row, std::ostream *out) {
@@ -317,6 +317,7 @@ TEST_P(XmlEngineHeldAnswer, TheCommandGoesAgainOnlyAfterAClose) {
         switches.insert(switches.end(), {"--fault", fault});
     }
     ASSERT_NO_FATAL_FAILURE(StartPeer(std::string("cmd\tserveraction\t") + row.answer + "\\n\n", switches));
+    sleepDivisor_ = row.sleepDivisor;
     qeltest::RunResult r = Run({"serveraction", "powercycle"}, kPassword, row.fastClock);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, row.exitCode) << r.out << r.err;
@@ -335,6 +336,10 @@ TEST_P(XmlEngineHeldAnswer, TheCommandGoesAgainOnlyAfterAClose) {
     if (row.fastClock) {
         // one deadline (6 s here) and the logout, not one per attempt
         EXPECT_LT(r.seconds, 20) << r.out << r.err;
+    }
+    if (row.minSeconds > 0) {
+        EXPECT_GE(r.seconds, row.minSeconds) << r.out << r.err;
+        EXPECT_LT(r.seconds, row.minSeconds + 10) << r.out << r.err;
     }
 }
 
@@ -358,7 +363,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  0,
                                  "power cycle done",
                                  2,
-                                 2}),
+                                 2},
+                      HeldAnswer{"ClosedAndTheWebServerAwayFor2s",
+                                 {"down=serveraction", "down-ms=2000"},
+                                 false,
+                                 "0\tpower cycle done",
+                                 10,
+                                 "Failed to perform write operation with QEL controller",
+                                 1,
+                                 2,
+                                 1,
+                                 2.8}),
     [](const ::testing::TestParamInfo<HeldAnswer> &info) { return std::string(info.param.name); });
 
 using legacytest::RandomBytes;

@@ -40,7 +40,7 @@ const LibqelTransportOps *g_transportSets[LIBQEL_TRANSPORT_COUNT] = {
 
 } // namespace
 
-// The seven slots of the current transport and its number.
+// The slots of the current transport (its LibqelTransportOps) and its number.
 static LibqelTransportOps g_slots = spcmpLocalTransportOps;
 uint32_t u32TransportType = LIBQEL_TRANSPORT_LOCAL_SERVICE;
 
@@ -107,9 +107,9 @@ static void libqelUninit(void) {
 }
 
 // The transport's answer to the request, tried up to kObjectAttempts times
-// until it succeeds. A request the transport reports as sent whole with its
-// answer cut at the deadline is not tried again: the controller may have
-// acted on it.
+// until it succeeds. A request the transport reports as sent whole and then
+// either its answer cut at the deadline or its connection lost and not made
+// again is not tried again: the controller may have acted on it.
 template <class Request> static int32_t WithAttempts(Request request) {
     int32_t status = LIBQEL_STATUS_UNKNOWN_FAILURE;
     for (int attempt = 0; attempt < kObjectAttempts; ++attempt) {

@@ -11,6 +11,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "httpxml.h"
 #include "libqel_transport.h"
 #include "os_common_svc.h"
 #include "sslsocket.h"
@@ -126,16 +127,19 @@ int32_t ReadAnswer(char *headers, char *content, void *response, int32_t *respon
     return 0;
 }
 
-// The last object operation, or exchange, ended with an answer cut at its
-// deadline (xmlTcpAnswerCut).
+// The last object operation, or exchange, ended with a request that must
+// not be sent again (xmlTcpAnswerCut): its answer was cut at its deadline,
+// or its connection was lost and could not be made again.
 bool g_answerCut = false;
 
-// One exchange, without the attempts. *cut is set when the request went out
-// whole and its answer was cut at the answer deadline: the controller may
-// have acted on it, so it is not sent again.
+// One exchange, without the attempts. *notAgain is set when the request went
+// out whole and then either its answer was cut at the answer deadline, or
+// the connection was lost before the answer was used and the connect after
+// it failed (the result is then 522): the controller may have acted on it,
+// so it is not sent again.
 int32_t ExchangeOnce(const char *method, const char *path, const char *sid, const void *body, int32_t bodyLength,
-                     void *response, int32_t *responseLength, bool *cut) {
-    *cut = false;
+                     void *response, int32_t *responseLength, bool *notAgain) {
+    *notAgain = false;
     if (response == nullptr || responseLength == nullptr || *responseLength <= 0 || method == nullptr ||
         path == nullptr || bodyLength < 0 || (body == nullptr && bodyLength > 0)) {
         XML_ERROR("Invalid parameters");
@@ -148,15 +152,16 @@ int32_t ExchangeOnce(const char *method, const char *path, const char *sid, cons
         XML_ERROR("Unable to allocate memory");
         return kNoMemory;
     }
-    // A connection lost to a connect that failed (the controller's web
-    // server restarting, say) is made again first, once per attempt.
+    // Bytes already waiting on a kept connection (a doubled answer, the late
+    // rest of one) or its close would be read as this request's answer.
+    sslSocket.ReplaceIfNotIdle();
+    // A connection closed on purpose, or lost to a connect that failed (the
+    // controller's web server restarting, say), is made again first, with
+    // pauses between failed connects within one bounded window.
     if (!sslSocket.ConnectIfLost()) {
         XML_ERROR("Unable to write to TIRN: not connected");
         return kWriteFailed;
     }
-    // Bytes already waiting on a kept connection (a doubled answer, the late
-    // rest of one) or its close would be read as this request's answer.
-    sslSocket.ReplaceIfNotIdle();
     if (sslSocket.SetRequestInfo(method, path, "HTTP/1.1") != 1) {
         XML_ERROR("Failed to set HTTP Request Info");
         return kExchangeFailed;
@@ -196,11 +201,20 @@ int32_t ExchangeOnce(const char *method, const char *path, const char *sid, cons
         return kWriteFailed;
     }
     bool whole = false;
-    const int32_t rc = ReadAnswer(headers.get(), content.get(), response, responseLength, &whole);
-    *cut = rc != 0 && sslSocket.AnswerCutAtDeadline();
+    int32_t rc = ReadAnswer(headers.get(), content.get(), response, responseLength, &whole);
     if (!whole) {
         // What is left of this answer must not be read as the next one.
         sslSocket.ReplaceConnection();
+    } else if (HttpAnswerClosesConnection(headers.get()) != 0) {
+        // The controller ends the connection after this answer: the next
+        // request goes over a new one.
+        sslSocket.Close();
+    }
+    if (rc != 0 && sslSocket.AnswerCutAtDeadline()) {
+        *notAgain = true;
+    } else if (rc != 0 && sslSocket.RequestLostWithConnection()) {
+        *notAgain = true;
+        rc = kWriteFailed;
     }
     return rc;
 }
@@ -496,13 +510,14 @@ int32_t xmlTcpSendMessage(int32_t, const char *method, const char *path, const c
     g_answerCut = false;
     for (int attempt = 0; attempt < XMLTCP_ATTEMPTS; ++attempt) {
         *responseLength = capacity;
-        bool cut = false;
-        rc = ExchangeOnce(method, path, sid, body, bodyLength, response, responseLength, &cut);
+        bool notAgain = false;
+        rc = ExchangeOnce(method, path, sid, body, bodyLength, response, responseLength, &notAgain);
         if (rc == 0) {
             return 0;
         }
-        if (cut) {
-            // An answer later than its deadline is a failure, never a
+        if (notAgain) {
+            // An answer later than its deadline, or a request whose
+            // connection was lost and not made again, is a failure, never a
             // second request.
             g_answerCut = true;
             return rc;

@@ -148,6 +148,12 @@ void EndNonBlocking(int fd, int flags) {
     }
 }
 
+// The pause before the next connect of a run that has `failures` failed
+// connects: 1 s, 2 s, 4 s, then 8 s.
+uint32_t PauseAfter(int failures) {
+    return failures >= 4 ? CSSL_LOST_PAUSE_MAX_MS : 1000u << (failures - 1);
+}
+
 // One label of a name, compared without case.
 bool DnsNameMatches(const char *pattern, const char *host) {
     if (pattern == nullptr || host == nullptr || *pattern == '\0') {
@@ -403,6 +409,9 @@ int CSSLSocket::Connect(const char *host, uint32_t port, uint32_t timeoutMs) {
     if (hostLength <= CSSL_HOST_KEPT_MAX) {
         std::memcpy(m_host, connectHost, hostLength + 1);
     }
+    // The controller is back: a run of failed connects and its give-up end.
+    m_runFailures = 0;
+    m_gaveUp = false;
     return 0;
 }
 
@@ -447,7 +456,7 @@ bool CSSLSocket::Handshake(uint32_t started) {
     return done;
 }
 
-void CSSLSocket::Reconnect() {
+void CSSLSocket::Reconnect(bool requestOut) {
     // Errors the library queued for the old connection must not be taken
     // for the new handshake's.
     if (pSSL != nullptr && pSSL->ERR_get_error != nullptr) {
@@ -456,12 +465,36 @@ void CSSLSocket::Reconnect() {
     }
     char host[CSSL_HOST_SIZE];
     std::snprintf(host, sizeof(host), "%s", m_host);
-    Connect(host, m_port, CSSL_RECONNECT_TIMEOUT_MS);
+    const uint32_t began = OSCommonGetSteadyTickCount();
+    if (Connect(host, m_port, CSSL_RECONNECT_TIMEOUT_MS) == 0) {
+        return;
+    }
+    if (m_runFailures == 0) {
+        m_runBegan = began;
+    }
+    if (m_runFailures < CSSL_LOST_CONNECTS_MAX) {
+        ++m_runFailures;
+    }
+    m_runLastEnded = OSCommonGetSteadyTickCount();
+    if (requestOut) {
+        // The controller took the request whole and may have acted on it;
+        // with no connection to read its answer on, it is not asked again.
+        SSL_ERROR_TRACE("Connection lost after the request went out and not made again");
+        m_requestLost = true;
+    }
+}
+
+bool CSSLSocket::GiveUp(uint32_t now) {
+    SSL_ERROR_TRACE("Controller given up after %d failed connects within %u ms", m_runFailures,
+                    static_cast<unsigned>(now - m_runBegan));
+    m_gaveUp = true;
+    m_gaveUpAt = now;
+    return false;
 }
 
 void CSSLSocket::ReplaceConnection() {
     if (m_carried) {
-        Reconnect();
+        Reconnect(m_answerDue);
     }
 }
 
@@ -469,10 +502,40 @@ bool CSSLSocket::ConnectIfLost() {
     if (pSSL == nullptr || m_ssl != nullptr || m_host[0] == '\0') {
         return true;
     }
+    uint32_t now = OSCommonGetSteadyTickCount();
+    if (m_gaveUp) {
+        if (now - m_gaveUpAt < CSSL_LOST_REST_MS) {
+            return false;
+        }
+        // Long enough after the give-up: a new run, its first connect at once.
+        m_gaveUp = false;
+        m_runFailures = 0;
+    }
     SSL_ERROR_TRACE("No connection before the request: connecting to %s port %u", m_host,
                     static_cast<unsigned>(m_port));
-    Reconnect();
-    return m_ssl != nullptr;
+    for (;;) {
+        if (m_runFailures > 0) {
+            if (m_runFailures >= CSSL_LOST_CONNECTS_MAX) {
+                return GiveUp(now);
+            }
+            // The pause counts from the end of the last failed connect, so
+            // time spent since (a poll's own sleep) is part of it.
+            const uint32_t pause = PauseAfter(m_runFailures);
+            const uint32_t since = now - m_runLastEnded;
+            const uint32_t wait = since < pause ? pause - since : 0;
+            if (now - m_runBegan + OSCommonSleepSpan(wait) >= CSSL_LOST_WINDOW_MS) {
+                return GiveUp(now);
+            }
+            if (wait > 0) {
+                OSCommonSleep(wait);
+            }
+        }
+        Reconnect();
+        if (m_ssl != nullptr) {
+            return true;
+        }
+        now = OSCommonGetSteadyTickCount();
+    }
 }
 
 void CSSLSocket::ReplaceIfNotIdle() {
@@ -564,7 +627,7 @@ int CSSLSocket::Read(void *buffer, int length, uint32_t) {
     EndNonBlocking(m_socket, flags);
     if (dropped) {
         // The next request runs over a new connection.
-        Reconnect();
+        Reconnect(m_answerDue);
     }
     return count;
 }
@@ -605,6 +668,7 @@ int CSSLSocket::Write(const void *buffer, int length) {
     const uint32_t started = OSCommonGetSteadyTickCount();
     m_answerDue = false;
     m_answerCut = false;
+    m_requestLost = false;
     m_carried = true;
     bool late = false;
     const int flags = BeginNonBlocking(m_socket);

@@ -163,12 +163,16 @@ uint32_t OSCommonGetSteadyTickCount(void) {
     return static_cast<uint32_t>(millis);
 }
 
+uint32_t OSCommonSleepSpan(uint32_t milliseconds) {
+    return g_sleepHook != nullptr ? milliseconds : milliseconds / OSSleepDivisor();
+}
+
 void OSCommonSleep(uint32_t milliseconds) {
     if (g_sleepHook != nullptr) {
         g_sleepHook(milliseconds);
         return;
     }
-    milliseconds /= OSSleepDivisor(); // the run-wide test divisor
+    milliseconds = OSCommonSleepSpan(milliseconds); // the run-wide test divisor
     struct timespec request;
     request.tv_sec = static_cast<time_t>(milliseconds / 1000u);
     request.tv_nsec = static_cast<long>(milliseconds % 1000u) * 1000000L;
