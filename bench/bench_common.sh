@@ -59,3 +59,54 @@ bench_legacy_cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
     bench_cleanup
 }
+
+# The test certificates ($work/certs) and the controller state ($work/state:
+# the account root with $password, the generation object and the getgmt
+# answer) of bench_legacy_https_case.
+bench_legacy_https_setup() {
+    "$here/../emulator/webserver/make-test-certs.sh" "$work/certs" > /dev/null 2>&1 ||
+        { echo "cannot make the test certificates" >&2; exit 1; }
+    printf 'user\troot\t%s\nobj\t1/2/0\t5\ncmd\tgetgmt\t0\tThu Dec 27 08:00:00 2026\\n\n' "$password" > "$work/state"
+}
+
+# One run of "toskel -r ADDR:PORT -u root -p $password getqeltime" against an
+# emulated old controller reached over HTTPS, in folder $1 (made here): the
+# HTTPS face of legacy-emulator on 127.0.0.1 and free ports (TOSKEL_LEGACY_PORT
+# naming its probe), the certificates made in $work/certs, the state file
+# $work/state, and the --fault switches given after the folder. The words of
+# ${bench_wrap[@]} (empty by default) go before toskel. Sets case_status (the
+# exit status, or "failed" when the controller did not start) and
+# case_seconds; the controller's journal is $1/journal.
+bench_legacy_https_case() {
+    local dir=$1
+    shift
+    local faults=() fault
+    for fault in "$@"; do faults+=(--fault "$fault"); done
+    mkdir -p "$dir"
+    cp "$work/state" "$dir/state"
+    "$emu" --https 127.0.0.1:0 --probe-port 0 --cert "$work/certs/server.pem" --key "$work/certs/server.key" \
+        --state "$dir/state" --journal "$dir/journal" "${faults[@]}" > "$dir/emu.out" 2>&1 &
+    local emu_pid=$!
+    for _ in $(seq 100); do grep -q '^ready ' "$dir/emu.out" 2>/dev/null && break; sleep 0.05; done
+    local https probe
+    read -r https probe < <(sed -n 's/^ready //p' "$dir/emu.out")
+    case_status=failed
+    case_seconds=0
+    if [ -z "${probe:-}" ]; then
+        echo "$dir: the emulated controller did not start" >&2
+        kill "$emu_pid" 2>/dev/null
+        return
+    fi
+    local start end
+    start=$(date +%s%N)
+    (cd "$dir" && SSL_CERT_FILE="$work/certs/ca.pem" QEL_EMULATOR_STATE="$dir/local" \
+        TOSKEL_PID_FILE="$dir/toskel.pid" TOSKEL_LEGACY_PORT="$probe" \
+        ${bench_wrap[@]+"${bench_wrap[@]}"} "$toskel" -r "127.0.0.1:$https" -u root -p "$password" getqeltime \
+        > "$dir/out" 2>&1)
+    case_status=$?
+    end=$(date +%s%N)
+    case_seconds=$(echo "($end - $start) / 1000000000" | bc -l)
+    echo "$https" > "$dir/https-port"
+    kill "$emu_pid" 2>/dev/null
+    wait "$emu_pid" 2>/dev/null
+}
